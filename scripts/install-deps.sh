@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Veltra needs.
+# Safe to run again: apt is only touched when something is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config
+  googletest libgtest-dev libbenchmark-dev
+  # the desktop program
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+  libx11-dev libxext-dev libxfixes-dev
+  # kana readings, speech, Japanese text
+  mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev fonts-noto-cjk
+  # a real X server for the end-to-end tests and the run command without a display
+  xvfb openbox xcompmgr xdotool x11-utils imagemagick dbus-x11
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
