@@ -1,0 +1,11 @@
+#include "app/theme.h"
+
+#include <QApplication>
+
+namespace veltra {
+
+void ApplyRubyGraphiteTheme(QApplication &)
+{
+}
+
+} // namespace veltra
