@@ -1,0 +1,251 @@
+#include "calendar_window/window_layout.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace veltra {
+
+int GridFontSizeFor(int clientWidth, int clientHeight)
+{
+    return RoundHalfEven(std::max(clientWidth, clientHeight) * 0.04);
+}
+
+int HeaderFontSizeFor(int gridFontSize)
+{
+    return RoundHalfEven(gridFontSize * 1.3);
+}
+
+TRect GridRectFor(int clientWidth, int clientHeight, int headerHeight)
+{
+    TRect r;
+    r.Top = headerHeight;
+    int width = std::max(clientWidth - 6, 0);
+    if (width % 7 > 0) {
+        width -= width % 7;
+        r.Left = (clientWidth - width) / 2;
+    } else {
+        r.Left = 3;
+    }
+    int height = std::max(clientHeight - headerHeight - 3, 0);
+    height -= height % 7;
+    r.Width = width;
+    r.Height = height;
+    return r;
+}
+
+TSize WheelResize(TSize s, int wheelDelta, bool xDown, bool yDown, TSize screen)
+{
+    if (wheelDelta < 0) {
+        if (xDown)
+            s.Width += 7;
+        else if (yDown)
+            s.Height += 7;
+        else {
+            s.Width = RoundHalfEven(s.Width * 1.1);
+            s.Height = RoundHalfEven(s.Height * 1.1);
+        }
+        s.Width = std::min(s.Width, screen.Width);
+        s.Height = std::min(s.Height, screen.Height);
+    } else if (wheelDelta > 0) {
+        if (xDown)
+            s.Width -= 7;
+        else if (yDown)
+            s.Height -= 7;
+        else {
+            s.Width = RoundHalfEven(s.Width * 0.9);
+            s.Height = RoundHalfEven(s.Height * 0.9);
+        }
+        s.Width = std::max(s.Width, kMinCalendarSize);
+        s.Height = std::max(s.Height, kMinCalendarSize);
+    }
+    return s;
+}
+
+int WheelFade(int alpha, int wheelDelta)
+{
+    if (wheelDelta < 0)
+        return std::min(alpha + 20, 255);
+    if (wheelDelta > 0)
+        return std::max(alpha - 20, 0);
+    return alpha;
+}
+
+bool TWheelThrottle::Pass(std::uint32_t nowMs)
+{
+    if (TickDistance(nowMs, MouseWheelTime) < kWheelThrottleMs)
+        return false;
+    MouseWheelTime = nowMs;
+    return true;
+}
+
+TRect ClampToWorkArea(TRect w, const TRect &a)
+{
+    if (w.Left < a.Left)
+        w.Left = a.Left;
+    if (w.Right() > a.Right())
+        w.Left = a.Right() - w.Width;
+    if (w.Top < a.Top)
+        w.Top = a.Top;
+    if (w.Bottom() > a.Bottom())
+        w.Top = a.Bottom() - w.Height;
+    return w;
+}
+
+TRect FirstStartPlacement(const TRect &workArea, int c)
+{
+    // Measured from the work area's right and bottom edges so a panel on the
+    // left or at the top does not push the window off the bottom-right corner.
+    return {workArea.Right() - 500, workArea.Bottom() - 500 - 10 * c, 500, 500};
+}
+
+TRect AfterStartPlacement(const TRect &primaryScreen, int c)
+{
+    return {primaryScreen.Left + 50 + 10 * c, primaryScreen.Top + 50 + 10 * c, 300, 300};
+}
+
+TRect StoredPlacementDefault(int screenWidth, int c)
+{
+    return {screenWidth - 300, 300 * c, 300, 300};
+}
+
+TRect KeepOnDesktop(TRect w, const TRect &desktop)
+{
+    if (!desktop.Contains(w.Left, w.Top)) {
+        w.Left = desktop.Left;
+        w.Top = desktop.Top;
+    }
+    return w;
+}
+
+TDateTime IncMonth(TDateTime date, int months)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    int total = y * 12 + (m - 1) + months;
+    y = total / 12;
+    m = total % 12 + 1;
+    d = std::min(d, DaysInMonth(y, m));
+    return EncodeDate(y, m, d);
+}
+
+TDateTime LastDayOfMonth(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return EncodeDate(y, m, DaysInMonth(y, m));
+}
+
+TDateTime FirstDayOfMonth(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return EncodeDate(y, m, 1);
+}
+
+int FieldToInt(const std::string &text)
+{
+    int v = 0;
+    const char *b = text.data();
+    const char *e = b + text.size();
+    if (b != e && *b == '+')
+        ++b;
+    const auto res = std::from_chars(b, e, v);
+    if (res.ec != std::errc() || res.ptr != e)
+        return 0;
+    return v;
+}
+
+TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in)
+{
+    TFirstMonthResult out;
+    const TDateTime today = std::floor(in.Today);
+    if (in.ShowMonth != 1) {
+        out.First = FirstDayOfMonth(today);
+        return out;
+    }
+    if (in.IsStart && in.StoredTodayCalendarNo >= 1 && in.StoredTodayCalendarNo <= in.CalendarCount) {
+        out.First = IncMonth(FirstDayOfMonth(today), -(in.StoredTodayCalendarNo - 1));
+        out.FieldsChanged = true;
+        out.Year = YearOf(out.First);
+        out.Month = MonthOf(out.First);
+        return out;
+    }
+    TDateTime first = 0;
+    if (TryEncodeDate(FieldToInt(in.YearField), FieldToInt(in.MonthField), 1, first))
+        out.First = first;
+    else
+        out.First = today;
+    return out;
+}
+
+int TodayCalendarNoFor(const std::vector<int> &monthsShown, TDateTime today)
+{
+    const int month = MonthOf(today);
+    for (std::size_t i = 0; i < monthsShown.size(); ++i)
+        if (monthsShown[i] == month)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+TDateTime RolloverFirstMonth(TDateTime today, int todayCalendarNo)
+{
+    return IncMonth(FirstDayOfMonth(today), -(todayCalendarNo - 1));
+}
+
+std::string MonthCaptionText(int year, int month, int monthMode)
+{
+    static const char *const kNames[12] = {"January", "February", "March",     "April",
+                                           "May",     "June",     "July",      "August",
+                                           "September", "October", "November", "December"};
+    const std::string y = std::to_string(year), m = std::to_string(month);
+    const char *name = (month >= 1 && month <= 12) ? kNames[month - 1] : "";
+    switch (monthMode) {
+    case 1:
+        return y + "/" + m;
+    case 2:
+        return m + "月";
+    case 3:
+        return m;
+    case 4:
+        return std::string(name) + " " + y;
+    case 5:
+        return name;
+    default:
+        return y + "年" + m + "月";
+    }
+}
+
+std::vector<TIniWrite> CloseLayoutWrites(const TCloseLayoutInput &in, int &todayCalendarNo)
+{
+    using K = TIniWrite::TKind;
+    std::vector<TIniWrite> w;
+    auto integer = [&w](std::string s, std::string k, long long v) {
+        w.push_back({std::move(s), std::move(k), K::Integer, v, 0});
+    };
+    const int count = static_cast<int>(in.Calendars.size());
+    integer("Calendar", "Count", count);
+    std::vector<int> months;
+    for (int n = 1; n <= count; ++n) {
+        const auto &c = in.Calendars[n - 1];
+        const std::string section = "CalForm" + std::to_string(n);
+        integer(section, "Left", c.Window.Left);
+        integer(section, "Top", c.Window.Top);
+        integer(section, "Width", c.Window.Width);
+        integer(section, "Height", c.Window.Height);
+        w.push_back({"Calendar", "Transparent" + std::to_string(n), K::Bool, c.Transparent ? 1 : 0, 0});
+        integer("Calendar", "AlphaBlendValue_" + std::to_string(n), c.Alpha);
+        months.push_back(c.MonthShown);
+    }
+    integer("Calendar", "ShowMonth", in.ShowMonth);
+    TDateTime month = 0;
+    if (!TryEncodeDate(FieldToInt(in.YearField), FieldToInt(in.MonthField), 1, month))
+        month = std::floor(in.Today);
+    w.push_back({"Calendar", "Month", K::Date, 0, month});
+    todayCalendarNo = TodayCalendarNoFor(months, in.Today);
+    integer("Calendar", "TodayCalendarNo", todayCalendarNo);
+    return w;
+}
+
+} // namespace veltra

@@ -1,0 +1,122 @@
+// Sizes and places of the month windows, stated without a window: the
+// layout of header and grid for a window size, the wheel's resize and fade,
+// the wheel throttle, pushing a window back into the work area, where new
+// windows go and which months the windows show.
+#pragma once
+
+#include "calendar_window/month_grid_model.h"
+#include "platform/date_time.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veltra {
+
+inline constexpr int kMinCalendarSize = 200;
+inline constexpr std::uint32_t kWheelThrottleMs = 500;
+
+// Grid font size (points) for a window's client size.
+int GridFontSizeFor(int clientWidth, int clientHeight);
+int HeaderFontSizeFor(int gridFontSize);
+
+// The grid under a header of the given height: width and height cut to
+// multiples of 7 so the cells fill it, centred across.
+TRect GridRectFor(int clientWidth, int clientHeight, int headerHeight);
+
+struct TSize {
+    int Width = 0, Height = 0;
+    bool operator==(const TSize &) const = default;
+};
+
+// One wheel step over a header. Negative deltas (towards the user) enlarge,
+// by 7 pixels in one direction with X or Y held, else by 10 % both ways.
+TSize WheelResize(TSize size, int wheelDelta, bool xDown, bool yDown, TSize screen);
+// One wheel step over a cell without a day: 20 alpha steps.
+int WheelFade(int alpha, int wheelDelta);
+
+// Wheel actions closer together than half a second are dropped; resizing and
+// fading share the one time stamp.
+class TWheelThrottle {
+public:
+    bool Pass(std::uint32_t nowMs);
+    std::uint32_t LastTime() const { return MouseWheelTime; }
+
+private:
+    std::uint32_t MouseWheelTime = 0;
+};
+
+// After a drag: left edge, then right, then top, then bottom, in that order,
+// so a window larger than the work area keeps its right and bottom inside.
+TRect ClampToWorkArea(TRect window, const TRect &workArea);
+
+// Where set-up puts window n (c counts the windows created in this pass).
+TRect FirstStartPlacement(const TRect &workArea, int c);
+TRect AfterStartPlacement(const TRect &primaryScreen, int c);
+TRect StoredPlacementDefault(int screenWidth, int c);
+// A stored position whose top-left corner lies outside the desktop (all
+// monitors) goes to the desktop's top-left corner, keeping its size.
+TRect KeepOnDesktop(TRect window, const TRect &desktop);
+
+// The date k months on, its day cut to the end of a shorter month.
+TDateTime IncMonth(TDateTime date, int months);
+TDateTime LastDayOfMonth(TDateTime date);
+TDateTime FirstDayOfMonth(TDateTime date);
+
+// Number fields as the dialog reads them: not a number counts as 0.
+int FieldToInt(const std::string &text);
+
+// First month the windows show. Mode 1 normally shows the typed year and
+// month; at start-up a stored calendar number 1..count that last showed the
+// current month brings the current month back into that window and writes
+// the first month into the fields. Any other mode reads as mode 0.
+struct TFirstMonthInput {
+    int ShowMonth = 0;
+    std::string YearField, MonthField;
+    bool IsStart = false;
+    int StoredTodayCalendarNo = 0;
+    int CalendarCount = 1;
+    TDateTime Today = 0;
+};
+struct TFirstMonthResult {
+    TDateTime First = 0;
+    bool FieldsChanged = false;
+    int Year = 0, Month = 0;
+};
+TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in);
+
+// Smallest calendar number whose month number equals today's; the year is not
+// compared. 0 when none does.
+int TodayCalendarNoFor(const std::vector<int> &monthsShown, TDateTime today);
+
+// The month windows after a change of month: the calendar that showed the
+// current month keeps showing it.
+TDateTime RolloverFirstMonth(TDateTime today, int todayCalendarNo);
+
+// Header caption texts of the month notations 0-5; 6 needs the era table and
+// falls back to mode 0 here.
+std::string MonthCaptionText(int year, int month, int monthMode);
+
+// Keys and values the program stores at exit.
+struct TIniWrite {
+    enum class TKind { Integer, Bool, Date };
+    std::string Section, Key;
+    TKind Kind = TKind::Integer;
+    long long Integer = 0;
+    TDateTime Date = 0;
+};
+struct TCalendarLayoutState {
+    TRect Window;
+    bool Transparent = false;
+    int Alpha = 0;
+    int MonthShown = 0;
+};
+struct TCloseLayoutInput {
+    std::vector<TCalendarLayoutState> Calendars; // 1..CalendarCount in order
+    int ShowMonth = 0;
+    std::string YearField, MonthField;
+    TDateTime Today = 0;
+};
+std::vector<TIniWrite> CloseLayoutWrites(const TCloseLayoutInput &in, int &todayCalendarNo);
+
+} // namespace veltra

@@ -1,0 +1,126 @@
+#include "calendar_window/month_grid_model.h"
+
+#include <gtest/gtest.h>
+
+namespace veltra {
+namespace {
+
+TEST(MonthGridModel, PlacesDaysForTheFirstWeekday)
+{
+    struct Case {
+        int year, month, startOfWeek;
+        int firstColumn, lastColumn, lastRow;
+    } cases[] = {
+        {2024, 6, 0, 6, 0, 6},  // 1st on a Saturday: column 6, the 30th in row 6
+        {2026, 2, 0, 0, 6, 4},  // 28 days from a Sunday: rows 1-4 only
+        {2026, 2, 1, 6, 5, 5},  // Monday first shifts everything one column left
+        {2024, 2, 4, 0, 0, 5},  // leap February from a Thursday
+    };
+    for (const auto &c : cases) {
+        TMonthGridModel g;
+        g.SetStartOfWeek(c.startOfWeek);
+        g.SetDate(EncodeDate(c.year, c.month, 10));
+        int col = -1, row = -1;
+        ASSERT_TRUE(g.CellOfDay(1, col, row));
+        EXPECT_EQ(col, c.firstColumn) << c.year << "-" << c.month;
+        EXPECT_EQ(row, 1);
+        const int last = DaysInMonth(c.year, c.month);
+        ASSERT_TRUE(g.CellOfDay(last, col, row));
+        EXPECT_EQ(col, c.lastColumn) << c.year << "-" << c.month;
+        EXPECT_EQ(row, c.lastRow) << c.year << "-" << c.month;
+        EXPECT_EQ(g.DayAt(col, row), last);
+        EXPECT_EQ(g.DayAt(c.firstColumn, 1), 1);
+    }
+}
+
+TEST(MonthGridModel, EmptyCellsHeaderAndOutside)
+{
+    TMonthGridModel g;
+    g.SetDate(EncodeDate(2026, 2, 28));
+    EXPECT_EQ(g.DayAt(3, 0), 0);
+    EXPECT_EQ(g.DayAt(0, 5), 0);
+    EXPECT_EQ(g.DayAt(6, 6), 0);
+    EXPECT_EQ(g.DayAt(7, 1), 0);
+    EXPECT_EQ(g.DayAt(-1, 1), 0);
+    EXPECT_FALSE(g.SetStartOfWeek(0));
+    EXPECT_TRUE(g.SetStartOfWeek(1));
+    EXPECT_EQ(g.WeekdayOfColumn(6), 0);
+    EXPECT_EQ(WeekdayHeaderText(g.WeekdayOfColumn(0), 1), "Mon");
+    EXPECT_EQ(WeekdayHeaderText(g.WeekdayOfColumn(6), 0), "日");
+}
+
+TEST(MonthGridModel, HolidayFlag)
+{
+    TWeekSettings week; // Sunday and Saturday every week
+    week.HolidayPartOf[3] = true;       // Wednesdays ...
+    week.HolidayNumberOf[1] = true;     // ... of the second week only
+    struct Case {
+        int weekday, day;
+        bool national, personal, expected;
+    } cases[] = {
+        {0, 0, false, false, true},   // header of an every-week holiday
+        {3, 0, false, false, false},  // header can't be a partial holiday
+        {3, 9, false, false, true},   // day 9 is in the second week
+        {3, 16, false, false, false},
+        {2, 16, true, false, true},
+        {2, 16, false, true, true},
+        {2, 0, true, true, false},    // no day: only the every-week rule counts
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsCellHoliday(week, c.weekday, c.day, c.national, c.personal), c.expected)
+            << c.weekday << " " << c.day;
+}
+
+TEST(MonthGridModel, CellTextComposition)
+{
+    EXPECT_EQ(ComposeCellText(true, "元日", "初詣", "小寒"), "元日 初詣 小寒");
+    EXPECT_EQ(ComposeCellText(false, "元日", "", ""), "");
+    EXPECT_EQ(ComposeCellText(false, "", "", "立春"), "立春");
+    EXPECT_EQ(ComposeCellText(true, "元日", "", ""), "元日");
+    EXPECT_EQ(ComposeCellText(true, "振替休日", "", "春分"), "振替休日  春分"); // inner blanks stay
+    EXPECT_EQ(FirstLineText({"a", "b", "c"}), "a 他");
+    EXPECT_EQ(FirstLineText({"a"}), "a");
+    EXPECT_EQ(FirstLineText({}), "");
+}
+
+TEST(MonthGridModel, BreakTextLines)
+{
+    const auto oneEach = [](const std::u16string &s) { return static_cast<int>(s.size()); };
+    using L = std::vector<std::u16string>;
+    EXPECT_EQ(BreakTextLines(u"abcdefg", 3, 2, oneEach), (L{u"abc", u"def"}));
+    EXPECT_EQ(BreakTextLines(u"abcdefg", 3, 5, oneEach), (L{u"abc", u"def", u"g"}));
+    EXPECT_EQ(BreakTextLines(u"abc", 3, 1, oneEach), (L{u"abc"}));
+    // A character wider than the cell gives empty lines rather than looping.
+    const auto wide = [](const std::u16string &s) { return static_cast<int>(s.size()) * 10; };
+    EXPECT_EQ(BreakTextLines(u"ab", 5, 2, wide), (L{u"", u""}));
+}
+
+TEST(MonthGridModel, MarksFitTheirFrame)
+{
+    const TRect cell{10, 20, 40, 30};
+    EXPECT_EQ(MarkRect(cell, 12, 14), (TRect{21, 20, 18, 14}));
+    EXPECT_EQ(MarkRect(cell, 50, 40), (TRect{2, 20, 38, 28})); // cut to the cell
+    const TRect f{0, 0, 10, 8};
+    using P = std::vector<TPoint>;
+    EXPECT_EQ(MarkPolylines(3, f), (std::vector<P>{{{0, 8}, {10, 8}, {5, 0}, {0, 8}}}));
+    EXPECT_EQ(MarkPolylines(5, f), (std::vector<P>{{{5, 0}, {0, 4}, {5, 8}, {10, 4}, {5, 0}}}));
+    EXPECT_EQ(MarkPolylines(4, f).size(), 2u);
+    EXPECT_TRUE(MarkPolylines(1, f).empty());
+    EXPECT_TRUE(MarkPolylines(9, f).empty());
+}
+
+TEST(MonthGridModel, DayFillPrecedence)
+{
+    const TColor grid = MakeColor(255, 255, 255);
+    const TColor red = MakeColor(255, 0, 0), blue = MakeColor(0, 0, 255);
+    EXPECT_EQ(DayFillColor(grid, {}), grid);
+    EXPECT_EQ(DayFillColor(grid, {red, -1, false, false, false}), red);
+    EXPECT_EQ(DayFillColor(grid, {red, blue, false, false, false}), blue);
+    EXPECT_EQ(DayFillColor(grid, {red, -1, true, false, false}), red); // day colour beats today
+    EXPECT_EQ(DayFillColor(grid, {-1, -1, true, false, false}), HighlightColor(grid));
+    EXPECT_EQ(DayFillColor(grid, {red, -1, true, true, true}), InvertColor(HighlightColor(grid)));
+    EXPECT_EQ(DayFillColor(grid, {red, -1, true, true, false}), HighlightColor(grid));
+}
+
+} // namespace
+} // namespace veltra

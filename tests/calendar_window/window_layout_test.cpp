@@ -1,0 +1,180 @@
+#include "calendar_window/window_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace veltra {
+namespace {
+
+TEST(WindowLayout, GridIsCutToMultiplesOfSevenAndCentred)
+{
+    struct Case {
+        int clientWidth, left, width;
+    } cases[] = {{300, 3, 294}, {305, 5, 294}, {310, 4, 301}};
+    for (const auto &c : cases) {
+        const TRect r = GridRectFor(c.clientWidth, 300, 30);
+        EXPECT_EQ(r.Left, c.left) << c.clientWidth;
+        EXPECT_EQ(r.Width, c.width) << c.clientWidth;
+        EXPECT_EQ(r.Top, 30);
+        EXPECT_EQ(r.Height, 266); // 267 cut to 266
+    }
+    EXPECT_EQ(GridFontSizeFor(300, 300), 12);
+    EXPECT_EQ(GridFontSizeFor(500, 200), 20);
+    EXPECT_EQ(HeaderFontSizeFor(10), 13);
+    EXPECT_EQ(HeaderFontSizeFor(15), 20); // 19.5 goes to the even 20
+}
+
+TEST(WindowLayout, WheelResize)
+{
+    const TSize screen{1000, 700};
+    struct Case {
+        TSize in;
+        int delta;
+        bool x, y;
+        TSize out;
+    } cases[] = {
+        {{300, 300}, -120, false, false, {330, 330}},
+        {{300, 300}, -120, true, false, {307, 300}},
+        {{300, 300}, -120, false, true, {300, 307}},
+        {{300, 300}, -120, true, true, {307, 300}}, // X wins over Y
+        {{300, 300}, 120, false, false, {270, 270}},
+        {{210, 205}, 120, false, false, {200, 200}},
+        {{203, 300}, 120, true, false, {200, 300}},
+        {{950, 690}, -120, false, false, {1000, 700}},
+        {{300, 300}, 0, false, false, {300, 300}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WheelResize(c.in, c.delta, c.x, c.y, screen), c.out)
+            << c.in.Width << "x" << c.in.Height << " " << c.delta;
+    EXPECT_EQ(WheelFade(87, -120), 107);
+    EXPECT_EQ(WheelFade(250, -120), 255);
+    EXPECT_EQ(WheelFade(10, 120), 0);
+}
+
+TEST(WindowLayout, WheelThrottleUsesTheAbsoluteTickDistance)
+{
+    TWheelThrottle t;
+    EXPECT_TRUE(t.Pass(10000));
+    EXPECT_FALSE(t.Pass(10499));
+    EXPECT_TRUE(t.Pass(10500));
+    // A counter that went backwards (wrapped) is still compared by distance.
+    EXPECT_FALSE(t.Pass(10200));
+    TWheelThrottle wrapped;
+    EXPECT_TRUE(wrapped.Pass(0xFFFFFF00u));
+    EXPECT_TRUE(wrapped.Pass(100)); // far apart once wrapped
+}
+
+TEST(WindowLayout, ClampToWorkArea)
+{
+    const TRect area{0, 0, 1000, 700};
+    struct Case {
+        TRect in, out;
+    } cases[] = {
+        {{-50, 100, 300, 300}, {0, 100, 300, 300}},
+        {{800, 100, 300, 300}, {700, 100, 300, 300}},
+        {{100, 500, 300, 300}, {100, 400, 300, 300}},
+        {{100, -20, 300, 300}, {100, 0, 300, 300}},
+        // Wider than the area: right edge wins because it is tested last.
+        {{0, 0, 1200, 300}, {-200, 0, 1200, 300}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ClampToWorkArea(c.in, area), c.out) << c.in.Left << "," << c.in.Top;
+}
+
+TEST(WindowLayout, Placement)
+{
+    EXPECT_EQ(FirstStartPlacement({0, 0, 1280, 760}, 0), (TRect{780, 260, 500, 500}));
+    EXPECT_EQ(FirstStartPlacement({0, 0, 1280, 760}, 2), (TRect{780, 240, 500, 500}));
+    EXPECT_EQ(AfterStartPlacement({0, 0, 1280, 800}, 1), (TRect{60, 60, 300, 300}));
+    EXPECT_EQ(StoredPlacementDefault(1280, 2), (TRect{980, 600, 300, 300}));
+    const TRect desktop{0, 0, 2560, 1024};
+    EXPECT_EQ(KeepOnDesktop({-400, 300, 300, 300}, desktop), (TRect{0, 0, 300, 300}));
+    EXPECT_EQ(KeepOnDesktop({2000, 300, 300, 300}, desktop), (TRect{2000, 300, 300, 300}));
+}
+
+TEST(WindowLayout, MonthArithmetic)
+{
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 1, 31), 1), EncodeDate(2024, 2, 29));
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 12, 31), 1), EncodeDate(2025, 1, 31));
+    EXPECT_EQ(IncMonth(EncodeDate(2024, 1, 15), -2), EncodeDate(2023, 11, 15));
+    EXPECT_EQ(LastDayOfMonth(EncodeDate(2023, 2, 3)), EncodeDate(2023, 2, 28));
+    EXPECT_EQ(FieldToInt("12"), 12);
+    EXPECT_EQ(FieldToInt(""), 0);
+    EXPECT_EQ(FieldToInt("1x"), 0);
+}
+
+TEST(WindowLayout, FirstMonthShown)
+{
+    const TDateTime today = EncodeDate(2026, 3, 18) + 0.5;
+    TFirstMonthInput in;
+    in.Today = today;
+    in.CalendarCount = 3;
+    EXPECT_EQ(FirstMonthShown(in).First, EncodeDate(2026, 3, 1));
+
+    in.ShowMonth = 1;
+    in.YearField = "2025";
+    in.MonthField = "11";
+    EXPECT_EQ(FirstMonthShown(in).First, EncodeDate(2025, 11, 1));
+
+    // Closed with the current month in window 3: it comes back in window 3.
+    in.IsStart = true;
+    in.StoredTodayCalendarNo = 3;
+    const auto r = FirstMonthShown(in);
+    EXPECT_EQ(r.First, EncodeDate(2026, 1, 1));
+    EXPECT_TRUE(r.FieldsChanged);
+    EXPECT_EQ(r.Year, 2026);
+    EXPECT_EQ(r.Month, 1);
+
+    in.StoredTodayCalendarNo = 4; // beyond the count: the fields rule
+    EXPECT_EQ(FirstMonthShown(in).First, EncodeDate(2025, 11, 1));
+
+    in.IsStart = false;
+    in.MonthField = "13";
+    EXPECT_EQ(FirstMonthShown(in).First, EncodeDate(2026, 3, 18));
+
+    in.ShowMonth = 7; // only by editing the file: read as the current month
+    EXPECT_EQ(FirstMonthShown(in).First, EncodeDate(2026, 3, 1));
+
+    EXPECT_EQ(TodayCalendarNoFor({1, 2, 3}, today), 3);
+    EXPECT_EQ(TodayCalendarNoFor({4, 5}, today), 0);
+    EXPECT_EQ(RolloverFirstMonth(EncodeDate(2026, 1, 1), 3), EncodeDate(2025, 11, 1));
+}
+
+TEST(WindowLayout, MonthCaptions)
+{
+    EXPECT_EQ(MonthCaptionText(2024, 5, 0), "2024年5月");
+    EXPECT_EQ(MonthCaptionText(2024, 5, 1), "2024/5");
+    EXPECT_EQ(MonthCaptionText(2024, 5, 4), "May 2024");
+    EXPECT_EQ(MonthCaptionText(2024, 12, 5), "December");
+}
+
+TEST(WindowLayout, CloseWritesLayoutOfShownCalendarsOnly)
+{
+    TCloseLayoutInput in;
+    in.Calendars = {{{10, 20, 300, 310}, false, 87, 4}, {{400, 20, 300, 300}, true, 0, 5}};
+    in.ShowMonth = 1;
+    in.YearField = "2026";
+    in.MonthField = "x";
+    in.Today = EncodeDate(2026, 3, 18);
+    int todayNo = -1;
+    const auto writes = CloseLayoutWrites(in, todayNo);
+    std::vector<std::string> keys;
+    for (const auto &w : writes)
+        keys.push_back(w.Section + "/" + w.Key);
+    const std::vector<std::string> expected = {
+        "Calendar/Count",          "CalForm1/Left",       "CalForm1/Top",
+        "CalForm1/Width",          "CalForm1/Height",     "Calendar/Transparent1",
+        "Calendar/AlphaBlendValue_1", "CalForm2/Left",    "CalForm2/Top",
+        "CalForm2/Width",          "CalForm2/Height",     "Calendar/Transparent2",
+        "Calendar/AlphaBlendValue_2", "Calendar/ShowMonth", "Calendar/Month",
+        "Calendar/TodayCalendarNo"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(writes[0].Integer, 2);
+    EXPECT_EQ(writes[4].Integer, 310);
+    EXPECT_EQ(writes[11].Integer, 1);
+    EXPECT_EQ(writes[14].Date, EncodeDate(2026, 3, 18)); // invalid month field: today
+    EXPECT_EQ(todayNo, 0);                                // neither shows March
+    EXPECT_EQ(writes[15].Integer, 0);
+}
+
+} // namespace
+} // namespace veltra
