@@ -1,0 +1,439 @@
+#!/usr/bin/env python3
+"""First start of the real Veltra on a private X desktop, seen from outside.
+
+Starts Xvfb, openbox and xcompmgr, then Veltra in an empty home folder, and
+checks what a person would see and what lands on disk: the data folder, one
+500 x 500 month window at the bottom-right of the work area with its back
+window beneath it, the month drawn in the default colours (from the screen's
+pixels), dragging by the header, a refused second start, and the layout
+stored on SIGTERM.
+
+    veltra_e2e.py --program build/bin/Veltra --out build/tests/e2e
+"""
+
+import argparse
+import calendar
+import datetime
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import Failure, Near, Rgb, WaitFor, XSession  # noqa: E402
+
+# Looks of a first start without "Config.ini", as 0x00BBGGRR values.
+BACK_COLOUR = 10757677
+HEADER_COLOUR = 14579830
+DAY_TEXT_COLOUR = 12042541
+HOLIDAY_TEXT_COLOUR = 8548821
+HEADER_TEXT_COLOUR = 0x00FF00
+BACK_ALPHA = 87
+FIRST_SIZE = 500
+
+# Generous: the sanitized build starts several times slower.
+START_TIMEOUT = 120
+SUB_FOLDERS = ("Schedule", "AllwaysSchedule", "WeatherIcon")
+SECOND_START_MESSAGE = "既に起動しています"
+
+
+def Say(*args):
+    print(*args, flush=True)
+
+
+def Check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+def TokyoToday():
+    return datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=9))).date()
+
+
+def HighlightColour(rgb):
+    """The today-cell fill: the colour 50 steps lighter (or darker, when it is
+    already strongly saturated and light) on the 0-240 hue/luminance/saturation
+    scale."""
+    r, g, b = rgb
+    mx, mn = max(rgb), min(rgb)
+    lum = ((mx + mn) * 240 + 255) // 510
+    if mx == mn:
+        sat, hue = 0, 160
+    else:
+        d = mx - mn
+        if lum <= 120:
+            sat = int((d * 240 + (mx + mn) / 2) // (mx + mn))
+        else:
+            sat = int((d * 240 + (510 - mx - mn) / 2) // (510 - mx - mn))
+        rd, gd, bd = (int(((mx - c) * 40 + d / 2) // d) for c in rgb)
+        if r == mx:
+            hue = bd - gd
+        elif g == mx:
+            hue = 80 + rd - bd
+        else:
+            hue = 160 + gd - rd
+        hue = hue + 240 if hue < 0 else hue - 240 if hue > 240 else hue
+    lum = lum + 50 if (sat <= 220 or lum < 50) else lum - 50
+    if sat == 0:
+        return tuple(min(255, round(lum * 255 / 240)) for _ in range(3))
+    m2 = (lum * (240 + sat) + 120) / 240 if lum <= 120 else lum + sat - (lum * sat + 120) / 240
+    m1 = 2 * lum - m2
+
+    def part(h):
+        h = h + 240 if h < 0 else h - 240 if h > 240 else h
+        if h < 40:
+            v = m1 + ((m2 - m1) * h + 20) / 40
+        elif h < 120:
+            v = m2
+        elif h < 160:
+            v = m1 + ((m2 - m1) * (160 - h) + 20) / 40
+        else:
+            v = m1
+        return round(v)
+
+    return tuple(min(255, round((part(h) * 255 + 120) / 240)) for h in (hue + 80, hue, hue - 80))
+
+
+def Blend(front, back, alpha):
+    return tuple(round(f * alpha / 255 + b * (255 - alpha) / 255) for f, b in zip(front, back))
+
+
+class VeltraRun:
+    """The program's private surroundings: home, config and runtime folders."""
+
+    def __init__(self, session, program, out_dir):
+        self.session = session
+        self.program = program
+        self.out_dir = out_dir
+        # Inside the session's folder, so that closing the session removes it.
+        self.root = tempfile.mkdtemp(prefix="veltra-e2e-", dir=session.tmp)
+        self.home = os.path.join(self.root, "home")
+        self.runtime = os.path.join(self.root, "runtime")
+        os.makedirs(self.home)
+        os.makedirs(self.runtime, mode=0o700)
+        self.data = os.path.join(self.home, "Documents", "Quenlo", "VeltraData")
+
+    def env(self, extra=None):
+        env = self.session.env({
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.root, "config"),
+            "XDG_DATA_HOME": os.path.join(self.root, "share"),
+            "XDG_CACHE_HOME": os.path.join(self.root, "cache"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "TZ": "Asia/Tokyo",
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb",
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
+        })
+        env.update(extra or {})
+        return env
+
+    def start(self, name, extra_env=None):
+        return self.session.spawn(name, [self.program], env=self.env(extra_env), cwd=self.home)
+
+
+class MonthWindows:
+    """The month and back windows of one process, told apart by title."""
+
+    MONTH_TITLE = re.compile(r"^Veltra month (\d+)$")
+    BACK_TITLE = re.compile(r"^Veltra back (\d+)$")
+
+    def __init__(self, session, pid):
+        self.session = session
+        self.pid = pid
+
+    def list(self):
+        months, backs = {}, {}
+        for wid in self.session.windows_of(self.pid):
+            title = self.session.title(wid)
+            for pattern, into in ((self.MONTH_TITLE, months), (self.BACK_TITLE, backs)):
+                m = pattern.match(title)
+                if m:
+                    into.setdefault(int(m.group(1)), []).append(wid)
+        return months, backs
+
+    def describe(self):
+        lines = []
+        for wid in self.session.windows_of(self.pid):
+            lines.append(f"  0x{wid:x} {self.session.title(wid)!r} {self.session.geometry(wid)}")
+        return "\n".join(lines) or "  (none)"
+
+
+def CheckDataFolder(run):
+    Check(os.path.isdir(run.data), f"data folder {run.data} was not created")
+    missing = [s for s in SUB_FOLDERS if not os.path.isdir(os.path.join(run.data, s))]
+    Check(not missing, f"sub-folders missing in {run.data}: {missing}")
+    # The settings file comes into being with the first write, not at start.
+    Check(not os.path.exists(os.path.join(run.data, "Config.ini")),
+          "Config.ini exists right after a first start; it should appear only when settings are stored")
+
+
+def CheckPlacement(session, month, back):
+    wx, wy, ww, wh = session.work_area()
+    mg, bg = session.geometry(month), session.geometry(back)
+    want = (wx + ww - FIRST_SIZE, wy + wh - FIRST_SIZE, FIRST_SIZE, FIRST_SIZE)
+    Check(mg[:4] == want, f"month window at {mg[:4]}, expected {want} (work area {wx},{wy} {ww}x{wh})")
+    Check(bg[:4] == mg[:4], f"back window at {bg[:4]}, month window at {mg[:4]}: they must coincide")
+    mi, bi = session.stack_index(month), session.stack_index(back)
+    Check(mi is not None and bi is not None and bi == mi - 1,
+          f"back window must lie directly beneath its month window (stack positions: back {bi}, month {mi})")
+    return mg[:4]
+
+
+def FindHeader(img, rect):
+    """Height of the band at the window's top that is painted in the header colour."""
+    x, y, w, h = rect
+    header = Rgb(HEADER_COLOUR)
+    height = 0
+    for row in range(y, y + h):
+        share = sum(Near(p, header, 10) for p in img.pixels(x, row, x + w, row + 1)) / w
+        if share < 0.3:
+            break
+        height += 1
+    return height
+
+
+def CheckPixels(img, rect, today):
+    """Reads the month off the screen: the header band, the tinted background,
+    which grid cells carry text, and which one is filled as today."""
+    x, y, w, h = rect
+    desk = img.pixel(5, 5)
+    back = Blend(Rgb(BACK_COLOUR), desk, BACK_ALPHA)
+    text_colours = (Rgb(DAY_TEXT_COLOUR), Rgb(HOLIDAY_TEXT_COLOUR))
+    highlight = HighlightColour(Rgb(BACK_COLOUR))
+
+    header_h = FindHeader(img, rect)
+    Check(15 <= header_h <= 90,
+          f"no header band in the header colour {Rgb(HEADER_COLOUR)} at the window's top "
+          f"(found {header_h} rows; pixel at the top-left corner {img.pixel(x + 1, y + 1)})")
+    caption = sum(Near(p, Rgb(HEADER_TEXT_COLOUR), 40) for p in img.pixels(x, y, x + w, y + header_h))
+    Check(caption >= 30, f"no caption text in {Rgb(HEADER_TEXT_COLOUR)} in the header ({caption} pixels)")
+
+    # Grid layout for a borderless window: a multiple of 7 wide and high,
+    # centred across, 3 pixels above the bottom edge.
+    gw = w - 6 - (w - 6) % 7
+    gx = x + ((w - gw) // 2 if (w - 6) % 7 else 3)
+    gy = y + header_h
+    gh = h - header_h - 3
+    gh -= gh % 7
+    cw, ch = gw // 7, gh // 7
+
+    grid = list(img.pixels(gx, gy, gx + gw, gy + gh))
+    counts = {}
+    for p in grid:
+        counts[p] = counts.get(p, 0) + 1
+    common = max(counts, key=counts.get)
+    Check(Near(common, back, 12),
+          f"grid background {common} is not the back colour {Rgb(BACK_COLOUR)} at opacity {BACK_ALPHA} "
+          f"over the desktop {desk} (expected about {back})")
+
+    inked, filled = set(), {}
+    for row in range(7):
+        for col in range(7):
+            # A small margin keeps a pixel or two of misjudged edges out.
+            cx0, cy0 = gx + col * cw + 3, gy + row * ch + 2
+            cells = list(img.pixels(cx0, cy0, cx0 + cw - 6, cy0 + ch - 4))
+            ink = sum(any(Near(p, t, 30) for t in text_colours) for p in cells)
+            if ink >= 15:
+                inked.add((col, row))
+            filled[(col, row)] = sum(Near(p, highlight, 14) for p in cells) / len(cells)
+
+    first = today.replace(day=1)
+    k = (first.isoweekday() % 7)  # Sunday first, as in a first start
+    days = calendar.monthrange(today.year, today.month)[1]
+    want = {(c, 0) for c in range(7)}
+    want |= {((d - 1 + k) % 7, (d - 1 + k) // 7 + 1) for d in range(1, days + 1)}
+    Check(inked == want,
+          f"cells with text do not match {today:%B %Y}: unexpected {sorted(inked - want)}, "
+          f"empty {sorted(want - inked)} (col,row; grid at {gx},{gy} {gw}x{gh})")
+    today_cell = ((today.day - 1 + k) % 7, (today.day - 1 + k) // 7 + 1)
+    best = max(filled, key=filled.get)
+    Check(best == today_cell and filled[best] > 0.3,
+          f"today's cell {today_cell} should be filled with {highlight}; the most filled cell is {best} "
+          f"({filled[best]:.0%})")
+    return header_h
+
+
+def Drag(session, month, back, header_h):
+    x, y, w, h = session.geometry(month)[:4]
+    start = (x + w // 2, y + max(3, header_h // 3))
+    delta = (-400, -300)
+    session.x("xdotool", "mousemove", str(start[0]), str(start[1]))
+    time.sleep(0.3)
+    session.x("xdotool", "mousedown", "1")
+    steps = 20
+    for i in range(1, steps + 1):
+        session.x("xdotool", "mousemove", str(start[0] + delta[0] * i // steps),
+                  str(start[1] + delta[1] * i // steps))
+        time.sleep(0.05)
+    time.sleep(0.3)
+    session.x("xdotool", "mouseup", "1")
+
+    def moved():
+        mg, bg = session.geometry(month), session.geometry(back)
+        if abs(mg[0] - (x + delta[0])) <= 15 and abs(mg[1] - (y + delta[1])) <= 15 and bg[:2] == mg[:2]:
+            return mg
+        return None
+
+    try:
+        return WaitFor("the month window and its back window to follow the header drag", moved, 30)[:4]
+    except Failure as err:
+        raise Failure(f"{err}: month now {session.geometry(month)[:4]}, back {session.geometry(back)[:4]}, "
+                      f"started at {(x, y)}, dragged by {delta}") from None
+
+
+def ReadIni(path):
+    with open(path, "rb") as f:
+        text = f.read().decode("cp932")
+    sections, current = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        m = re.match(r"^\[(.*)\]$", line)
+        if m:
+            current = sections.setdefault(m.group(1).lower(), {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current[key.strip().lower()] = value.strip()
+    return sections
+
+
+def CheckStoredLayout(run, rect, today):
+    path = os.path.join(run.data, "Config.ini")
+    Check(os.path.isfile(path), f"{path} was not written at the end")
+    ini = ReadIni(path)
+    cal = ini.get("calendar", {})
+    form = ini.get("calform1", {})
+    want = {
+        ("calendar", "count"): "1",
+        ("calendar", "showmonth"): "0",
+        ("calendar", "todaycalendarno"): "1",
+        ("calform1", "left"): str(rect[0]),
+        ("calform1", "top"): str(rect[1]),
+        ("calform1", "width"): str(rect[2]),
+        ("calform1", "height"): str(rect[3]),
+    }
+    wrong = {f"[{s}] {k}": (ini.get(s, {}).get(k), v) for (s, k), v in want.items() if ini.get(s, {}).get(k) != v}
+    Check(not wrong, f"Config.ini holds wrong values (found, expected): {wrong}\n{open(path, 'rb').read()!r}")
+    month = cal.get("month", "")
+    Check(re.fullmatch(rf"{today.year:04d}/{today.month:02d}/\d\d", month),
+          f"[Calendar] Month is {month!r}, expected a date in {today:%Y/%m}")
+    Check("calform2" not in ini and not any(k.endswith("2") for k in cal),
+          f"keys for a second calendar written though only one is shown: {sorted(cal)}")
+    Check(form and "transparent1" in cal and "alphablendvalue_1" in cal,
+          f"per-calendar keys missing: {sorted(cal)}")
+
+
+def RunChecks(session, args):
+    run = VeltraRun(session, args.program, args.out)
+    today = TokyoToday()
+    first = run.start("veltra-first")
+    windows = MonthWindows(session, first.pid)
+
+    def one_of_each():
+        if first.poll() is not None:
+            raise Failure(f"Veltra ended during start-up with {first.returncode}")
+        months, backs = windows.list()
+        if 1 in months and 1 in backs:
+            return months, backs
+        return None
+
+    try:
+        months, backs = WaitFor("month window 1 and back window 1", one_of_each, START_TIMEOUT)
+    except Failure as err:
+        raise Failure(f"{err}\nwindows of the process:\n{windows.describe()}") from None
+    # Let the first paint land before looking.
+    time.sleep(1.0)
+    months, backs = windows.list()
+    Check(len(months) == 1 and len(months[1]) == 1 and len(backs) == 1 and len(backs[1]) == 1,
+          f"expected exactly one month window and one back window:\n{windows.describe()}")
+    month, back = months[1][0], backs[1][0]
+    Say(f"month window 0x{month:x}, back window 0x{back:x}")
+
+    CheckDataFolder(run)
+    Say("ok: data folder and sub-folders created, no Config.ini yet")
+    rect = CheckPlacement(session, month, back)
+    Say(f"ok: one {rect[2]}x{rect[3]} month window at {rect[0]},{rect[1]} over its back window")
+
+    def painted():
+        img = session.screenshot(shot)
+        return img if FindHeader(img, rect) >= 15 else None
+
+    shot = os.path.join(args.out, "veltra-first-start.png")
+    try:
+        img = WaitFor("the header to be painted", painted, 30, interval=0.5)
+    except Failure:
+        img = session.screenshot(shot)
+    Say(f"screenshot: {shot}")
+    header_h = CheckPixels(img, rect, today)
+    Say(f"ok: {today:%B %Y} drawn in the default colours (header {header_h} px high)")
+
+    rect = Drag(session, month, back, header_h)
+    Say(f"ok: header drag moved the month and back windows to {rect[0]},{rect[1]}")
+    session.screenshot(os.path.join(args.out, "veltra-after-drag.png"))
+
+    second = run.start("veltra-second", {"VELTRA_NO_MODAL": "1"})
+    try:
+        rc = second.wait(START_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("a second start did not end on its own") from None
+    log = open(os.path.join(session.log_dir, "veltra-second.log"), "rb").read().decode(errors="replace")
+    Check(rc == 0, f"a second start ended with {rc}, expected 0; its output:\n{log}")
+    Check(SECOND_START_MESSAGE in log, f"a second start did not say that the calendar runs; its output:\n{log}")
+    Check(first.poll() is None, "the first instance ended when a second one was started")
+    months, backs = windows.list()
+    Check(len(months) == 1 and len(months[1]) == 1, f"after a second start:\n{windows.describe()}")
+    Say("ok: a second start was refused with exit code 0; the first one still runs")
+
+    first.send_signal(signal.SIGTERM)
+    try:
+        rc = first.wait(START_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("Veltra did not end within its time after SIGTERM") from None
+    Check(rc == 0, f"Veltra ended with {rc} after SIGTERM, expected 0")
+    CheckStoredLayout(run, rect, today)
+    Say("ok: SIGTERM stored the layout in Config.ini and ended the program")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the Veltra executable")
+    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
+    args = parser.parse_args()
+    args.out = os.path.abspath(args.out)
+    os.makedirs(args.out, exist_ok=True)
+    log_dir = os.path.join(args.out, "logs")
+    os.makedirs(log_dir, exist_ok=True)
+
+    session = XSession(log_dir=log_dir)
+    try:
+        session.start()
+        Say(f"X server {session.display}, work area {session.work_area()}")
+        RunChecks(session, args)
+    except Failure as err:
+        Say(f"FAILED: {err}")
+        try:
+            path = os.path.join(args.out, "veltra-failure.png")
+            session.screenshot(path)
+            Say(f"screen at the failure: {path}")
+        except Exception:
+            pass
+        Say(f"logs of every process: {log_dir}")
+        return 1
+    except Exception:
+        traceback.print_exc()
+        Say(f"logs of every process: {log_dir}")
+        return 1
+    finally:
+        session.close()
+    Say("all end-to-end checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
