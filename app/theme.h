@@ -6,6 +6,10 @@ class QApplication;
 
 namespace veltra {
 
+// Sets the Fusion style, a graphite palette with ruby highlights and links,
+// and a style sheet for menus and tool tips only. Call once, before any window
+// exists. Windows that paint their own colours (the month and back windows)
+// set their own palette, which takes precedence over this one.
 void ApplyRubyGraphiteTheme(QApplication &app);
 
 } // namespace veltra
