@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# What the calendar costs while it just sits on the desktop: CPU time over a
+# quiet minute and resident memory, with twelve months shown and the clock
+# ticking in one header. Runs a Release build on a private virtual screen
+# (Xvfb + openbox + xcompmgr) in a throwaway home folder.
+#
+#   bench/resident_cost.sh                 builds build/resident-cost and measures
+#   VELTRA_PROGRAM=/path/Veltra bench/resident_cost.sh   measures that program
+#   DURATION=60 SETTLE=10 CLOCK_CALENDAR=2  (defaults)
+#
+# Not part of ctest: it takes over a minute and its figures depend on the machine.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+duration=${DURATION:-60}
+settle=${SETTLE:-10}
+# The clock can sit in any header but the first one's (that one carries the
+# month navigation).
+clock_calendar=${CLOCK_CALENDAR:-2}
+
+program=${VELTRA_PROGRAM:-}
+if [ -z "$program" ]; then
+  build="$here/build/resident-cost"
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVELTRA_SANITIZE=OFF -DBUILD_TESTING=OFF -DVELTRA_BUILD_BENCH=OFF >/dev/null
+  fi
+  jobs=$(nproc); [ "$jobs" -gt 2 ] && jobs=2
+  cmake --build "$build" -j "$jobs" --target Veltra
+  program="$build/bin/Veltra"
+fi
+[ -x "$program" ] || { echo "resident_cost: no program at $program" >&2; exit 1; }
+
+pids=()
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltra-cost.XXXXXX")
+cleanup() {
+  local i
+  for (( i=${#pids[@]}-1; i>=0; i-- )); do kill "${pids[$i]}" 2>/dev/null || true; done
+  for (( i=${#pids[@]}-1; i>=0; i-- )); do wait "${pids[$i]}" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+wait_for() { # seconds, description, command...
+  local limit=$1 what=$2; shift 2
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    if [ "$SECONDS" -ge "$end" ]; then echo "resident_cost: timed out waiting for $what" >&2; return 1; fi
+    sleep 0.2
+  done
+}
+
+# Twelve 300 x 300 months in rows of five, so that all of them are on screen.
+home="$scratch/home"
+data="$home/Documents/Quenlo/VeltraData"
+mkdir -p "$data" "$scratch/config" && mkdir -m 700 "$scratch/runtime"
+{
+  printf '[Calendar]\r\nCount=12\r\nShowMonth=0\r\n'
+  printf '[ShowTime]\r\nCalendarNo=%d\r\n' "$clock_calendar"
+  for n in $(seq 1 12); do
+    printf '[CalForm%d]\r\nLeft=%d\r\nTop=%d\r\nWidth=300\r\nHeight=300\r\n' \
+      "$n" $(( (n - 1) % 5 * 300 )) $(( (n - 1) / 5 * 300 ))
+  done
+} >"$data/Config.ini"
+
+: >"$scratch/displayfd"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp +extension Composite \
+  3>"$scratch/displayfd" >"$scratch/Xvfb.log" 2>&1 &
+xvfb=$!
+pids+=($xvfb)
+wait_for 30 "Xvfb" grep -q '[0-9]' "$scratch/displayfd"
+export DISPLAY=":$(tr -dc '0-9' <"$scratch/displayfd")"
+HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 30 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+xcompmgr >"$scratch/xcompmgr.log" 2>&1 &
+pids+=($!)
+
+env HOME="$home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
+  TZ=Asia/Tokyo LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$scratch/Veltra.log" 2>&1 &
+veltra=$!
+pids+=($veltra)
+
+twelve_up() {
+  kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended:" >&2; cat "$scratch/Veltra.log" >&2; exit 1; }
+  [ "$(xdotool search --onlyvisible --pid "$veltra" --name 'Veltra month' 2>/dev/null | wc -l)" -ge 12 ]
+}
+wait_for 120 "twelve month windows" twelve_up
+sleep "$settle"
+
+ticks() { # utime + stime of a process, in clock ticks; the name may hold blanks
+  local rest
+  rest=$(sed 's/^.*) //' "/proc/$1/stat")
+  set -- $rest
+  echo $(( ${12} + ${13} ))
+}
+kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
+
+hz=$(getconf CLK_TCK)
+v0=$(ticks "$veltra"); x0=$(ticks "$xvfb"); t0=$(date +%s.%N)
+sleep "$duration"
+v1=$(ticks "$veltra"); x1=$(ticks "$xvfb"); t1=$(date +%s.%N)
+kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended during the measurement" >&2; exit 1; }
+
+awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+    -v rss="$(kib "$veltra" VmRSS)" -v hwm="$(kib "$veltra" VmHWM)" -v prog="$program" 'BEGIN {
+  wall = t1 - t0
+  printf "program       %s\n", prog
+  printf "setting       12 months of 300x300, clock in one header, compositor on\n"
+  printf "wall time     %.1f s\n", wall
+  printf "CPU (Veltra)  %.2f s = %.2f %% of one core\n", v / hz, 100 * v / hz / wall
+  printf "CPU (X server, drawing for it) %.2f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
+  printf "VmRSS         %.1f MiB\n", rss / 1024
+  printf "VmHWM         %.1f MiB (peak)\n", hwm / 1024
+}'
