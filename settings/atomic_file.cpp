@@ -1,0 +1,177 @@
+#include "settings/atomic_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veltra {
+namespace {
+
+TWriteFaultHook &FaultHook()
+{
+    static TWriteFaultHook hook;
+    return hook;
+}
+
+int InjectedFault(std::string_view step)
+{
+    const auto &hook = FaultHook();
+    return hook ? hook(step) : 0;
+}
+
+std::string FolderOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+class TFd {
+public:
+    explicit TFd(int fd) : Fd(fd) {}
+    ~TFd()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TFd(const TFd &) = delete;
+    TFd &operator=(const TFd &) = delete;
+    int Release()
+    {
+        const int fd = Fd;
+        Fd = -1;
+        return fd;
+    }
+    int Fd;
+};
+
+} // namespace
+
+TFileError::TFileError(int errorNumber, const std::string &path)
+    : std::runtime_error(std::string(std::strerror(errorNumber)) + ": " + path),
+      FErrorNumber(errorNumber), FPath(path)
+{
+}
+
+void SetWriteFaultHookForTesting(TWriteFaultHook hook) { FaultHook() = std::move(hook); }
+
+bool FileExists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+TReadStatus ReadFileBounded(const std::string &path, std::string &out, std::uint64_t limit)
+{
+    out.clear();
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TReadStatus::Missing : TReadStatus::Failed;
+    struct stat st {};
+    if (::fstat(fd.Fd, &st) != 0)
+        return TReadStatus::Failed;
+    if (!S_ISREG(st.st_mode))
+        return TReadStatus::Failed;
+    if (static_cast<std::uint64_t>(st.st_size) > limit)
+        return TReadStatus::TooLarge;
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.Fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            out.clear();
+            return TReadStatus::Failed;
+        }
+        if (n == 0)
+            break;
+        // The file may grow while it is read; the bound holds all the same.
+        if (out.size() + static_cast<size_t>(n) > limit) {
+            out.clear();
+            return TReadStatus::TooLarge;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return TReadStatus::Ok;
+}
+
+void WriteFileAtomically(const std::string &path, std::string_view data)
+{
+    const std::string folder = FolderOf(path);
+    std::string temp = path + ".tmp-XXXXXX";
+    TFd fd(::mkstemp(temp.data()));
+    if (fd.Fd < 0)
+        throw TFileError(errno, path);
+
+    auto fail = [&](int err) {
+        ::close(fd.Release());
+        ::unlink(temp.c_str());
+        throw TFileError(err, path);
+    };
+
+    // mkstemp makes the file private; a replaced file keeps its own bits and a
+    // new one gets what the umask allows, as a plain create would.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd.Fd, mode) != 0)
+        fail(errno);
+
+    if (int err = InjectedFault("write"))
+        fail(err);
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd.Fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (int err = InjectedFault("fsync"))
+        fail(err);
+    if (::fsync(fd.Fd) != 0)
+        fail(errno);
+    if (::close(fd.Release()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw TFileError(err, path);
+    }
+    int err = InjectedFault("rename");
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        throw TFileError(err, path);
+    }
+    TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Fd >= 0)
+        ::fsync(dir.Fd);
+}
+
+void RemoveFile(const std::string &path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw TFileError(errno, path);
+}
+
+} // namespace veltra

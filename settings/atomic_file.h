@@ -1,0 +1,58 @@
+// Whole-file reads with a size bound and crash-safe whole-file replacement.
+// Every file the program rewrites (the settings file, the font records, the
+// schedule texts) goes through here, so that a crash or a power cut in the
+// middle of a write leaves either the old file or the new one, never a
+// truncated mix.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace veltra {
+
+// Nothing the program stores comes near this; a bigger file is hand-made or
+// damaged, and reading it whole could exhaust memory.
+inline constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
+
+// A failed file operation. what() is the system's error text followed by the
+// path, ready for an error box.
+class TFileError : public std::runtime_error {
+public:
+    TFileError(int errorNumber, const std::string &path);
+    int ErrorNumber() const { return FErrorNumber; }
+    const std::string &Path() const { return FPath; }
+
+private:
+    int FErrorNumber;
+    std::string FPath;
+};
+
+enum class TReadStatus { Ok, Missing, TooLarge, Failed };
+
+// Reads the whole file into `out` when it exists and is at most `limit` bytes.
+TReadStatus ReadFileBounded(const std::string &path, std::string &out,
+                            std::uint64_t limit = kMaxFileBytes);
+
+// Replaces `path` with `data`: a temporary file in the same folder is written,
+// flushed to the disk and renamed over the old one, and the folder is flushed
+// so the rename itself survives a power cut. Keeps the old file's permission
+// bits. Throws TFileError; the old file is then untouched.
+void WriteFileAtomically(const std::string &path, std::string_view data);
+
+// Removes `path`; a file that is already gone is not an error. Throws TFileError.
+void RemoveFile(const std::string &path);
+
+bool FileExists(const std::string &path);
+bool DirectoryExists(const std::string &path);
+
+// Test seam: when set, called before each step of WriteFileAtomically with the
+// step's name ("write", "fsync", "rename"); a non-zero result is taken as the
+// errno of a failure at that step. Tests use it to show that a failed write
+// leaves the old file as it was.
+using TWriteFaultHook = std::function<int(std::string_view step)>;
+void SetWriteFaultHookForTesting(TWriteFaultHook hook);
+
+} // namespace veltra

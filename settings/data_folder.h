@@ -1,0 +1,40 @@
+// The data folder below the user's Documents folder, and the paths of the
+// files and sub-folders in it.
+#pragma once
+
+#include <string>
+
+namespace veltra {
+
+// What the Documents folder is found from. FromProcess() takes the real
+// environment; tests fill the fields themselves.
+struct TUserFolders {
+    std::string Home;          // $HOME, or the password database's home
+    std::string XdgConfigHome; // $XDG_CONFIG_HOME, empty when unset
+
+    static TUserFolders FromProcess();
+};
+
+// XDG_DOCUMENTS_DIR of user-dirs.dirs in the XDG config folder (~/.config when
+// XdgConfigHome is empty), else Home + "/Documents". When that folder does not
+// exist, or the entry points at the home folder itself (the XDG way of saying
+// "none"), the home folder. When not even a home folder is known, the current
+// folder, so that start-up still goes on.
+std::string FindDocumentsFolder(const TUserFolders &folders);
+
+// documents + "/Quenlo/VeltraData", without a trailing separator.
+std::string DataFolderOf(const std::string &documentsFolder);
+
+// Creates the data folder with any missing parents, then "Schedule",
+// "AllwaysSchedule" and "WeatherIcon" in it. Returns false with the system's
+// error text in `error` when a folder could not be made; the caller retries.
+bool CreateDataFolder(const std::string &dataFolda, std::string *error = nullptr);
+
+std::string ConfigIniPath(const std::string &dataFolda);           // .../Config.ini
+std::string CalendarFontPath(const std::string &dataFolda);        // .../Font.dat
+std::string PanelFontPath(const std::string &dataFolda, int calNo); // .../Font_<n>.dat
+std::string ScheduleFolderPath(const std::string &dataFolda);      // .../Schedule
+std::string AllwaysScheduleFolderPath(const std::string &dataFolda); // .../AllwaysSchedule
+std::string WeatherIconFolderPath(const std::string &dataFolda);   // .../WeatherIcon
+
+} // namespace veltra

@@ -1,0 +1,506 @@
+#include "settings/ini_file.h"
+
+#include "settings/cp932.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+namespace veltra {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string Fold(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Section name of a header line, nullopt for any other line.
+std::optional<std::string_view> HeaderName(std::string_view line)
+{
+    line = Trim(line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    const auto close = line.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return Trim(line.substr(1, close - 1));
+}
+
+bool IsComment(std::string_view line)
+{
+    line = Trim(line);
+    return !line.empty() && (line.front() == ';' || line.front() == '#');
+}
+
+// Key of an entry line, nullopt for blank lines, comments and other text.
+std::optional<std::string_view> KeyOf(std::string_view line)
+{
+    if (IsComment(line))
+        return std::nullopt;
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    const auto key = Trim(line.substr(0, eq));
+    if (key.empty())
+        return std::nullopt;
+    return key;
+}
+
+std::string_view ValueOf(std::string_view line) { return Trim(line.substr(line.find('=') + 1)); }
+
+void CheckName(std::string_view name, std::string_view forbidden)
+{
+    if (name.empty() || Trim(name).size() != name.size() ||
+        name.find_first_of(forbidden) != std::string_view::npos || name.front() == ';' ||
+        name.front() == '#' || name.front() == '[')
+        throw std::invalid_argument("unusable name in the settings file: " + std::string(name));
+}
+
+std::string OneLine(std::string_view value)
+{
+    std::string out(value);
+    for (char &c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+bool ParseDigits(std::string_view s, int base, std::uint64_t limit, std::uint64_t &out)
+{
+    if (s.empty())
+        return false;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
+        v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (v > limit)
+            return false;
+    }
+    out = v;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::int32_t> ParseIniInteger(std::string_view text)
+{
+    text = Trim(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::uint64_t v = 0;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        if (!ParseDigits(text.substr(2), 16, 0xFFFFFFFFull, v))
+            return std::nullopt;
+    } else if (!text.empty() && text[0] == '$') {
+        if (!ParseDigits(text.substr(1), 16, 0xFFFFFFFFull, v))
+            return std::nullopt;
+    } else {
+        if (!ParseDigits(text, 10, negative ? 0x80000000ull : 0x7FFFFFFFull, v))
+            return std::nullopt;
+        return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v))
+                        : static_cast<std::int32_t>(v);
+    }
+    // Hexadecimal takes the full 32 bits, as a colour such as $FF000000 needs.
+    auto bits = static_cast<std::uint32_t>(v);
+    if (negative)
+        bits = 0u - bits;
+    return static_cast<std::int32_t>(bits);
+}
+
+std::optional<TDateTime> ParseIniDate(std::string_view text)
+{
+    text = Trim(text);
+    const auto s1 = text.find('/');
+    if (s1 == std::string_view::npos)
+        return std::nullopt;
+    const auto s2 = text.find('/', s1 + 1);
+    if (s2 == std::string_view::npos)
+        return std::nullopt;
+    const auto ys = text.substr(0, s1), ms = text.substr(s1 + 1, s2 - s1 - 1), ds = text.substr(s2 + 1);
+    if (ys.size() != 4 || ms.empty() || ms.size() > 2 || ds.empty() || ds.size() > 2)
+        return std::nullopt;
+    std::uint64_t y, m, d;
+    if (!ParseDigits(ys, 10, 9999, y) || !ParseDigits(ms, 10, 99, m) || !ParseDigits(ds, 10, 99, d))
+        return std::nullopt;
+    TDateTime out = 0;
+    if (!TryEncodeDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), out))
+        return std::nullopt;
+    return out;
+}
+
+std::string FormatIniDate(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
+    return buf;
+}
+
+TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) { Reload(); }
+
+void TIniFile::Reload()
+{
+    std::string bytes;
+    FStatus = ReadFileBounded(FFileName, bytes);
+    if (FStatus != TReadStatus::Ok)
+        bytes.clear();
+    Parse(bytes);
+}
+
+void TIniFile::AddLine(std::string text, std::string raw, bool hasRaw)
+{
+    if (const auto name = HeaderName(text)) {
+        TSection s;
+        s.Name = std::string(*name);
+        s.HasHeader = true;
+        s.Header = TLine{std::move(text), std::move(raw), hasRaw};
+        FSectionIndex.try_emplace(Fold(s.Name), FSections.size());
+        FSections.push_back(std::move(s));
+        return;
+    }
+    TSection &s = FSections.back();
+    if (s.HasHeader) {
+        if (const auto key = KeyOf(text)) {
+            s.Keys.try_emplace(Fold(*key), s.Body.size());
+            s.EndOfKeys = s.Body.size() + 1;
+        }
+    }
+    s.Body.push_back(TLine{std::move(text), std::move(raw), hasRaw});
+}
+
+void TIniFile::Parse(std::string_view bytes)
+{
+    FSections.clear();
+    FSectionIndex.clear();
+    FSections.emplace_back();
+    FDirty = false;
+    FUtf8Bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    if (FUtf8Bom)
+        bytes.remove_prefix(kUtf8Bom.size());
+
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        auto end = bytes.find_first_of("\r\n", pos);
+        const std::string_view raw = bytes.substr(pos, end == std::string_view::npos ? end : end - pos);
+        if (end == std::string_view::npos)
+            pos = bytes.size();
+        else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+            pos = end + 2;
+        else
+            pos = end + 1;
+
+        std::string text = FUtf8Bom ? SanitizeUtf8(raw) : Cp932ToUtf8Lossy(raw);
+        const bool keepRaw = text != raw;
+        AddLine(std::move(text), keepRaw ? std::string(raw) : std::string(), keepRaw);
+    }
+}
+
+void TIniFile::IndexSection(TSection &s)
+{
+    s.Keys.clear();
+    s.EndOfKeys = 0;
+    for (size_t i = 0; i < s.Body.size(); ++i) {
+        if (const auto key = KeyOf(s.Body[i].Text)) {
+            s.Keys.try_emplace(Fold(*key), i);
+            s.EndOfKeys = i + 1;
+        }
+    }
+}
+
+const TIniFile::TSection *TIniFile::FindSection(std::string_view section) const
+{
+    const auto it = FSectionIndex.find(Fold(Trim(section)));
+    return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
+}
+
+TIniFile::TSection *TIniFile::FindSection(std::string_view section)
+{
+    return const_cast<TSection *>(std::as_const(*this).FindSection(section));
+}
+
+const TIniFile::TLine *TIniFile::FindLine(std::string_view section, std::string_view key) const
+{
+    const TSection *s = FindSection(section);
+    if (!s)
+        return nullptr;
+    const auto it = s->Keys.find(Fold(Trim(key)));
+    return it == s->Keys.end() ? nullptr : &s->Body[it->second];
+}
+
+bool TIniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+
+bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
+{
+    return FindLine(section, key) != nullptr;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const
+{
+    std::vector<std::string> out;
+    for (size_t i = 1; i < FSections.size(); ++i) {
+        const auto it = FSectionIndex.find(Fold(FSections[i].Name));
+        if (it != FSectionIndex.end() && it->second == i)
+            out.push_back(FSections[i].Name);
+    }
+    return out;
+}
+
+std::vector<std::string> TIniFile::ReadSectionKeys(std::string_view section) const
+{
+    std::vector<std::string> out;
+    if (const TSection *s = FindSection(section))
+        for (const auto &line : s->Body)
+            if (const auto key = KeyOf(line.Text))
+                out.emplace_back(*key);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    if (const TSection *s = FindSection(section))
+        for (const auto &line : s->Body)
+            if (const auto key = KeyOf(line.Text))
+                out.emplace_back(std::string(*key), std::string(ValueOf(line.Text)));
+    return out;
+}
+
+std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::string_view key) const
+{
+    const TLine *line = FindLine(section, key);
+    if (!line)
+        return std::nullopt;
+    return std::string(ValueOf(line->Text));
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue) const
+{
+    auto v = ReadValue(section, key);
+    return v ? std::move(*v) : std::string(defaultValue);
+}
+
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
+                                   std::int32_t defaultValue) const
+{
+    const TLine *line = FindLine(section, key);
+    if (!line)
+        return defaultValue;
+    return ParseIniInteger(ValueOf(line->Text)).value_or(defaultValue);
+}
+
+bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+TDateTime TIniFile::ReadDate(std::string_view section, std::string_view key, TDateTime defaultValue) const
+{
+    const TLine *line = FindLine(section, key);
+    if (!line)
+        return defaultValue;
+    return ParseIniDate(ValueOf(line->Text)).value_or(defaultValue);
+}
+
+std::int32_t TIniFile::ReadColor(std::string_view section, std::string_view key,
+                                 std::int32_t defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue);
+}
+
+void TIniFile::BeforeWrite()
+{
+    // Another object may have written since this one read the file; start
+    // from what is on disk so that its keys survive. A batch read it at
+    // BeginUpdate.
+    if (FUpdateDepth == 0)
+        Reload();
+}
+
+void TIniFile::AfterWrite()
+{
+    FDirty = true;
+    if (FUpdateDepth == 0)
+        Save();
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    CheckName(section, "]\r\n");
+    CheckName(key, "=\r\n");
+    BeforeWrite();
+    const std::string v = OneLine(value);
+    TSection *s = FindSection(section);
+    if (!s) {
+        TSection fresh;
+        fresh.Name = std::string(section);
+        fresh.HasHeader = true;
+        fresh.Header.Text = "[" + fresh.Name + "]";
+        FSectionIndex.try_emplace(Fold(fresh.Name), FSections.size());
+        FSections.push_back(std::move(fresh));
+        s = &FSections.back();
+    }
+    const auto it = s->Keys.find(Fold(key));
+    if (it != s->Keys.end()) {
+        TLine &line = s->Body[it->second];
+        // Keep the key as it is spelt in the file.
+        const std::string name(*KeyOf(line.Text));
+        line = TLine{name + "=" + v, {}, false};
+    } else {
+        // After the section's last entry, so comments and blank lines that
+        // lead into the next section stay with it.
+        const size_t at = s->EndOfKeys;
+        s->Body.insert(s->Body.begin() + static_cast<std::ptrdiff_t>(at),
+                       TLine{std::string(key) + "=" + v, {}, false});
+        s->Keys.emplace(Fold(key), at);
+        s->EndOfKeys = at + 1;
+    }
+    AfterWrite();
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::WriteDate(std::string_view section, std::string_view key, TDateTime value)
+{
+    WriteString(section, key, FormatIniDate(value));
+}
+
+void TIniFile::WriteColor(std::string_view section, std::string_view key, std::int32_t value)
+{
+    WriteInteger(section, key, value);
+}
+
+void TIniFile::DeleteKey(std::string_view section, std::string_view key)
+{
+    BeforeWrite();
+    TSection *s = FindSection(section);
+    if (!s)
+        return;
+    const auto it = s->Keys.find(Fold(Trim(key)));
+    if (it == s->Keys.end())
+        return;
+    s->Body.erase(s->Body.begin() + static_cast<std::ptrdiff_t>(it->second));
+    IndexSection(*s);
+    AfterWrite();
+}
+
+void TIniFile::EraseSection(std::string_view section)
+{
+    BeforeWrite();
+    const auto folded = Fold(Trim(section));
+    bool found = false;
+    for (size_t i = FSections.size(); i-- > 1;) {
+        if (Fold(FSections[i].Name) == folded) {
+            FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(i));
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    FSectionIndex.clear();
+    for (size_t i = 1; i < FSections.size(); ++i)
+        FSectionIndex.try_emplace(Fold(FSections[i].Name), i);
+    AfterWrite();
+}
+
+void TIniFile::BeginUpdate()
+{
+    if (FUpdateDepth++ == 0)
+        Reload();
+}
+
+void TIniFile::EndUpdate()
+{
+    if (FUpdateDepth == 0)
+        return;
+    if (--FUpdateDepth == 0 && FDirty)
+        Save();
+}
+
+std::string TIniFile::Serialize(bool utf8) const
+{
+    std::string out;
+    if (utf8)
+        out += kUtf8Bom;
+    auto put = [&](const TLine &line) -> bool {
+        if (line.HasRaw && utf8 == FUtf8Bom) {
+            out += line.Raw;
+        } else if (utf8) {
+            out += line.Text;
+        } else if (auto bytes = Utf8ToCp932(line.Text)) {
+            out += *bytes;
+        } else {
+            return false;
+        }
+        out += "\r\n";
+        return true;
+    };
+    for (const auto &s : FSections) {
+        if (s.HasHeader && !put(s.Header))
+            return {};
+        for (const auto &line : s.Body)
+            if (!put(line))
+                return {};
+    }
+    return out;
+}
+
+void TIniFile::Save()
+{
+    if (FStatus == TReadStatus::TooLarge)
+        throw TFileError(EFBIG, FFileName);
+    if (FStatus == TReadStatus::Failed)
+        throw TFileError(EIO, FFileName);
+    std::string bytes;
+    bool utf8 = FUtf8Bom;
+    if (!utf8) {
+        bytes = Serialize(false);
+        // An empty result with content means a line code page 932 cannot hold.
+        if (bytes.empty() && (FSections.size() > 1 || !FSections[0].Body.empty()))
+            utf8 = true;
+    }
+    if (utf8)
+        bytes = Serialize(true);
+    WriteFileAtomically(FFileName, bytes);
+    FUtf8Bom = utf8;
+    FStatus = TReadStatus::Ok;
+    FDirty = false;
+}
+
+} // namespace veltra

@@ -1,0 +1,125 @@
+// The settings file "Config.ini": sections in square brackets, "key=value"
+// lines, names matched without regard to letter case.
+//
+// The object reads the file when it is made and answers reads from that copy.
+// Every write first re-reads the file, applies the change and replaces the
+// file on disk before it returns, so two objects on the same file never undo
+// each other's writes. Between BeginUpdate and EndUpdate the writes are
+// collected and the file is replaced once, at EndUpdate.
+//
+// On disk the file is code page 932 with CR LF line ends, as the program has
+// always written it. Lines the object does not change are written back byte
+// for byte, comments and blank lines included. If a value cannot be held in
+// code page 932, the whole file is written as UTF-8 with a byte-order mark
+// instead (and stays so), because writing "?" would lose what the user typed.
+#pragma once
+
+#include "platform/date_time.h"
+#include "settings/atomic_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace veltra {
+
+// Value forms shared with every reader of the file. A value beginning with
+// 0x, 0X or "$" (after an optional sign) is hexadecimal; hexadecimal values
+// take all 32 bits, so "$FFFFFFFF" is -1.
+std::optional<std::int32_t> ParseIniInteger(std::string_view text);
+// yyyy/mm/dd, also with one-digit month or day; nullopt for anything else,
+// including impossible dates such as 2019/02/30.
+std::optional<TDateTime> ParseIniDate(std::string_view text);
+// Four-digit year, two-digit month and day: 2019/05/01.
+std::string FormatIniDate(TDateTime date);
+
+class TIniFile {
+public:
+    explicit TIniFile(std::string fileName);
+
+    const std::string &FileName() const { return FFileName; }
+    // Whether the file could be read at the last (re)load; a missing file
+    // reads as empty, a file over kMaxFileBytes or one that cannot be opened
+    // reads as empty too, and then refuses writes rather than overwrite it.
+    TReadStatus Status() const { return FStatus; }
+    bool Utf8WithBom() const { return FUtf8Bom; }
+
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    // Section names in file order, as written in their headers; a name that
+    // occurs twice is listed once (the first section of a name is the one read).
+    std::vector<std::string> ReadSections() const;
+    // Key names of a section in file order, as written.
+    std::vector<std::string> ReadSectionKeys(std::string_view section) const;
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
+
+    std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t defaultValue) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    TDateTime ReadDate(std::string_view section, std::string_view key, TDateTime defaultValue) const;
+    std::int32_t ReadColor(std::string_view section, std::string_view key,
+                           std::int32_t defaultValue) const;
+
+    // Writes throw TFileError when the file cannot be replaced (the system's
+    // error text is in what()); the file on disk is then as it was. Section
+    // and key names that would break the file's syntax throw
+    // std::invalid_argument. Line breaks in a value become spaces.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    void WriteDate(std::string_view section, std::string_view key, TDateTime value);
+    void WriteColor(std::string_view section, std::string_view key, std::int32_t value);
+    void DeleteKey(std::string_view section, std::string_view key);
+    void EraseSection(std::string_view section);
+
+    // Nested calls count; only the outermost EndUpdate writes. EndUpdate
+    // throws like a write; the batch is over either way.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Reads the file again.
+    void Reload();
+
+private:
+    struct TLine {
+        std::string Text; // UTF-8
+        std::string Raw;  // the bytes read, kept while the line is unchanged
+        bool HasRaw = false;
+    };
+    struct TSection {
+        std::string Name;
+        bool HasHeader = false;
+        TLine Header;
+        std::vector<TLine> Body;
+        std::unordered_map<std::string, size_t> Keys; // folded key -> first body line
+        size_t EndOfKeys = 0;                          // body index after the last key line
+    };
+
+    const TSection *FindSection(std::string_view section) const;
+    TSection *FindSection(std::string_view section);
+    const TLine *FindLine(std::string_view section, std::string_view key) const;
+    void Parse(std::string_view bytes);
+    void IndexSection(TSection &s);
+    void AddLine(std::string text, std::string raw, bool hasRaw);
+    void BeforeWrite();
+    void AfterWrite();
+    void Save();
+    std::string Serialize(bool utf8) const;
+
+    std::string FFileName;
+    TReadStatus FStatus = TReadStatus::Missing;
+    bool FUtf8Bom = false;
+    int FUpdateDepth = 0;
+    bool FDirty = false;
+    std::vector<TSection> FSections; // [0]: lines before the first header
+    std::unordered_map<std::string, size_t> FSectionIndex;
+};
+
+} // namespace veltra
