@@ -1,0 +1,26 @@
+// The program's look-ups in the almanac library: the solar term and the
+// rokuyo of a day. Calls the library's shared state, so callers keep to one
+// thread (the user-interface thread).
+#pragma once
+
+#include "platform/date_time.h"
+#include "rules/weather_data.h"
+
+#include <string>
+
+namespace veltra {
+
+// Name of the solar term or seasonal day on the date, or an empty text.
+std::string GetSekki(TDateTime d);
+
+// Rokuyo name of the date.
+std::string GetRokuyo(TDateTime d);
+
+// Everything the day popup, the editor and the speech say about a date:
+// solar term, rokuyo, forecast (see FindForecast) and holiday name.
+// `balloonImageIndex` changes only when a forecast text is found.
+void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData,
+                std::string &sekki, std::string &rokuyo, std::string &weather, std::string &holiday,
+                int &balloonImageIndex);
+
+} // namespace veltra

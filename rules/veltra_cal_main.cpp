@@ -1,0 +1,33 @@
+// veltra-cal: the month calendar and the holiday rules in a terminal.
+#include "rules/almanac_lookup.h"
+#include "rules/month_calendar_text.h"
+
+#include <ctime>
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+veltra::TDateTime Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return veltra::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+bool WantColour()
+{
+    const char *noColour = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) && (noColour == nullptr || *noColour == '\0');
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto lookup = [](veltra::TDateTime d) { return veltra::TDayAlmanac{veltra::GetRokuyo(d), veltra::GetSekki(d)}; };
+    return veltra::RunVeltraCal(args, Today(), lookup, WantColour(), std::cout, std::cerr);
+}
