@@ -1,0 +1,117 @@
+// Internal surface of the almanac: the arithmetic behind the nine exports,
+// visible to the static core and its tests, hidden in libhoshimi.so.
+#ifndef HOSHIMI_INTERNAL_H
+#define HOSHIMI_INTERNAL_H
+
+#include <cstdint>
+
+namespace hoshimi {
+
+// The place and date set by SetdataDll. Zero until the first call, which is
+// what the exports compute for when called before it.
+struct TAlmanacState {
+    double Latitude = 0;   // Tokyo datum, degrees north
+    double Longitude = 0;  // Tokyo datum, degrees east
+    double Height = 0;     // metres
+    int32_t Year = 0, Month = 0, Day = 0;
+    double DayCount = 0;      // days since 1974-12-31 0 h UT, at 0 h JST of the date
+    double DayCount1900 = 0;  // days since 1899-12-31 12 h UT, at 0 h JST of the date
+    double YearValue = 0, MonthValue = 0, DayValue = 0;  // last CalcDayCounts arguments
+    double SolarLongitude = 0;  // Sun's longitude at the end of the day, normalised
+};
+extern TAlmanacState State;
+
+// Result variables of SunPosition and MoonPosition: read right after the call.
+extern double SunLongitude, SunQ, SunRadius;
+extern double MoonCorrA, MoonLongitude, MoonCorrB, MoonLatitude, MoonParallax;
+
+// 1 / 365.25 as the series expect it: days to Julian years.
+constexpr double YearsPerDay = 0.0027378507871321013;
+// Days per degree of Moon-Sun elongation (1 / 12.1908).
+constexpr double DaysPerElongationDegree = 0.08202907110279883;
+constexpr double DegToRad = 0.017453292519943295;
+constexpr double RadToDeg = 57.29577951308232;
+
+double SinDeg(double x);
+double CosDeg(double x);
+double TanDeg(double x);
+double TruncToInt(double x);
+double Normalize360(double x);
+
+// Remainder in 0 .. m-1 whatever the sign of a: cycle indices of dates before
+// the epochs must still land inside the name tables.
+int64_t FloorMod(int64_t a, int64_t m);
+
+struct TDayCounts {
+    double D;
+    double D1900;
+};
+// The day counts of a date at 0 h JST, without touching the state.
+TDayCounts DayCountsOf(int64_t year, int64_t month, int64_t day);
+// Same, keeping D1900 and the arguments in the state; returns D.
+double CalcDayCounts(int64_t year, int64_t month, int64_t day);
+// The Modified Julian Date of the civil date whose day count is d.
+int64_t ModifiedJulianDay(double d);
+
+double TimeArgument(double t);
+void SunPosition(double T);
+void MoonPosition(double T);
+
+// Solar month 1-12 (month 1 opens at 315 degrees) for the normalised longitude.
+int SolarMonthOfLongitude(double l);
+// Normalised Sun longitude at the end of the day with day count d.
+double EndOfDayLongitude(double d);
+
+// Lunisolar calendar.
+double MoonAge(double hours, double dayCount);
+double NewMoonOffset(double x);
+int PrincipalTermDay(int64_t month, int startDay, double angle);
+
+struct TLunisolarDate {
+    int64_t Month;  // negative for a leap month
+    int64_t Day;
+    int Rokuyo;
+};
+TLunisolarDate LunisolarDateOfState();
+
+// Solar terms.
+struct TSekkiResult {
+    int Index;
+    double Hour;
+    double EndLongitude;
+};
+TSekkiResult SekkiOfDay(double dayCount);
+// Day of the month before the first day whose 0 h longitude reaches the angle;
+// writes the hour into *hour and keeps the found day's count in TermSearchDayCount.
+int64_t TermDay(int64_t year, int64_t month, int64_t startDay, double angle, double *hour);
+extern double TermSearchDayCount;
+// Upper bound of TermDay's day-by-day search; every real date ends within a year.
+constexpr int MaxTermSearchDays = 800;
+
+// Rise, set and transit.
+bool SunEvent(int kind);
+bool MoonEvent(int kind, double startHour);
+double PhaseInstant(double target);
+extern double EventHour, EventAzimuth, EventAltitude, WorkTime, LastMoonriseHour;
+
+// Sexagenary cycle and nine stars.
+struct TNineStarEntry {
+    int64_t StartDay;  // Modified Julian Date
+    int Star;
+};
+extern TNineStarEntry NineStarTable[5];  // entries 1-4 used
+void NineStarSwitch(int k, int64_t m);
+
+// Shift-JIS names.
+extern const char *const RokuyoNames[6];
+extern const char *const TermNames[28];
+extern const char *const StemNames[10];
+extern const char *const BranchNames[12];
+extern const char *const StarNames[9];
+
+// The one buffer that every name-returning export hands out.
+const char *SetNameBuffer(const char *first, const char *second = nullptr);
+
+}  // namespace hoshimi
+
+#endif
