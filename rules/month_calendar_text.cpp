@@ -141,8 +141,11 @@ std::string FormatMonth(int year, int month, const TAlmanacLookup &lookup, bool 
     text += std::string(indent > 0 ? indent : 0, ' ') + title + "\n";
 
     std::string header;
-    for (int c = 0; c < 7; ++c)
-        header += " " + WeekdayName(c, WeekDayModeJapanese) + " ";
+    for (int c = 0; c < 7; ++c) {
+        const std::string name = WeekdayName(c, WeekDayModeJapanese);
+        const char *tint = !colour ? nullptr : c == 0 ? kRed : c == 6 ? kBlue : nullptr;
+        header += tint ? " " + (tint + name + kReset) + " " : " " + name + " ";
+    }
     TrimRight(header);
     text += header + "\n";
 
