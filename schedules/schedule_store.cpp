@@ -1,0 +1,432 @@
+#include "schedules/schedule_store.h"
+
+#include "settings/atomic_file.h"
+#include "settings/data_folder.h"
+#include "settings/ini_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace veltra {
+namespace {
+
+constexpr std::string_view kSchedule = "Schedule";
+constexpr std::string_view kAllwaysSchedule = "AllwaysSchedule";
+constexpr std::string_view kPersonalHolidayValue = "PersonalHolidayValue";
+// The month key of a personal-holiday record has always been written under
+// this spelling; section names ignore case, so it is the same section, and a
+// new section gets this header.
+constexpr std::string_view kPerSonalHolidayValue = "PerSonalHolidayValue";
+
+std::string Fold(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The number after `prefix` when `name` is the prefix followed by a decimal
+// number as the program writes it (no sign, no leading zero).
+std::optional<std::int32_t> NumberAfter(std::string_view name, std::string_view prefix)
+{
+    if (name.size() <= prefix.size() || Fold(name.substr(0, prefix.size())) != Fold(prefix))
+        return std::nullopt;
+    const auto digits = name.substr(prefix.size());
+    if (digits.size() > 1 && digits[0] == '0')
+        return std::nullopt;
+    std::int64_t v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+std::string Numbered(std::string_view name, std::int32_t n) { return std::string(name) + std::to_string(n); }
+
+// Sections `prefix` + i present in the file with i below `count`, by i.
+std::map<std::int32_t, std::string> NumberedSections(const TIniFile &ini, std::string_view prefix,
+                                                     std::int32_t count)
+{
+    std::map<std::int32_t, std::string> out;
+    for (const auto &name : ini.ReadSections())
+        if (const auto i = NumberAfter(name, prefix); i && *i < count)
+            out.emplace(*i, name);
+    return out;
+}
+
+// Entry numbers k below `count` for which the section has any of the keys
+// `prefixes` + k.
+std::set<std::int32_t> EntryNumbers(const TIniFile &ini, std::string_view section,
+                                    std::initializer_list<std::string_view> prefixes, std::int32_t count)
+{
+    std::set<std::int32_t> out;
+    for (const auto &key : ini.ReadSectionKeys(section))
+        for (const auto prefix : prefixes)
+            if (const auto k = NumberAfter(key, prefix); k && *k < count)
+                out.insert(*k);
+    return out;
+}
+
+TDateTime WholeDay(TDateTime d) { return std::floor(d); }
+
+TDateTime FirstOfMonth(TDateTime d)
+{
+    int y, m, day;
+    DecodeDate(d, y, m, day);
+    return EncodeDate(y, m, 1);
+}
+
+std::int32_t Grow(std::int32_t &count, const std::string &what)
+{
+    if (count == std::numeric_limits<std::int32_t>::max())
+        throw TFileError(EOVERFLOW, what);
+    return count++;
+}
+
+std::optional<TDecodedText> ReadText(const std::string &path)
+{
+    std::string bytes;
+    if (ReadFileBounded(path, bytes) != TReadStatus::Ok)
+        return std::nullopt;
+    return DecodeText(bytes);
+}
+
+// Names are made from numbers only, so they cannot leave their folder; the
+// check keeps it so should the formatting ever change.
+void CheckPlainName(const std::string &name, const std::string &path)
+{
+    constexpr std::string_view ext = ".txt";
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - std::min(name.size(), ext.size()));
+    const bool plain = name.size() > ext.size() && name.ends_with(ext) &&
+                       std::all_of(stem.begin(), stem.end(),
+                                   [](char c) { return (c >= '0' && c <= '9') || c == '_' || c == '-'; });
+    if (!plain)
+        throw TFileError(EINVAL, path);
+}
+
+void WriteOrRemoveText(const std::string &path, const TLineList &lines, TTextEncoding &encoding)
+{
+    if (lines.empty()) {
+        RemoveFile(path);
+        return;
+    }
+    TTextEncoding used = encoding;
+    WriteFileAtomically(path, EncodeText(LinesToText(lines), used));
+    encoding = used;
+}
+
+} // namespace
+
+TScheduleStore::TScheduleStore(std::string dataFolda) : FDataFolda(std::move(dataFolda)) {}
+
+std::string TScheduleStore::DayTextPath(TDateTime d) const
+{
+    int y, m, day;
+    DecodeDate(WholeDay(d), y, m, day);
+    char name[64];
+    std::snprintf(name, sizeof name, "%04d_%02d_%02d.txt", y, m, day);
+    const std::string path = ScheduleFolderPath(FDataFolda) + "/" + name;
+    CheckPlainName(name, path);
+    return path;
+}
+
+std::string TScheduleStore::YearlyTextPath(std::uint16_t month, std::uint16_t day) const
+{
+    const std::string name = std::to_string(month) + "_" + std::to_string(day) + ".txt";
+    const std::string path = AllwaysScheduleFolderPath(FDataFolda) + "/" + name;
+    CheckPlainName(name, path);
+    return path;
+}
+
+void TScheduleStore::Load(const TIniFile &ini)
+{
+    ScheduleCount = std::max(0, ini.ReadInteger(kSchedule, "Count", 0));
+    AllwaysScheduleCount = std::max(0, ini.ReadInteger(kAllwaysSchedule, "Count", 0));
+    PersonalHolidayValueCount = std::max(0, ini.ReadInteger(kPersonalHolidayValue, "Count", 0));
+    Schedule.clear();
+    AllwaysSchedule.clear();
+    PersonalHoliday.clear();
+
+    for (const auto &[i, section] : NumberedSections(ini, kAllwaysSchedule, AllwaysScheduleCount)) {
+        TAllwaysSchedule r;
+        r.Index = i;
+        // Stored as 16-bit values, taken as read.
+        r.Month = static_cast<std::uint16_t>(ini.ReadInteger(section, "Month", 0));
+        r.Day = static_cast<std::uint16_t>(ini.ReadInteger(section, "Day", 0));
+        r.MarkNo = ini.ReadInteger(section, "MarkNo", 0);
+        r.DayBackColor = ini.ReadInteger(section, "DayBackColor", -1);
+        if (auto text = ReadText(YearlyTextPath(r.Month, r.Day))) {
+            r.SL = TextToLines(text->Text);
+            r.Encoding = text->Encoding;
+        }
+        AllwaysSchedule.push_back(std::move(r));
+    }
+
+    for (const auto &[i, section] : NumberedSections(ini, kSchedule, ScheduleCount)) {
+        TSchedule r;
+        r.Index = i;
+        r.Month = ini.ReadDate(section, "Month", 0);
+        if (r.Month > 0)
+            r.DateCount = std::max(0, ini.ReadInteger(section, "DateCount", 0));
+        for (const auto k : EntryNumbers(ini, section, {"Date", "MarkNo", "DayBackColor"}, r.DateCount)) {
+            const TDateTime d = ini.ReadDate(section, Numbered("Date", k), 0);
+            r.EntryNo.push_back(k);
+            r.Date.push_back(d);
+            r.MarkNo.push_back(ini.ReadInteger(section, Numbered("MarkNo", k), 0));
+            r.DayBackColor.push_back(ini.ReadInteger(section, Numbered("DayBackColor", k), -1));
+            auto text = ReadText(DayTextPath(d));
+            r.SL.push_back(text ? TextToLines(text->Text) : TLineList{});
+            r.Encoding.push_back(text ? text->Encoding : TTextEncoding::Cp932);
+        }
+        Schedule.push_back(std::move(r));
+    }
+
+    for (const auto &[i, section] : NumberedSections(ini, kPersonalHolidayValue, PersonalHolidayValueCount)) {
+        TPersonalHoliday r;
+        r.Index = i;
+        r.Month = ini.ReadDate(Numbered(kPerSonalHolidayValue, i), "Month", 0);
+        if (r.Month > 0)
+            r.DateCount = std::max(0, ini.ReadInteger(section, "DateCount", 0));
+        for (const auto k : EntryNumbers(ini, section, {"Date", "Value"}, r.DateCount)) {
+            r.EntryNo.push_back(k);
+            r.Date.push_back(ini.ReadDate(section, Numbered("Date", k), 0));
+            r.Value.push_back(ini.ReadBool(section, Numbered("Value", k), false));
+        }
+        PersonalHoliday.push_back(std::move(r));
+    }
+}
+
+std::optional<TDayEntryRef> TScheduleStore::FindDayEntry(TDateTime d) const
+{
+    d = WholeDay(d);
+    const TDateTime m = FirstOfMonth(d);
+    for (const auto &r : Schedule) {
+        if (r.Month != m)
+            continue;
+        for (std::size_t k = 0; k < r.Date.size(); ++k)
+            if (r.Date[k] == d)
+                return TDayEntryRef{&r, k};
+        return std::nullopt; // only the month's first record is looked at
+    }
+    return std::nullopt;
+}
+
+const TAllwaysSchedule *TScheduleStore::FindYearlyEntry(std::uint16_t month, std::uint16_t day) const
+{
+    for (const auto &r : AllwaysSchedule)
+        if (r.Month == month && r.Day == day)
+            return &r;
+    return nullptr;
+}
+
+const TAllwaysSchedule *TScheduleStore::FindYearlyEntry(TDateTime d) const
+{
+    int y, m, day;
+    DecodeDate(WholeDay(d), y, m, day);
+    return FindYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day));
+}
+
+std::optional<bool> TScheduleStore::FindPersonalHoliday(TDateTime d) const
+{
+    d = WholeDay(d);
+    const TDateTime m = FirstOfMonth(d);
+    for (const auto &r : PersonalHoliday) {
+        if (r.Month != m)
+            continue;
+        for (std::size_t k = 0; k < r.Date.size(); ++k)
+            if (r.Date[k] == d)
+                return r.Value[k];
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+TLineList TScheduleStore::OneDaySchedule(TDateTime d) const
+{
+    TLineList lines;
+    if (const auto *yearly = FindYearlyEntry(d))
+        lines = yearly->SL;
+    if (const auto entry = FindDayEntry(d)) {
+        const auto &sl = entry->Record->SL[entry->K];
+        lines.insert(lines.end(), sl.begin(), sl.end());
+    }
+    return lines;
+}
+
+void TScheduleStore::SaveDayEntry(TDateTime d, std::string_view text, std::int32_t mark, std::int32_t colour)
+{
+    d = WholeDay(d);
+    const TDateTime m = FirstOfMonth(d);
+    const std::string textPath = DayTextPath(d);
+    TSchedule *record = nullptr;
+    std::size_t k = 0;
+
+    for (auto &r : Schedule) {
+        if (r.Month != m)
+            continue;
+        const auto it = std::find(r.Date.begin(), r.Date.end(), d);
+        if (it != r.Date.end()) {
+            record = &r;
+            k = static_cast<std::size_t>(it - r.Date.begin());
+            record->SL[k] = TextToLines(text);
+            record->MarkNo[k] = mark;
+            record->DayBackColor[k] = colour;
+            break;
+        }
+    }
+    if (!record) {
+        for (auto &r : Schedule) {
+            if (r.Month == m) {
+                record = &r;
+                break;
+            }
+        }
+        if (!record) {
+            TSchedule fresh;
+            fresh.Index = Grow(ScheduleCount, ConfigIniPath(FDataFolda));
+            fresh.Month = m;
+            Schedule.push_back(std::move(fresh));
+            record = &Schedule.back();
+        }
+        record->EntryNo.push_back(Grow(record->DateCount, ConfigIniPath(FDataFolda)));
+        record->Date.push_back(d);
+        record->SL.push_back(TextToLines(text));
+        record->MarkNo.push_back(mark);
+        record->DayBackColor.push_back(colour);
+        record->Encoding.push_back(TTextEncoding::Cp932);
+        k = record->Date.size() - 1;
+    }
+
+    const std::string section = Numbered(kSchedule, record->Index);
+    const std::int32_t no = record->EntryNo[k];
+    TIniFile ini(ConfigIniPath(FDataFolda));
+    ini.BeginUpdate();
+    ini.WriteInteger(kSchedule, "Count", ScheduleCount);
+    ini.WriteDate(section, "Month", m);
+    ini.WriteInteger(section, "DateCount", record->DateCount);
+    ini.WriteDate(section, Numbered("Date", no), d);
+    ini.EndUpdate();
+    WriteOrRemoveText(textPath, record->SL[k], record->Encoding[k]);
+    ini.BeginUpdate();
+    ini.WriteInteger(section, Numbered("MarkNo", no), mark);
+    ini.WriteInteger(section, Numbered("DayBackColor", no), colour);
+    ini.EndUpdate();
+}
+
+void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text,
+                                     std::int32_t mark, std::int32_t colour)
+{
+    const std::string textPath = YearlyTextPath(month, day);
+    TAllwaysSchedule *record = nullptr;
+    for (auto &r : AllwaysSchedule) {
+        if (r.Month == month && r.Day == day) {
+            record = &r;
+            break;
+        }
+    }
+    if (record) {
+        record->SL = TextToLines(text);
+        if (record->SL.empty())
+            RemoveFile(textPath);
+        record->MarkNo = mark;
+        record->DayBackColor = colour;
+    } else {
+        TAllwaysSchedule fresh;
+        fresh.Index = Grow(AllwaysScheduleCount, ConfigIniPath(FDataFolda));
+        fresh.Month = month;
+        fresh.Day = day;
+        fresh.SL = TextToLines(text);
+        fresh.MarkNo = mark;
+        fresh.DayBackColor = colour;
+        AllwaysSchedule.push_back(std::move(fresh));
+        record = &AllwaysSchedule.back();
+    }
+
+    const std::string section = Numbered(kAllwaysSchedule, record->Index);
+    TIniFile ini(ConfigIniPath(FDataFolda));
+    ini.BeginUpdate();
+    ini.WriteInteger(kAllwaysSchedule, "Count", AllwaysScheduleCount);
+    ini.WriteInteger(section, "Month", month);
+    ini.WriteInteger(section, "Day", day);
+    ini.EndUpdate();
+    // A new entry without text also clears a file left over from a
+    // hand-edited settings file, so that it cannot come back at the next start.
+    WriteOrRemoveText(textPath, record->SL, record->Encoding);
+    ini.BeginUpdate();
+    ini.WriteInteger(section, "MarkNo", mark);
+    ini.WriteInteger(section, "DayBackColor", colour);
+    ini.EndUpdate();
+}
+
+void TScheduleStore::SavePersonalHoliday(TDateTime d, bool value)
+{
+    d = WholeDay(d);
+    const TDateTime m = FirstOfMonth(d);
+    TPersonalHoliday *record = nullptr;
+    for (auto &r : PersonalHoliday) {
+        if (r.Month == m) {
+            record = &r;
+            break;
+        }
+    }
+    if (!record) {
+        TPersonalHoliday fresh;
+        fresh.Index = Grow(PersonalHolidayValueCount, ConfigIniPath(FDataFolda));
+        fresh.Month = m;
+        PersonalHoliday.push_back(std::move(fresh));
+        record = &PersonalHoliday.back();
+    }
+    const auto it = std::find(record->Date.begin(), record->Date.end(), d);
+    std::size_t k;
+    if (it != record->Date.end()) {
+        k = static_cast<std::size_t>(it - record->Date.begin());
+        record->Value[k] = value;
+    } else {
+        record->EntryNo.push_back(Grow(record->DateCount, ConfigIniPath(FDataFolda)));
+        record->Date.push_back(d);
+        record->Value.push_back(value);
+        k = record->Date.size() - 1;
+    }
+
+    const std::string section = Numbered(kPersonalHolidayValue, record->Index);
+    const std::int32_t no = record->EntryNo[k];
+    TIniFile ini(ConfigIniPath(FDataFolda));
+    ini.BeginUpdate();
+    ini.WriteInteger(kPersonalHolidayValue, "Count", PersonalHolidayValueCount);
+    ini.WriteDate(Numbered(kPerSonalHolidayValue, record->Index), "Month", m);
+    ini.WriteInteger(section, "DateCount", record->DateCount);
+    ini.WriteDate(section, Numbered("Date", no), d);
+    ini.WriteBool(section, Numbered("Value", no), value);
+    ini.EndUpdate();
+}
+
+void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today,
+                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL)
+{
+    store.Load(ini);
+    GetOneDaySchedule(store, today, today, todayScheduleSL, tomorrowScheduleSL);
+    GetOneDaySchedule(store, today + 1, today, todayScheduleSL, tomorrowScheduleSL);
+}
+
+void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today,
+                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL)
+{
+    const TDateTime day = std::floor(d), first = std::floor(today);
+    if (day == first)
+        todayScheduleSL = store.OneDaySchedule(day);
+    else if (day == first + 1)
+        tomorrowScheduleSL = store.OneDaySchedule(day);
+}
+
+} // namespace veltra

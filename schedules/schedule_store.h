@@ -1,0 +1,122 @@
+// The schedule store: dated schedules, yearly schedules and personal holiday
+// overrides, kept in "Config.ini" and in one text file per entry with text.
+//
+// Records are numbered by their section in the settings file ("Schedule" + i
+// and so on) and that number never changes. A hand-edited file may claim far
+// more records (or entries) than it holds; only those actually present are
+// kept in memory, each with its number, so loading costs what the file's size
+// costs. Absent records could only ever have had the month 0, which no
+// look-up matches, so leaving them out changes no result.
+#pragma once
+
+#include "platform/date_time.h"
+#include "schedules/schedule_text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltra {
+
+class TIniFile;
+
+// The dated entries of one calendar month.
+struct TSchedule {
+    std::int32_t Index = 0;     // section "Schedule" + Index
+    TDateTime Month = 0;        // first day of the month; 0 when it could not be read
+    std::int32_t DateCount = 0; // "DateCount": the entry numbers in use are below it
+    // Parallel lists, one element per entry, in the order first stored.
+    std::vector<std::int32_t> EntryNo; // k of the keys "Date" + k, "MarkNo" + k, ...
+    std::vector<TDateTime> Date;
+    std::vector<TLineList> SL;
+    std::vector<std::int32_t> MarkNo;       // 0 none, 1..5 the editor's marks
+    std::vector<std::int32_t> DayBackColor; // -1 none
+    std::vector<TTextEncoding> Encoding;    // of the entry's text file
+};
+
+// One yearly entry: a month and day of every year.
+struct TAllwaysSchedule {
+    std::int32_t Index = 0; // section "AllwaysSchedule" + Index
+    std::uint16_t Month = 0;
+    std::uint16_t Day = 0;
+    TLineList SL;
+    std::int32_t MarkNo = 0;
+    std::int32_t DayBackColor = -1;
+    TTextEncoding Encoding = TTextEncoding::Cp932;
+};
+
+// The personal holiday overrides of one month.
+struct TPersonalHoliday {
+    std::int32_t Index = 0; // sections "PersonalHolidayValue" + Index
+    TDateTime Month = 0;
+    std::int32_t DateCount = 0;
+    std::vector<std::int32_t> EntryNo;
+    std::vector<TDateTime> Date;
+    std::vector<bool> Value; // true: a holiday; false: not a holiday
+};
+
+// Where a dated entry lives.
+struct TDayEntryRef {
+    const TSchedule *Record;
+    std::size_t K; // position in the record's lists (not its EntryNo)
+};
+
+class TScheduleStore {
+public:
+    explicit TScheduleStore(std::string dataFolda);
+
+    const std::string &DataFolda() const { return FDataFolda; }
+
+    // Counts as the settings file has them: a new record gets the number
+    // Count and Count grows by one.
+    std::int32_t ScheduleCount = 0;
+    std::vector<TSchedule> Schedule; // by Index, ascending
+    std::int32_t AllwaysScheduleCount = 0;
+    std::vector<TAllwaysSchedule> AllwaysSchedule;
+    std::int32_t PersonalHolidayValueCount = 0;
+    std::vector<TPersonalHoliday> PersonalHoliday;
+
+    // Replaces the contents with what `ini` and the text files hold: yearly
+    // entries, dated entries, personal overrides.
+    void Load(const TIniFile &ini);
+
+    // Look-ups; the first match in record order wins.
+    std::optional<TDayEntryRef> FindDayEntry(TDateTime d) const;
+    const TAllwaysSchedule *FindYearlyEntry(std::uint16_t month, std::uint16_t day) const;
+    const TAllwaysSchedule *FindYearlyEntry(TDateTime d) const;
+    // nullopt when the user has not overridden the day.
+    std::optional<bool> FindPersonalHoliday(TDateTime d) const;
+
+    // The day's schedule lines: the yearly lines, then the dated lines.
+    TLineList OneDaySchedule(TDateTime d) const;
+
+    // Each save changes memory first, then writes the entry through to
+    // "Config.ini" and to its text file. A failure throws TFileError (the
+    // system's error text in what()) and ends the save there: the change in
+    // memory and the keys already written stay.
+    void SaveDayEntry(TDateTime d, std::string_view text, std::int32_t mark, std::int32_t colour);
+    void SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text,
+                         std::int32_t mark, std::int32_t colour);
+    void SavePersonalHoliday(TDateTime d, bool value);
+
+    // "Schedule/2019_03_05.txt" and "AllwaysSchedule/3_5.txt" in the data folder.
+    std::string DayTextPath(TDateTime d) const;
+    std::string YearlyTextPath(std::uint16_t month, std::uint16_t day) const;
+
+private:
+    std::string FDataFolda;
+};
+
+// The controller's start-up step: loads the store from the open settings file
+// and builds today's and tomorrow's schedule lines.
+void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today,
+                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL);
+
+// Rebuilds today's list when d is today, tomorrow's when d is tomorrow, and
+// leaves both alone for any other day.
+void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today,
+                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL);
+
+} // namespace veltra

@@ -1,0 +1,248 @@
+#include "schedules/schedule_store.h"
+
+#include "settings/atomic_file.h"
+#include "settings/cp932.h"
+#include "settings/data_folder.h"
+#include "settings/ini_file.h"
+#include "temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace veltra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+std::string Cp932(const std::string &utf8) { return *Utf8ToCp932(utf8); }
+
+const std::string kMeeting = "\xE4\xBC\x9A\xE8\xAD\xB0";        // "meeting"
+const std::string kBirthday = "\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5"; // "birthday"
+const std::string kCake = "\xF0\x9F\x8E\x82";                      // an emoji
+
+class ScheduleStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateDataFolder(Data)); }
+    void TearDown() override { SetWriteFaultHookForTesting(nullptr); }
+
+    TScheduleStore Loaded() const
+    {
+        TScheduleStore store(Data);
+        store.Load(TIniFile(ConfigIniPath(Data)));
+        return store;
+    }
+    std::string DayFile(const char *name) const { return Data + "/Schedule/" + name; }
+    std::string YearFile(const char *name) const { return Data + "/AllwaysSchedule/" + name; }
+
+    test::TTempFolder Dir;
+    std::string Data = DataFolderOf(Dir.Path());
+};
+
+// A data folder as the old platform left it: code page 932, CR LF, the
+// personal-holiday header with its capital S, a UTF-16 text among the others.
+TEST_F(ScheduleStoreTest, LoadsTheOldPlatformsDataFolder)
+{
+    WriteBytes(ConfigIniPath(Data),
+               "[Schedule]\r\nIsAlarm=1\r\nCount=2\r\n"
+               "[Schedule0]\r\nMonth=2019/03/01\r\nDateCount=2\r\n"
+               "Date0=2019/03/05\r\nMarkNo0=1\r\nDayBackColor0=-1\r\n"
+               "Date1=2019/3/9\r\nMarkNo1=3\r\nDayBackColor1=12042541\r\n"
+               "[Schedule1]\r\nMonth=2019/04/01\r\nDateCount=1\r\nDate0=2019/04/01\r\nMarkNo0=0\r\nDayBackColor0=-1\r\n"
+               "[AllwaysSchedule]\r\nCount=1\r\n"
+               "[AllwaysSchedule0]\r\nMonth=3\r\nDay=5\r\nMarkNo=5\r\nDayBackColor=255\r\n"
+               "[PersonalHolidayValue]\r\nCount=1\r\n"
+               "[PerSonalHolidayValue0]\r\nMonth=2019/03/01\r\nDateCount=2\r\nDate0=2019/03/05\r\nValue0=1\r\n"
+               "Date1=2019/03/09\r\nValue1=0\r\n");
+    WriteBytes(DayFile("2019_03_05.txt"), Cp932("[10:00] " + kMeeting + "\r\nsecond line\r\n"));
+    WriteBytes(DayFile("2019_03_09.txt"), std::string("\xFF\xFE" "a\0b\0\r\0\n\0", 10));
+    WriteBytes(YearFile("3_5.txt"), Cp932(kBirthday + "\r\n"));
+    // Files no entry refers to are never read.
+    WriteBytes(DayFile("2019_03_06.txt"), "stray\r\n");
+
+    const TScheduleStore store = Loaded();
+    ASSERT_EQ(store.ScheduleCount, 2);
+    ASSERT_EQ(store.Schedule.size(), 2u);
+    const TSchedule &march = store.Schedule[0];
+    EXPECT_EQ(march.Month, EncodeDate(2019, 3, 1));
+    EXPECT_EQ(march.Date, (std::vector<TDateTime>{EncodeDate(2019, 3, 5), EncodeDate(2019, 3, 9)}));
+    EXPECT_EQ(march.MarkNo, (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(march.DayBackColor, (std::vector<std::int32_t>{-1, 12042541}));
+    EXPECT_EQ(march.SL[1], TLineList{"ab"});
+    EXPECT_EQ(march.Encoding[1], TTextEncoding::Utf16LE);
+    ASSERT_EQ(store.AllwaysSchedule.size(), 1u);
+    EXPECT_EQ(store.AllwaysSchedule[0].MarkNo, 5);
+
+    // Yearly lines first, then the dated ones.
+    EXPECT_EQ(store.OneDaySchedule(EncodeDate(2019, 3, 5)),
+              (TLineList{kBirthday, "[10:00] " + kMeeting, "second line"}));
+    EXPECT_EQ(store.OneDaySchedule(EncodeDate(2020, 3, 5)), TLineList{kBirthday});
+    EXPECT_EQ(store.OneDaySchedule(EncodeDate(2019, 3, 6)), TLineList{});
+
+    EXPECT_EQ(store.FindPersonalHoliday(EncodeDate(2019, 3, 5)), true);
+    EXPECT_EQ(store.FindPersonalHoliday(EncodeDate(2019, 3, 9)), false);
+    EXPECT_EQ(store.FindPersonalHoliday(EncodeDate(2019, 3, 10)), std::nullopt);
+}
+
+TEST_F(ScheduleStoreTest, DayEntriesAreAppendedOnceAndKeptWhenCleared)
+{
+    TScheduleStore store(Data);
+    const TDateTime d5 = EncodeDate(2019, 3, 5), d9 = EncodeDate(2019, 3, 9);
+    store.SaveDayEntry(d5, kMeeting, 1, -1);
+    store.SaveDayEntry(d5, kMeeting + "\r\n2", 2, 255);
+    store.SaveDayEntry(d9, "x", 0, -1);
+    store.SaveDayEntry(EncodeDate(2019, 4, 1), "y", 0, -1);
+
+    // A new text that code page 932 holds is written in it, without a mark.
+    EXPECT_EQ(ReadBytes(DayFile("2019_03_05.txt")), Cp932(kMeeting + "\r\n2\r\n"));
+    TIniFile ini(ConfigIniPath(Data));
+    EXPECT_EQ(ini.ReadInteger("Schedule", "Count", 0), 2);
+    EXPECT_EQ(ini.ReadInteger("Schedule0", "DateCount", 0), 2);
+    EXPECT_EQ(ini.ReadString("Schedule0", "Date1", ""), "2019/03/09");
+    EXPECT_EQ(ini.ReadString("Schedule1", "Month", ""), "2019/04/01");
+
+    store.SaveDayEntry(d5, "", 4, 100);
+    EXPECT_FALSE(fs::exists(DayFile("2019_03_05.txt")));
+
+    const TScheduleStore again = Loaded();
+    ASSERT_EQ(again.Schedule.size(), 2u);
+    EXPECT_EQ(again.Schedule[0].Date, (std::vector<TDateTime>{d5, d9}));
+    EXPECT_EQ(again.Schedule[0].SL[0], TLineList{});
+    EXPECT_EQ(again.Schedule[0].MarkNo[0], 4);
+    EXPECT_EQ(again.Schedule[0].DayBackColor[0], 100);
+    EXPECT_EQ(again.Schedule[0].SL[1], TLineList{"x"});
+}
+
+TEST_F(ScheduleStoreTest, MarkedFilesKeepTheirEncodingAndUnstorableTextGetsUtf8)
+{
+    WriteBytes(ConfigIniPath(Data), "[Schedule]\r\nCount=1\r\n[Schedule0]\r\nMonth=2019/03/01\r\nDateCount=2\r\n"
+                                    "Date0=2019/03/05\r\nDate1=2019/03/06\r\n");
+    WriteBytes(DayFile("2019_03_05.txt"), "\xEF\xBB\xBF" "old\r\n");
+    WriteBytes(DayFile("2019_03_06.txt"), std::string("\xFE\xFF\0o\0l\0d\0\r\0\n", 12));
+    TScheduleStore store = Loaded();
+    store.SaveDayEntry(EncodeDate(2019, 3, 5), "new", 0, -1);
+    store.SaveDayEntry(EncodeDate(2019, 3, 6), "new", 0, -1);
+    store.SaveDayEntry(EncodeDate(2019, 3, 7), kCake + " " + kBirthday, 0, -1);
+    EXPECT_EQ(ReadBytes(DayFile("2019_03_05.txt")), "\xEF\xBB\xBF" "new\r\n");
+    EXPECT_EQ(ReadBytes(DayFile("2019_03_06.txt")), std::string("\xFE\xFF\0n\0e\0w\0\r\0\n", 12));
+    EXPECT_EQ(ReadBytes(DayFile("2019_03_07.txt")), "\xEF\xBB\xBF" + kCake + " " + kBirthday + "\r\n");
+
+    // The emoji survives a restart.
+    EXPECT_EQ(Loaded().OneDaySchedule(EncodeDate(2019, 3, 7)), TLineList{kCake + " " + kBirthday});
+}
+
+TEST_F(ScheduleStoreTest, YearlyEntries)
+{
+    TScheduleStore store(Data);
+    store.SaveYearlyEntry(2, 29, kBirthday, 2, -1);
+    store.SaveYearlyEntry(3, 5, "a", 0, -1);
+    store.SaveYearlyEntry(2, 29, kBirthday + "!", 3, 7);
+    ASSERT_EQ(store.AllwaysScheduleCount, 2);
+    EXPECT_EQ(ReadBytes(YearFile("2_29.txt")), Cp932(kBirthday + "!\r\n"));
+
+    const TScheduleStore again = Loaded();
+    EXPECT_EQ(again.OneDaySchedule(EncodeDate(2020, 2, 29)), TLineList{kBirthday + "!"});
+    EXPECT_EQ(again.OneDaySchedule(EncodeDate(2019, 3, 1)), TLineList{}); // no 29 February in 2019
+    ASSERT_NE(again.FindYearlyEntry(2, 29), nullptr);
+    EXPECT_EQ(again.FindYearlyEntry(2, 29)->MarkNo, 3);
+    EXPECT_EQ(again.FindYearlyEntry(2, 29)->DayBackColor, 7);
+
+    store.SaveYearlyEntry(3, 5, "", 1, -1);
+    EXPECT_FALSE(fs::exists(YearFile("3_5.txt")));
+    EXPECT_EQ(Loaded().FindYearlyEntry(3, 5)->MarkNo, 1);
+}
+
+TEST_F(ScheduleStoreTest, PersonalHolidaysUseTheCapitalSHeader)
+{
+    TScheduleStore store(Data);
+    store.SavePersonalHoliday(EncodeDate(2019, 5, 7), true);
+    store.SavePersonalHoliday(EncodeDate(2019, 5, 8), false);
+    store.SavePersonalHoliday(EncodeDate(2019, 5, 7), false);
+    const std::string bytes = ReadBytes(ConfigIniPath(Data));
+    EXPECT_NE(bytes.find("[PerSonalHolidayValue0]\r\nMonth=2019/05/01\r\nDateCount=2\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("[PersonalHolidayValue0]"), std::string::npos);
+
+    const TScheduleStore again = Loaded();
+    EXPECT_EQ(again.FindPersonalHoliday(EncodeDate(2019, 5, 7)), false);
+    EXPECT_EQ(again.FindPersonalHoliday(EncodeDate(2019, 5, 8)), false);
+    ASSERT_EQ(again.PersonalHoliday.size(), 1u);
+    EXPECT_EQ(again.PersonalHoliday[0].Date.size(), 2u);
+}
+
+TEST_F(ScheduleStoreTest, DamagedSettingsLoadFromWhatIsThere)
+{
+    // Counts far beyond the sections present, garbage values, a missing month
+    // and an out-of-range entry: loading costs what the file holds.
+    WriteBytes(ConfigIniPath(Data),
+               "[Schedule]\r\nCount=2000000000\r\n"
+               "[Schedule0]\r\nMonth=garbage\r\nDateCount=5\r\nDate0=2019/03/05\r\n"
+               "[Schedule7]\r\nMonth=2019/03/01\r\nDateCount=2000000000\r\nDate3=2019/03/05\r\nMarkNo3=x\r\n"
+               "Date2000000001=2019/03/06\r\n"
+               "[Schedule007]\r\nMonth=2019/04/01\r\nDateCount=1\r\nDate0=2019/04/02\r\n"
+               "[AllwaysSchedule]\r\nCount=-4\r\n[AllwaysSchedule0]\r\nMonth=3\r\nDay=5\r\n"
+               "[PersonalHolidayValue]\r\nCount=$7FFFFFFF\r\n"
+               "[PerSonalHolidayValue99]\r\nMonth=2019/03/01\r\nDateCount=9\r\nDate8=2019/03/05\r\nValue8=1\r\n");
+    TScheduleStore store = Loaded();
+    EXPECT_EQ(store.ScheduleCount, 2000000000);
+    ASSERT_EQ(store.Schedule.size(), 2u); // Schedule007 is not how record 7 is named
+    EXPECT_EQ(store.Schedule[0].Date.size(), 0u);
+    ASSERT_EQ(store.Schedule[1].Date.size(), 1u);
+    EXPECT_EQ(store.Schedule[1].EntryNo[0], 3);
+    EXPECT_EQ(store.Schedule[1].MarkNo[0], 0);
+    EXPECT_TRUE(store.AllwaysSchedule.empty());
+    EXPECT_EQ(store.FindPersonalHoliday(EncodeDate(2019, 3, 5)), true);
+
+    // The numbering stays as the file says: a new month goes after "Count",
+    // a new day after "DateCount".
+    store.SaveDayEntry(EncodeDate(2019, 3, 6), "", 1, -1);
+    store.SaveDayEntry(EncodeDate(2019, 6, 1), "", 1, -1);
+    TIniFile ini(ConfigIniPath(Data));
+    EXPECT_EQ(ini.ReadInteger("Schedule", "Count", 0), 2000000001);
+    EXPECT_EQ(ini.ReadString("Schedule7", "Date2000000000", ""), "2019/03/06");
+    EXPECT_EQ(ini.ReadInteger("Schedule7", "DateCount", 0), 2000000001);
+    EXPECT_EQ(ini.ReadString("Schedule2000000000", "Month", ""), "2019/06/01");
+
+    // No room for another record: refused, not wrapped round to a negative number.
+    EXPECT_THROW(store.SavePersonalHoliday(EncodeDate(2019, 8, 1), true), TFileError);
+}
+
+TEST_F(ScheduleStoreTest, TodayAndTomorrowLists)
+{
+    TScheduleStore store(Data);
+    const TDateTime today = EncodeDate(2019, 3, 5);
+    store.SaveYearlyEntry(3, 5, "yearly", 0, -1);
+    store.SaveDayEntry(today, "dated", 0, -1);
+    store.SaveDayEntry(today + 1, "next", 0, -1);
+
+    TLineList todaySL, tomorrowSL;
+    LoadScheduleStore(store, TIniFile(ConfigIniPath(Data)), today, todaySL, tomorrowSL);
+    EXPECT_EQ(todaySL, (TLineList{"yearly", "dated"}));
+    EXPECT_EQ(tomorrowSL, TLineList{"next"});
+
+    store.SaveDayEntry(today + 2, "later", 0, -1);
+    GetOneDaySchedule(store, today + 2, today, todaySL, tomorrowSL);
+    EXPECT_EQ(todaySL, (TLineList{"yearly", "dated"}));
+    EXPECT_EQ(tomorrowSL, TLineList{"next"});
+    GetOneDaySchedule(store, today + 1.75, today + 0.5, todaySL, tomorrowSL); // times of day do not count
+    EXPECT_EQ(tomorrowSL, TLineList{"next"});
+}
+
+TEST_F(ScheduleStoreTest, AFailedTextWriteEndsTheSaveAndKeepsTheOldFile)
+{
+    TScheduleStore store(Data);
+    const TDateTime d = EncodeDate(2019, 3, 5);
+    store.SaveDayEntry(d, "old", 1, -1);
+    SetWriteFaultHookForTesting([calls = 0](std::string_view step) mutable {
+        // Let the first rewrite of Config.ini through, fail the text file.
+        return step == "rename" && ++calls == 2 ? EACCES : 0;
+    });
+    EXPECT_THROW(store.SaveDayEntry(d, "new", 2, -1), TFileError);
+    SetWriteFaultHookForTesting(nullptr);
+    EXPECT_EQ(ReadBytes(DayFile("2019_03_05.txt")), "old\r\n");
+    EXPECT_EQ(store.Schedule[0].SL[0], TLineList{"new"}); // memory keeps the change
+    EXPECT_EQ(TIniFile(ConfigIniPath(Data)).ReadInteger("Schedule0", "MarkNo0", 0), 1);
+}
+
+} // namespace
+} // namespace veltra
