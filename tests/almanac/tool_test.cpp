@@ -1,0 +1,96 @@
+// The hoshimi terminal tool, run as a user would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct TRun {
+    int ExitCode = -1;
+    std::string Out, Err;
+};
+
+TRun RunTool(const std::string &arguments)
+{
+    char errPath[] = "/tmp/hoshimi_tool_test_XXXXXX";
+    const int fd = mkstemp(errPath);
+    if (fd < 0) return {};
+    close(fd);
+    TRun r;
+    const std::string command = std::string("'") + HOSHIMI_TOOL_PATH + "' " + arguments + " 2>" + errPath;
+    FILE *p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.Out.append(buf, n);
+    const int status = pclose(p);
+    r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    std::stringstream ss;
+    ss << err.rdbuf();
+    r.Err = ss.str();
+    std::remove(errPath);
+    return r;
+}
+
+int CountLines(const std::string &s)
+{
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+}  // namespace
+
+TEST(HoshimiTool, DayShowsTheAlmanacOfTheDate)
+{
+    const TRun r = RunTool("day 2024-02-04");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    for (const char *expected : {"2024-02-04 (日)", "旧暦: 12月25日", "六曜: 赤口", "節気: 立春 17:28", "節分 2月3日",
+                                 "日の出: 06:", "月齢 (正午): 23.6", "干支: 年 甲辰  月 丙寅  日 戊戌",
+                                 "九星: 年 三碧木星", "東経 139.6917"})
+        EXPECT_NE(r.Out.find(expected), std::string::npos) << expected << "\n" << r.Out;
+}
+
+TEST(HoshimiTool, DayAtAPlaceWithoutSunriseSaysSo)
+{
+    const TRun r = RunTool("day 2024-06-21 --lat 80 --lon 20 --height 10");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("日の出: なし"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("旧暦: 5月16日"), std::string::npos) << r.Out;
+}
+
+TEST(HoshimiTool, MonthPrintsOneLinePerDay)
+{
+    const TRun r = RunTool("month 2023-03");
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(CountLines(r.Out), 2 + 31);
+    EXPECT_NE(r.Out.find("2023-03-21  火  2月30日"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("2023-03-22  水  閏2月1日    友引"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("春分 "), std::string::npos) << r.Out;
+}
+
+TEST(HoshimiTool, HelpAndBadInput)
+{
+    const TRun help = RunTool("--help");
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_NE(help.Out.find("35.6895"), std::string::npos) << "the help names the default place";
+
+    for (const char *arguments : {"", "day", "day 2024-02-30", "day 2024-2-4", "day 2024-02-04x", "month 2024-13",
+                                  "month 2024", "month 2024-01 extra", "day 2024-02-04 --lat",
+                                  "day 2024-02-04 --lat north", "day 2024-02-04 --lat 91", "day 2024-02-04 --lon nan",
+                                  "day 2024-02-04 --foo 1", "year 2024"}) {
+        const TRun r = RunTool(arguments);
+        EXPECT_NE(r.ExitCode, 0) << arguments;
+        EXPECT_EQ(r.Out, "") << arguments;
+        EXPECT_NE(r.Err.find("hoshimi: "), std::string::npos) << arguments;
+    }
+}
