@@ -94,12 +94,27 @@ std::int32_t Grow(std::int32_t &count, const std::string &what)
     return count++;
 }
 
+// A day's text is typed into a memo field; a file beyond this is damaged or
+// not ours. Its head is shown rather than nothing, so that saving the entry
+// does not turn into deleting the file.
+constexpr std::uint64_t kMaxTextBytes = 1024 * 1024;
+
 std::optional<TDecodedText> ReadText(const std::string &path)
 {
     std::string bytes;
-    if (ReadFileBounded(path, bytes) != TReadStatus::Ok)
+    switch (ReadFileHead(path, bytes, kMaxTextBytes)) {
+    case TReadStatus::Ok:
+        return DecodeText(bytes);
+    case TReadStatus::TooLarge: {
+        // Drop the line the cut went through, with any half character.
+        auto text = DecodeText(bytes);
+        const auto end = text.Text.find_last_of("\r\n");
+        text.Text.resize(end == std::string::npos ? 0 : end + 1);
+        return text;
+    }
+    default:
         return std::nullopt;
-    return DecodeText(bytes);
+    }
 }
 
 // Names are made from numbers only, so they cannot leave their folder; the

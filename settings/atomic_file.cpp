@@ -1,6 +1,8 @@
 #include "settings/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,43 +74,75 @@ bool DirectoryExists(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-TReadStatus ReadFileBounded(const std::string &path, std::string &out, std::uint64_t limit)
+namespace {
+
+TReadStatus ReadUpTo(const std::string &path, std::string &out, std::uint64_t limit, bool keepHead,
+                     int *errorNumber)
 {
     out.clear();
+    auto failed = [&](int err) {
+        if (errorNumber)
+            *errorNumber = err;
+        out.clear();
+        return TReadStatus::Failed;
+    };
     TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? TReadStatus::Missing : TReadStatus::Failed;
+        return errno == ENOENT || errno == ENOTDIR ? TReadStatus::Missing : failed(errno);
     struct stat st {};
     if (::fstat(fd.Fd, &st) != 0)
-        return TReadStatus::Failed;
+        return failed(errno);
     if (!S_ISREG(st.st_mode))
-        return TReadStatus::Failed;
-    if (static_cast<std::uint64_t>(st.st_size) > limit)
+        return failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (static_cast<std::uint64_t>(st.st_size) > limit && !keepHead)
         return TReadStatus::TooLarge;
-    out.reserve(static_cast<size_t>(st.st_size));
+    out.reserve(static_cast<size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd.Fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            out.clear();
-            return TReadStatus::Failed;
+            return failed(errno);
         }
         if (n == 0)
-            break;
+            return TReadStatus::Ok;
         // The file may grow while it is read; the bound holds all the same.
         if (out.size() + static_cast<size_t>(n) > limit) {
-            out.clear();
+            if (keepHead)
+                out.append(buf, static_cast<size_t>(limit - out.size()));
+            else
+                out.clear();
             return TReadStatus::TooLarge;
         }
         out.append(buf, static_cast<size_t>(n));
     }
-    return TReadStatus::Ok;
 }
 
-void WriteFileAtomically(const std::string &path, std::string_view data)
+} // namespace
+
+TReadStatus ReadFileBounded(const std::string &path, std::string &out, std::uint64_t limit, int *errorNumber)
 {
+    return ReadUpTo(path, out, limit, false, errorNumber);
+}
+
+TReadStatus ReadFileHead(const std::string &path, std::string &out, std::uint64_t limit)
+{
+    return ReadUpTo(path, out, limit, true, nullptr);
+}
+
+void WriteFileAtomically(const std::string &linkOrPath, std::string_view data)
+{
+    // Replacing a symbolic link would cut it; replace what it points to.
+    std::string path = linkOrPath;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char *target = ::realpath(path.c_str(), nullptr);
+        if (!target)
+            throw TFileError(errno, linkOrPath);
+        path = target;
+        std::free(target);
+    }
     const std::string folder = FolderOf(path);
     std::string temp = path + ".tmp-XXXXXX";
     TFd fd(::mkstemp(temp.data()));

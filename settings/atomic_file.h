@@ -32,14 +32,21 @@ private:
 
 enum class TReadStatus { Ok, Missing, TooLarge, Failed };
 
-// Reads the whole file into `out` when it exists and is at most `limit` bytes.
+// Reads the whole file into `out` when it exists and is at most `limit` bytes;
+// otherwise `out` is empty. On Failed, `errorNumber` (when given) receives the
+// errno.
 TReadStatus ReadFileBounded(const std::string &path, std::string &out,
-                            std::uint64_t limit = kMaxFileBytes);
+                            std::uint64_t limit = kMaxFileBytes, int *errorNumber = nullptr);
+
+// Like ReadFileBounded, but a longer file gives its first `limit` bytes in
+// `out` along with TooLarge.
+TReadStatus ReadFileHead(const std::string &path, std::string &out, std::uint64_t limit);
 
 // Replaces `path` with `data`: a temporary file in the same folder is written,
 // flushed to the disk and renamed over the old one, and the folder is flushed
 // so the rename itself survives a power cut. Keeps the old file's permission
-// bits. Throws TFileError; the old file is then untouched.
+// bits; when `path` is a symbolic link, the file it points to is replaced and
+// the link stays. Throws TFileError; the old file is then untouched.
 void WriteFileAtomically(const std::string &path, std::string_view data);
 
 // Removes `path`; a file that is already gone is not an error. Throws TFileError.

@@ -169,7 +169,8 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) { Relo
 void TIniFile::Reload()
 {
     std::string bytes;
-    FStatus = ReadFileBounded(FFileName, bytes);
+    FReadError = 0;
+    FStatus = ReadFileBounded(FFileName, bytes, kMaxIniBytes, &FReadError);
     if (FStatus != TReadStatus::Ok)
         bytes.clear();
     Parse(bytes);
@@ -486,7 +487,7 @@ void TIniFile::Save()
     if (FStatus == TReadStatus::TooLarge)
         throw TFileError(EFBIG, FFileName);
     if (FStatus == TReadStatus::Failed)
-        throw TFileError(EIO, FFileName);
+        throw TFileError(FReadError != 0 ? FReadError : EIO, FFileName);
     std::string bytes;
     bool utf8 = FUtf8Bom;
     if (!utf8) {

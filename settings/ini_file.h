@@ -27,6 +27,10 @@
 
 namespace veltra {
 
+// A settings file of years of daily schedules stays well below a megabyte;
+// one beyond this is damaged, and reading it could exhaust memory.
+inline constexpr std::uint64_t kMaxIniBytes = 16ull * 1024 * 1024;
+
 // Value forms shared with every reader of the file. A value beginning with
 // 0x, 0X or "$" (after an optional sign) is hexadecimal; hexadecimal values
 // take all 32 bits, so "$FFFFFFFF" is -1.
@@ -43,7 +47,7 @@ public:
 
     const std::string &FileName() const { return FFileName; }
     // Whether the file could be read at the last (re)load; a missing file
-    // reads as empty, a file over kMaxFileBytes or one that cannot be opened
+    // reads as empty, a file over kMaxIniBytes or one that cannot be opened
     // reads as empty too, and then refuses writes rather than overwrite it.
     TReadStatus Status() const { return FStatus; }
     bool Utf8WithBom() const { return FUtf8Bom; }
@@ -115,6 +119,7 @@ private:
 
     std::string FFileName;
     TReadStatus FStatus = TReadStatus::Missing;
+    int FReadError = 0;
     bool FUtf8Bom = false;
     int FUpdateDepth = 0;
     bool FDirty = false;

@@ -6,6 +6,7 @@
 #include "settings/ini_file.h"
 #include "temp_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,21 @@ TEST_F(ScheduleStoreTest, DamagedSettingsLoadFromWhatIsThere)
 
     // No room for another record: refused, not wrapped round to a negative number.
     EXPECT_THROW(store.SavePersonalHoliday(EncodeDate(2019, 8, 1), true), TFileError);
+}
+
+TEST_F(ScheduleStoreTest, AnOversizedTextFileGivesItsWholeLeadingLines)
+{
+    WriteBytes(ConfigIniPath(Data), "[AllwaysSchedule]\r\nCount=1\r\n[AllwaysSchedule0]\r\nMonth=1\r\nDay=1\r\n");
+    // UTF-16LE lines of U+4E0A, whose low byte is a line feed: the cut must
+    // fall between characters, not on that byte.
+    std::string bytes = "\xFF\xFE";
+    for (int i = 0; i < 200000; ++i)
+        bytes += std::string("\x0A\x4E\r\0\n\0", 6);
+    WriteBytes(YearFile("1_1.txt"), bytes);
+    const TLineList lines = Loaded().AllwaysSchedule.at(0).SL;
+    EXPECT_GT(lines.size(), 170000u);
+    EXPECT_LT(lines.size(), 200000u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "\xE4\xB8\x8A"), static_cast<long>(lines.size()));
 }
 
 TEST_F(ScheduleStoreTest, TodayAndTomorrowLists)

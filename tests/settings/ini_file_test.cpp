@@ -212,18 +212,28 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileAndIsReported)
     EXPECT_THROW(nowhere.WriteInteger("S", "a", 1), TFileError);
 }
 
+TEST_F(IniFileTest, ASymbolicLinkStaysALink)
+{
+    const std::string target = Dir / "kept-elsewhere.ini";
+    WriteBytes(target, "[S]\r\na=1\r\n");
+    std::filesystem::create_symlink(target, Path);
+    TIniFile(Path).WriteInteger("S", "a", 2);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path));
+    EXPECT_EQ(ReadBytes(target), "[S]\r\na=2\r\n");
+}
+
 TEST_F(IniFileTest, AnOversizedFileReadsAsEmptyAndIsNeverOverwritten)
 {
     {
         std::ofstream f(Path);
         f << "[Calendar]\r\nCount=3\r\n";
     }
-    std::filesystem::resize_file(Path, kMaxFileBytes + 1);
+    std::filesystem::resize_file(Path, kMaxIniBytes + 1);
     TIniFile ini(Path);
     EXPECT_EQ(ini.Status(), TReadStatus::TooLarge);
     EXPECT_EQ(ini.ReadInteger("Calendar", "Count", 2), 2);
     EXPECT_THROW(ini.WriteInteger("Calendar", "Count", 1), TFileError);
-    EXPECT_EQ(std::filesystem::file_size(Path), kMaxFileBytes + 1);
+    EXPECT_EQ(std::filesystem::file_size(Path), kMaxIniBytes + 1);
 }
 
 TEST_F(IniFileTest, NamesThatWouldBreakTheFileAreRefused)
