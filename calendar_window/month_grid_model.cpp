@@ -51,7 +51,7 @@ bool TMonthGridModel::CellOfDay(int day, int &column, int &row) const
     return true;
 }
 
-std::string WeekdayHeaderText(int weekday, int weekDayMode)
+std::string ShortWeekdayName(int weekday, int weekDayMode)
 {
     static const char *const kJapanese[7] = {"日", "月", "火", "水", "木", "金", "土"};
     static const char *const kEnglish[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -52,7 +52,7 @@ private:
 
 // Weekday names of the header row: mode 0 Japanese single characters,
 // mode 1 English three-letter names.
-std::string WeekdayHeaderText(int weekday, int weekDayMode);
+std::string ShortWeekdayName(int weekday, int weekDayMode);
 
 // The weekly holiday settings of the week tab.
 struct TWeekSettings {
@@ -103,6 +103,18 @@ struct TPoint {
 // Marks 2-5 as closed or open polylines inside the frame; mark 1 (the circle)
 // and unknown numbers give none.
 std::vector<std::vector<TPoint>> MarkPolylines(int mark, const TRect &frame);
+
+// What the schedule store holds for one day, as the grid draws it: the
+// dated and yearly day colours, the mark (the yearly one wins when set), the
+// first schedule line (the yearly one wins when it has lines) and whether the
+// user marked the day as a holiday.
+struct TDayCellData {
+    TColor DatedBack = -1;
+    TColor YearlyBack = -1;
+    int Mark = 0;
+    std::string Text;
+    bool PersonalHoliday = false;
+};
 
 // Which cell colour wins: blinking over a day colour over today's highlight.
 struct TDayFill {

@@ -194,29 +194,6 @@ TDateTime RolloverFirstMonth(TDateTime today, int todayCalendarNo)
     return IncMonth(FirstDayOfMonth(today), -(todayCalendarNo - 1));
 }
 
-std::string MonthCaptionText(int year, int month, int monthMode)
-{
-    static const char *const kNames[12] = {"January", "February", "March",     "April",
-                                           "May",     "June",     "July",      "August",
-                                           "September", "October", "November", "December"};
-    const std::string y = std::to_string(year), m = std::to_string(month);
-    const char *name = (month >= 1 && month <= 12) ? kNames[month - 1] : "";
-    switch (monthMode) {
-    case 1:
-        return y + "/" + m;
-    case 2:
-        return m + "月";
-    case 3:
-        return m;
-    case 4:
-        return std::string(name) + " " + y;
-    case 5:
-        return name;
-    default:
-        return y + "年" + m + "月";
-    }
-}
-
 std::vector<TIniWrite> CloseLayoutWrites(const TCloseLayoutInput &in, int &todayCalendarNo)
 {
     using K = TIniWrite::TKind;

@@ -93,10 +93,6 @@ int TodayCalendarNoFor(const std::vector<int> &monthsShown, TDateTime today);
 // current month keeps showing it.
 TDateTime RolloverFirstMonth(TDateTime today, int todayCalendarNo);
 
-// Header caption texts of the month notations 0-5; 6 needs the era table and
-// falls back to mode 0 here.
-std::string MonthCaptionText(int year, int month, int monthMode);
-
 // Keys and values the program stores at exit.
 struct TIniWrite {
     enum class TKind { Integer, Bool, Date };

@@ -1,0 +1,97 @@
+// Veltra: the desktop calendar. One instance per user; a controller that is
+// never shown, the settings object that owns the month windows, and the
+// event loop until the end command, a signal or the session's end.
+#include "app/main_form.h"
+#include "app/signal_watcher.h"
+#include "app/theme.h"
+#include "platform/clock.h"
+#include "platform/single_instance.h"
+#include "platform/x11_desktop.h"
+#include "settings/config_form.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QSessionManager>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// The month windows live in the X11 stacking order; on a Wayland session
+// the program runs on XWayland.
+void PreferX11()
+{
+    const char *session = std::getenv("XDG_SESSION_TYPE");
+    const bool wayland = (session && std::string(session) == "wayland") || std::getenv("WAYLAND_DISPLAY");
+    if (wayland && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "xcb", 0);
+}
+
+// Faces the calendars were designed with, mapped to what a Linux desktop has.
+void InstallFontSubstitutions()
+{
+    const QStringList japanese = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans"),
+                                  QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), japanese);
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), japanese);
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), japanese);
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    PreferX11();
+    veltra::TSingleInstanceLock lock;
+    const auto locked =
+        lock.TryAcquire(veltra::SingleInstanceLockPath(std::getenv("XDG_RUNTIME_DIR"), ::getuid()));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veltra"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther) {
+        const QString text =
+            QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。");
+        if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL"))
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        else
+            QMessageBox::information(nullptr, QStringLiteral("ヴェルトラ"), text);
+        return 0;
+    }
+    if (locked == veltra::TSingleInstanceLock::TResult::Failed)
+        std::fprintf(stderr, "Veltra: the single-instance lock could not be taken; starting anyway\n");
+
+    InstallFontSubstitutions();
+    veltra::ApplyRubyGraphiteTheme(app);
+    QApplication::setWindowIcon(veltra::VeltraIcon());
+
+    veltra::TSignalWatcher signalWatcher;
+    veltra::TX11KeyState keys;
+    veltra::TX11WindowStack stack;
+    veltra::TVeltraMainForm mainForm(veltra::SystemClock(), keys, stack);
+    QObject::connect(&signalWatcher, &veltra::TSignalWatcher::TerminationRequested, &mainForm,
+                     &veltra::TVeltraMainForm::Close);
+    // The session manager's end goes through the same close as the menu.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
+                     [&mainForm](QSessionManager &) { mainForm.FormCloseQuery(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &mainForm, &veltra::TVeltraMainForm::Close);
+
+    mainForm.FormCreate();
+    veltra::TVeltraConfigForm configForm(&mainForm);
+    mainForm.ConfigForm = &configForm;
+    configForm.FormCreate();
+    // The version window, day popup, schedule editor and search window are
+    // created here, in that order, once they exist.
+    if (veltra::TSignalWatcher::Requested())
+        mainForm.Close();
+
+    const int rc = app.exec();
+    mainForm.ConfigForm = nullptr;
+    return rc;
+}

@@ -1,0 +1,652 @@
+#include "app/main_form.h"
+
+#include "platform/x11_desktop.h"
+#include "rules/holidays.h"
+#include "settings/config_form.h"
+#include "settings/data_folder.h"
+#include "settings/ini_file.h"
+#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
+#include "rules/almanac_lookup.h"
+#endif
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QTime>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cstdio>
+
+namespace veltra {
+
+QIcon VeltraIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(164, 38, 45));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(2, 4, 28, 26, 4, 4);
+    p.setBrush(Qt::white);
+    p.drawRect(5, 11, 22, 16);
+    p.setPen(QColor(164, 38, 45));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.drawPoint(8 + c * 5, 14 + r * 5);
+    return QIcon(pm);
+}
+
+TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack)
+    : Clock(clock), Keys(keys), Stack(stack)
+{
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
+}
+
+TVeltraMainForm::~TVeltraMainForm()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    delete PopupMenu1;
+}
+
+void TVeltraMainForm::FormCreate()
+{
+    Folda = QCoreApplication::applicationDirPath();
+    DataFolda = QString::fromStdString(DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess())));
+    FIsStart = true;
+    CurrentDate = Today();
+    // Start-up cannot go on without the data folder; keep trying, as the
+    // folder may sit on a drive that is still being mounted.
+    for (;;) {
+        std::string error;
+        if (CreateDataFolder(DataFolda.toStdString(), &error))
+            break;
+        std::fprintf(stderr, "Veltra: %s\n", error.c_str());
+        QThread::msleep(1000);
+    }
+    qApp->installEventFilter(this);
+    CreatePopupMenu();
+    // Without a tray the program still starts; the timer creates the icon
+    // when a tray appears.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        CreateTrayIcon();
+    ShowTimeCalendarNo = 2;
+    const QString ini = DataFolda + QStringLiteral("/Config.ini");
+    if (QFileInfo::exists(ini)) {
+        TIniFile file(ini.toStdString());
+        TodayCalendarNo = file.ReadInteger("Calendar", "TodayCalendarNo", 0);
+        ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
+        MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
+    }
+    GetWeatherNeedTime = 0;
+}
+
+void TVeltraMainForm::CreateTrayIcon()
+{
+    auto *tray = new QSystemTrayIcon(VeltraIcon(), this);
+    tray->setToolTip(QStringLiteral("ヴェルトラ"));
+    tray->setContextMenu(nullptr);
+    connect(tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Context) {
+            MenuTransparentColor->setEnabled(false);
+            MenuShowTime->setEnabled(false);
+            MenuWhatDay->setText(QStringLiteral("この日何の日?(&W)"));
+            MenuWhatDay->setEnabled(false);
+            PopupMenu1->popup(QCursor::pos());
+        } else if (reason == QSystemTrayIcon::Trigger && !MenuShowCalendar->isChecked()) {
+            MenuShowCalendar->setChecked(true);
+        }
+    });
+    tray->show();
+    TrayIcon1 = tray;
+}
+
+void TVeltraMainForm::CreatePopupMenu()
+{
+    PopupMenu1 = new QMenu();
+    auto add = [this](const char *caption) {
+        return PopupMenu1->addAction(QString::fromUtf8(caption));
+    };
+    MenuEditSchedule = add("予定の登録(&D)");
+    MenuShowConfig = add("設定画面表示(&S)");
+    MenuSearchSchedule = add("予定の検索(&K)");
+    PopupMenu1->addSeparator();
+    MenuSameSize = add("カレンダーはすべて同サイズにする(&O)");
+    MenuSameSize->setCheckable(true);
+    MenuSameSize->setChecked(true);
+    MenuCalendarCount = PopupMenu1->addMenu(QStringLiteral("表示する月数(&C)"));
+    auto *group = new QActionGroup(MenuCalendarCount);
+    for (int i = 1; i <= 12; ++i) {
+        QAction *item = MenuCalendarCount->addAction(QStringLiteral("%1(&%1)").arg(i));
+        item->setCheckable(true);
+        item->setChecked(i == 1);
+        item->setData(i);
+        group->addAction(item);
+        SubMenuCalendarCount[i] = item;
+    }
+    MenuTextBackColorOpaque = add("予定の文字の背景を不透明にする(&B)");
+    MenuTextBackColorOpaque->setCheckable(true);
+    PopupMenu1->addSeparator();
+    MenuTransparentColor = add("この月の背景色を透明にする(&T)");
+    MenuTransparentColor->setCheckable(true);
+    MenuNoTransparentColor = add("この月の背景色を不透明にする(&F)");
+    MenuNoTransparentColor->setCheckable(true);
+    MenuShowTime = add("この月に現在時刻を表示する(&N)");
+    MenuShowTime->setCheckable(true);
+    MenuShowTime->setChecked(true);
+    MenuShowTime->setEnabled(false);
+    PopupMenu1->addSeparator();
+    MenuWhatDay = add("この日何の日?(&W)");
+    MenuShowWeatherSite = add("天気予報サイトを表示(&X)");
+    PopupMenu1->addSeparator();
+    MenuHelp = add("使い方(&H)");
+    MenuVersion = add("バージョン情報(&V)");
+    PopupMenu1->addSeparator();
+    MenuShowCalendar = add("カレンダー表示(&A)");
+    MenuShowCalendar->setCheckable(true);
+    MenuShowCalendar->setChecked(true);
+    MenuEnd = add("終了(&E)");
+
+    // Qt toggles a checkable item before `triggered`; these two commands set
+    // their own check marks, so the automatic toggle is undone first.
+    connect(MenuTransparentColor, &QAction::triggered, this, [this] {
+        MenuTransparentColor->setChecked(!MenuTransparentColor->isChecked());
+        MenuTransparentColorClick();
+    });
+    connect(MenuNoTransparentColor, &QAction::triggered, this, [this] {
+        MenuNoTransparentColor->setChecked(!MenuNoTransparentColor->isChecked());
+        MenuNoTransparentColorClick();
+    });
+    connect(MenuEnd, &QAction::triggered, this, &TVeltraMainForm::Close);
+}
+
+void TVeltraMainForm::FormCloseQuery()
+{
+    if (!ConfigForm)
+        return;
+    TCloseLayoutInput in;
+    for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
+        TplCalendarForm *f = ConfigForm->CalForm[n];
+        TBackForm *b = ConfigForm->ABackForm[n];
+        if (!f)
+            continue;
+        in.Calendars.push_back({{f->x(), f->y(), f->width(), f->height()},
+                                ConfigForm->IsCalFormTransparent[n],
+                                b ? b->AlphaBlendValue() : 0,
+                                f->Calendar->Month()});
+    }
+    in.ShowMonth = ConfigForm->RadioGroupShowMonth;
+    in.YearField = ConfigForm->LECalendarYear.toStdString();
+    in.MonthField = ConfigForm->LECalendarMonth.toStdString();
+    in.Today = Today();
+    const auto writes = CloseLayoutWrites(in, TodayCalendarNo);
+    try {
+        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        ini.BeginUpdate();
+        for (const TIniWrite &w : writes) {
+            switch (w.Kind) {
+            case TIniWrite::TKind::Integer:
+                ini.WriteInteger(w.Section, w.Key, static_cast<std::int32_t>(w.Integer));
+                break;
+            case TIniWrite::TKind::Bool:
+                ini.WriteBool(w.Section, w.Key, w.Integer != 0);
+                break;
+            case TIniWrite::TKind::Date:
+                ini.WriteDate(w.Section, w.Key, w.Date);
+                break;
+            }
+        }
+        ini.EndUpdate();
+    } catch (const std::exception &e) {
+        // The session may be ending: there is nobody to show a box to.
+        std::fprintf(stderr, "Veltra: %s\n", e.what());
+    }
+}
+
+void TVeltraMainForm::Close()
+{
+    if (FClosed)
+        return;
+    FClosed = true;
+    Timer1.stop();
+    FormCloseQuery();
+    QCoreApplication::quit();
+}
+
+void TVeltraMainForm::Timer1Timer()
+{
+    DayPopupTimeoutStep();
+    WeatherRefreshStep();
+    const TDateTime today = Today();
+    if (today != CurrentDate) {
+        CurrentDate = today;
+        RepaintOneDayCalendar(today);
+        DayScheduleRefreshStep(today);
+    }
+    BlinkStep();
+    AlarmScanStep(); // the message alarm
+    AlarmScanStep(); // the blinking alarm
+    MonthRollover(today);
+    if (!TrayIcon1 && QSystemTrayIcon::isSystemTrayAvailable())
+        CreateTrayIcon();
+    if (!MenuShowCalendar->isChecked())
+        return;
+    if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= ConfigForm->CalendarCount &&
+        ConfigForm->CalForm[ShowTimeCalendarNo])
+        ConfigForm->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
+    RestackBackWindows();
+}
+
+void TVeltraMainForm::BlinkStep()
+{
+    if (!IsScheduleTenmetuDoing)
+        return;
+    IsTenmetuColor = !IsTenmetuColor;
+    RepaintOneDayCalendar(TenmetuDay);
+    if (Clock.Now() > TenmetuEndTime) {
+        IsScheduleTenmetuDoing = false;
+        IsTenmetuColor = false;
+        RepaintOneDayCalendar(TenmetuDay);
+    }
+}
+
+void TVeltraMainForm::MonthRollover(TDateTime today)
+{
+    if (!ConfigForm || TodayCalendarNo < 1 || TodayCalendarNo > ConfigForm->CalendarCount)
+        return;
+    TplCalendarForm *shown = ConfigForm->CalForm[TodayCalendarNo];
+    if (!shown || shown->Calendar->Month() == MonthOf(today))
+        return;
+    const TDateTime start = RolloverFirstMonth(today, TodayCalendarNo);
+    std::vector<int> months;
+    for (int k = 0; k < ConfigForm->CalendarCount; ++k) {
+        if (TplCalendarForm *f = ConfigForm->CalForm[k + 1]) {
+            f->Calendar->SetDate(LastDayOfMonth(IncMonth(start, k)));
+            months.push_back(f->Calendar->Month());
+        }
+    }
+    if (ConfigForm->RadioGroupShowMonth == 1) {
+        ConfigForm->LECalendarYear = QString::number(YearOf(start));
+        ConfigForm->LECalendarMonth = QString::number(MonthOf(start));
+    }
+    ConfigForm->ChangeCalendarPanelCaption();
+    ConfigForm->InitDate(start);
+    TodayCalendarNo = TodayCalendarNoFor(months, today);
+}
+
+void TVeltraMainForm::RestackBackWindows()
+{
+    if (!ConfigForm)
+        return;
+    for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
+        TplCalendarForm *f = ConfigForm->CalForm[n];
+        TBackForm *b = ConfigForm->ABackForm[n];
+        if (f && b && f->isVisible())
+            Stack.StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+    }
+}
+
+void TVeltraMainForm::RepaintOneDayCalendar(TDateTime d)
+{
+    if (!ConfigForm || !MenuShowCalendar->isChecked())
+        return;
+    for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
+        TplCalendarForm *f = ConfigForm->CalForm[n];
+        if (f && f->Calendar->Month() == MonthOf(d)) {
+            f->Calendar->repaint();
+            return;
+        }
+    }
+}
+
+void TVeltraMainForm::SetCalendarSize(int calNo)
+{
+    if (!ConfigForm || calNo < 1 || calNo > kMaxCalendars || !ConfigForm->CalForm[calNo])
+        return;
+    TplCalendarForm *f = ConfigForm->CalForm[calNo];
+    const bool keepFont = ConfigForm->FontChangedByBtn ||
+                          (ConfigForm->CalFormShowing && ConfigForm->PanelFontDataExist[calNo]);
+    f->LayoutForSize(!keepFont);
+    ConfigForm->ChangeCalendarPanelCaption();
+    if (calNo >= 2)
+        f->PlaceClockLabel(TimeText());
+}
+
+std::string TVeltraMainForm::GetSekki(TDateTime d) const
+{
+#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
+    return veltra::GetSekki(d);
+#else
+    (void)d;
+    return {};
+#endif
+}
+
+QString TVeltraMainForm::TimeText() const
+{
+    const double fraction = Clock.Now() - std::floor(Clock.Now());
+    const int secs = static_cast<int>(std::lround(fraction * 86400.0)) % 86400;
+    const QTime t(secs / 3600, secs / 60 % 60, secs % 60);
+    // The locale's long format, without the time zone some locales add to it.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    format = format.trimmed();
+    if (format.isEmpty())
+        format = QStringLiteral("H:mm:ss");
+    return t.toString(format);
+}
+
+const TWeekSettings &TVeltraMainForm::WeekSettings() const
+{
+    static const TWeekSettings defaults;
+    return ConfigForm ? ConfigForm->Week : defaults;
+}
+
+TColor TVeltraMainForm::HolidayTextColor(int calNo) const
+{
+    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? ConfigForm->HolidayTextColor[calNo] : 0xFF;
+}
+
+TColor TVeltraMainForm::NoHolidayTextColor(int calNo) const
+{
+    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? ConfigForm->NoHolidayTextColor[calNo] : 0;
+}
+
+bool TVeltraMainForm::TextBackColorOpaque() const
+{
+    return MenuTextBackColorOpaque && MenuTextBackColorOpaque->isChecked();
+}
+
+TDateTime TVeltraMainForm::Today() const
+{
+    return std::floor(Clock.Now());
+}
+
+bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
+{
+    inverted = IsTenmetuColor;
+    return IsScheduleTenmetuDoing && date == TenmetuDay;
+}
+
+TDayCellData TVeltraMainForm::DayCell(TDateTime) const
+{
+    return {};
+}
+
+bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const
+{
+    return veltra::IsHoliday(date, name);
+}
+
+void TVeltraMainForm::OnFormActivateEvent(TplCalendarForm *) {}
+
+void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *) {}
+
+void TVeltraMainForm::OnCalendarPanelClickEvent(TplCalendarForm *form)
+{
+    if (IsEditorVisible())
+        return;
+    ActiveCalFormNo = form->Tag;
+    form->Panel->setFocus();
+}
+
+void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &)
+{
+    ActiveCalFormNo = form->Tag;
+}
+
+void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos)
+{
+    const int n = form->Tag;
+    MenuTransparentColor->setEnabled(true);
+    MenuTransparentColor->setCheckable(true);
+    MenuTransparentColor->setChecked(ConfigForm && ConfigForm->IsCalFormTransparent[n]);
+    MenuShowTime->setEnabled(n >= 2);
+    MenuShowTime->setChecked(ShowTimeCalendarNo == n);
+    MenuWhatDay->setText(QStringLiteral("この日何の日?(&W)"));
+    MenuWhatDay->setEnabled(false);
+    MenuEditSchedule->setText(QStringLiteral("予定の登録(&D)"));
+    MenuEditSchedule->setEnabled(false);
+    PopupMenu1->popup(globalPos);
+}
+
+void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
+{
+    TplCalendarForm *f = ConfigForm ? ConfigForm->CalForm[n] : nullptr;
+    if (!f)
+        return;
+    ActiveCalFormNo = n;
+    const int d = f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos));
+    if (d >= 1) {
+        const int month = f->Calendar->Month();
+        MenuWhatDay->setText(QStringLiteral("この日何の日? %1月%2日(&W)").arg(month).arg(d));
+        MenuWhatDay->setEnabled(true);
+        MenuEditSchedule->setText(QStringLiteral("予定の登録 %1月%2日(&D)").arg(month).arg(d));
+        MenuEditSchedule->setEnabled(true);
+        TempScheduleDate = EncodeDate(f->Calendar->Year(), month, d);
+        ScheduleFormNo = n;
+    } else {
+        MenuWhatDay->setText(QStringLiteral("この日何の日?(&W)"));
+        MenuWhatDay->setEnabled(false);
+        MenuEditSchedule->setText(QStringLiteral("予定の登録(&D)"));
+        MenuEditSchedule->setEnabled(false);
+    }
+    MenuTransparentColor->setEnabled(true);
+    MenuTransparentColor->setCheckable(true);
+    MenuTransparentColor->setChecked(ConfigForm->IsCalFormTransparent[n]);
+    MenuNoTransparentColor->setCheckable(true);
+    MenuNoTransparentColor->setChecked(CurrentCalFormAlphaBlendValue[n] == 255);
+    MenuShowTime->setEnabled(n >= 2);
+    MenuShowTime->setChecked(ShowTimeCalendarNo == n);
+    PopupMenu1->popup(globalPos);
+}
+
+void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)
+{
+    QToolTip::showText(globalPos,
+                       QStringLiteral("<b>カレンダーサイズ</b><br>%1X%2").arg(form->width()).arg(form->height()),
+                       form, QRect(), 2000);
+}
+
+void TVeltraMainForm::HideSizeHint()
+{
+    QToolTip::hideText();
+}
+
+void TVeltraMainForm::ShowHintForm(int) {}
+
+void TVeltraMainForm::ToggleTransparent(int calNo)
+{
+    if (!ConfigForm || !ConfigForm->ABackForm[calNo])
+        return;
+    ActiveCalFormNo = calNo;
+    MenuTransparentColor->setCheckable(true);
+    MenuTransparentColor->setChecked(ConfigForm->ABackForm[calNo]->AlphaBlendValue() == 0);
+    MenuTransparentColorClick();
+}
+
+void TVeltraMainForm::RestoreAlpha(int n)
+{
+    TBackForm *b = ConfigForm->ABackForm[n];
+    const int v = AlphaValueBeforeChange[n] < 1 ? 120 : AlphaValueBeforeChange[n];
+    b->SetAlphaBlendValue(v);
+    CurrentCalFormAlphaBlendValue[n] = v;
+}
+
+void TVeltraMainForm::WriteAlphaKeys(int n, bool withTransparent)
+{
+    try {
+        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        ini.BeginUpdate();
+        if (withTransparent)
+            ini.WriteBool("Calendar", "Transparent" + std::to_string(n), ConfigForm->IsCalFormTransparent[n]);
+        ini.WriteInteger("Calendar", "AlphaBlendValue_" + std::to_string(n),
+                         ConfigForm->ABackForm[n]->AlphaBlendValue());
+        ini.EndUpdate();
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromStdString(e.what()));
+    }
+}
+
+void TVeltraMainForm::MenuTransparentColorClick()
+{
+    const int n = ActiveCalFormNo;
+    if (FIsStart || !ConfigForm || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->ABackForm[n])
+        return;
+    MenuNoTransparentColor->setCheckable(true);
+    if (MenuNoTransparentColor->isChecked()) {
+        MenuNoTransparentColor->setChecked(false);
+        RestoreAlpha(n);
+    }
+    MenuTransparentColor->setCheckable(true);
+    MenuTransparentColor->setChecked(!MenuTransparentColor->isChecked());
+    ConfigForm->IsCalFormTransparent[n] = MenuTransparentColor->isChecked();
+    TBackForm *b = ConfigForm->ABackForm[n];
+    if (ConfigForm->IsCalFormTransparent[n]) {
+        AlphaValueBeforeChange[n] = b->AlphaBlendValue();
+        b->SetAlphaBlendValue(0);
+        CurrentCalFormAlphaBlendValue[n] = 0;
+    } else {
+        RestoreAlpha(n);
+    }
+    WriteAlphaKeys(n, true);
+}
+
+void TVeltraMainForm::MenuNoTransparentColorClick()
+{
+    const int n = ActiveCalFormNo;
+    if (FIsStart || !ConfigForm || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->ABackForm[n])
+        return;
+    MenuTransparentColor->setCheckable(true);
+    if (MenuTransparentColor->isChecked()) {
+        MenuTransparentColor->setChecked(false);
+        ConfigForm->IsCalFormTransparent[n] = false;
+        RestoreAlpha(n);
+    }
+    MenuNoTransparentColor->setCheckable(true);
+    MenuNoTransparentColor->setChecked(!MenuNoTransparentColor->isChecked());
+    TBackForm *b = ConfigForm->ABackForm[n];
+    if (MenuNoTransparentColor->isChecked()) {
+        AlphaValueBeforeChange[n] = b->AlphaBlendValue();
+        b->SetAlphaBlendValue(255);
+        CurrentCalFormAlphaBlendValue[n] = 255;
+    } else {
+        RestoreAlpha(n);
+    }
+    WriteAlphaKeys(n, false);
+}
+
+void TVeltraMainForm::NavigateTo(TDateTime first)
+{
+    if (!ConfigForm || !ConfigForm->CalForm[1])
+        return;
+    Timer1.stop();
+    ConfigForm->CalForm[1]->Calendar->SetDate(first);
+    ConfigForm->ChangeCalendarMonth();
+    Timer1.start();
+}
+
+void TVeltraMainForm::ShowMessage(const QString &text)
+{
+    if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        return;
+    }
+    QMessageBox::information(nullptr, QStringLiteral("ヴェルトラ"), text);
+}
+
+QRect TVeltraMainForm::WorkArea() const
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
+{
+    if (wd == 0 || ActiveCalFormNo < 1 || !ConfigForm || ActiveCalFormNo > ConfigForm->CalendarCount)
+        return;
+    if (!MouseWheelTime.Pass(Clock.TickCount()))
+        return;
+    const int n = ActiveCalFormNo;
+    TplCalendarForm *f = ConfigForm->CalForm[n];
+    if (!f)
+        return;
+    const QRect header(f->mapToGlobal(QPoint(0, 0)), f->Panel->size());
+    const QRect grid(f->Calendar->mapToGlobal(QPoint(0, 0)), f->Calendar->size());
+    if (header.contains(globalPos)) {
+        QScreen *s = f->screen() ? f->screen() : QGuiApplication::primaryScreen();
+        const QSize screen = s ? s->geometry().size() : QSize(1024, 768);
+        const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X),
+                                       Keys.IsKeyDown(TKey::Y), {screen.width(), screen.height()});
+        f->resize(size.Width, size.Height);
+        SetCalendarSize(n);
+        if (ConfigForm->CheckBoxSameSize && ConfigForm->CalendarCount > 1) {
+            for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
+                if (k == n || !ConfigForm->CalForm[k])
+                    continue;
+                ConfigForm->CalForm[k]->resize(f->size());
+                SetCalendarSize(k);
+            }
+        }
+        QCoreApplication::processEvents();
+        for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
+            if (ConfigForm->CalForm[k] && ConfigForm->ABackForm[k]) {
+                ConfigForm->ABackForm[k]->resize(ConfigForm->CalForm[k]->size());
+                ConfigForm->ABackForm[k]->update();
+            }
+        }
+    } else if (grid.contains(globalPos) &&
+               f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
+        TBackForm *b = ConfigForm->ABackForm[n];
+        if (!b)
+            return;
+        const int a = WheelFade(b->AlphaBlendValue(), wd);
+        b->SetAlphaBlendValue(a);
+        CurrentCalFormAlphaBlendValue[n] = a;
+        ConfigForm->IsCalFormTransparent[n] = a == 0;
+    }
+}
+
+bool TVeltraMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only widget deliveries: the same event also passes the native window
+    // object first and, when ignored, each parent widget.
+    if (!watched->isWidgetType() || FIsStart || IsEditorVisible() || !ConfigForm)
+        return false;
+    if (event->type() == QEvent::Wheel) {
+        auto *we = static_cast<QWheelEvent *>(event);
+        HandleWheel(we->angleDelta().y(), we->globalPosition().toPoint());
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::RightButton)
+            return false;
+        const QPoint p = me->globalPosition().toPoint();
+        for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
+            TplCalendarForm *f = ConfigForm->CalForm[k];
+            if (!f || !f->isVisible())
+                continue;
+            const QRect body(f->x(), f->y() + f->HeaderHeight(), f->width(), f->height() - f->HeaderHeight());
+            if (body.contains(p)) {
+                // Several widgets may see the one press; open the menu once.
+                if (!PopupMenu1->isVisible())
+                    ShowGridPopup(k, p);
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace veltra

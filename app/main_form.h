@@ -1,0 +1,152 @@
+// The hidden controller of the program: owns the tray icon, the popup menu,
+// the one-second timer and the state the month windows share, and answers
+// the month windows' requests. Never shown.
+#pragma once
+
+#include "calendar_window/month_window.h"
+#include "calendar_window/window_layout.h"
+#include "platform/clock.h"
+#include "platform/key_state.h"
+#include "platform/window_stack.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <array>
+
+namespace veltra {
+
+class TVeltraConfigForm;
+
+class TVeltraMainForm : public QObject, public ICalendarFormHost {
+    Q_OBJECT
+public:
+    TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack);
+    ~TVeltraMainForm() override;
+
+    // Start-up steps of the controller: data folder, tray icon, menu, the
+    // values read at program start.
+    void FormCreate();
+    void CreateTrayIcon();
+    // Stores the layout of the windows; never refuses.
+    void FormCloseQuery();
+    // The one way out: the end command, SIGTERM/SIGINT and the session's end.
+    void Close();
+
+    void Timer1Timer();
+    void RepaintOneDayCalendar(TDateTime d);
+    void SetCalendarSize(int calNo);
+    std::string GetSekki(TDateTime d) const;
+    QString TimeText() const;
+    void RestackBackWindows();
+    // Wheel handling for the active calendar, at a global cursor position.
+    void HandleWheel(int wheelDelta, const QPoint &globalPos);
+    void ShowGridPopup(int calNo, const QPoint &globalPos);
+    // Restores the saved alpha of month n (120 when none was saved).
+    void RestoreAlpha(int n);
+    void MenuTransparentColorClick();
+    void MenuNoTransparentColorClick();
+
+    // ICalendarFormHost
+    bool IsStart() const override { return FIsStart; }
+    const TWeekSettings &WeekSettings() const override;
+    TColor HolidayTextColor(int calNo) const override;
+    TColor NoHolidayTextColor(int calNo) const override;
+    bool TextBackColorOpaque() const override;
+    TDateTime Today() const override;
+    bool IsBlinkDay(TDateTime date, bool &inverted) const override;
+    TDayCellData DayCell(TDateTime date) const override;
+    bool IsHoliday(TDateTime date, std::string &name) const override;
+    bool IsEditorVisible() const override { return false; }
+    void SetActiveCalFormNo(int calNo) override { ActiveCalFormNo = calNo; }
+    void OnFormActivateEvent(TplCalendarForm *form) override;
+    void OnFormDeactivateEvent(TplCalendarForm *form) override;
+    void OnCalendarPanelClickEvent(TplCalendarForm *form) override;
+    void OnCalendarClickEvent(TplCalendarForm *form, const QPoint &gridPos) override;
+    void ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos) override;
+    void ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos) override;
+    void HideSizeHint() override;
+    void ShowHintForm(int calNo) override;
+    void ToggleTransparent(int calNo) override;
+    void NavigateTo(TDateTime first) override;
+    void ShowMessage(const QString &text) override;
+    QRect WorkArea() const override;
+
+    IClock &Clock;
+    IKeyState &Keys;
+    IWindowStack &Stack;
+    TVeltraConfigForm *ConfigForm = nullptr;
+
+    QString Folda;
+    QString DataFolda;
+    bool &IsStartFlag() { return FIsStart; }
+    void SetIsStart(bool v) { FIsStart = v; }
+    TDateTime CurrentDate = 0;
+    QPointer<QSystemTrayIcon> TrayIcon1;
+    std::array<QAction *, 13> SubMenuCalendarCount{};
+    QStringList TodayScheduleSL, TomorrowScheduleSL;
+    int TodayCalendarNo = 0;
+    int ShowTimeCalendarNo = 0;
+    int ActiveCalFormNo = 0;
+    int ScheduleFormNo = 0;
+    TDateTime TempScheduleDate = 0;
+    std::array<QRect, 13> CalFormRect{};
+    bool IsInterSectRectWindow = false;
+    std::array<int, 13> AlphaValueBeforeChange{};
+    std::array<int, 13> CurrentCalFormAlphaBlendValue{};
+    TWheelThrottle MouseWheelTime;
+    QPoint OldMousePos;
+    std::uint32_t HintShowTime = 0;
+    TDateTime GetWeatherTime = 0, GetWeatherNeedTime = 0, GetWeatherMissTime = 0;
+    bool IsAlarming = false;
+    bool IsScheduleTenmetuDoing = false;
+    bool IsTenmetuColor = false;
+    TDateTime TenmetuDay = 0;
+    TDateTime TenmetuEndTime = 0;
+
+    QMenu *PopupMenu1 = nullptr;
+    QTimer Timer1;
+    QAction *MenuEditSchedule = nullptr;
+    QAction *MenuShowConfig = nullptr;
+    QAction *MenuSearchSchedule = nullptr;
+    QAction *MenuSameSize = nullptr;
+    QMenu *MenuCalendarCount = nullptr;
+    QAction *MenuTextBackColorOpaque = nullptr;
+    QAction *MenuTransparentColor = nullptr;
+    QAction *MenuNoTransparentColor = nullptr;
+    QAction *MenuShowTime = nullptr;
+    QAction *MenuWhatDay = nullptr;
+    QAction *MenuShowWeatherSite = nullptr;
+    QAction *MenuHelp = nullptr;
+    QAction *MenuVersion = nullptr;
+    QAction *MenuShowCalendar = nullptr;
+    QAction *MenuEnd = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreatePopupMenu();
+    void MonthRollover(TDateTime today);
+    void WriteAlphaKeys(int n, bool withTransparent);
+    // Branches of the one-second tick that later parts of the program fill in.
+    void DayPopupTimeoutStep() {}
+    void WeatherRefreshStep() {}
+    void DayScheduleRefreshStep(TDateTime /*today*/) {}
+    void AlarmScanStep() {}
+    void BlinkStep();
+
+    bool FIsStart = true;
+    bool FClosed = false;
+};
+
+// The tray and window icon, drawn rather than loaded so the program carries
+// no image files.
+QIcon VeltraIcon();
+
+} // namespace veltra

@@ -1,0 +1,106 @@
+#include "calendar_window/back_window.h"
+
+#include "calendar_window/month_window.h"
+
+#include <QMouseEvent>
+
+namespace veltra {
+
+TBackForm::TBackForm(int calNo, ICalendarFormHost *host) : QWidget(nullptr), Tag(calNo), FHost(host)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral("Veltra back %1").arg(calNo));
+    setMouseTracking(true);
+    resize(294, 246);
+    SetColor(0xFFFFFF);
+}
+
+void TBackForm::SetAlphaBlendValue(int alpha)
+{
+    FAlpha = std::clamp(alpha, 0, 255);
+    // _NET_WM_WINDOW_OPACITY: blended by a compositing manager, ignored (the
+    // window stays opaque) without one.
+    setWindowOpacity(FAlpha / 255.0);
+}
+
+void TBackForm::SetColor(TColor color)
+{
+    FColor = color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    update();
+}
+
+bool TBackForm::InHeader(const QPoint &p) const
+{
+    return CalForm && QRect(0, 0, CalForm->Panel->width(), CalForm->Panel->height()).contains(p);
+}
+
+bool TBackForm::InGrid(const QPoint &p) const
+{
+    return CalForm && CalForm->Calendar->geometry().contains(p);
+}
+
+void TBackForm::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        FPressed = true;
+    if (CalForm && InHeader(p))
+        CalForm->PanelMouseDown(event->button(), event->globalPosition().toPoint());
+}
+
+void TBackForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !FPressed || !CalForm || !FHost || FHost->IsStart())
+        return;
+    FPressed = false;
+    const QPoint p = event->position().toPoint();
+    if (InGrid(p)) {
+        FHost->SetActiveCalFormNo(Tag);
+        CalForm->Calendar->setFocus();
+        // A click on a see-through part of a day cell is a click on the day.
+        FHost->OnCalendarClickEvent(CalForm, p - CalForm->Calendar->pos());
+    }
+    if (InHeader(p)) {
+        FHost->SetActiveCalFormNo(Tag);
+        CalForm->Panel->setFocus();
+    }
+    FHost->OnFormActivateEvent(CalForm);
+}
+
+void TBackForm::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (CalForm && InGrid(p))
+        CalForm->CalendarDblClick(p - CalForm->Calendar->pos());
+}
+
+void TBackForm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!CalForm || !FHost)
+        return;
+    const QPoint p = event->position().toPoint();
+    if (InHeader(p))
+        CalForm->PanelMouseMove(event->buttons(), event->globalPosition().toPoint());
+    else if (!FHost->IsStart() && !FHost->IsEditorVisible())
+        FHost->ShowHintForm(Tag);
+}
+
+void TBackForm::enterEvent(QEnterEvent *event)
+{
+    if (CalForm && InHeader(event->position().toPoint()))
+        CalForm->PanelMouseEnter(event->globalPosition().toPoint());
+}
+
+void TBackForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        emit Activated(Tag);
+    QWidget::changeEvent(event);
+}
+
+} // namespace veltra

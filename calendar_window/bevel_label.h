@@ -1,0 +1,70 @@
+// A label whose caption stands out in relief: copies of the text in a
+// highlight and a shadow colour a pixel or two off, then the text itself.
+#pragma once
+
+#include "calendar_window/color_math.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace veltra {
+
+enum TBevelType { btLeftTop, btRightBottom, btRightTop, btLeftBottom, btNone };
+
+// One copy of the text: its offset from the label's top-left corner and
+// whether it takes the shadow (else the highlight) colour, in drawing order.
+struct TBevelLayer {
+    int Dx = 0, Dy = 0;
+    bool Shadow = false;
+    bool operator==(const TBevelLayer &) const = default;
+};
+std::vector<TBevelLayer> BevelLayers(TBevelType type, int bevelWidth);
+
+// The caption with its first ampersand removed, the accelerator mark.
+QString BevelText(const QString &caption);
+
+class TBevelLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBevelLabel(QWidget *parent = nullptr);
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString &caption);
+    QColor FontColor() const { return FFontColor; }
+    void SetFontColor(const QColor &color);
+    void SetLabelFont(const QFont &font);
+
+    TColor HighLightColor() const { return FHighLight; }
+    void SetHighLightColor(TColor c);
+    TColor ShadowColor() const { return FShadow; }
+    void SetShadowColor(TColor c);
+    TBevelType BevelType() const { return FBevelType; }
+    void SetBevelType(TBevelType t);
+    int BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int w);
+    bool ColorBrend() const { return FColorBrend; }
+    void SetColorBrend(bool b);
+
+    // Sizes the label to its caption, as an auto-sized label does.
+    void AdjustToCaption();
+
+signals:
+    void MousePressed(QMouseEvent *event);
+    void MouseMoved(QMouseEvent *event);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QString FCaption;
+    QColor FFontColor{0, 128, 128};
+    TColor FHighLight = 0xFFFFFF;
+    TColor FShadow = 0;
+    TBevelType FBevelType = btRightBottom;
+    int FBevelWidth = 2;
+    bool FColorBrend = true;
+};
+
+} // namespace veltra

@@ -1,0 +1,247 @@
+#include "calendar_window/month_grid.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace veltra {
+
+QColor ColorToQColor(TColor c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+TColor QColorToColor(const QColor &c)
+{
+    return MakeColor(c.red(), c.green(), c.blue());
+}
+
+TplCalendarFormCalendar::TplCalendarFormCalendar(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    FFont.setBold(true);
+    FModel.SetDate(EncodeDate(2000, 1, 31));
+}
+
+void TplCalendarFormCalendar::SetDate(TDateTime date)
+{
+    FModel.SetDate(date);
+    update();
+}
+
+void TplCalendarFormCalendar::SetStartOfWeek(int startOfWeek)
+{
+    if (FModel.SetStartOfWeek(startOfWeek))
+        update();
+}
+
+void TplCalendarFormCalendar::SetColor(TColor color)
+{
+    if (color == FColor)
+        return;
+    FColor = color;
+    update();
+}
+
+void TplCalendarFormCalendar::SetGridFont(const QFont &font)
+{
+    FFont = font;
+    update();
+}
+
+void TplCalendarFormCalendar::MouseCoord(int x, int y, int &column, int &row) const
+{
+    const int cw = std::max(ColWidth(), 1), rh = std::max(RowHeight(), 1);
+    if (x < 0 || y < 0 || x >= width() || y >= height()) {
+        column = -1;
+        row = -1;
+        return;
+    }
+    column = x / cw;
+    row = y / rh;
+}
+
+int TplCalendarFormCalendar::DayAtPoint(const QPoint &p) const
+{
+    int c, r;
+    MouseCoord(p.x(), p.y(), c, r);
+    return FModel.DayAt(c, r);
+}
+
+QString TplCalendarFormCalendar::CellText(int column, int row) const
+{
+    if (row == 0 && column >= 0 && column < kGridColumns) {
+        const int mode = FHost ? FHost->WeekSettings().WeekDayMode : 1;
+        return QString::fromStdString(ShortWeekdayName(FModel.WeekdayOfColumn(column), mode));
+    }
+    const int d = FModel.DayAt(column, row);
+    return d > 0 ? QString::number(d) : QString();
+}
+
+void TplCalendarFormCalendar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    PaintAllCells(p);
+    p.end();
+    emit Painted();
+}
+
+void TplCalendarFormCalendar::PaintAllCells(QPainter &p)
+{
+    if (FHost)
+        FModel.SetStartOfWeek(FHost->WeekSettings().StartOfWeek);
+    const int cw = ColWidth(), rh = RowHeight();
+    p.fillRect(rect(), ColorToQColor(FColor));
+    for (int row = 0; row < kGridRows; ++row)
+        for (int col = 0; col < kGridColumns; ++col)
+            PaintDayCell(p, col, row, QRect(col * cw, row * rh, cw, rh));
+}
+
+void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, const QRect &rect)
+{
+    const QString text = CellText(column, row);
+    const int d = FModel.DayAt(column, row);
+    const bool hasDate = d > 0 && FHost;
+    TDateTime date = 0;
+    TDayCellData data;
+    std::string holidayName;
+    bool national = false;
+    if (hasDate) {
+        date = EncodeDate(FModel.Year(), FModel.Month(), d);
+        data = FHost->DayCell(date);
+        TDayFill fill{data.DatedBack, data.YearlyBack, date == FHost->Today(), false, false};
+        fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
+        p.fillRect(rect, ColorToQColor(DayFillColor(FColor, fill)));
+        national = FHost->IsHoliday(date, holidayName);
+    } else {
+        p.fillRect(rect, ColorToQColor(FColor));
+    }
+
+    TCellPaint cell;
+    const TWeekSettings defaults;
+    const TWeekSettings &week = FHost ? FHost->WeekSettings() : defaults;
+    const int w = FModel.WeekdayOfColumn(column);
+    cell.Holiday = IsCellHoliday(week, w, d, national, data.PersonalHoliday);
+    cell.HolidayColor = FHost ? ColorToQColor(FHost->HolidayTextColor(CalNo)) : QColor(Qt::red);
+    cell.WeekdayColor = FHost ? ColorToQColor(FHost->NoHolidayTextColor(CalNo)) : FFontColor;
+
+    p.setFont(FFont);
+    p.setPen(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
+    const QFontMetrics fm(FFont);
+    const int tw = fm.horizontalAdvance(text);
+    const int W = rect.width(), H = rect.height();
+    if (row == 0)
+        p.drawText(rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2 + fm.ascent(), text);
+    else
+        p.drawText(rect.left() + (W - tw) / 2, rect.top() + fm.ascent(), text);
+
+    cell.FontSize = FFont.pointSize() > 0 ? FFont.pointSize() : 9;
+    cell.TextHeight = fm.height();
+    if (!hasDate)
+        return;
+
+    if (data.Mark > 0)
+        DrawMark(p, data.Mark,
+                 MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
+                 cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
+    const std::string composed =
+        ComposeCellText(cell.Holiday, holidayName, data.Text, FHost->GetSekki(date));
+    if (!composed.empty() && composed != " ")
+        DrawScheduleText(p, QString::fromStdString(composed), rect, cell);
+}
+
+void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame, const QColor &color)
+{
+    // A 2-pixel pen centred on the frame would spill a pixel outside it.
+    const TRect inner{frame.Left + 1, frame.Top + 1, std::max(frame.Width - 2, 0),
+                      std::max(frame.Height - 2, 0)};
+    p.save();
+    p.setPen(QPen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    if (mark == 1) {
+        p.drawEllipse(QRect(inner.Left, inner.Top, inner.Width, inner.Height));
+    } else {
+        for (const auto &line : MarkPolylines(mark, inner)) {
+            QPolygon poly;
+            for (const TPoint &pt : line)
+                poly << QPoint(pt.X, pt.Y);
+            p.drawPolyline(poly);
+        }
+    }
+    p.restore();
+}
+
+void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const QString &text, const QRect &rect,
+                                               const TCellPaint &cell)
+{
+    const QColor color = cell.Holiday ? cell.WeekdayColor : cell.HolidayColor;
+    QFont small = FFont;
+    small.setPointSize(std::max(1, RoundHalfEven(cell.FontSize * 0.45)));
+    const QFontMetrics fm(small);
+    const bool opaque = FHost && FHost->TextBackColorOpaque();
+    const QColor box = ColorToQColor(InvertColor(QColorToColor(color)));
+    p.save();
+    p.setFont(small);
+    p.setPen(color);
+    const int W = rect.width(), H = rect.height();
+    const int hD = cell.TextHeight;
+    const int th = std::max(fm.height(), 1);
+    const int bottom = rect.top() + H;
+    auto drawLine = [&](const QString &line, int y) {
+        const int lw = fm.horizontalAdvance(line);
+        const int x = rect.left() + (W - lw) / 2;
+        if (opaque)
+            p.fillRect(x, y, lw, th, box);
+        p.drawText(x, y + fm.ascent(), line);
+    };
+    const int tw = fm.horizontalAdvance(text);
+    if (W >= tw) {
+        drawLine(text, H - hD < th ? bottom - th : rect.top() + hD);
+    } else {
+        int lines = (H - hD) / th;
+        const bool below = lines > 0;
+        if (!below)
+            lines = 1;
+        const auto broken = BreakTextLines(text.toStdU16String(), W, lines,
+                                           [&fm](const std::u16string &s) {
+                                               return fm.horizontalAdvance(QString::fromStdU16String(s));
+                                           });
+        for (std::size_t j = 0; j < broken.size(); ++j)
+            drawLine(QString::fromStdU16String(broken[j]),
+                     below ? rect.top() + hD + static_cast<int>(j) * th : bottom - th);
+    }
+    p.restore();
+}
+
+void TplCalendarFormCalendar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        FPressed = true;
+    else if (event->button() == Qt::RightButton)
+        emit RightButtonDown(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void TplCalendarFormCalendar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && FPressed) {
+        FPressed = false;
+        if (rect().contains(event->position().toPoint()))
+            emit CellClicked(event->position().toPoint());
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TplCalendarFormCalendar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit CellDoubleClicked(event->position().toPoint());
+}
+
+void TplCalendarFormCalendar::mouseMoveEvent(QMouseEvent *event)
+{
+    emit HoverMoved(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+} // namespace veltra

@@ -1,0 +1,440 @@
+#include "calendar_window/month_window.h"
+
+#include "calendar_window/back_window.h"
+#include "calendar_window/window_layout.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace veltra {
+namespace {
+
+void SetBackground(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QPushButton *SmallButton(const QString &caption, QWidget *parent, const QColor &color)
+{
+    auto *b = new QPushButton(caption, parent);
+    QFont f = b->font();
+    f.setBold(true);
+    f.setPixelSize(11);
+    b->setFont(f);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton{padding:0px;color:%1;}").arg(color.name()));
+    return b;
+}
+
+QLineEdit *NumberField(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setValidator(new QIntValidator(0, 9999, e));
+    e->setAlignment(Qt::AlignRight);
+    e->setFrame(false);
+    QFont f = e->font();
+    f.setPixelSize(11);
+    e->setFont(f);
+    return e;
+}
+
+QLabel *FieldLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(11);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    l->adjustSize();
+    return l;
+}
+
+} // namespace
+
+QRegion RegionUnlikeColor(const QImage &image, QRgb key)
+{
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    key |= 0xFF000000u;
+    QList<QRect> rects;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        int x = 0;
+        while (x < img.width()) {
+            while (x < img.width() && (line[x] | 0xFF000000u) == key)
+                ++x;
+            const int start = x;
+            while (x < img.width() && (line[x] | 0xFF000000u) != key)
+                ++x;
+            if (x > start)
+                rects.append(QRect(start, y, x - start, 1));
+        }
+    }
+    // One-row runs in scan order are already the banded form setRects wants,
+    // which avoids a union per run.
+    QRegion region;
+    region.setRects(rects.constData(), static_cast<int>(rects.size()));
+    return region;
+}
+
+TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(nullptr), Tag(calNo), FHost(host)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setWindowTitle(QStringLiteral("Veltra month %1").arg(calNo));
+    resize(275, 283);
+    SetBackground(this, ColorToQColor(FColor));
+
+    Panel = new THeaderPanel(this);
+    Panel->setGeometry(0, 0, 259, 31);
+    SetBackground(Panel, ColorToQColor(FPanelColor));
+    FPanelFont.setBold(true);
+    FPanelFont.setPixelSize(19);
+
+    BevelLabel1 = new TBevelLabel(Panel);
+    BevelLabel1->setGeometry(48, 0, 164, 33);
+    BevelLblTime = new TBevelLabel(Panel);
+    BevelLblTime->setGeometry(60, 1, 72, 19);
+    BevelLblTime->SetCaption(QStringLiteral("00:00:00"));
+    BevelLblTime->hide();
+
+    PanelBeforeAfter = new QWidget(Panel);
+    PanelBeforeAfter->setGeometry(0, 10, 35, 15);
+    BtnBeforeMonth = SmallButton(QStringLiteral("<"), PanelBeforeAfter, Qt::red);
+    BtnBeforeMonth->setGeometry(0, 0, 15, 15);
+    BtnBeforeMonth->setToolTip(QStringLiteral("前月へ"));
+    BtnAfterMonth = SmallButton(QStringLiteral(">"), PanelBeforeAfter, Qt::red);
+    BtnAfterMonth->setGeometry(17, 0, 15, 15);
+    BtnAfterMonth->setToolTip(QStringLiteral("翌月へ"));
+
+    PanelYearMonth = new QWidget(Panel);
+    PanelYearMonth->setGeometry(162, 3, 95, 15);
+    SetBackground(PanelYearMonth, Qt::black);
+    LEYear = NumberField(PanelYearMonth);
+    LEYear->setGeometry(0, 0, 30, 15);
+    FieldLabel(QStringLiteral("年"), PanelYearMonth)->move(32, 1);
+    LEMonth = NumberField(PanelYearMonth);
+    LEMonth->setGeometry(50, 0, 19, 15);
+    FieldLabel(QStringLiteral("月へ"), PanelYearMonth)->move(71, 1);
+    SetEntryFieldColor(FColor);
+
+    PanelGo = new QWidget(Panel);
+    PanelGo->setGeometry(230, 20, 25, 12);
+    BtnGo = SmallButton(QStringLiteral("GO"), PanelGo, Qt::black);
+    BtnGo->setGeometry(0, 0, 25, 12);
+
+    Calendar = new TplCalendarFormCalendar(this);
+    FplCalendar = Calendar;
+    Calendar->FCalForm = this;
+    Calendar->CalNo = calNo;
+    Calendar->SetHost(host);
+    Calendar->setGeometry(0, 31, width(), height() - 31);
+
+    connect(Panel, &THeaderPanel::Pressed, this,
+            [this](QMouseEvent *e) { PanelMouseDown(e->button(), e->globalPosition().toPoint()); });
+    connect(Panel, &THeaderPanel::Moved, this,
+            [this](QMouseEvent *e) { PanelMouseMove(e->buttons(), e->globalPosition().toPoint()); });
+    connect(Panel, &THeaderPanel::Released, this, [this](QMouseEvent *e) {
+        if (FManualMove)
+            mouseReleaseEvent(e);
+        else if (e->button() == Qt::LeftButton && FHost)
+            FHost->OnCalendarPanelClickEvent(this);
+    });
+    connect(Panel, &THeaderPanel::Entered, this, [this] { PanelMouseEnter(QCursor::pos()); });
+    for (TBevelLabel *label : {BevelLabel1, BevelLblTime}) {
+        connect(label, &TBevelLabel::MousePressed, this,
+                [this](QMouseEvent *e) { PanelMouseDown(e->button(), e->globalPosition().toPoint()); });
+        connect(label, &TBevelLabel::MouseMoved, this,
+                [this](QMouseEvent *e) { PanelMouseMove(e->buttons(), e->globalPosition().toPoint()); });
+    }
+    connect(BtnBeforeMonth, &QPushButton::clicked, this, &TplCalendarForm::BtnBeforeMonthClick);
+    connect(BtnAfterMonth, &QPushButton::clicked, this, &TplCalendarForm::BtnAfterMonthClick);
+    connect(BtnGo, &QPushButton::clicked, this, &TplCalendarForm::BtnGoClick);
+    connect(Calendar, &TplCalendarFormCalendar::CellClicked, this, [this](const QPoint &p) {
+        if (FHost && !FHost->IsStart())
+            FHost->OnCalendarClickEvent(this, p);
+    });
+    connect(Calendar, &TplCalendarFormCalendar::CellDoubleClicked, this,
+            &TplCalendarForm::CalendarDblClick);
+    connect(Calendar, &TplCalendarFormCalendar::HoverMoved, this, [this](const QPoint &p) {
+        if (FHost && !FHost->IsStart() && !FHost->IsEditorVisible() && p.y() >= 0)
+            FHost->ShowHintForm(Tag);
+    });
+    connect(Calendar, &TplCalendarFormCalendar::Painted, this, &TplCalendarForm::ScheduleShapeUpdate);
+
+    FShapeTimer.setSingleShot(true);
+    FShapeTimer.setInterval(0);
+    connect(&FShapeTimer, &QTimer::timeout, this, &TplCalendarForm::UpdateShape);
+    // The window manager's move gives no release event; the window is pushed
+    // back into the work area once it has stopped moving.
+    FMoveSettleTimer.setSingleShot(true);
+    FMoveSettleTimer.setInterval(300);
+    connect(&FMoveSettleTimer, &QTimer::timeout, this, &TplCalendarForm::FinishDrag);
+}
+
+void TplCalendarForm::SetColor(TColor color)
+{
+    FColor = color;
+    SetBackground(this, ColorToQColor(color));
+    Calendar->SetColor(color);
+    ScheduleShapeUpdate();
+}
+
+void TplCalendarForm::SetPanelColor(TColor color)
+{
+    FPanelColor = color;
+    SetBackground(Panel, ColorToQColor(color));
+    ScheduleShapeUpdate();
+}
+
+void TplCalendarForm::SetPanelFont(const QFont &font, const QColor &color)
+{
+    FPanelFont = font;
+    FPanelFontColor = color;
+    BevelLabel1->SetLabelFont(font);
+    BevelLabel1->SetFontColor(color);
+    BevelLblTime->SetFontColor(color);
+}
+
+void TplCalendarForm::SetEntryFieldColor(TColor color)
+{
+    const QString bg = color == 15793151 ? QStringLiteral("#ffffff") : QStringLiteral("#fffbf0");
+    for (QLineEdit *e : {LEYear, LEMonth})
+        e->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:black;}").arg(bg));
+}
+
+int TplCalendarForm::HeaderHeight() const
+{
+    return Panel->height();
+}
+
+void TplCalendarForm::LayoutForSize(bool autoGridFont)
+{
+    const int cw = width(), ch = height();
+    QFont gridFont = Calendar->GridFont();
+    if (autoGridFont)
+        gridFont.setPointSize(std::max(1, GridFontSizeFor(cw, ch)));
+    Calendar->SetGridFont(gridFont);
+    FPanelFont.setPointSize(std::max(1, HeaderFontSizeFor(gridFont.pointSize())));
+    BevelLabel1->SetLabelFont(FPanelFont);
+    const int headerHeight = QFontMetrics(FPanelFont).height() + 10;
+    PanelBeforeAfter->move(PanelBeforeAfter->x(), (headerHeight - PanelBeforeAfter->height()) / 2);
+    Panel->setGeometry(0, 0, cw, headerHeight);
+    PanelYearMonth->move(cw - PanelYearMonth->width() - 2, PanelYearMonth->y());
+    PanelGo->move(cw - PanelGo->width() - 4, std::max(0, headerHeight - PanelGo->height() - 2));
+    if (Tag >= 2) {
+        QFont timeFont = FPanelFont;
+        timeFont.setPointSize(std::max(1, RoundHalfEven(FPanelFont.pointSize() * 0.6)));
+        BevelLblTime->SetLabelFont(timeFont);
+    }
+    const TRect g = GridRectFor(cw, ch, headerHeight);
+    Calendar->setGeometry(g.Left, g.Top, g.Width, g.Height);
+    ScheduleShapeUpdate();
+}
+
+void TplCalendarForm::PlaceClockLabel(const QString &timeText)
+{
+    BevelLblTime->SetCaption(QStringLiteral("00:00:00"));
+    BevelLblTime->move(Panel->width() - BevelLblTime->width() - 10, BevelLblTime->y());
+    BevelLblTime->SetCaption(timeText);
+    BevelLblTime->move(BevelLblTime->x(), (Panel->height() - BevelLblTime->height()) / 2);
+}
+
+void TplCalendarForm::SetNavigationVisible(bool visible)
+{
+    PanelBeforeAfter->setVisible(visible);
+    PanelYearMonth->setVisible(visible);
+    PanelGo->setVisible(visible);
+    if (visible) {
+        // Above the caption label, which may reach under them.
+        PanelBeforeAfter->raise();
+        PanelYearMonth->raise();
+        PanelGo->raise();
+    }
+}
+
+void TplCalendarForm::PanelMouseDown(Qt::MouseButton button, const QPoint &globalPos)
+{
+    if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
+        return;
+    FHost->SetActiveCalFormNo(Tag);
+    FHost->OnFormActivateEvent(this);
+    if (button == Qt::LeftButton) {
+        Panel->setFocus();
+        MouseDownPos = globalPos;
+    } else if (button == Qt::RightButton) {
+        FHost->ShowHeaderPopup(this, globalPos);
+    }
+}
+
+void TplCalendarForm::PanelMouseEnter(const QPoint &globalPos)
+{
+    if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
+        return;
+    FHost->OnFormActivateEvent(this);
+    FHost->ShowSizeHint(this, globalPos);
+}
+
+void TplCalendarForm::PanelMouseMove(Qt::MouseButtons buttons, const QPoint &globalPos)
+{
+    if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
+        return;
+    if (FManualMove) {
+        move(globalPos - FManualOffset);
+        return;
+    }
+    const QPoint d = globalPos - MouseDownPos;
+    if ((buttons & Qt::LeftButton) && (std::abs(d.x()) > 4 || std::abs(d.y()) > 4)) {
+        FHost->HideSizeHint();
+        if (windowHandle() && windowHandle()->startSystemMove()) {
+            FSystemMove = true;
+            FMoveSettleTimer.start();
+        } else {
+            // No window manager to do it: follow the mouse ourselves.
+            FManualMove = true;
+            FManualOffset = MouseDownPos - pos();
+            grabMouse();
+            move(globalPos - FManualOffset);
+        }
+    }
+    if (PanelYearMonth->isVisible() &&
+        PanelYearMonth->geometry().contains(Panel->mapFromGlobal(globalPos)))
+        FHost->HideSizeHint();
+}
+
+void TplCalendarForm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (FManualMove)
+        move(event->globalPosition().toPoint() - FManualOffset);
+    QWidget::mouseMoveEvent(event);
+}
+
+void TplCalendarForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (FManualMove) {
+        FManualMove = false;
+        releaseMouse();
+        FinishDrag();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TplCalendarForm::FinishDrag()
+{
+    FSystemMove = false;
+    Panel->setFocus();
+    if (!FHost)
+        return;
+    const QRect area = FHost->WorkArea();
+    const TRect r = ClampToWorkArea({x(), y(), width(), height()},
+                                    {area.x(), area.y(), area.width(), area.height()});
+    if (r.Left != x() || r.Top != y())
+        move(r.Left, r.Top);
+}
+
+void TplCalendarForm::CalendarDblClick(const QPoint &gridPos)
+{
+    if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
+        return;
+    if (Calendar->DayAtPoint(gridPos) > 0)
+        return;
+    FHost->SetActiveCalFormNo(Tag);
+    FHost->ToggleTransparent(Tag);
+}
+
+void TplCalendarForm::BtnBeforeMonthClick()
+{
+    if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
+        return;
+    FHost->NavigateTo(IncMonth(FirstDayOfMonth(Calendar->Date()), -1));
+}
+
+void TplCalendarForm::BtnAfterMonthClick()
+{
+    if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
+        return;
+    FHost->NavigateTo(IncMonth(FirstDayOfMonth(Calendar->Date()), 1));
+}
+
+void TplCalendarForm::BtnGoClick()
+{
+    if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
+        return;
+    TDateTime first = 0;
+    if (!TryEncodeDate(FieldToInt(LEYear->text().toStdString()), FieldToInt(LEMonth->text().toStdString()),
+                       1, first)) {
+        FHost->ShowMessage(QStringLiteral("年月は半角整数で正しく入力してください。"));
+        return;
+    }
+    FHost->NavigateTo(first);
+    Calendar->setFocus();
+}
+
+void TplCalendarForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (FSystemMove)
+        FMoveSettleTimer.start();
+    if (FHost && !FHost->IsStart() && BackForm)
+        BackForm->move(pos());
+}
+
+void TplCalendarForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ScheduleShapeUpdate();
+}
+
+void TplCalendarForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ScheduleShapeUpdate();
+}
+
+void TplCalendarForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && FHost && !FHost->IsStart()) {
+        if (isActiveWindow())
+            FHost->OnFormActivateEvent(this);
+        else
+            FHost->OnFormDeactivateEvent(this);
+    }
+    QWidget::changeEvent(event);
+}
+
+void TplCalendarForm::ScheduleShapeUpdate()
+{
+    if (!FRenderingShape)
+        FShapeTimer.start();
+}
+
+void TplCalendarForm::UpdateShape()
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    QImage image(size(), QImage::Format_RGB32);
+    FRenderingShape = true;
+    render(&image);
+    FRenderingShape = false;
+    const QRegion shape = RegionUnlikeColor(image, ColorToQColor(FColor).rgb());
+    if (shape == FShape && !mask().isEmpty())
+        return;
+    FShape = shape;
+    if (shape.isEmpty())
+        setMask(QRegion(0, 0, 1, 1)); // an empty mask would mean no mask at all
+    else
+        setMask(shape);
+}
+
+} // namespace veltra

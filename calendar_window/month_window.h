@@ -1,0 +1,151 @@
+// A month window: a borderless window at the bottom of the desktop's stack
+// with a header (the month caption, on one window the clock, on window 1 the
+// month navigation) above the month grid. Its background colour is a colour
+// key: those pixels are cut out of the window's shape, so the back window
+// beneath shows through them and receives the mouse there.
+#pragma once
+
+#include "calendar_window/bevel_label.h"
+#include "calendar_window/month_grid.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QLabel;
+
+namespace veltra {
+
+class TBackForm;
+class TplCalendarForm;
+
+// What a month window asks of the program's controller.
+// Pixels that differ from the key colour; the window's shape.
+QRegion RegionUnlikeColor(const QImage &image, QRgb key);
+
+class ICalendarFormHost : public ICalendarGridHost {
+public:
+    virtual bool IsEditorVisible() const = 0;
+    virtual void SetActiveCalFormNo(int calNo) = 0;
+    // The window's activation event (stacking and the overlap raise).
+    virtual void OnFormActivateEvent(TplCalendarForm *form) = 0;
+    virtual void OnFormDeactivateEvent(TplCalendarForm *form) = 0;
+    virtual void OnCalendarPanelClickEvent(TplCalendarForm *form) = 0;
+    virtual void OnCalendarClickEvent(TplCalendarForm *form, const QPoint &gridPos) = 0;
+    virtual void ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos) = 0;
+    virtual void ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos) = 0;
+    virtual void HideSizeHint() = 0;
+    // The day popup over a grid or a back window.
+    virtual void ShowHintForm(int calNo) = 0;
+    // Double click on a cell without a day: toggles the see-through background.
+    virtual void ToggleTransparent(int calNo) = 0;
+    // Month navigation of window 1; `first` is the wanted month.
+    virtual void NavigateTo(TDateTime first) = 0;
+    virtual void ShowMessage(const QString &text) = 0;
+    // Work area of the primary screen, where dragged windows are pushed back.
+    virtual QRect WorkArea() const = 0;
+};
+
+class THeaderPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit THeaderPanel(QWidget *parent) : QWidget(parent) { setMouseTracking(true); }
+signals:
+    void Pressed(QMouseEvent *event);
+    void Released(QMouseEvent *event);
+    void Moved(QMouseEvent *event);
+    void Entered();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { emit Pressed(e); }
+    void mouseReleaseEvent(QMouseEvent *e) override { emit Released(e); }
+    void mouseMoveEvent(QMouseEvent *e) override { emit Moved(e); }
+    void enterEvent(QEnterEvent *) override { emit Entered(); }
+};
+
+class TplCalendarForm : public QWidget {
+    Q_OBJECT
+public:
+    TplCalendarForm(int calNo, ICalendarFormHost *host);
+
+    int Tag = 0;
+    THeaderPanel *Panel = nullptr;
+    TplCalendarFormCalendar *Calendar = nullptr;
+    TplCalendarFormCalendar *FplCalendar = nullptr;
+    TBevelLabel *BevelLabel1 = nullptr;
+    TBevelLabel *BevelLblTime = nullptr;
+    QWidget *PanelBeforeAfter = nullptr;
+    QPushButton *BtnBeforeMonth = nullptr;
+    QPushButton *BtnAfterMonth = nullptr;
+    QWidget *PanelYearMonth = nullptr;
+    QLineEdit *LEYear = nullptr;
+    QLineEdit *LEMonth = nullptr;
+    QWidget *PanelGo = nullptr;
+    QPushButton *BtnGo = nullptr;
+    QPoint MouseDownPos;
+    QPointer<TBackForm> BackForm;
+
+    ICalendarFormHost *Host() const { return FHost; }
+
+    // The background colour, which is also the see-through key.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    TColor PanelColor() const { return FPanelColor; }
+    void SetPanelColor(TColor color);
+    // The header's font; its colour is the caption's colour.
+    QFont PanelFont() const { return FPanelFont; }
+    QColor PanelFontColor() const { return FPanelFontColor; }
+    void SetPanelFont(const QFont &font, const QColor &color);
+    // Entry fields' background: white on a cream calendar, cream otherwise.
+    void SetEntryFieldColor(TColor color);
+
+    // Lays out header, clock label and grid for the window's current size.
+    // `autoGridFont` lets the grid font follow the window size.
+    void LayoutForSize(bool autoGridFont);
+    int HeaderHeight() const;
+    void PlaceClockLabel(const QString &timeText);
+    void SetNavigationVisible(bool visible);
+
+    // Header handlers, also reached from the back window.
+    void PanelMouseDown(Qt::MouseButton button, const QPoint &globalPos);
+    void PanelMouseEnter(const QPoint &globalPos);
+    void PanelMouseMove(Qt::MouseButtons buttons, const QPoint &globalPos);
+    void CalendarDblClick(const QPoint &gridPos);
+
+    // Cuts the background colour out of the window's shape; only when the
+    // picture changed, so an unchanged grid costs one offscreen render.
+    void ScheduleShapeUpdate();
+    void UpdateShape();
+    QRegion ShapeRegion() const { return FShape; }
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void BtnBeforeMonthClick();
+    void BtnAfterMonthClick();
+    void BtnGoClick();
+    void FinishDrag();
+
+    ICalendarFormHost *FHost;
+    TColor FColor = 0xFFFFFF;
+    TColor FPanelColor = MakeColor(192, 220, 192);
+    QFont FPanelFont;
+    QColor FPanelFontColor{Qt::black};
+    QRegion FShape;
+    QTimer FShapeTimer;
+    QTimer FMoveSettleTimer;
+    bool FRenderingShape = false;
+    bool FSystemMove = false;
+    bool FManualMove = false;
+    QPoint FManualOffset;
+};
+
+} // namespace veltra

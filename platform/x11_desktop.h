@@ -1,0 +1,33 @@
+// The X11 side of the month windows: their place at the bottom of the stack,
+// no taskbar or pager entry, restacking beneath a sibling and the key state.
+// Every function is a no-op when the program does not run on an X display
+// (offscreen tests, Wayland without XWayland).
+#pragma once
+
+#include "platform/key_state.h"
+#include "platform/window_stack.h"
+
+class QWidget;
+
+namespace veltra {
+
+bool X11Available();
+
+// Asks the window manager to keep the window in the below layer and out of
+// taskbars and pagers. Call after the window is shown.
+void X11MarkDesktopWindow(QWidget *window);
+
+TNativeWindow NativeWindowOf(QWidget *window);
+
+class TX11WindowStack final : public IWindowStack {
+public:
+    void StackBelow(TNativeWindow window, TNativeWindow sibling) override;
+    void MoveToBottom(TNativeWindow window) override;
+};
+
+class TX11KeyState final : public IKeyState {
+public:
+    bool IsKeyDown(TKey key) const override;
+};
+
+} // namespace veltra

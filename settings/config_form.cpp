@@ -1,0 +1,485 @@
+#include "settings/config_form.h"
+
+#include "app/main_form.h"
+#include "calendar_window/window_layout.h"
+#include "platform/x11_desktop.h"
+#include "rules/notation.h"
+#include "settings/data_folder.h"
+#include "settings/font_file.h"
+#include "settings/ini_file.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace veltra {
+namespace {
+
+// Caption shrinking stops here; the caption then overlaps rather than vanish.
+constexpr int kSmallestCaptionPoints = 6;
+
+QFont FontFromRecord(const TFontFileRecord &r)
+{
+    QFont f(QString::fromStdString(r.Name));
+    if (r.Size > 0)
+        f.setPointSize(r.Size);
+    f.setBold(r.Style & fsBold);
+    f.setItalic(r.Style & fsItalic);
+    f.setUnderline(r.Style & fsUnderline);
+    f.setStrikeOut(r.Style & fsStrikeOut);
+    return f;
+}
+
+TFontFileRecord RecordFromFont(const QFont &f, const QColor &color)
+{
+    TFontFileRecord r;
+    r.Name = f.family().toStdString();
+    r.Charset = 128; // the program's text is Japanese
+    r.Size = f.pointSize() > 0 ? f.pointSize() : 9;
+    r.Style = static_cast<std::uint8_t>((f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) |
+                                        (f.underline() ? fsUnderline : 0) |
+                                        (f.strikeOut() ? fsStrikeOut : 0));
+    r.Color = QColorToColor(color);
+    return r;
+}
+
+int InRange(int value, int low, int high, int fallback)
+{
+    return value >= low && value <= high ? value : fallback;
+}
+
+// Face of the desktop's icon-title font; the Japanese face when the desktop
+// offers none of its own, so kanji captions keep one consistent face.
+QString IconTitleFace()
+{
+    const QString title = QFontDatabase::systemFont(QFontDatabase::TitleFont).family();
+    if (QFontDatabase::hasFamily(QStringLiteral("Noto Sans CJK JP")))
+        return QStringLiteral("Noto Sans CJK JP");
+    return title;
+}
+
+} // namespace
+
+TVeltraConfigForm::TVeltraConfigForm(TVeltraMainForm *mainForm) : QDialog(nullptr), FMainForm(mainForm)
+{
+    setWindowTitle(QStringLiteral("ヴェルトラの設定"));
+    HolidayTextColor.fill(ColorBoxHolidayTextColor);
+    NoHolidayTextColor.fill(ColorBoxDayTextColor);
+}
+
+TVeltraConfigForm::~TVeltraConfigForm()
+{
+    for (int n = 1; n <= kMaxCalendars; ++n) {
+        delete CalForm[n];
+        delete ABackForm[n];
+    }
+}
+
+QString TVeltraConfigForm::ConfigIniFile() const
+{
+    return QString::fromStdString(ConfigIniPath(FMainForm->DataFolda.toStdString()));
+}
+
+bool TVeltraConfigForm::ConfigIniExists() const
+{
+    return QFileInfo::exists(ConfigIniFile());
+}
+
+void TVeltraConfigForm::FormCreate()
+{
+    // The looks every window falls back on: the desktop's icon-title face in
+    // the dialog's 13-pixel height.
+    SystemFont = QFont(IconTitleFace());
+    SystemFont.setPixelSize(13);
+    LblFontName = SystemFont.family();
+    const TDateTime today = FMainForm->Today();
+    LECalendarYear = QString::number(YearOf(today));
+    LECalendarMonth = QString::number(MonthOf(today));
+    CalendarCount = 1;
+    Week.HolidayAll = {true, false, false, false, false, false, true};
+    CalendarFont = QFont(LblFontName);
+    CalendarFont.setPointSize(10);
+    CalendarFont.setBold(true);
+    CalendarFontColor = ColorToQColor(ColorBoxDayTextColor);
+    SystemFont = CalendarFont;
+    SystemFontColor = CalendarFontColor;
+    ReadSettings();
+    FinishCreation();
+}
+
+void TVeltraConfigForm::ReadSettings()
+{
+    if (!ConfigIniExists()) {
+        // A first start: the notations of a new installation.
+        ComboBoxMonthMode = 4;
+        Week.WeekDayMode = 1;
+        return;
+    }
+    const TIniFile ini(ConfigIniFile().toStdString());
+    CalendarCount = InRange(ini.ReadInteger("Calendar", "Count", 2), 1, kMaxCalendars, 2);
+    if (FMainForm->SubMenuCalendarCount[CalendarCount])
+        FMainForm->SubMenuCalendarCount[CalendarCount]->setChecked(true);
+    RadioGroupShowMonth = InRange(ini.ReadInteger("Calendar", "ShowMonth", 0), 0, 1, 0);
+    const TDateTime month = ini.ReadDate("Calendar", "Month", FMainForm->Today());
+    LECalendarYear = QString::number(YearOf(month));
+    LECalendarMonth = QString::number(MonthOf(month));
+    CalendarBackColor = ini.ReadColor("Calendar", "BackColor", CalendarBackColor);
+    CalendarPanelColor = ini.ReadColor("Calendar", "PanelColor", CalendarPanelColor);
+    ColorBoxHolidayTextColor = ini.ReadColor("Calendar", "HolidayTextColor", ColorBoxHolidayTextColor);
+    ColorBoxDayTextColor = ini.ReadColor("Calendar", "DayTextColor", ColorBoxDayTextColor);
+    TrackBarAlphaBlend = InRange(ini.ReadInteger("Calendar", "AlphaBlendValue", 87), 0, 255, 87);
+    for (int i = 0; i < 7; ++i)
+        Week.HolidayAll[i] = ini.ReadBool("Calendar", "HolidayOfWeek" + std::to_string(i), i == 0 || i == 6);
+    for (int i = 0; i < 5; ++i)
+        Week.HolidayNumberOf[i] = ini.ReadBool("Calendar", "HolidayOfWeekNumberOf" + std::to_string(i), false);
+    for (int i = 0; i < 7; ++i)
+        Week.HolidayPartOf[i] = ini.ReadBool("Calendar", "HolidayOfWeekPartOf" + std::to_string(i), false);
+    Week.StartOfWeek = InRange(ini.ReadInteger("Calendar", "StartOfWeek", 0), 0, 6, 0);
+    ComboBoxMonthMode = InRange(ini.ReadInteger("Calendar", "MonthMode", 0), 0, 6, 0);
+    Week.WeekDayMode = InRange(ini.ReadInteger("Calendar", "WeekDayMode", 0), 0, 1, 0);
+    CheckBoxSameSize = ini.ReadBool("Calendar", "SameSize", true);
+    FMainForm->MenuSameSize->setChecked(CheckBoxSameSize);
+    LEWeatherURL = QString::fromStdString(ini.ReadString("Weather", "URL", ""));
+    CheckBoxSpeakPlan = ini.ReadBool("Calendar", "SpeakPlan", true);
+    CheckBoxAlarm = ini.ReadBool("Schedule", "IsAlarm", true);
+    if (CheckBoxAlarm)
+        ComboBoxAlarmTime = ini.ReadInteger("Schedule", "AlarmTime", 5);
+    CheckBoxScheduleTenmetu = ini.ReadBool("Schedule", "IsTenmetu", true);
+    if (CheckBoxScheduleTenmetu)
+        ComboBoxScheduleTenmetuTime = ini.ReadInteger("Schedule", "TenmetuTime", 60);
+    CalendarFontColor = ColorToQColor(ColorBoxDayTextColor);
+    if (const auto rec = ReadFontFile(CalendarFontPath(FMainForm->DataFolda.toStdString()))) {
+        const QString name = QString::fromStdString(rec->Name);
+        if (QFontDatabase::families().contains(name)) {
+            CalendarFont = FontFromRecord(*rec);
+            CalendarFontColor = ColorToQColor(rec->Color);
+            LblFontName = name;
+        }
+    }
+}
+
+void TVeltraConfigForm::FinishCreation()
+{
+    SetupCalendarForms();
+    std::vector<int> months;
+    for (int n = 1; n <= CalendarCount; ++n)
+        months.push_back(CalForm[n] ? CalForm[n]->Calendar->Month() : 0);
+    FMainForm->TodayCalendarNo = TodayCalendarNoFor(months, FMainForm->Today());
+    // The first forecast is fetched here once the forecast exists.
+    FMainForm->SetIsStart(false);
+    FMainForm->Timer1.start();
+}
+
+void TVeltraConfigForm::CreateCalendarForm(int n, int c, bool hasIni, const TIniFile *ini)
+{
+    auto *form = new TplCalendarForm(n, FMainForm);
+    auto *back = new TBackForm(n, FMainForm);
+    form->BackForm = back;
+    back->CalForm = form;
+    CalForm[n] = form;
+    ABackForm[n] = back;
+    connect(back, &TBackForm::Activated, FMainForm, [this, n](int) {
+        if (CalForm[n] && ABackForm[n])
+            FMainForm->Stack.StackBelow(NativeWindowOf(ABackForm[n]), NativeWindowOf(CalForm[n]));
+    });
+
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
+    const QRect work = primary ? primary->availableGeometry() : screen;
+    const QRect desktop = primary ? primary->virtualGeometry() : screen;
+    TRect r;
+    if (FMainForm->IsStart() && hasIni && ini) {
+        const std::string section = "CalForm" + std::to_string(n);
+        const TRect def = StoredPlacementDefault(screen.width(), c);
+        r = {ini->ReadInteger(section, "Left", def.Left), ini->ReadInteger(section, "Top", def.Top),
+             ini->ReadInteger(section, "Width", def.Width), ini->ReadInteger(section, "Height", def.Height)};
+        r.Width = std::max(r.Width, kMinCalendarSize);
+        r.Height = std::max(r.Height, kMinCalendarSize);
+        r = KeepOnDesktop(r, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
+    } else if (FMainForm->IsStart()) {
+        r = FirstStartPlacement({work.x(), work.y(), work.width(), work.height()}, c);
+    } else {
+        r = AfterStartPlacement({screen.x(), screen.y(), screen.width(), screen.height()}, c);
+    }
+    form->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    back->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    back->SetColor(form->Calendar->Color());
+    back->SetAlphaBlendValue(TrackBarAlphaBlend);
+}
+
+void TVeltraConfigForm::SetupCalendarForms()
+{
+    const bool hasIni = ConfigIniExists();
+    std::unique_ptr<TIniFile> ini;
+    if (hasIni)
+        ini = std::make_unique<TIniFile>(ConfigIniFile().toStdString());
+
+    TFirstMonthInput in;
+    in.ShowMonth = RadioGroupShowMonth;
+    in.YearField = LECalendarYear.toStdString();
+    in.MonthField = LECalendarMonth.toStdString();
+    in.IsStart = FMainForm->IsStart();
+    in.StoredTodayCalendarNo = FMainForm->TodayCalendarNo;
+    in.CalendarCount = CalendarCount;
+    in.Today = FMainForm->Today();
+    const TFirstMonthResult first = FirstMonthShown(in);
+    if (first.FieldsChanged) {
+        LECalendarYear = QString::number(first.Year);
+        LECalendarMonth = QString::number(first.Month);
+    }
+
+    int created = 0;
+    for (int n = 1; n <= CalendarCount; ++n)
+        if (!CalForm[n])
+            CreateCalendarForm(n, created++, hasIni, ini.get());
+
+    for (int n = 1; n <= CalendarCount; ++n) {
+        TplCalendarForm *f = CalForm[n];
+        TBackForm *b = ABackForm[n];
+        LoadCalendarLooks(n, ini.get());
+        f->Calendar->SetDate(LastDayOfMonth(IncMonth(first.First, n - 1)));
+        CalFormShowing = true;
+        FMainForm->SetCalendarSize(n);
+        CalFormShowing = false;
+        f->SetNavigationVisible(n == 1);
+        f->BevelLblTime->setVisible(n == FMainForm->ShowTimeCalendarNo);
+        // The first shape the window is mapped with is already the right
+        // one; some compositors never re-read a changed shape.
+        f->UpdateShape();
+        f->show();
+        b->show();
+        X11MarkDesktopWindow(f);
+        X11MarkDesktopWindow(b);
+        FMainForm->Stack.MoveToBottom(NativeWindowOf(f));
+        FMainForm->Stack.StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+    }
+    ChangeCalendarPanelCaption();
+    if (CalForm[1])
+        InitDate(CalForm[1]->Calendar->Date());
+}
+
+void TVeltraConfigForm::InitDate(TDateTime dd)
+{
+    // The apply-to-month lists of the appearance tab are filled here once
+    // that tab exists.
+    FMainForm->ScheduleFormNo = 1;
+    FMainForm->TempScheduleDate = dd;
+}
+
+void TVeltraConfigForm::ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide)
+{
+    QFont f = label->font();
+    while (tooWide() && f.pointSize() > kSmallestCaptionPoints) {
+        f.setPointSize(f.pointSize() - 2);
+        label->SetLabelFont(f);
+    }
+}
+
+void TVeltraConfigForm::ChangeCalendarPanelCaption()
+{
+    if (ComboBoxMonthMode < 0)
+        ComboBoxMonthMode = 0;
+    for (int n = 1; n <= CalendarCount; ++n) {
+        TplCalendarForm *f = CalForm[n];
+        if (!f)
+            continue;
+        const QString t = QString::fromStdString(
+            MonthCaptionText(f->Calendar->Year(), f->Calendar->Month(), ComboBoxMonthMode));
+        TBevelLabel *label = f->BevelLabel1;
+        label->SetLabelFont(f->PanelFont());
+        label->SetFontColor(f->PanelFontColor());
+        if (n == FMainForm->ShowTimeCalendarNo) {
+            label->SetCaption(QLatin1Char(' ') + t + QLatin1Char(' '));
+            label->move(3, label->y());
+            ShrinkCaptionWhile(label, [&] { return label->x() + label->width() > f->BevelLblTime->x() - 3; });
+        } else {
+            label->SetCaption(t + QLatin1Char(' '));
+            if (n == 1) {
+                label->move(f->PanelBeforeAfter->x() + f->PanelBeforeAfter->width() + 3, label->y());
+                ShrinkCaptionWhile(label, [&] { return label->x() + label->width() > f->PanelYearMonth->x(); });
+            } else {
+                label->move((f->Panel->width() - label->width()) / 2, label->y());
+            }
+        }
+        label->move(label->x(), f->Panel->height() - label->height() - 3);
+        f->ScheduleShapeUpdate();
+    }
+}
+
+void TVeltraConfigForm::ChangeCalendarMonth()
+{
+    TplCalendarForm *first = CalForm[1];
+    if (!first)
+        return;
+    first->Calendar->SetDate(LastDayOfMonth(first->Calendar->Date()));
+    for (int i = 2; i <= CalendarCount; ++i)
+        if (CalForm[i])
+            CalForm[i]->Calendar->SetDate(LastDayOfMonth(IncMonth(first->Calendar->Date(), i - 1)));
+    ChangeCalendarPanelCaption();
+    InitDate(FirstDayOfMonth(first->Calendar->Date()));
+    const TDateTime today = FMainForm->Today();
+    if (first->Calendar->Year() == YearOf(today) && first->Calendar->Month() == MonthOf(today)) {
+        RadioGroupShowMonth = 0;
+    } else {
+        RadioGroupShowMonth = 1;
+        LECalendarYear = QString::number(first->Calendar->Year());
+        LECalendarMonth = QString::number(first->Calendar->Month());
+    }
+    std::vector<int> months;
+    for (int n = 1; n <= CalendarCount; ++n)
+        months.push_back(CalForm[n] ? CalForm[n]->Calendar->Month() : 0);
+    FMainForm->TodayCalendarNo = TodayCalendarNoFor(months, today);
+    try {
+        TIniFile ini(ConfigIniFile().toStdString());
+        ini.BeginUpdate();
+        ini.WriteInteger("Calendar", "ShowMonth", RadioGroupShowMonth);
+        TDateTime month = 0;
+        if (!TryEncodeDate(FieldToInt(LECalendarYear.toStdString()), FieldToInt(LECalendarMonth.toStdString()), 1,
+                           month))
+            month = today;
+        ini.WriteDate("Calendar", "Month", month);
+        ini.EndUpdate();
+    } catch (const std::exception &e) {
+        FMainForm->ShowMessage(QString::fromStdString(e.what()));
+    }
+}
+
+void TVeltraConfigForm::LoadCalendarLooks(int n, const TIniFile *ini)
+{
+    TplCalendarForm *f = CalForm[n];
+    TBackForm *b = ABackForm[n];
+    if (!f || !b)
+        return;
+    if (CheckBoxSameSize && n > 1 && CalForm[1]) {
+        f->resize(CalForm[1]->size());
+        b->resize(f->size());
+    }
+    auto applyBack = [&](TColor c) {
+        f->SetColor(c);
+        b->SetColor(c);
+    };
+    if (ini) {
+        const std::string k = std::to_string(n);
+        // Window 1's current looks are the defaults of every window, window 1
+        // included (it starts white with a money-green header).
+        const TColor back1 = CalForm[1] ? CalForm[1]->Color() : 0xFFFFFF;
+        const TColor panel1 = CalForm[1] ? CalForm[1]->PanelColor() : MakeColor(192, 220, 192);
+        applyBack(ini->ReadColor("Calendar", "BackColor_" + k, back1));
+        IsCalFormTransparent[n] = ini->ReadBool("Calendar", "Transparent" + k, false);
+        if (IsCalFormTransparent[n])
+            b->SetAlphaBlendValue(0);
+        f->SetPanelColor(ini->ReadColor("Calendar", "PanelColor_" + k, panel1));
+        if (!IsCalFormTransparent[n])
+            b->SetAlphaBlendValue(
+                InRange(ini->ReadInteger("Calendar", "AlphaBlendValue_" + k, TrackBarAlphaBlend), 0, 255,
+                        TrackBarAlphaBlend));
+        FMainForm->CurrentCalFormAlphaBlendValue[n] = b->AlphaBlendValue();
+        HolidayTextColor[n] = ini->ReadColor("Calendar", "HolidayTextColor" + k, ColorBoxHolidayTextColor);
+        NoHolidayTextColor[n] = ini->ReadColor("Calendar", "DayTextColor" + k, ColorBoxDayTextColor);
+        if (const auto rec = ReadFontFile(PanelFontPath(FMainForm->DataFolda.toStdString(), n))) {
+            QFont grid = FontFromRecord(*rec);
+            grid.setPointSize(std::max(1, RoundHalfEven(rec->Size / 1.3)));
+            f->Calendar->SetGridFont(grid);
+            f->Calendar->SetFontColor(ColorToQColor(NoHolidayTextColor[n]));
+            f->SetPanelFont(FontFromRecord(*rec), ColorToQColor(rec->Color));
+            f->setFont(QFont(QString::fromStdString(rec->Name)));
+            PanelFontDataExist[n] = true;
+        } else {
+            PanelFontDataExist[n] = false;
+            f->Calendar->SetGridFont(CalendarFont);
+            f->Calendar->SetFontColor(CalendarFontColor);
+            QFont header = CalendarFont;
+            header.setBold(true);
+            f->SetPanelFont(header, CalendarFontColor);
+            f->setFont(QFont(CalendarFont.family()));
+        }
+    } else {
+        applyBack(CalendarBackColor);
+        f->SetPanelColor(CalendarPanelColor);
+        QFont grid = SystemFont;
+        grid.setBold(true);
+        f->Calendar->SetGridFont(grid);
+        f->Calendar->SetFontColor(ColorToQColor(ColorBoxDayTextColor));
+        NoHolidayTextColor[n] = ColorBoxDayTextColor;
+        HolidayTextColor[n] = ColorBoxHolidayTextColor;
+        f->SetPanelFont(grid, QColor(0, 255, 0));
+        b->SetAlphaBlendValue(TrackBarAlphaBlend);
+        FMainForm->CurrentCalFormAlphaBlendValue[n] = TrackBarAlphaBlend;
+        f->setFont(QFont(LblFontName));
+        PanelFontDataExist[n] = false;
+    }
+}
+
+void TVeltraConfigForm::SaveCalendarLooks()
+{
+    const std::string data = FMainForm->DataFolda.toStdString();
+    try {
+        TIniFile ini(ConfigIniFile().toStdString());
+        ini.BeginUpdate();
+        ini.WriteColor("Calendar", "BackColor", CalendarBackColor);
+        ini.WriteColor("Calendar", "PanelColor", CalendarPanelColor);
+        ini.WriteColor("Calendar", "HolidayTextColor", ColorBoxHolidayTextColor);
+        ini.WriteColor("Calendar", "DayTextColor", ColorBoxDayTextColor);
+        ini.WriteInteger("Calendar", "AlphaBlendValue", TrackBarAlphaBlend);
+        for (int n = 1; n <= CalendarCount; ++n) {
+            TplCalendarForm *f = CalForm[n];
+            TBackForm *b = ABackForm[n];
+            if (!f || !b)
+                continue;
+            const std::string k = std::to_string(n);
+            ini.WriteColor("Calendar", "BackColor_" + k, f->Calendar->Color());
+            ini.WriteBool("Calendar", "Transparent" + k, IsCalFormTransparent[n]);
+            ini.WriteColor("Calendar", "PanelColor_" + k, f->PanelColor());
+            ini.WriteColor("Calendar", "HolidayTextColor" + k, HolidayTextColor[n]);
+            ini.WriteColor("Calendar", "DayTextColor" + k, QColorToColor(f->Calendar->FontColor()));
+            ini.WriteInteger("Calendar", "AlphaBlendValue_" + k, b->AlphaBlendValue());
+        }
+        ini.EndUpdate();
+        WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
+        for (int n = 1; n <= CalendarCount; ++n)
+            if (CalForm[n])
+                WriteFontFile(PanelFontPath(data, n),
+                              RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
+    } catch (const std::exception &e) {
+        FMainForm->ShowMessage(QString::fromStdString(e.what()));
+    }
+}
+
+void TVeltraConfigForm::ApplyCalendarFont(int calNo)
+{
+    TplCalendarForm *f = calNo >= 1 && calNo <= kMaxCalendars ? CalForm[calNo] : nullptr;
+    if (!f)
+        return;
+    QFont grid = f->Calendar->GridFont();
+    grid.setFamily(CalendarFont.family());
+    grid.setBold(CalendarFont.bold());
+    grid.setItalic(CalendarFont.italic());
+    grid.setUnderline(CalendarFont.underline());
+    grid.setStrikeOut(CalendarFont.strikeOut());
+    grid.setPointSize(CalendarFont.pointSize());
+    f->Calendar->SetGridFont(grid);
+    QFont header = grid;
+    header.setPointSize(std::max(1, RoundHalfEven(CalendarFont.pointSize() * 1.3)));
+    f->SetPanelFont(header, CalendarFontColor);
+    f->setFont(QFont(CalendarFont.family()));
+    FMainForm->SetCalendarSize(calNo);
+    if (calNo == FMainForm->ShowTimeCalendarNo)
+        f->PlaceClockLabel(FMainForm->TimeText());
+}
+
+void TVeltraConfigForm::ApplyCalendarBackColor(int calNo)
+{
+    TplCalendarForm *f = calNo >= 1 && calNo <= kMaxCalendars ? CalForm[calNo] : nullptr;
+    if (!f)
+        return;
+    f->SetColor(CalendarBackColor);
+    if (ABackForm[calNo])
+        ABackForm[calNo]->SetColor(CalendarBackColor);
+    f->SetEntryFieldColor(CalendarBackColor);
+    f->Calendar->update();
+}
+
+} // namespace veltra
