@@ -267,10 +267,11 @@ def Drag(session, month, back, header_h):
     session.x("xdotool", "mousemove", str(start[0]), str(start[1]))
     time.sleep(0.3)
     session.x("xdotool", "mousedown", "1")
-    steps = 20
-    for i in range(1, steps + 1):
-        session.x("xdotool", "mousemove", str(start[0] + delta[0] * i // steps),
-                  str(start[1] + delta[1] * i // steps))
+    # The window follows the pointer from where the move began, just past the
+    # 4-pixel threshold; a small first step keeps that lag small.
+    path = [(-6, -6)] + [(delta[0] * i // 20, delta[1] * i // 20) for i in range(1, 21)]
+    for dx, dy in path:
+        session.x("xdotool", "mousemove", str(start[0] + dx), str(start[1] + dy))
         time.sleep(0.05)
     time.sleep(0.3)
     session.x("xdotool", "mouseup", "1")
