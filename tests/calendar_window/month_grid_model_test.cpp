@@ -45,8 +45,8 @@ TEST(MonthGridModel, EmptyCellsHeaderAndOutside)
     EXPECT_FALSE(g.SetStartOfWeek(0));
     EXPECT_TRUE(g.SetStartOfWeek(1));
     EXPECT_EQ(g.WeekdayOfColumn(6), 0);
-    EXPECT_EQ(WeekdayHeaderText(g.WeekdayOfColumn(0), 1), "Mon");
-    EXPECT_EQ(WeekdayHeaderText(g.WeekdayOfColumn(6), 0), "日");
+    EXPECT_EQ(ShortWeekdayName(g.WeekdayOfColumn(0), 1), "Mon");
+    EXPECT_EQ(ShortWeekdayName(g.WeekdayOfColumn(6), 0), "日");
 }
 
 TEST(MonthGridModel, HolidayFlag)

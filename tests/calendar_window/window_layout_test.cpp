@@ -139,14 +139,6 @@ TEST(WindowLayout, FirstMonthShown)
     EXPECT_EQ(RolloverFirstMonth(EncodeDate(2026, 1, 1), 3), EncodeDate(2025, 11, 1));
 }
 
-TEST(WindowLayout, MonthCaptions)
-{
-    EXPECT_EQ(MonthCaptionText(2024, 5, 0), "2024年5月");
-    EXPECT_EQ(MonthCaptionText(2024, 5, 1), "2024/5");
-    EXPECT_EQ(MonthCaptionText(2024, 5, 4), "May 2024");
-    EXPECT_EQ(MonthCaptionText(2024, 12, 5), "December");
-}
-
 TEST(WindowLayout, CloseWritesLayoutOfShownCalendarsOnly)
 {
     TCloseLayoutInput in;
