@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace veltra {
 namespace {
@@ -85,6 +86,16 @@ TDateTime FirstOfMonth(TDateTime d)
     int y, m, day;
     DecodeDate(d, y, m, day);
     return EncodeDate(y, m, 1);
+}
+
+// A save for a day outside the years 1..9999 would land in a record whose
+// month could not be read (month 0).
+void CheckSavable(TDateTime d)
+{
+    int y, m, day;
+    DecodeDate(d, y, m, day);
+    if (!IsValidDate(y, m, day))
+        throw std::invalid_argument("no such day in the calendar");
 }
 
 std::int32_t Grow(std::int32_t &count, const std::string &what)
@@ -282,6 +293,7 @@ TLineList TScheduleStore::OneDaySchedule(TDateTime d) const
 void TScheduleStore::SaveDayEntry(TDateTime d, std::string_view text, std::int32_t mark, std::int32_t colour)
 {
     d = WholeDay(d);
+    CheckSavable(d);
     const TDateTime m = FirstOfMonth(d);
     const std::string textPath = DayTextPath(d);
     TSchedule *record = nullptr;
@@ -387,6 +399,7 @@ void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std
 void TScheduleStore::SavePersonalHoliday(TDateTime d, bool value)
 {
     d = WholeDay(d);
+    CheckSavable(d);
     const TDateTime m = FirstOfMonth(d);
     TPersonalHoliday *record = nullptr;
     for (auto &r : PersonalHoliday) {

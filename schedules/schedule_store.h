@@ -57,7 +57,7 @@ struct TPersonalHoliday {
     std::vector<bool> Value; // true: a holiday; false: not a holiday
 };
 
-// Where a dated entry lives.
+// Where a dated entry lives; valid until the next save.
 struct TDayEntryRef {
     const TSchedule *Record;
     std::size_t K; // position in the record's lists (not its EntryNo)
@@ -95,7 +95,8 @@ public:
     // Each save changes memory first, then writes the entry through to
     // "Config.ini" and to its text file. A failure throws TFileError (the
     // system's error text in what()) and ends the save there: the change in
-    // memory and the keys already written stay.
+    // memory and the keys already written stay. A day outside the years
+    // 1..9999 throws std::invalid_argument and changes nothing.
     void SaveDayEntry(TDateTime d, std::string_view text, std::int32_t mark, std::int32_t colour);
     void SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text,
                          std::int32_t mark, std::int32_t colour);

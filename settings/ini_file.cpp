@@ -498,7 +498,13 @@ void TIniFile::Save()
     }
     if (utf8)
         bytes = Serialize(true);
-    WriteFileAtomically(FFileName, bytes);
+    try {
+        WriteFileAtomically(FFileName, bytes);
+    } catch (const TFileError &) {
+        // Reads from this object must not show what never reached the disk.
+        Reload();
+        throw;
+    }
     FUtf8Bom = utf8;
     FStatus = TReadStatus::Ok;
     FDirty = false;

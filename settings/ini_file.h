@@ -72,7 +72,8 @@ public:
                            std::int32_t defaultValue) const;
 
     // Writes throw TFileError when the file cannot be replaced (the system's
-    // error text is in what()); the file on disk is then as it was. Section
+    // error text is in what()); the file on disk is then as it was, and so
+    // are this object's reads. Section
     // and key names that would break the file's syntax throw
     // std::invalid_argument. Line breaks in a value become spaces.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);

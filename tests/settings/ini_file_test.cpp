@@ -203,6 +203,7 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileAndIsReported)
             EXPECT_NE(std::string(e.what()).find("Config.ini"), std::string::npos);
         }
         EXPECT_EQ(ReadBytes(Path), kLegacy) << step;
+        EXPECT_EQ(ini.ReadInteger("Calendar", "Count", 0), 3) << step;
     }
     SetWriteFaultHookForTesting(nullptr);
     // No temporary files are left behind.
