@@ -197,12 +197,17 @@ const TTerm MoonParallaxTerms[] = {
 // Apparent ecliptic longitude of the Sun, truncated series in Julian years
 // from 1975 January 0.0. The mean longitude is normalised before the periodic
 // terms are added, so the sum can end slightly outside 0..360.
-void SunPosition(double T)
+double SunLongitudeAt(double T)
 {
     double l = Normalize360(279.0358 + 360.00769 * T);
     l += (1.9159 - 0.00005 * T) * SinDeg(356.531 + 359.991 * T);
     SunLongitude = SumSines(l, SunLongitudeTerms, T);
+    return SunLongitude;
+}
 
+void SunPosition(double T)
+{
+    SunLongitudeAt(T);
     double q = (0.0000002 * T - 0.007261) * CosDeg(356.53 + 359.991 * T) + 0.00003;
     q -= 0.000091 * CosDeg(353.1 + 719.98 * T);
     q += 0.000013 * CosDeg(205.8 + 4452.67 * T);
@@ -212,14 +217,19 @@ void SunPosition(double T)
     SunRadius = std::exp(q);
 }
 
-void MoonPosition(double T)
+double MoonLongitudeAt(double T)
 {
     MoonCorrA = SumSines(0.0, MoonCorrATerms, T);
-
     double l = Normalize360(124.8754 + 4812.67881 * T);
     const TTerm &l1 = MoonLongitudeTerms[0];
     l += l1.Coefficient * SinDeg(l1.Phase + l1.Rate * T + MoonCorrA);
     MoonLongitude = SumSines(l, MoonLongitudeTerms, T, 1);
+    return MoonLongitude;
+}
+
+void MoonPosition(double T)
+{
+    MoonLongitudeAt(T);
 
     MoonCorrB = SumSines(0.0, MoonCorrBTerms, T);
 
@@ -252,8 +262,7 @@ int SolarMonthOfLongitude(double l)
 double EndOfDayLongitude(double d)
 {
     // No delta T here: the month boundary is taken from the plain time argument.
-    SunPosition((d + 1) / 365.25);
-    return Normalize360(SunLongitude);
+    return Normalize360(SunLongitudeAt((d + 1) / 365.25));
 }
 
 }  // namespace hoshimi

@@ -56,6 +56,10 @@ int64_t ModifiedJulianDay(double d);
 double TimeArgument(double t);
 void SunPosition(double T);
 void MoonPosition(double T);
+// The longitude alone, computed exactly as the full positions compute it: the
+// searches need nothing else and this halves their cost.
+double SunLongitudeAt(double T);
+double MoonLongitudeAt(double T);
 
 // Solar month 1-12 (month 1 opens at 315 degrees) for the normalised longitude.
 int SolarMonthOfLongitude(double l);

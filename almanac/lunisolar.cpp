@@ -34,10 +34,8 @@ double MoonAge(double hours, double dayCount)
     do {
         x = x - d;
         const double T = TimeArgument((x + dayCount) * YearsPerDay);
-        MoonPosition(T);
-        const double lm = Normalize360(MoonLongitude);
-        SunPosition(T);
-        const double ls = Normalize360(SunLongitude);
+        const double lm = Normalize360(MoonLongitudeAt(T));
+        const double ls = Normalize360(SunLongitudeAt(T));
         double e = lm - ls;
         if (i == 0 && e < 0) e += 360;
         if (e < -180) e += 360;
@@ -56,9 +54,7 @@ double NewMoonOffset(double x)
     do {
         y = y - d;
         const double T = TimeArgument((y + x) * YearsPerDay);
-        MoonPosition(T);
-        SunPosition(T);
-        double e = MoonLongitude - SunLongitude;
+        double e = MoonLongitudeAt(T) - SunLongitudeAt(T);
         if (e > 270) e -= 360;
         if (e < -270) e += 360;
         d = e * DaysPerElongationDegree;
@@ -71,8 +67,7 @@ int PrincipalTermDay(int64_t month, int startDay, double angle)
 {
     for (int i = 1; i <= 10; ++i) {
         const double T = TimeArgument((TermSearchDayCount + i - 1) * YearsPerDay);
-        SunPosition(T);
-        double l = SunLongitude;
+        double l = SunLongitudeAt(T);
         // In March the longitude must be able to pass 360 before it wraps.
         if (month != 3) l = Normalize360(l);
         if (l >= angle) return startDay - 2 + i;
@@ -80,10 +75,12 @@ int PrincipalTermDay(int64_t month, int startDay, double angle)
     return startDay + 8;
 }
 
-TLunisolarDate LunisolarDateOfState()
-{
-    const int64_t Y = State.Year;
+namespace {
 
+// Steps the tables of year Y through: principal terms, new moons, month
+// numbers and the fixed corrections.
+void BuildLunisolarYear(int64_t Y)
+{
     // Principal terms (中気) from November of the year before to April of the year after.
     static const double YearAngles[12] = {300, 330, 360, 30, 60, 90, 120, 150, 180, 210, 240, 270};
     static const double NextYearAngles[4] = {300, 330, 360, 390};  // 390 is never reached
@@ -186,6 +183,26 @@ TLunisolarDate LunisolarDateOfState()
         setRun(3, 14, 1);
         NewMoons[1] = -18;
     }
+}
+
+// Building the tables for the year that was built last writes the same
+// values into the same entries (it reads only its own results and entries
+// that it leaves alone), so that build can be skipped without any result
+// changing; a month of days of one year then costs one build.
+bool YearBuilt = false;
+int64_t BuiltYear = 0;
+
+}  // namespace
+
+TLunisolarDate LunisolarDateOfState()
+{
+    const int64_t Y = State.Year;
+    if (!YearBuilt || BuiltYear != Y) {
+        BuildLunisolarYear(Y);
+        YearBuilt = true;
+        BuiltYear = Y;
+    }
+    const int64_t *N = NewMoons;
 
     // Look the set date up.
     const int64_t today = static_cast<int64_t>(TruncToInt(CalcDayCounts(Y, State.Month, State.Day)));

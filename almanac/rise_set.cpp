@@ -181,10 +181,8 @@ double PhaseInstant(double target)
     do {
         x = x - d;
         const double T = TimeArgument((State.DayCount + x) * YearsPerDay);
-        MoonPosition(T);
-        const double lm = Normalize360(MoonLongitude);
-        SunPosition(T);
-        const double ls = Normalize360(SunLongitude);
+        const double lm = Normalize360(MoonLongitudeAt(T));
+        const double ls = Normalize360(SunLongitudeAt(T));
         double e = lm - ls;
         if (e >= -90)
             e -= target;

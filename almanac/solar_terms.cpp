@@ -34,10 +34,8 @@ TSekkiResult SekkiOfDay(double dayCount)
 {
     // Longitudes at 0 h JST of the day and of the next, without delta T and
     // unnormalised: near 春分 they run past 360 before dropping back.
-    SunPosition(dayCount * YearsPerDay);
-    const double l0 = SunLongitude;
-    SunPosition((dayCount + 1) * YearsPerDay);
-    const double l1 = SunLongitude;
+    const double l0 = SunLongitudeAt(dayCount * YearsPerDay);
+    const double l1 = SunLongitudeAt((dayCount + 1) * YearsPerDay);
 
     TSekkiResult r{27, 0, l1};
     if (TruncToInt(l1) == TruncToInt(l0)) {
@@ -63,8 +61,7 @@ int64_t TermDay(int64_t year, int64_t month, int64_t startDay, double angle, dou
     // The Sun reaches any angle within a year of every real start day; the
     // bound only stops dates so far off that the series no longer track it.
     for (int i = 0; i < MaxTermSearchDays; ++i) {
-        SunPosition(TimeArgument(S * YearsPerDay));
-        l = SunLongitude;
+        l = SunLongitudeAt(TimeArgument(S * YearsPerDay));
         // Left unnormalised below 400 so that 360 can be reached in March.
         if (l > 400) l = Normalize360(l);
         S = S + 1;

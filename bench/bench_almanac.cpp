@@ -1,0 +1,95 @@
+// What one call of each almanac export costs, through the shared library as
+// the program calls it.
+#include "hoshimi.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A year of days, so that calls do not repeat one date.
+void SetDay(int i)
+{
+    static const int MonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0, day = i % 366;
+    while (day >= MonthDays[month]) day -= MonthDays[month++];
+    int solarMonth;
+    SetdataDll(35.6895, 139.6917, 0, 2024, month + 1, day + 1, &solarMonth);
+}
+
+void BM_SetdataDll(benchmark::State &state)
+{
+    int i = 0, solarMonth;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SetdataDll(0, 0, 0, 2024, 1 + i % 12, 1 + i % 28, &solarMonth));
+        ++i;
+    }
+}
+BENCHMARK(BM_SetdataDll);
+
+void BM_RokuyoDll(benchmark::State &state)
+{
+    int i = 0, month, day, rokuyo;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetDay(i++);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RokuyoDll(&month, &day, &rokuyo));
+    }
+}
+BENCHMARK(BM_RokuyoDll)->Unit(benchmark::kMicrosecond);
+
+// A month view as the program draws it: one date set and one rokuyo per day,
+// the years changing from call to call.
+void BM_RokuyoDllAcrossYears(benchmark::State &state)
+{
+    int i = 0, month, day, rokuyo, solarMonth;
+    for (auto _ : state) {
+        SetdataDll(0, 0, 0, 1990 + i % 60, 1 + i % 12, 1 + i % 28, &solarMonth);
+        ++i;
+        benchmark::DoNotOptimize(RokuyoDll(&month, &day, &rokuyo));
+    }
+}
+BENCHMARK(BM_RokuyoDllAcrossYears)->Unit(benchmark::kMicrosecond);
+
+void BM_SekkiDll(benchmark::State &state)
+{
+    int i = 0, term;
+    double hour, longitude;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetDay(i++);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SekkiDll(&term, &hour, &longitude));
+    }
+}
+BENCHMARK(BM_SekkiDll);
+
+void BM_SunDll(benchmark::State &state)
+{
+    int i = 0;
+    double hour, angle;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetDay(i++);
+        state.ResumeTiming();
+        SunDll(1 + i % 5, &hour, &angle);
+        benchmark::DoNotOptimize(hour);
+    }
+}
+BENCHMARK(BM_SunDll)->Unit(benchmark::kMicrosecond);
+
+void BM_MoonDll(benchmark::State &state)
+{
+    int i = 0;
+    double hour, angle;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetDay(i++);
+        state.ResumeTiming();
+        MoonDll(1 + i % 3, &hour, &angle);
+        benchmark::DoNotOptimize(hour);
+    }
+}
+BENCHMARK(BM_MoonDll)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
