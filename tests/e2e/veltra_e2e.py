@@ -114,7 +114,9 @@ class VeltraRun:
         self.root = tempfile.mkdtemp(prefix="veltra-e2e-", dir=session.tmp)
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "runtime")
-        os.makedirs(self.home)
+        # A desktop user's home has a Documents folder; without one the
+        # program falls back to the home folder itself.
+        os.makedirs(os.path.join(self.home, "Documents"))
         os.makedirs(self.runtime, mode=0o700)
         self.data = os.path.join(self.home, "Documents", "Quenlo", "VeltraData")
 
