@@ -1,0 +1,187 @@
+// The controller and the settings object on the offscreen platform, in a
+// home folder of their own: first start, wheel resizing and fading, the
+// see-through toggle, and the layout stored at the end and read back.
+#include "app/main_form.h"
+#include "settings/config_form.h"
+#include "settings/ini_file.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace veltra {
+namespace {
+
+class TFakeClock final : public IClock {
+public:
+    TDateTime NowValue = EncodeDate(2026, 12, 16) + 0.5;
+    std::uint32_t Tick = 100000;
+    TDateTime Now() const override { return NowValue; }
+    std::uint32_t TickCount() const override { return Tick; }
+};
+
+class TFakeKeys final : public IKeyState {
+public:
+    bool X = false, Y = false;
+    bool IsKeyDown(TKey key) const override { return key == TKey::X ? X : key == TKey::Y ? Y : false; }
+};
+
+class TNoStack final : public IWindowStack {
+public:
+    void StackBelow(TNativeWindow, TNativeWindow) override {}
+    void MoveToBottom(TNativeWindow) override {}
+};
+
+// One running program: controller, then settings object, as at start-up.
+struct TProgram {
+    TFakeClock Clock;
+    TFakeKeys Keys;
+    TNoStack Stack;
+    TVeltraMainForm Main{Clock, Keys, Stack};
+    TVeltraConfigForm *Config = nullptr;
+
+    TProgram()
+    {
+        Main.FormCreate();
+        Config = new TVeltraConfigForm(&Main);
+        Main.ConfigForm = Config;
+        Config->FormCreate();
+    }
+    ~TProgram()
+    {
+        Main.ConfigForm = nullptr;
+        delete Config;
+    }
+    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
+    QPoint HeaderPoint(int n) const { return Form(n)->mapToGlobal(QPoint(Form(n)->width() / 2, 5)); }
+    QPoint GridPoint(int n, int column, int row) const
+    {
+        auto *g = Form(n)->Calendar;
+        return g->mapToGlobal(QPoint(column * g->ColWidth() + g->ColWidth() / 2,
+                                     row * g->RowHeight() + g->RowHeight() / 2));
+    }
+};
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Home = std::make_unique<QTemporaryDir>();
+        QVERIFY(Home->isValid());
+        qputenv("HOME", Home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+    }
+    void cleanup() { Home.reset(); }
+
+    void firstStartShowsOneWindowAtTheWorkAreasCorner()
+    {
+        TProgram p;
+        QVERIFY(!p.Main.IsStart());
+        QCOMPARE(p.Config->CalendarCount, 1);
+        QVERIFY(p.Form(2) == nullptr);
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(p.Form(1)->geometry(), QRect(work.right() + 1 - 500, work.bottom() + 1 - 500, 500, 500));
+        QCOMPARE(p.Config->ABackForm[1]->geometry(), p.Form(1)->geometry());
+        QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2026, 12, 31));
+        QCOMPARE(p.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
+        QCOMPARE(p.Form(1)->Color(), 10757677);
+        QCOMPARE(p.Form(1)->PanelColor(), 14579830);
+        QCOMPARE(p.Form(1)->PanelFontColor(), QColor(0, 255, 0));
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 87);
+        QCOMPARE(p.Form(1)->Calendar->CellText(0, 0), QStringLiteral("Sun"));
+        QCOMPARE(p.Main.TodayCalendarNo, 1);
+        QVERIFY(QFileInfo(p.Main.DataFolda + "/Schedule").isDir());
+        QVERIFY(!QFileInfo::exists(p.Config->ConfigIniFile()));
+        // Grid cut to multiples of 7 and centred: 494 -> 490 at left 5.
+        QCOMPARE(p.Form(1)->Calendar->width(), 490);
+        QCOMPARE(p.Form(1)->Calendar->x(), 5);
+    }
+
+    void wheelResizesOverTheHeaderAndFadesOverEmptyCells()
+    {
+        TProgram p;
+        p.Main.ActiveCalFormNo = 1;
+        p.Form(1)->resize(300, 300);
+        p.Main.HandleWheel(-120, p.HeaderPoint(1));
+        QCOMPARE(p.Form(1)->size(), QSize(330, 330));
+        QCOMPARE(p.Config->ABackForm[1]->size(), QSize(330, 330));
+        p.Clock.Tick += 499; // a second notch within half a second is dropped
+        p.Main.HandleWheel(-120, p.HeaderPoint(1));
+        QCOMPARE(p.Form(1)->size(), QSize(330, 330));
+        p.Clock.Tick += 1;
+        p.Keys.X = true;
+        p.Main.HandleWheel(120, p.HeaderPoint(1));
+        QCOMPARE(p.Form(1)->size(), QSize(323, 330));
+        p.Keys.X = false;
+
+        // Fading: weekday row and empty cells only; a day number does nothing.
+        p.Clock.Tick += 500;
+        p.Main.HandleWheel(-120, p.GridPoint(1, 3, 0));
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 107);
+        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 107);
+        p.Clock.Tick += 500;
+        p.Main.HandleWheel(120, p.GridPoint(1, 3, 2)); // 2026-12-09
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 107);
+    }
+
+    void doubleClickTogglesSeeThroughAndBack()
+    {
+        TProgram p;
+        auto *back = p.Config->ABackForm[1];
+        p.Main.ToggleTransparent(1);
+        QCOMPARE(back->AlphaBlendValue(), 0);
+        QVERIFY(p.Config->IsCalFormTransparent[1]);
+        p.Main.ToggleTransparent(1);
+        QCOMPARE(back->AlphaBlendValue(), 87);
+        QVERIFY(!p.Config->IsCalFormTransparent[1]);
+        const TIniFile ini(p.Config->ConfigIniFile().toStdString());
+        QCOMPARE(ini.ReadInteger("Calendar", "AlphaBlendValue_1", -1), 87);
+        QCOMPARE(ini.ReadBool("Calendar", "Transparent1", true), false);
+    }
+
+    void layoutStoredAtCloseIsReadAtTheNextStart()
+    {
+        QRect stored;
+        {
+            TProgram p;
+            p.Form(1)->setGeometry(40, 60, 350, 320);
+            p.Main.FormCloseQuery();
+            stored = p.Form(1)->geometry();
+            const TIniFile ini(p.Config->ConfigIniFile().toStdString());
+            QCOMPARE(ini.ReadInteger("Calendar", "Count", 0), 1);
+            QCOMPARE(ini.ReadInteger("CalForm1", "Width", 0), 350);
+            QCOMPARE(ini.ReadInteger("Calendar", "TodayCalendarNo", -1), 1);
+            QCOMPARE(ini.ReadDate("Calendar", "Month", 0), EncodeDate(2026, 12, 1));
+            QVERIFY(!ini.SectionExists("CalForm2"));
+        }
+        TProgram again;
+        QCOMPARE(again.Form(1)->geometry(), stored);
+        // A settings file without per-window colours: window 1 starts white.
+        QCOMPARE(again.Form(1)->Color(), 0xFFFFFF);
+        QCOMPARE(again.Config->ComboBoxMonthMode, 0);
+        QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("2026年12月 "));
+    }
+
+    void monthRolloverKeepsTheCurrentMonthInItsWindow()
+    {
+        TProgram p;
+        p.Main.TodayCalendarNo = 1;
+        p.Clock.NowValue = EncodeDate(2027, 1, 1) + 0.01;
+        p.Main.Timer1Timer();
+        QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2027, 1, 31));
+        QCOMPARE(p.Main.TodayCalendarNo, 1);
+        QCOMPARE(p.Main.CurrentDate, EncodeDate(2027, 1, 1));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> Home;
+};
+
+} // namespace
+} // namespace veltra
+
+QTEST_MAIN(veltra::MainFormTest)
+#include "main_form_test.moc"
