@@ -1,0 +1,230 @@
+// The grid, the bevel label and the window shape painted into images.
+#include "calendar_window/bevel_label.h"
+#include "calendar_window/month_grid.h"
+#include "calendar_window/month_window.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <map>
+
+namespace veltra {
+namespace {
+
+const TColor kGrid = 10757677;
+const TColor kHoliday = MakeColor(200, 0, 0);
+const TColor kWeekday = MakeColor(0, 0, 200);
+
+// December 2026 with a national holiday on the 23rd, a square mark on the
+// 9th, a schedule line on the 10th and a red day colour on the 11th.
+class TFakeHost final : public ICalendarGridHost {
+public:
+    TWeekSettings Week;
+    bool Opaque = false;
+    std::map<TDateTime, TDayCellData> Days;
+    bool IsStart() const override { return false; }
+    const TWeekSettings &WeekSettings() const override { return Week; }
+    TColor HolidayTextColor(int) const override { return kHoliday; }
+    TColor NoHolidayTextColor(int) const override { return kWeekday; }
+    bool TextBackColorOpaque() const override { return Opaque; }
+    TDateTime Today() const override { return EncodeDate(2026, 12, 16); }
+    bool IsBlinkDay(TDateTime, bool &inverted) const override
+    {
+        inverted = false;
+        return false;
+    }
+    TDayCellData DayCell(TDateTime date) const override
+    {
+        const auto it = Days.find(date);
+        return it == Days.end() ? TDayCellData{} : it->second;
+    }
+    bool IsHoliday(TDateTime date, std::string &name) const override
+    {
+        name = date == EncodeDate(2026, 12, 23) ? "祝日" : "";
+        return !name.empty();
+    }
+    std::string GetSekki(TDateTime) const override { return {}; }
+};
+
+QColor Q(TColor c)
+{
+    return ColorToQColor(c);
+}
+
+int CountNear(const QImage &img, const QRect &r, const QColor &c, int tolerance = 24)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) <= tolerance && std::abs(p.green() - c.green()) <= tolerance &&
+                std::abs(p.blue() - c.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+class CalendarWidgetsTest : public QObject {
+    Q_OBJECT
+private:
+    TFakeHost Host;
+    std::unique_ptr<TplCalendarFormCalendar> Grid;
+
+    QImage Paint()
+    {
+        QImage img(Grid->size(), QImage::Format_RGB32);
+        QPainter p(&img);
+        Grid->PaintAllCells(p);
+        return img;
+    }
+    QRect Cell(int day) const
+    {
+        int c = 0, r = 0;
+        Grid->Model().CellOfDay(day, c, r);
+        return {c * Grid->ColWidth(), r * Grid->RowHeight(), Grid->ColWidth(), Grid->RowHeight()};
+    }
+
+private slots:
+    void init()
+    {
+        Host = TFakeHost{};
+        Host.Days[EncodeDate(2026, 12, 9)].Mark = 2;
+        Host.Days[EncodeDate(2026, 12, 10)].Text = "予定あり";
+        Host.Days[EncodeDate(2026, 12, 11)].DatedBack = MakeColor(255, 0, 0);
+        Grid = std::make_unique<TplCalendarFormCalendar>();
+        Grid->SetHost(&Host);
+        Grid->CalNo = 1;
+        Grid->SetColor(kGrid);
+        QFont f;
+        f.setPointSize(14);
+        f.setBold(true);
+        Grid->SetGridFont(f);
+        Grid->resize(7 * 70, 7 * 60);
+        Grid->SetDate(EncodeDate(2026, 12, 31));
+    }
+
+    void cellsTakeTheirDayColours()
+    {
+        const QImage img = Paint();
+        const QRect today = Cell(16);
+        QVERIFY(CountNear(img, today, Q(HighlightColor(kGrid)), 0) > today.width() * today.height() / 2);
+        const QRect red = Cell(11);
+        QCOMPARE(img.pixelColor(red.topLeft() + QPoint(1, 1)), QColor(255, 0, 0));
+        // Empty cells after the 31st stay in the grid colour.
+        QCOMPARE(img.pixelColor(QPoint(Grid->width() - 2, Grid->height() - 2)), Q(kGrid));
+    }
+
+    void holidaysAndWeekdaysInTheirColours()
+    {
+        const QImage img = Paint();
+        const QRect sunday = Cell(13), monday = Cell(14), national = Cell(23);
+        QVERIFY(CountNear(img, sunday, Q(kHoliday)) > 10);
+        QCOMPARE(CountNear(img, sunday, Q(kWeekday)), 0);
+        QVERIFY(CountNear(img, monday, Q(kWeekday)) > 10);
+        QCOMPARE(CountNear(img, monday, Q(kHoliday)), 0);
+        // The holiday's number in the holiday colour, its name under it in
+        // the opposite colour.
+        const QRect top(national.x(), national.y(), national.width(), national.height() / 2);
+        QVERIFY(CountNear(img, top, Q(kHoliday)) > 10);
+        QVERIFY(CountNear(img, national, Q(kWeekday)) > 5);
+        // Header row: Sunday and Saturday are holidays every week.
+        const QRect sun(0, 0, Grid->ColWidth(), Grid->RowHeight());
+        const QRect mon(Grid->ColWidth(), 0, Grid->ColWidth(), Grid->RowHeight());
+        QVERIFY(CountNear(img, sun, Q(kHoliday)) > 10);
+        QVERIFY(CountNear(img, mon, Q(kWeekday)) > 10);
+    }
+
+    void markAndScheduleText()
+    {
+        const QImage marked = Paint();
+        Host.Days[EncodeDate(2026, 12, 9)].Mark = 0;
+        const QImage plain = Paint();
+        const QRect nine = Cell(9);
+        QVERIFY(CountNear(marked, nine, Q(kWeekday)) > CountNear(plain, nine, Q(kWeekday)) + 20);
+
+        // A weekday's schedule text is drawn in the holiday colour, on a box
+        // of the complementary colour only with the opaque option.
+        const QRect ten = Cell(10);
+        QVERIFY(CountNear(plain, ten, Q(kHoliday)) > 5);
+        const QColor box = Q(InvertColor(kHoliday));
+        QCOMPARE(CountNear(plain, ten, box, 0), 0);
+        Host.Opaque = true;
+        QVERIFY(CountNear(Paint(), ten, box, 0) > 20);
+    }
+
+    void startOfWeekShiftsTheColumns()
+    {
+        Host.Week.StartOfWeek = 1;
+        Paint();
+        QCOMPARE(Grid->CellText(0, 0), QStringLiteral("Mon"));
+        QCOMPARE(Grid->CellText(0, 1), QString()); // 2026-12-01 is a Tuesday
+        QCOMPARE(Grid->CellText(1, 1), QStringLiteral("1"));
+        Host.Week.WeekDayMode = 0;
+        QCOMPARE(Grid->CellText(6, 0), QStringLiteral("日"));
+    }
+
+    void bevelLabelLayers()
+    {
+        QCOMPARE(BevelText(QStringLiteral("A&B&C")), QStringLiteral("AB&C"));
+        using L = std::vector<TBevelLayer>;
+        QVERIFY((BevelLayers(btRightBottom, 2) == L{{-1, -1, false}, {1, 1, true}, {2, 2, true}}));
+        QVERIFY((BevelLayers(btLeftTop, 2) == L{{-2, -2, true}, {-1, -1, true}, {1, 1, false}}));
+        QVERIFY(BevelLayers(btNone, 2).empty());
+
+        TBevelLabel label;
+        label.SetBevelWidth(0);
+        QCOMPARE(label.BevelWidth(), 1);
+        label.SetBevelWidth(2);
+        label.SetCaption(QStringLiteral("Veltra"));
+        auto render = [&label] {
+            QImage img(label.size(), QImage::Format_RGB32);
+            img.fill(Qt::white);
+            label.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            return img;
+        };
+        const QColor shadow(0, 64, 64), teal(0, 128, 128);
+        const QImage enabled = render();
+        QVERIFY(CountNear(enabled, enabled.rect(), shadow, 4) > 10);
+        QVERIFY(CountNear(enabled, enabled.rect(), teal, 4) > 10);
+        label.setEnabled(false);
+        const QImage disabled = render();
+        QCOMPARE(CountNear(disabled, disabled.rect(), shadow, 4), 0);
+        QCOMPARE(CountNear(disabled, disabled.rect(), teal, 4), 0);
+    }
+
+    void windowShapeCutsOutTheBackgroundColour()
+    {
+        TplCalendarForm form(2, nullptr);
+        form.SetColor(kGrid);
+        form.resize(350, 350);
+        form.Calendar->SetDate(EncodeDate(2026, 12, 31));
+        form.LayoutForSize(true);
+        form.UpdateShape();
+        const QRegion shape = form.ShapeRegion();
+        QVERIFY(shape.contains(QPoint(5, 5))); // header
+        QVERIFY(!shape.contains(QPoint(1, form.height() - 2))); // margin under the grid
+        auto *g = form.Calendar;
+        const QPoint emptyCell = g->pos() + QPoint(6 * g->ColWidth() + 3, 6 * g->RowHeight() + 3);
+        QVERIFY(!shape.contains(emptyCell));
+        // Day numbers are drawn: some of the grid stays in the window.
+        QVERIFY(!shape.intersected(QRect(g->pos(), g->size())).isEmpty());
+    }
+
+    void shapeRegionFromImage()
+    {
+        QImage img(4, 2, QImage::Format_RGB32);
+        img.fill(QColor(1, 2, 3));
+        img.setPixelColor(1, 0, Qt::black);
+        img.setPixelColor(2, 0, Qt::black);
+        img.setPixelColor(3, 1, Qt::white);
+        const QRegion r = RegionUnlikeColor(img, QColor(1, 2, 3).rgb());
+        QCOMPARE(r, QRegion(1, 0, 2, 1) + QRegion(3, 1, 1, 1));
+    }
+};
+
+} // namespace
+} // namespace veltra
+
+QTEST_MAIN(veltra::CalendarWidgetsTest)
+#include "calendar_widgets_test.moc"
