@@ -240,7 +240,7 @@ int RunDay(const TDate &d, double lat, double lon, double height)
                 WeekdayNames[a.Weekday], lat, lon, height);
     std::printf("旧暦: %s  六曜: %s\n", LunisolarText(a.LunarMonth, a.LunarDay).c_str(), a.RokuyoName.c_str());
     const std::string term = TermText(a);
-    std::printf("節気: %s\n", term.empty() ? "なし" : term.c_str());
+    std::printf("節気: %s  (日末の太陽黄経 %.4f°)\n", term.empty() ? "なし" : term.c_str(), a.EndLongitude);
     PrintSeasonalDays(d);
 
     TEventReader events;
