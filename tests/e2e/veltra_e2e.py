@@ -167,6 +167,15 @@ class MonthWindows:
         return "\n".join(lines) or "  (none)"
 
 
+def LogTail(session, name, lines=40):
+    try:
+        with open(os.path.join(session.log_dir, f"{name}.log"), "rb") as f:
+            text = f.read().decode(errors="replace")
+    except OSError:
+        return "(no log)"
+    return "\n".join(text.splitlines()[-lines:]) or "(empty)"
+
+
 def CheckDataFolder(run):
     Check(os.path.isdir(run.data), f"data folder {run.data} was not created")
     missing = [s for s in SUB_FOLDERS if not os.path.isdir(os.path.join(run.data, s))]
@@ -340,7 +349,8 @@ def RunChecks(session, args):
 
     def one_of_each():
         if first.poll() is not None:
-            raise Failure(f"Veltra ended during start-up with {first.returncode}")
+            raise Failure(f"Veltra ended during start-up with {first.returncode}; its output:\n"
+                          + LogTail(session, "veltra-first"))
         months, backs = windows.list()
         if 1 in months and 1 in backs:
             return months, backs
@@ -385,7 +395,7 @@ def RunChecks(session, args):
         rc = second.wait(START_TIMEOUT)
     except subprocess.TimeoutExpired:
         raise Failure("a second start did not end on its own") from None
-    log = open(os.path.join(session.log_dir, "veltra-second.log"), "rb").read().decode(errors="replace")
+    log = LogTail(session, "veltra-second")
     Check(rc == 0, f"a second start ended with {rc}, expected 0; its output:\n{log}")
     Check(SECOND_START_MESSAGE in log, f"a second start did not say that the calendar runs; its output:\n{log}")
     Check(first.poll() is None, "the first instance ended when a second one was started")
@@ -398,7 +408,7 @@ def RunChecks(session, args):
         rc = first.wait(START_TIMEOUT)
     except subprocess.TimeoutExpired:
         raise Failure("Veltra did not end within its time after SIGTERM") from None
-    Check(rc == 0, f"Veltra ended with {rc} after SIGTERM, expected 0")
+    Check(rc == 0, f"Veltra ended with {rc} after SIGTERM, expected 0; its output:\n" + LogTail(session, "veltra-first"))
     CheckStoredLayout(run, rect, today)
     Say("ok: SIGTERM stored the layout in Config.ini and ended the program")
 
