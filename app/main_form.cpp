@@ -8,6 +8,10 @@
 #ifdef VELTRA_HAVE_ALMANAC_LOOKUP
 #include "rules/almanac_lookup.h"
 #endif
+#ifdef VELTRA_HAVE_SCHEDULES
+#include "calendar_window/day_cell_source.h"
+#include "schedules/schedule_store.h"
+#endif
 
 #include <QActionGroup>
 #include <QApplication>
@@ -67,6 +71,9 @@ void TVeltraMainForm::FormCreate()
     DataFolda = QString::fromStdString(DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess())));
     FIsStart = true;
     CurrentDate = Today();
+#ifdef VELTRA_HAVE_SCHEDULES
+    ScheduleStore = std::make_unique<TScheduleStore>(DataFolda.toStdString());
+#endif
     // Start-up cannot go on without the data folder; keep trying, as the
     // folder may sit on a drive that is still being mounted.
     for (;;) {
@@ -86,6 +93,9 @@ void TVeltraMainForm::FormCreate()
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
         TIniFile file(ini.toStdString());
+#ifdef VELTRA_HAVE_SCHEDULES
+        LoadScheduleStore(*ScheduleStore, file, Today(), TodayScheduleSL, TomorrowScheduleSL);
+#endif
         TodayCalendarNo = file.ReadInteger("Calendar", "TodayCalendarNo", 0);
         ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
         MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
@@ -380,9 +390,26 @@ bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
     return IsScheduleTenmetuDoing && date == TenmetuDay;
 }
 
-TDayCellData TVeltraMainForm::DayCell(TDateTime) const
+TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
+#ifdef VELTRA_HAVE_SCHEDULES
+    if (ScheduleStore)
+        return DayCellFromStore(*ScheduleStore, date);
+#endif
+    (void)date;
     return {};
+}
+
+void TVeltraMainForm::DayScheduleRefreshStep(TDateTime today)
+{
+#ifdef VELTRA_HAVE_SCHEDULES
+    if (!ScheduleStore)
+        return;
+    GetOneDaySchedule(*ScheduleStore, today, today, TodayScheduleSL, TomorrowScheduleSL);
+    GetOneDaySchedule(*ScheduleStore, today + 1, today, TodayScheduleSL, TomorrowScheduleSL);
+#else
+    (void)today;
+#endif
 }
 
 bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const

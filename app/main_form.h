@@ -18,10 +18,14 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace veltra {
 
 class TVeltraConfigForm;
+class TScheduleStore;
 
 class TVeltraMainForm : public QObject, public ICalendarFormHost {
     Q_OBJECT
@@ -89,7 +93,9 @@ public:
     TDateTime CurrentDate = 0;
     QPointer<QSystemTrayIcon> TrayIcon1;
     std::array<QAction *, 13> SubMenuCalendarCount{};
-    QStringList TodayScheduleSL, TomorrowScheduleSL;
+    // The schedule store; null until the schedules are part of the build.
+    std::unique_ptr<TScheduleStore> ScheduleStore;
+    std::vector<std::string> TodayScheduleSL, TomorrowScheduleSL;
     int TodayCalendarNo = 0;
     int ShowTimeCalendarNo = 0;
     int ActiveCalFormNo = 0;
@@ -137,7 +143,7 @@ private:
     // Branches of the one-second tick that later parts of the program fill in.
     void DayPopupTimeoutStep() {}
     void WeatherRefreshStep() {}
-    void DayScheduleRefreshStep(TDateTime /*today*/) {}
+    void DayScheduleRefreshStep(TDateTime today);
     void AlarmScanStep() {}
     void BlinkStep();
 
