@@ -277,8 +277,9 @@ int RunMonth(const TDate &first)
             else if ((c & 0xC0) != 0x80)
                 width += 2;
         lunar.append(width < 12 ? 12 - width : 1, ' ');
-        std::printf("%04d-%02d-%02d  %s  %s%s  %s\n", d.Year, d.Month, d.Day, WeekdayNames[a.Weekday], lunar.c_str(),
-                    a.RokuyoName.c_str(), TermText(a).c_str());
+        const std::string term = TermText(a);
+        std::printf("%04d-%02d-%02d  %s  %s%s%s%s\n", d.Year, d.Month, d.Day, WeekdayNames[a.Weekday], lunar.c_str(),
+                    a.RokuyoName.c_str(), term.empty() ? "" : "  ", term.c_str());
     }
     return 0;
 }
