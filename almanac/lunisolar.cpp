@@ -21,8 +21,8 @@ constexpr int MonthNumberCapacity = 40;
 int64_t PrincipalTerms[18];
 int64_t NewMoons[NewMoonCapacity];
 // MonthNumbers[j] is month j; two entries before month 0 may be written.
-int64_t MonthNumberStore[MonthNumberCapacity + 2];
-int64_t &MonthNumber(int j) { return MonthNumberStore[j + 2]; }
+int64_t MonthNumbers[MonthNumberCapacity + 2];
+int64_t &MonthNumber(int j) { return MonthNumbers[j + 2]; }
 
 }  // namespace
 

@@ -38,6 +38,13 @@ TEST(SharedLibrary, ExportsTheNineNamesAndNothingElse)
     auto sekki = reinterpret_cast<TSekki>(dlsym(lib, "SekkiDll"));
     ASSERT_TRUE(setdata && rokuyo && sekki);
 
+    // Before any date is set, a freshly loaded library works on day count 0.
+    int term = -1;
+    double hour = 0, longitude = 0;
+    sekki(&term, &hour, &longitude);
+    hoshimi::SunPosition(1 * hoshimi::YearsPerDay);
+    EXPECT_EQ(longitude, hoshimi::SunLongitude);
+
     int solarMonth = 0;
     EXPECT_EQ(setdata(0, 0, 0, 2024, 1, 1, &solarMonth), 1);
     EXPECT_EQ(solarMonth, 11);
@@ -49,8 +56,6 @@ TEST(SharedLibrary, ExportsTheNineNamesAndNothingElse)
     EXPECT_STREQ(name, "\x90\xD4\x8C\xFB");  // 赤口
 
     setdata(0, 0, 0, 2024, 2, 4, &solarMonth);
-    int term = -1;
-    double hour = 0, longitude = 0;
     const char *termName = sekki(&term, &hour, &longitude);
     EXPECT_EQ(term, 1);
     EXPECT_NEAR(hour, 17.4625, 5e-5);
