@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace veltra {
 
@@ -46,7 +47,42 @@ void TplCalendarFormCalendar::SetColor(TColor color)
 void TplCalendarFormCalendar::SetGridFont(const QFont &font)
 {
     FFont = font;
+    FFontCache.reset();
+    FLaid[0].clear();
+    FLaid[1].clear();
     update();
+}
+
+const QStaticText &TplCalendarFormCalendar::Laid(int font, const QString &text)
+{
+    auto &cache = FLaid[font];
+    auto it = cache.find(text);
+    if (it != cache.end())
+        return *it;
+    // Bounded: a store full of distinct lines must not grow this for ever.
+    if (cache.size() > 4096)
+        cache.clear();
+    QStaticText st(text);
+    st.setTextFormat(Qt::PlainText);
+    st.setPerformanceHint(QStaticText::AggressiveCaching);
+    st.prepare(QTransform(), font == 0 ? FFont : Fonts().Small);
+    return *cache.insert(text, st);
+}
+
+void TplCalendarFormCalendar::DrawLaid(QPainter &painter, int font, const QString &text, int x, int y)
+{
+    painter.drawStaticText(x, y, Laid(font, text));
+}
+
+const TplCalendarFormCalendar::TFontCache &TplCalendarFormCalendar::Fonts()
+{
+    if (!FFontCache) {
+        const int size = FFont.pointSize() > 0 ? FFont.pointSize() : 9;
+        QFont small = FFont;
+        small.setPointSize(std::max(1, RoundHalfEven(size * 0.45)));
+        FFontCache.reset(new TFontCache{small, QFontMetrics(FFont), QFontMetrics(small), size});
+    }
+    return *FFontCache;
 }
 
 void TplCalendarFormCalendar::MouseCoord(int x, int y, int &column, int &row) const
@@ -125,17 +161,20 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     cell.HolidayColor = FHost ? ColorToQColor(FHost->HolidayTextColor(CalNo)) : QColor(Qt::red);
     cell.WeekdayColor = FHost ? ColorToQColor(FHost->NoHolidayTextColor(CalNo)) : FFontColor;
 
+    const TFontCache &fonts = Fonts();
     p.setFont(FFont);
     p.setPen(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
-    const QFontMetrics fm(FFont);
-    const int tw = fm.horizontalAdvance(text);
+    const QFontMetrics &fm = fonts.Grid;
+    const int tw = text.isEmpty() ? 0 : qCeil(Laid(0, text).size().width());
     const int W = rect.width(), H = rect.height();
-    if (row == 0)
-        p.drawText(rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2 + fm.ascent(), text);
-    else
-        p.drawText(rect.left() + (W - tw) / 2, rect.top() + fm.ascent(), text);
+    if (!text.isEmpty()) {
+        if (row == 0)
+            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2);
+        else
+            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top());
+    }
 
-    cell.FontSize = FFont.pointSize() > 0 ? FFont.pointSize() : 9;
+    cell.FontSize = fonts.Size;
     cell.TextHeight = fm.height();
     if (!hasDate)
         return;
@@ -175,9 +214,9 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const QString &text,
                                                const TCellPaint &cell)
 {
     const QColor color = cell.Holiday ? cell.WeekdayColor : cell.HolidayColor;
-    QFont small = FFont;
-    small.setPointSize(std::max(1, RoundHalfEven(cell.FontSize * 0.45)));
-    const QFontMetrics fm(small);
+    const TFontCache &fonts = Fonts();
+    const QFont &small = fonts.Small;
+    const QFontMetrics &fm = fonts.SmallMetrics;
     const bool opaque = FHost && FHost->TextBackColorOpaque();
     const QColor box = ColorToQColor(InvertColor(QColorToColor(color)));
     p.save();
@@ -188,13 +227,15 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const QString &text,
     const int th = std::max(fm.height(), 1);
     const int bottom = rect.top() + H;
     auto drawLine = [&](const QString &line, int y) {
-        const int lw = fm.horizontalAdvance(line);
+        if (line.isEmpty())
+            return;
+        const int lw = qCeil(Laid(1, line).size().width());
         const int x = rect.left() + (W - lw) / 2;
         if (opaque)
             p.fillRect(x, y, lw, th, box);
-        p.drawText(x, y + fm.ascent(), line);
+        DrawLaid(p, 1, line, x, y);
     };
-    const int tw = fm.horizontalAdvance(text);
+    const int tw = qCeil(Laid(1, text).size().width());
     if (W >= tw) {
         drawLine(text, H - hD < th ? bottom - th : rect.top() + hD);
     } else {
@@ -202,10 +243,22 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const QString &text,
         const bool below = lines > 0;
         if (!below)
             lines = 1;
-        const auto broken = BreakTextLines(text.toStdU16String(), W, lines,
-                                           [&fm](const std::u16string &s) {
-                                               return fm.horizontalAdvance(QString::fromStdU16String(s));
-                                           });
+        // Widths of the prefixes from the characters' own advances, so the
+        // bisection does not shape the text again for every probe. A
+        // surrogate pair counts on its first half.
+        std::vector<int> prefix(static_cast<std::size_t>(text.size()) + 1, 0);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            int advance = 0;
+            if (text[i].isHighSurrogate() && i + 1 < text.size())
+                advance = fm.horizontalAdvance(text.mid(i, 2));
+            else if (!text[i].isLowSurrogate())
+                advance = fm.horizontalAdvance(text[i]);
+            prefix[static_cast<std::size_t>(i) + 1] = prefix[static_cast<std::size_t>(i)] + advance;
+        }
+        const auto broken =
+            BreakTextLines(text.toStdU16String(), W, lines, [&prefix](std::size_t b, std::size_t n) {
+                return prefix[b + n] - prefix[b];
+            });
         for (std::size_t j = 0; j < broken.size(); ++j)
             drawLine(QString::fromStdU16String(broken[j]),
                      below ? rect.top() + hD + static_cast<int>(j) * th : bottom - th);

@@ -6,7 +6,12 @@
 #include "calendar_window/month_grid_model.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QStaticText>
 #include <QWidget>
+
+#include <memory>
 
 class QPainter;
 
@@ -97,6 +102,23 @@ private:
     void DrawScheduleText(QPainter &painter, const QString &text, const QRect &rect,
                           const TCellPaint &cell);
 
+    // Metrics of the grid font and of the small schedule-text font, made
+    // once per font rather than once per cell.
+    struct TFontCache {
+        QFont Small;
+        QFontMetrics Grid;
+        QFontMetrics SmallMetrics;
+        int Size;
+    };
+    const TFontCache &Fonts();
+    // Laid-out texts by font (0 grid, 1 schedule text): day numbers and
+    // lines are the same from one paint to the next, and shaping them again
+    // was most of a paint's cost.
+    const QStaticText &Laid(int font, const QString &text);
+    void DrawLaid(QPainter &painter, int font, const QString &text, int x, int y);
+    QHash<QString, QStaticText> FLaid[2];
+
+    std::unique_ptr<TFontCache> FFontCache;
     TMonthGridModel FModel;
     ICalendarGridHost *FHost = nullptr;
     TColor FColor = 0xFFFFFF;

@@ -104,24 +104,27 @@ std::string FirstLineText(const std::vector<std::string> &lines)
 }
 
 std::vector<std::u16string> BreakTextLines(const std::u16string &text, int width, int maxLines,
-                                           const std::function<int(const std::u16string &)> &measure)
+                                           const std::function<int(std::size_t, std::size_t)> &measure)
 {
     std::vector<std::u16string> lines;
-    std::u16string rest = text;
+    std::size_t begin = 0;
     while (static_cast<int>(lines.size()) < maxLines) {
-        std::size_t tooWide = 0;
-        for (std::size_t k = 1; k <= rest.size(); ++k) {
-            if (measure(rest.substr(0, k)) > width) {
-                tooWide = k;
-                break;
-            }
-        }
-        if (tooWide == 0) {
-            lines.push_back(rest);
+        const std::size_t rest = text.size() - begin;
+        if (measure(begin, rest) <= width) {
+            lines.push_back(text.substr(begin));
             break;
         }
-        lines.push_back(rest.substr(0, tooWide - 1));
-        rest.erase(0, tooWide - 1);
+        // Smallest k with the first k characters wider than the cell.
+        std::size_t lo = 1, hi = rest;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (measure(begin, mid) > width)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        lines.push_back(text.substr(begin, lo - 1));
+        begin += lo - 1;
     }
     return lines;
 }
