@@ -20,7 +20,8 @@ constexpr int NewMoonCapacity = 40;
 constexpr int MonthNumberCapacity = 40;
 int64_t PrincipalTerms[18];
 int64_t NewMoons[NewMoonCapacity];
-// MonthNumbers[j] is month j; two entries before month 0 may be written.
+// MonthNumber(j) is the number of month j; the store starts two entries
+// before month 0, which month 1 may write.
 int64_t MonthNumbers[MonthNumberCapacity + 2];
 int64_t &MonthNumber(int j) { return MonthNumbers[j + 2]; }
 
