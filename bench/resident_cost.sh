@@ -7,6 +7,7 @@
 #   bench/resident_cost.sh                 builds build/resident-cost and measures
 #   VELTRA_PROGRAM=/path/Veltra bench/resident_cost.sh   measures that program
 #   DURATION=60 SETTLE=10 CLOCK_CALENDAR=2  (defaults)
+#   SHOT=/path/shot.png                    also saves the screen as measured
 #
 # Not part of ctest: it takes over a minute and its figures depend on the machine.
 set -euo pipefail
@@ -96,6 +97,10 @@ ticks() { # utime + stime of a process, in clock ticks; the name may hold blanks
   echo $(( ${12} + ${13} ))
 }
 kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
+
+if [ -n "${SHOT:-}" ]; then
+  import -window root "$SHOT" && echo "screenshot    $SHOT"
+fi
 
 hz=$(getconf CLK_TCK)
 v0=$(ticks "$veltra"); x0=$(ticks "$xvfb"); t0=$(date +%s.%N)

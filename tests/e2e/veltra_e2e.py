@@ -6,7 +6,7 @@ checks what a person would see and what lands on disk: the data folder, one
 500 x 500 month window at the bottom-right of the work area with its back
 window beneath it, the month drawn in the default colours (from the screen's
 pixels), dragging by the header, a refused second start, and the layout
-stored on SIGTERM.
+stored on SIGTERM and found again at the next start.
 
     veltra_e2e.py --program build/bin/Veltra --out build/tests/e2e
 """
@@ -27,13 +27,25 @@ sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Near, Rgb, WaitFor, XSession  # noqa: E402
 
-# Looks of a first start without "Config.ini", as 0x00BBGGRR values.
-BACK_COLOUR = 10757677
-HEADER_COLOUR = 14579830
-DAY_TEXT_COLOUR = 12042541
-HOLIDAY_TEXT_COLOUR = 8548821
-HEADER_TEXT_COLOUR = 0x00FF00
-BACK_ALPHA = 87
+class Looks:
+    """Colours (0x00BBGGRR) and background opacity a month is drawn with."""
+
+    def __init__(self, name, back, header, caption, alpha=87, day_text=12042541, holiday_text=8548821):
+        self.name = name
+        self.back = back
+        self.header = header
+        self.caption = caption
+        self.alpha = alpha
+        self.day_text = day_text
+        self.holiday_text = holiday_text
+
+
+# Without any "Config.ini" every month takes the settings dialog's initial
+# colours and a lime caption.
+FIRST_START_LOOKS = Looks("first start", back=10757677, header=14579830, caption=0x00FF00)
+# Once "Config.ini" exists, a month without colour keys of its own is white
+# with a money-green header, its caption in the weekday colour.
+STORED_LOOKS = Looks("restart", back=0xFFFFFF, header=12639424, caption=12042541)
 FIRST_SIZE = 500
 
 # Generous: the sanitized build starts several times slower.
@@ -197,10 +209,10 @@ def CheckPlacement(session, month, back):
     return mg[:4]
 
 
-def FindHeader(img, rect):
+def FindHeader(img, rect, looks):
     """Height of the band at the window's top that is painted in the header colour."""
     x, y, w, h = rect
-    header = Rgb(HEADER_COLOUR)
+    header = Rgb(looks.header)
     height = 0
     for row in range(y, y + h):
         share = sum(Near(p, header, 10) for p in img.pixels(x, row, x + w, row + 1)) / w
@@ -210,21 +222,21 @@ def FindHeader(img, rect):
     return height
 
 
-def CheckPixels(img, rect, today):
+def CheckPixels(img, rect, today, looks):
     """Reads the month off the screen: the header band, the tinted background,
     which grid cells carry text, and which one is filled as today."""
     x, y, w, h = rect
     desk = img.pixel(5, 5)
-    back = Blend(Rgb(BACK_COLOUR), desk, BACK_ALPHA)
-    text_colours = (Rgb(DAY_TEXT_COLOUR), Rgb(HOLIDAY_TEXT_COLOUR))
-    highlight = HighlightColour(Rgb(BACK_COLOUR))
+    back = Blend(Rgb(looks.back), desk, looks.alpha)
+    text_colours = (Rgb(looks.day_text), Rgb(looks.holiday_text))
+    highlight = HighlightColour(Rgb(looks.back))
 
-    header_h = FindHeader(img, rect)
+    header_h = FindHeader(img, rect, looks)
     Check(15 <= header_h <= 90,
-          f"no header band in the header colour {Rgb(HEADER_COLOUR)} at the window's top "
+          f"{looks.name}: no header band in the header colour {Rgb(looks.header)} at the window's top "
           f"(found {header_h} rows; pixel at the top-left corner {img.pixel(x + 1, y + 1)})")
-    caption = sum(Near(p, Rgb(HEADER_TEXT_COLOUR), 40) for p in img.pixels(x, y, x + w, y + header_h))
-    Check(caption >= 30, f"no caption text in {Rgb(HEADER_TEXT_COLOUR)} in the header ({caption} pixels)")
+    caption = sum(Near(p, Rgb(looks.caption), 40) for p in img.pixels(x, y, x + w, y + header_h))
+    Check(caption >= 30, f"{looks.name}: no caption text in {Rgb(looks.caption)} in the header ({caption} pixels)")
 
     # Grid layout for a borderless window: a multiple of 7 wide and high,
     # centred across, 3 pixels above the bottom edge.
@@ -241,7 +253,7 @@ def CheckPixels(img, rect, today):
         counts[p] = counts.get(p, 0) + 1
     common = max(counts, key=counts.get)
     Check(Near(common, back, 12),
-          f"grid background {common} is not the back colour {Rgb(BACK_COLOUR)} at opacity {BACK_ALPHA} "
+          f"{looks.name}: grid background {common} is not the back colour {Rgb(looks.back)} at opacity {looks.alpha} "
           f"over the desktop {desk} (expected about {back})")
 
     inked, filled = set(), {}
@@ -261,13 +273,15 @@ def CheckPixels(img, rect, today):
     want = {(c, 0) for c in range(7)}
     want |= {((d - 1 + k) % 7, (d - 1 + k) // 7 + 1) for d in range(1, days + 1)}
     Check(inked == want,
-          f"cells with text do not match {today:%B %Y}: unexpected {sorted(inked - want)}, "
+          f"{looks.name}: cells with text do not match {today:%B %Y}: unexpected {sorted(inked - want)}, "
           f"empty {sorted(want - inked)} (col,row; grid at {gx},{gy} {gw}x{gh})")
-    today_cell = ((today.day - 1 + k) % 7, (today.day - 1 + k) // 7 + 1)
-    best = max(filled, key=filled.get)
-    Check(best == today_cell and filled[best] > 0.3,
-          f"today's cell {today_cell} should be filled with {highlight}; the most filled cell is {best} "
-          f"({filled[best]:.0%})")
+    # A white month has no lighter shade to mark today with.
+    if not Near(highlight, Rgb(looks.back), 14):
+        today_cell = ((today.day - 1 + k) % 7, (today.day - 1 + k) // 7 + 1)
+        best = max(filled, key=filled.get)
+        Check(best == today_cell and filled[best] > 0.3,
+              f"{looks.name}: today's cell {today_cell} should be filled with {highlight}; the most filled "
+              f"cell is {best} ({filled[best]:.0%})")
     return header_h
 
 
@@ -341,23 +355,20 @@ def CheckStoredLayout(run, rect, today):
           f"per-calendar keys missing: {sorted(cal)}")
 
 
-def RunChecks(session, args):
-    run = VeltraRun(session, args.program, args.out)
-    today = TokyoToday()
-    first = run.start("veltra-first")
-    windows = MonthWindows(session, first.pid)
+def StartAndFindWindows(session, run, name):
+    """Starts the program and waits for exactly one month window and one back window."""
+    proc = run.start(name)
+    windows = MonthWindows(session, proc.pid)
 
     def one_of_each():
-        if first.poll() is not None:
-            raise Failure(f"Veltra ended during start-up with {first.returncode}; its output:\n"
-                          + LogTail(session, "veltra-first"))
+        if proc.poll() is not None:
+            raise Failure(f"Veltra ended during start-up with {proc.returncode}; its output:\n"
+                          + LogTail(session, name))
         months, backs = windows.list()
-        if 1 in months and 1 in backs:
-            return months, backs
-        return None
+        return (months, backs) if 1 in months and 1 in backs else None
 
     try:
-        months, backs = WaitFor("month window 1 and back window 1", one_of_each, START_TIMEOUT)
+        WaitFor("month window 1 and back window 1", one_of_each, START_TIMEOUT)
     except Failure as err:
         raise Failure(f"{err}\nwindows of the process:\n{windows.describe()}") from None
     # Let the first paint land before looking.
@@ -365,26 +376,45 @@ def RunChecks(session, args):
     months, backs = windows.list()
     Check(len(months) == 1 and len(months[1]) == 1 and len(backs) == 1 and len(backs[1]) == 1,
           f"expected exactly one month window and one back window:\n{windows.describe()}")
-    month, back = months[1][0], backs[1][0]
-    Say(f"month window 0x{month:x}, back window 0x{back:x}")
+    Say(f"{name}: month window 0x{months[1][0]:x}, back window 0x{backs[1][0]:x}")
+    return proc, windows, months[1][0], backs[1][0]
 
-    CheckDataFolder(run)
-    Say("ok: data folder and sub-folders created, no Config.ini yet")
-    rect = CheckPlacement(session, month, back)
-    Say(f"ok: one {rect[2]}x{rect[3]} month window at {rect[0]},{rect[1]} over its back window")
 
+def LookAt(session, rect, today, looks, shot):
+    """Screenshot once the header is painted, then the pixel checks."""
     def painted():
         img = session.screenshot(shot)
-        return img if FindHeader(img, rect) >= 15 else None
+        return img if FindHeader(img, rect, looks) >= 15 else None
 
-    shot = os.path.join(args.out, "veltra-first-start.png")
     try:
         img = WaitFor("the header to be painted", painted, 30, interval=0.5)
     except Failure:
         img = session.screenshot(shot)
     Say(f"screenshot: {shot}")
-    header_h = CheckPixels(img, rect, today)
-    Say(f"ok: {today:%B %Y} drawn in the default colours (header {header_h} px high)")
+    header_h = CheckPixels(img, rect, today, looks)
+    Say(f"ok: {today:%B %Y} drawn in the {looks.name} colours (header {header_h} px high)")
+    return header_h
+
+
+def Terminate(session, proc, name):
+    proc.send_signal(signal.SIGTERM)
+    try:
+        rc = proc.wait(START_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{name} did not end within its time after SIGTERM") from None
+    Check(rc == 0, f"{name} ended with {rc} after SIGTERM, expected 0; its output:\n" + LogTail(session, name))
+
+
+def RunChecks(session, args):
+    run = VeltraRun(session, args.program, args.out)
+    today = TokyoToday()
+    first, windows, month, back = StartAndFindWindows(session, run, "veltra-first")
+
+    CheckDataFolder(run)
+    Say("ok: data folder and sub-folders created, no Config.ini yet")
+    rect = CheckPlacement(session, month, back)
+    Say(f"ok: one {rect[2]}x{rect[3]} month window at {rect[0]},{rect[1]} over its back window")
+    header_h = LookAt(session, rect, today, FIRST_START_LOOKS, os.path.join(args.out, "veltra-first-start.png"))
 
     rect = Drag(session, month, back, header_h)
     Say(f"ok: header drag moved the month and back windows to {rect[0]},{rect[1]}")
@@ -403,14 +433,19 @@ def RunChecks(session, args):
     Check(len(months) == 1 and len(months[1]) == 1, f"after a second start:\n{windows.describe()}")
     Say("ok: a second start was refused with exit code 0; the first one still runs")
 
-    first.send_signal(signal.SIGTERM)
-    try:
-        rc = first.wait(START_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        raise Failure("Veltra did not end within its time after SIGTERM") from None
-    Check(rc == 0, f"Veltra ended with {rc} after SIGTERM, expected 0; its output:\n" + LogTail(session, "veltra-first"))
+    Terminate(session, first, "veltra-first")
     CheckStoredLayout(run, rect, today)
     Say("ok: SIGTERM stored the layout in Config.ini and ended the program")
+
+    # The next start reads what was stored: same place and size, and a
+    # background that is still see-through.
+    again, _, month, back = StartAndFindWindows(session, run, "veltra-restart")
+    now = session.geometry(month)[:4]
+    Check(now == rect, f"after a restart the month window is at {now}, stored was {rect}")
+    Check(session.geometry(back)[:4] == now, f"after a restart the back window is at {session.geometry(back)[:4]}")
+    Say(f"ok: the restart put the month window back at {now[0]},{now[1]}")
+    LookAt(session, now, today, STORED_LOOKS, os.path.join(args.out, "veltra-restart.png"))
+    Terminate(session, again, "veltra-restart")
 
 
 def main():
