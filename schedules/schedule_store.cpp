@@ -24,20 +24,12 @@ constexpr std::string_view kPersonalHolidayValue = "PersonalHolidayValue";
 // new section gets this header.
 constexpr std::string_view kPerSonalHolidayValue = "PerSonalHolidayValue";
 
-std::string Fold(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // The number after `prefix` when `name` is the prefix followed by a decimal
 // number as the program writes it (no sign, no leading zero).
 std::optional<std::int32_t> NumberAfter(std::string_view name, std::string_view prefix)
 {
-    if (name.size() <= prefix.size() || Fold(name.substr(0, prefix.size())) != Fold(prefix))
+    if (name.size() <= prefix.size() || FoldIniName(name.substr(0, prefix.size())) != FoldIniName(prefix))
         return std::nullopt;
     const auto digits = name.substr(prefix.size());
     if (digits.size() > 1 && digits[0] == '0')

@@ -12,14 +12,6 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string Fold(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view Trim(std::string_view s)
 {
@@ -183,14 +175,14 @@ void TIniFile::AddLine(std::string text, std::string raw, bool hasRaw)
         s.Name = std::string(*name);
         s.HasHeader = true;
         s.Header = TLine{std::move(text), std::move(raw), hasRaw};
-        FSectionIndex.try_emplace(Fold(s.Name), FSections.size());
+        FSectionIndex.try_emplace(FoldIniName(s.Name), FSections.size());
         FSections.push_back(std::move(s));
         return;
     }
     TSection &s = FSections.back();
     if (s.HasHeader) {
         if (const auto key = KeyOf(text)) {
-            s.Keys.try_emplace(Fold(*key), s.Body.size());
+            s.Keys.try_emplace(FoldIniName(*key), s.Body.size());
             s.EndOfKeys = s.Body.size() + 1;
         }
     }
@@ -230,7 +222,7 @@ void TIniFile::IndexSection(TSection &s)
     s.EndOfKeys = 0;
     for (size_t i = 0; i < s.Body.size(); ++i) {
         if (const auto key = KeyOf(s.Body[i].Text)) {
-            s.Keys.try_emplace(Fold(*key), i);
+            s.Keys.try_emplace(FoldIniName(*key), i);
             s.EndOfKeys = i + 1;
         }
     }
@@ -238,7 +230,7 @@ void TIniFile::IndexSection(TSection &s)
 
 const TIniFile::TSection *TIniFile::FindSection(std::string_view section) const
 {
-    const auto it = FSectionIndex.find(Fold(Trim(section)));
+    const auto it = FSectionIndex.find(FoldIniName(Trim(section)));
     return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
@@ -252,7 +244,7 @@ const TIniFile::TLine *TIniFile::FindLine(std::string_view section, std::string_
     const TSection *s = FindSection(section);
     if (!s)
         return nullptr;
-    const auto it = s->Keys.find(Fold(Trim(key)));
+    const auto it = s->Keys.find(FoldIniName(Trim(key)));
     return it == s->Keys.end() ? nullptr : &s->Body[it->second];
 }
 
@@ -267,7 +259,7 @@ std::vector<std::string> TIniFile::ReadSections() const
 {
     std::vector<std::string> out;
     for (size_t i = 1; i < FSections.size(); ++i) {
-        const auto it = FSectionIndex.find(Fold(FSections[i].Name));
+        const auto it = FSectionIndex.find(FoldIniName(FSections[i].Name));
         if (it != FSectionIndex.end() && it->second == i)
             out.push_back(FSections[i].Name);
     }
@@ -365,11 +357,11 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         fresh.Name = std::string(section);
         fresh.HasHeader = true;
         fresh.Header.Text = "[" + fresh.Name + "]";
-        FSectionIndex.try_emplace(Fold(fresh.Name), FSections.size());
+        FSectionIndex.try_emplace(FoldIniName(fresh.Name), FSections.size());
         FSections.push_back(std::move(fresh));
         s = &FSections.back();
     }
-    const auto it = s->Keys.find(Fold(key));
+    const auto it = s->Keys.find(FoldIniName(key));
     if (it != s->Keys.end()) {
         TLine &line = s->Body[it->second];
         // Keep the key as it is spelt in the file.
@@ -381,7 +373,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         const size_t at = s->EndOfKeys;
         s->Body.insert(s->Body.begin() + static_cast<std::ptrdiff_t>(at),
                        TLine{std::string(key) + "=" + v, {}, false});
-        s->Keys.emplace(Fold(key), at);
+        s->Keys.emplace(FoldIniName(key), at);
         s->EndOfKeys = at + 1;
     }
     AfterWrite();
@@ -413,7 +405,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key)
     TSection *s = FindSection(section);
     if (!s)
         return;
-    const auto it = s->Keys.find(Fold(Trim(key)));
+    const auto it = s->Keys.find(FoldIniName(Trim(key)));
     if (it == s->Keys.end())
         return;
     s->Body.erase(s->Body.begin() + static_cast<std::ptrdiff_t>(it->second));
@@ -424,10 +416,10 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key)
 void TIniFile::EraseSection(std::string_view section)
 {
     BeforeWrite();
-    const auto folded = Fold(Trim(section));
+    const auto folded = FoldIniName(Trim(section));
     bool found = false;
     for (size_t i = FSections.size(); i-- > 1;) {
-        if (Fold(FSections[i].Name) == folded) {
+        if (FoldIniName(FSections[i].Name) == folded) {
             FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(i));
             found = true;
         }
@@ -436,7 +428,7 @@ void TIniFile::EraseSection(std::string_view section)
         return;
     FSectionIndex.clear();
     for (size_t i = 1; i < FSections.size(); ++i)
-        FSectionIndex.try_emplace(Fold(FSections[i].Name), i);
+        FSectionIndex.try_emplace(FoldIniName(FSections[i].Name), i);
     AfterWrite();
 }
 
@@ -508,6 +500,15 @@ void TIniFile::Save()
     FUtf8Bom = utf8;
     FStatus = TReadStatus::Ok;
     FDirty = false;
+}
+
+std::string FoldIniName(std::string_view name)
+{
+    std::string out(name);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
 } // namespace veltra

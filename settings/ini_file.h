@@ -35,6 +35,10 @@ inline constexpr std::uint64_t kMaxIniBytes = 16ull * 1024 * 1024;
 // 0x, 0X or "$" (after an optional sign) is hexadecimal; hexadecimal values
 // take all 32 bits, so "$FFFFFFFF" is -1.
 std::optional<std::int32_t> ParseIniInteger(std::string_view text);
+
+// Section and key names match without regard to ASCII letter case; this is
+// the form they are compared in.
+std::string FoldIniName(std::string_view name);
 // yyyy/mm/dd, also with one-digit month or day; nullopt for anything else,
 // including impossible dates such as 2019/02/30.
 std::optional<TDateTime> ParseIniDate(std::string_view text);
