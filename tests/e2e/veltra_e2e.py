@@ -381,17 +381,20 @@ def StartAndFindWindows(session, run, name):
 
 
 def LookAt(session, rect, today, looks, shot):
-    """Screenshot once the header is painted, then the pixel checks."""
-    def painted():
+    """Screenshot and pixel checks, repeated for a while: the see-through
+    shape follows the first paint a little later, more so when sanitized."""
+    deadline = time.monotonic() + 30
+    while True:
         img = session.screenshot(shot)
-        return img if FindHeader(img, rect, looks) >= 15 else None
-
-    try:
-        img = WaitFor("the header to be painted", painted, 30, interval=0.5)
-    except Failure:
-        img = session.screenshot(shot)
+        try:
+            header_h = CheckPixels(img, rect, today, looks)
+            break
+        except Failure:
+            if time.monotonic() >= deadline:
+                Say(f"screenshot: {shot}")
+                raise
+            time.sleep(0.5)
     Say(f"screenshot: {shot}")
-    header_h = CheckPixels(img, rect, today, looks)
     Say(f"ok: {today:%B %Y} drawn in the {looks.name} colours (header {header_h} px high)")
     return header_h
 
