@@ -117,6 +117,7 @@ void TVeltraMainForm::CreateTrayIcon()
             PopupMenu1->popup(QCursor::pos());
         } else if (reason == QSystemTrayIcon::Trigger && !MenuShowCalendar->isChecked()) {
             MenuShowCalendar->setChecked(true);
+            MenuShowCalendarClick();
         }
     });
     tray->show();
@@ -179,6 +180,8 @@ void TVeltraMainForm::CreatePopupMenu()
         MenuNoTransparentColor->setChecked(!MenuNoTransparentColor->isChecked());
         MenuNoTransparentColorClick();
     });
+    connect(MenuShowCalendar, &QAction::triggered, this, &TVeltraMainForm::MenuShowCalendarClick);
+    connect(MenuTextBackColorOpaque, &QAction::triggered, this, &TVeltraMainForm::MenuTextBackColorOpaqueClick);
     connect(MenuEnd, &QAction::triggered, this, &TVeltraMainForm::Close);
 }
 
@@ -492,7 +495,11 @@ void TVeltraMainForm::HideSizeHint()
     QToolTip::hideText();
 }
 
-void TVeltraMainForm::ShowHintForm(int) {}
+void TVeltraMainForm::ShowHintForm(int)
+{
+    // The day popup shows here once it exists; it records the cursor in
+    // OldMousePos when it opens.
+}
 
 void TVeltraMainForm::ToggleTransparent(int calNo)
 {
@@ -573,6 +580,41 @@ void TVeltraMainForm::MenuNoTransparentColorClick()
         RestoreAlpha(n);
     }
     WriteAlphaKeys(n, false);
+}
+
+void TVeltraMainForm::MenuShowCalendarClick()
+{
+    if (FIsStart || !ConfigForm)
+        return;
+    const bool show = MenuShowCalendar->isChecked();
+    for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
+        TplCalendarForm *f = ConfigForm->CalForm[n];
+        TBackForm *b = ConfigForm->ABackForm[n];
+        if (!f || !b)
+            continue;
+        f->setVisible(show);
+        b->setVisible(show);
+        if (show) {
+            X11MarkDesktopWindow(f);
+            X11MarkDesktopWindow(b);
+            Stack.StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+        }
+    }
+}
+
+void TVeltraMainForm::MenuTextBackColorOpaqueClick()
+{
+    if (FIsStart || !ConfigForm)
+        return;
+    for (int n = 1; n <= ConfigForm->CalendarCount; ++n)
+        if (ConfigForm->CalForm[n])
+            ConfigForm->CalForm[n]->Calendar->repaint();
+    try {
+        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        ini.WriteBool("Calendar", "TextBackColorOpaque", MenuTextBackColorOpaque->isChecked());
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromStdString(e.what()));
+    }
 }
 
 void TVeltraMainForm::NavigateTo(TDateTime first)

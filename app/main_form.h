@@ -54,6 +54,8 @@ public:
     // Restores the saved alpha of month n (120 when none was saved).
     void RestoreAlpha(int n);
     void MenuTransparentColorClick();
+    void MenuShowCalendarClick();
+    void MenuTextBackColorOpaqueClick();
     void MenuNoTransparentColorClick();
 
     // ICalendarFormHost
@@ -76,6 +78,7 @@ public:
     void ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos) override;
     void HideSizeHint() override;
     void ShowHintForm(int calNo) override;
+    QPoint LastHintMousePos() const override { return OldMousePos; }
     void ToggleTransparent(int calNo) override;
     void NavigateTo(TDateTime first) override;
     void ShowMessage(const QString &text) override;

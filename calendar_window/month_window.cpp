@@ -33,7 +33,11 @@ QPushButton *SmallButton(const QString &caption, QWidget *parent, const QColor &
     f.setPixelSize(11);
     b->setFont(f);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(QStringLiteral("QPushButton{padding:0px;color:%1;}").arg(color.name()));
+    // Flat and unpadded: at 15 pixels a themed button has no room left for
+    // its caption.
+    b->setStyleSheet(QStringLiteral("QPushButton{padding:0px;margin:0px;border:1px solid #808080;"
+                                    "background:#f0f0f0;color:%1;}")
+                         .arg(color.name()));
     return b;
 }
 
@@ -168,7 +172,13 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     connect(Calendar, &TplCalendarFormCalendar::CellDoubleClicked, this,
             &TplCalendarForm::CalendarDblClick);
     connect(Calendar, &TplCalendarFormCalendar::HoverMoved, this, [this](const QPoint &p) {
-        if (FHost && !FHost->IsStart() && !FHost->IsEditorVisible() && p.y() >= 0)
+        if (!FHost || FHost->IsStart())
+            return;
+        // Small jitters of the hand do not open the popup again.
+        const QPoint d = Calendar->mapToGlobal(p) - FHost->LastHintMousePos();
+        if (std::abs(d.x()) <= 5 && std::abs(d.y()) <= 5)
+            return;
+        if (!FHost->IsEditorVisible() && p.y() >= 0)
             FHost->ShowHintForm(Tag);
     });
     connect(Calendar, &TplCalendarFormCalendar::Painted, this, &TplCalendarForm::ScheduleShapeUpdate);

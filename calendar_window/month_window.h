@@ -37,8 +37,10 @@ public:
     virtual void ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos) = 0;
     virtual void ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos) = 0;
     virtual void HideSizeHint() = 0;
-    // The day popup over a grid or a back window.
+    // The day popup over a grid or a back window; it remembers where the
+    // cursor was when it last opened.
     virtual void ShowHintForm(int calNo) = 0;
+    virtual QPoint LastHintMousePos() const = 0;
     // Double click on a cell without a day: toggles the see-through background.
     virtual void ToggleTransparent(int calNo) = 0;
     // Month navigation of window 1; `first` is the wanted month.

@@ -46,6 +46,20 @@ TNativeWindow NativeWindowOf(QWidget *window)
     return static_cast<TNativeWindow>(window->winId());
 }
 
+void X11PrepareDesktopWindow(QWidget *window)
+{
+    Display *dpy = XDisplay();
+    if (!dpy || !window || window->isVisible())
+        return;
+    const Window w = static_cast<Window>(window->winId());
+    Atom states[3] = {XInternAtom(dpy, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                      XInternAtom(dpy, "_NET_WM_STATE_SKIP_PAGER", False),
+                      XInternAtom(dpy, "_NET_WM_STATE_BELOW", False)};
+    XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<unsigned char *>(states), 3);
+    XFlush(dpy);
+}
+
 void X11MarkDesktopWindow(QWidget *window)
 {
     Display *dpy = XDisplay();

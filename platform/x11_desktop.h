@@ -13,8 +13,10 @@ namespace veltra {
 
 bool X11Available();
 
-// Asks the window manager to keep the window in the below layer and out of
-// taskbars and pagers. Call after the window is shown.
+// Keeps the window in the below layer and out of taskbars and pagers: before
+// the window is mapped the states go into its _NET_WM_STATE property, which
+// the window manager reads at the map; afterwards the manager is asked.
+void X11PrepareDesktopWindow(QWidget *window);
 void X11MarkDesktopWindow(QWidget *window);
 
 TNativeWindow NativeWindowOf(QWidget *window);

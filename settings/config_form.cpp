@@ -249,6 +249,8 @@ void TVeltraConfigForm::SetupCalendarForms()
         // The first shape the window is mapped with is already the right
         // one; some compositors never re-read a changed shape.
         f->UpdateShape();
+        X11PrepareDesktopWindow(f);
+        X11PrepareDesktopWindow(b);
         f->show();
         b->show();
         X11MarkDesktopWindow(f);
