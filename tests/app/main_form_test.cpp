@@ -5,6 +5,8 @@
 #include "settings/config_form.h"
 #include "settings/ini_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -163,6 +165,48 @@ private slots:
         QCOMPARE(again.Form(1)->Color(), 0xFFFFFF);
         QCOMPARE(again.Config->ComboBoxMonthMode, 0);
         QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("2026年12月 "));
+    }
+
+    void twoWindowsFromTheSettingsFileAndNavigation()
+    {
+        const QString data = Home->path() + "/Documents/Quenlo/VeltraData";
+        QVERIFY(QDir().mkpath(data));
+        {
+            QFile f(data + "/Config.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[calendar]\r\ncount=2\r\nMonthMode=4\r\n"
+                    "[CalForm1]\r\nLeft=100\r\nTop=100\r\nWidth=320\r\nHeight=330\r\n"
+                    "[CalForm2]\r\nLeft=-5000\r\nTop=200\r\nWidth=400\r\nHeight=400\r\n");
+        }
+        TProgram p;
+        QCOMPARE(p.Config->CalendarCount, 2);
+        QVERIFY(p.Main.SubMenuCalendarCount[2]->isChecked());
+        // Left of every monitor: the desktop's top-left corner; same size as
+        // window 1 because "SameSize" defaults to on.
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        QCOMPARE(p.Form(2)->geometry(), QRect(desktop.topLeft(), QSize(320, 330)));
+        QCOMPARE(p.Config->ABackForm[2]->size(), QSize(320, 330));
+        // The clock sits in window 2 and its caption has a blank on each side.
+        QVERIFY(p.Form(2)->BevelLblTime->isVisibleTo(p.Form(2)));
+        QVERIFY(!p.Form(1)->BevelLblTime->isVisibleTo(p.Form(1)));
+        QCOMPARE(p.Form(2)->BevelLabel1->Caption(), QStringLiteral(" January 2027 "));
+        QVERIFY(p.Form(1)->PanelGo->isVisibleTo(p.Form(1)));
+        QVERIFY(!p.Form(2)->PanelGo->isVisibleTo(p.Form(2)));
+
+        // Next month from December: January and February, the grid on the
+        // last day of February, never in March.
+        p.Main.NavigateTo(EncodeDate(2027, 1, 1));
+        QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2027, 1, 31));
+        QCOMPARE(p.Form(2)->Calendar->Date(), EncodeDate(2027, 2, 28));
+        QCOMPARE(p.Config->RadioGroupShowMonth, 1);
+        QCOMPARE(p.Config->LECalendarYear, QStringLiteral("2027"));
+        QCOMPARE(p.Main.TodayCalendarNo, 0);
+        const TIniFile ini(p.Config->ConfigIniFile().toStdString());
+        QCOMPARE(ini.ReadInteger("Calendar", "ShowMonth", -1), 1);
+        QCOMPARE(ini.ReadDate("Calendar", "Month", 0), EncodeDate(2027, 1, 1));
+        p.Main.NavigateTo(EncodeDate(2026, 12, 1));
+        QCOMPARE(p.Config->RadioGroupShowMonth, 0);
+        QCOMPARE(p.Main.TodayCalendarNo, 1);
     }
 
     void monthRolloverKeepsTheCurrentMonthInItsWindow()
