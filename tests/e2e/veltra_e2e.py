@@ -461,6 +461,8 @@ def main():
     log_dir = os.path.join(args.out, "logs")
     os.makedirs(log_dir, exist_ok=True)
 
+    # A SIGTERM (ctest giving up) still runs the clean-up below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
     session = XSession(log_dir=log_dir)
     try:
         session.start()

@@ -4,6 +4,7 @@ Everything started here is started by pid and stopped by pid in close(),
 also when a check fails half way, so a failed run leaves no server behind.
 """
 
+import ctypes
 import os
 import re
 import select
@@ -12,6 +13,18 @@ import signal
 import subprocess
 import tempfile
 import time
+
+
+_PR_SET_PDEATHSIG = 1
+
+
+def _DieWithParent():
+    # If the driver itself is killed (a test timeout), the X server and the
+    # program go with it instead of lingering on the machine.
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+    except Exception:
+        pass
 
 
 class Failure(Exception):
@@ -49,7 +62,7 @@ class XSession:
     def spawn(self, name, argv, env=None, **kw):
         log = self._log(name)
         proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                env=env if env is not None else self.env(), **kw)
+                                env=env if env is not None else self.env(), preexec_fn=_DieWithParent, **kw)
         log.close()
         self.procs.append((name, proc))
         return proc
