@@ -83,6 +83,9 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &mainForm, &veltra::TVeltraMainForm::Close);
 
     mainForm.FormCreate();
+    // Ended while still waiting for the data folder: nothing to store yet.
+    if (veltra::TSignalWatcher::Requested())
+        return 0;
     veltra::TVeltraConfigForm configForm(&mainForm);
     mainForm.ConfigForm = &configForm;
     configForm.FormCreate();

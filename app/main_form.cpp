@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/signal_watcher.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
 #include "settings/config_form.h"
@@ -81,6 +82,8 @@ void TVeltraMainForm::FormCreate()
         if (CreateDataFolder(DataFolda.toStdString(), &error))
             break;
         std::fprintf(stderr, "Veltra: %s\n", error.c_str());
+        if (TSignalWatcher::Requested())
+            return;
         QThread::msleep(1000);
     }
     qApp->installEventFilter(this);
@@ -344,6 +347,20 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
 #else
     (void)d;
     return {};
+#endif
+}
+
+void TVeltraMainForm::GetDayInfo(TDateTime d, std::string &sekki, std::string &rokuyo, std::string &weather,
+                                 std::string &holiday)
+{
+#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
+    const std::string url = ConfigForm ? ConfigForm->LEWeatherURL.toStdString() : std::string();
+    veltra::GetDayInfo(d, url, WeatherData, sekki, rokuyo, weather, holiday, BalloonHintImageIndex);
+#else
+    sekki.clear();
+    rokuyo.clear();
+    weather.clear();
+    veltra::IsHoliday(d, holiday);
 #endif
 }
 

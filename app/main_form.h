@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/key_state.h"
 #include "platform/window_stack.h"
+#include "rules/weather_data.h"
 
 #include <QAction>
 #include <QMenu>
@@ -46,6 +47,10 @@ public:
     void RepaintOneDayCalendar(TDateTime d);
     void SetCalendarSize(int calNo);
     std::string GetSekki(TDateTime d) const;
+    // Solar term, rokuyo, forecast and holiday name of a day, for the day
+    // popup, the editor and the speech.
+    void GetDayInfo(TDateTime d, std::string &sekki, std::string &rokuyo, std::string &weather,
+                    std::string &holiday);
     QString TimeText() const;
     void RestackBackWindows();
     // Wheel handling for the active calendar, at a global cursor position.
@@ -112,6 +117,10 @@ public:
     QPoint OldMousePos;
     std::uint32_t HintShowTime = 0;
     TDateTime GetWeatherTime = 0, GetWeatherNeedTime = 0, GetWeatherMissTime = 0;
+    int GetWeatherTryCount = 0;
+    TWeatherDataArray WeatherData{};
+    // Image index of the balloon hint: the forecast day whose icon it shows.
+    int BalloonHintImageIndex = -1;
     bool IsAlarming = false;
     bool IsScheduleTenmetuDoing = false;
     bool IsTenmetuColor = false;
