@@ -27,6 +27,7 @@ sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Near, Rgb, WaitFor, XSession  # noqa: E402
 
+
 class Looks:
     """Colours (0x00BBGGRR) and background opacity a month is drawn with."""
 
@@ -203,9 +204,11 @@ def CheckPlacement(session, month, back):
     want = (wx + ww - FIRST_SIZE, wy + wh - FIRST_SIZE, FIRST_SIZE, FIRST_SIZE)
     Check(mg[:4] == want, f"month window at {mg[:4]}, expected {want} (work area {wx},{wy} {ww}x{wh})")
     Check(bg[:4] == mg[:4], f"back window at {bg[:4]}, month window at {mg[:4]}: they must coincide")
-    mi, bi = session.stack_index(month), session.stack_index(back)
+    groups = session.visible_stacking()
+    mi, bi = session.stack_index(month, groups), session.stack_index(back, groups)
     Check(mi is not None and bi is not None and bi == mi - 1,
-          f"back window must lie directly beneath its month window (stack positions: back {bi}, month {mi})")
+          f"back window must lie directly beneath its month window (stack positions among the visible "
+          f"windows: back {bi}, month {mi})")
     return mg[:4]
 
 

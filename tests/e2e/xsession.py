@@ -178,9 +178,9 @@ class XSession:
         return self.x("xdotool", "getwindowname", str(wid), check=False).strip()
 
     def stacking(self):
-        """Top-level windows bottom to top, each as the set of ids in its
-        subtree, so that a client reparented into a frame and an unmanaged
-        window are found alike."""
+        """Top-level windows bottom to top, each as (id, ids of its subtree),
+        so that a client reparented into a frame and an unmanaged window are
+        found alike."""
         out = self.x("xwininfo", "-root", "-tree")
         levels = []
         for line in out.splitlines():
@@ -193,16 +193,21 @@ class XSession:
         groups = []
         for ind, wid in levels:
             if ind == top_indent:
-                groups.append({wid})
+                groups.append((wid, {wid}))
             elif groups:
-                groups[-1].add(wid)
+                groups[-1][1].add(wid)
         # xwininfo lists the children of the root from the top of the stack down.
         groups.reverse()
         return groups
 
-    def stack_index(self, wid):
-        for i, group in enumerate(self.stacking()):
-            if wid in group:
+    def visible_stacking(self):
+        """Like stacking(), without the top-level windows that are not mapped."""
+        return [(top, ids) for top, ids in self.stacking()
+                if (g := self.geometry(top)) is not None and g[4] == "IsViewable"]
+
+    def stack_index(self, wid, groups=None):
+        for i, (_, ids) in enumerate(groups if groups is not None else self.stacking()):
+            if wid in ids:
                 return i
         return None
 
