@@ -21,12 +21,12 @@
 namespace {
 
 // The month windows live in the X11 stacking order; on a Wayland session
-// the program runs on XWayland.
+// the program runs on XWayland when the session offers it.
 void PreferX11()
 {
     const char *session = std::getenv("XDG_SESSION_TYPE");
     const bool wayland = (session && std::string(session) == "wayland") || std::getenv("WAYLAND_DISPLAY");
-    if (wayland && !std::getenv("QT_QPA_PLATFORM"))
+    if (wayland && std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "xcb", 0);
 }
 
