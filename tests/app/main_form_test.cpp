@@ -3,7 +3,11 @@
 // see-through toggle, and the layout stored at the end and read back.
 #include "app/main_form.h"
 #include "settings/config_form.h"
+#include "settings/data_folder.h"
+#include "settings/font_file.h"
 #include "settings/ini_file.h"
+
+#include <QLineEdit>
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +211,65 @@ private slots:
         p.Main.NavigateTo(EncodeDate(2026, 12, 1));
         QCOMPARE(p.Config->RadioGroupShowMonth, 0);
         QCOMPARE(p.Main.TodayCalendarNo, 1);
+    }
+
+    void looksFromTheFilesAndBack()
+    {
+        const QString data = Home->path() + "/Documents/Quenlo/VeltraData";
+        QVERIFY(QDir().mkpath(data));
+        {
+            QFile f(data + "/Config.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Calendar]\r\nCount=2\r\nBackColor_1=15793151\r\nTransparent2=1\r\n"
+                    "AlphaBlendValue_2=120\r\nAlphaBlendValue_1=140\r\nDayTextColor1=255\r\n");
+        }
+        TFontFileRecord header;
+        header.Name = "DejaVu Sans";
+        header.Size = 20;
+        header.Style = fsBold;
+        header.Color = 0x00FF00;
+        WriteFontFile(PanelFontPath(data.toStdString(), 1), header);
+
+        TProgram p;
+        // A stored header font of 20 points: the grid gets 20 / 1.3 = 15.
+        QVERIFY(p.Config->PanelFontDataExist[1]);
+        QVERIFY(!p.Config->PanelFontDataExist[2]);
+        QCOMPARE(p.Form(1)->Calendar->GridFont().pointSize(), 15);
+        QCOMPARE(p.Form(1)->PanelFont().pointSize(), 20);
+        QCOMPARE(p.Form(1)->PanelFontColor(), QColor(0, 255, 0));
+        QCOMPARE(p.Form(1)->Calendar->FontColor(), QColor(255, 0, 0));
+        // Transparent wins over a stored opacity.
+        QCOMPARE(p.Config->ABackForm[2]->AlphaBlendValue(), 0);
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 140);
+        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 140);
+        QCOMPARE(p.Form(1)->Color(), 15793151);
+        QCOMPARE(p.Form(2)->Color(), 15793151); // window 1's colour is the default
+
+        // A font chosen with the dialog's button: 10 points gives a 13-point header.
+        p.Config->CalendarFont.setPointSize(10);
+        p.Config->FontChangedByBtn = true;
+        p.Config->ApplyCalendarFont(2);
+        QCOMPARE(p.Form(2)->Calendar->GridFont().pointSize(), 10);
+        QCOMPARE(p.Form(2)->PanelFont().pointSize(), 13);
+        // Cream background: entry fields turn white; any other colour, cream.
+        p.Config->CalendarBackColor = 15793151;
+        p.Config->ApplyCalendarBackColor(1);
+        QVERIFY(p.Form(1)->LEYear->styleSheet().contains("#ffffff"));
+        p.Config->CalendarBackColor = 0x808080;
+        p.Config->ApplyCalendarBackColor(1);
+        QVERIFY(p.Form(1)->LEYear->styleSheet().contains("#fffbf0"));
+        QCOMPARE(p.Config->ABackForm[1]->Color(), 0x808080);
+
+        p.Config->SaveCalendarLooks();
+        const TIniFile ini(p.Config->ConfigIniFile().toStdString());
+        QCOMPARE(ini.ReadColor("Calendar", "BackColor_1", 0), 0x808080);
+        QCOMPARE(ini.ReadBool("Calendar", "Transparent2", false), true);
+        QCOMPARE(ini.ReadInteger("Calendar", "AlphaBlendValue_2", -1), 0);
+        QCOMPARE(ini.ReadColor("Calendar", "DayTextColor1", 0), 255);
+        const auto saved = ReadFontFile(PanelFontPath(data.toStdString(), 2));
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->Size, 13);
+        QVERIFY(ReadFontFile(CalendarFontPath(data.toStdString())).has_value());
     }
 
 #ifdef VELTRA_HAVE_ALMANAC_LOOKUP
