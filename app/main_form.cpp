@@ -112,6 +112,8 @@ void TVeltraMainForm::CreateTrayIcon()
     tray->setToolTip(QStringLiteral("ヴェルトラ"));
     tray->setContextMenu(nullptr);
     connect(tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (FIsStart)
+            return;
         if (reason == QSystemTrayIcon::Context) {
             MenuTransparentColor->setEnabled(false);
             MenuShowTime->setEnabled(false);
