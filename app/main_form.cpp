@@ -52,8 +52,22 @@ QIcon VeltraIcon()
     return QIcon(pm);
 }
 
+namespace {
+
+std::string LookUpSekki(TDateTime d)
+{
+#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
+    return veltra::GetSekki(d);
+#else
+    (void)d;
+    return {};
+#endif
+}
+
+} // namespace
+
 TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack)
-    : Clock(clock), Keys(keys), Stack(stack)
+    : Clock(clock), Keys(keys), Stack(stack), FSekki(LookUpSekki)
 {
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
@@ -344,12 +358,9 @@ void TVeltraMainForm::SetCalendarSize(int calNo)
 
 std::string TVeltraMainForm::GetSekki(TDateTime d) const
 {
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
-    return veltra::GetSekki(d);
-#else
-    (void)d;
-    return {};
-#endif
+    // A day's solar term never changes; the library computes two Sun
+    // positions for it, a large share of a grid's paint.
+    return FSekki.Get(d);
 }
 
 void TVeltraMainForm::GetDayInfo(TDateTime d, std::string &sekki, std::string &rokuyo, std::string &weather,

@@ -3,6 +3,7 @@
 // the month windows' requests. Never shown.
 #pragma once
 
+#include "calendar_window/day_memo.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/window_layout.h"
 #include "platform/clock.h"
@@ -161,6 +162,7 @@ private:
 
     bool FIsStart = true;
     bool FClosed = false;
+    mutable TDayMemo FSekki;
 };
 
 // The tray and window icon, drawn rather than loaded so the program carries

@@ -2,6 +2,7 @@
 // holiday rules and the almanac; this measures twelve full grids. Run with
 // QT_QPA_PLATFORM=offscreen.
 #include "calendar_window/day_cell_source.h"
+#include "calendar_window/day_memo.h"
 #include "calendar_window/month_grid.h"
 #include "rules/holidays.h"
 #include "schedules/schedule_store.h"
@@ -50,10 +51,23 @@ std::unique_ptr<TScheduleStore> BusyStore()
     return store;
 }
 
+enum class TSekkiMode { None, EveryCell, Remembered };
+
+std::string LookUpSekki(TDateTime date)
+{
+#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
+    return veltra::GetSekki(date);
+#else
+    (void)date;
+    return {};
+#endif
+}
+
 class TBenchHost final : public ICalendarGridHost {
 public:
-    explicit TBenchHost(bool sekki) : Sekki(sekki), Store(BusyStore()) {}
-    bool Sekki;
+    explicit TBenchHost(TSekkiMode sekki) : Sekki(sekki), Store(BusyStore()) {}
+    TSekkiMode Sekki;
+    mutable TDayMemo Memo{LookUpSekki};
     std::unique_ptr<TScheduleStore> Store;
     TWeekSettings Week;
     bool IsStart() const override { return false; }
@@ -71,16 +85,19 @@ public:
     bool IsHoliday(TDateTime date, std::string &name) const override { return veltra::IsHoliday(date, name); }
     std::string GetSekki(TDateTime date) const override
     {
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
-        if (Sekki)
-            return veltra::GetSekki(date);
-#endif
-        (void)date;
+        switch (Sekki) {
+        case TSekkiMode::EveryCell:
+            return LookUpSekki(date);
+        case TSekkiMode::Remembered:
+            return Memo.Get(date);
+        case TSekkiMode::None:
+            break;
+        }
         return {};
     }
 };
 
-void PaintTwelve(benchmark::State &state, bool sekki)
+void PaintTwelve(benchmark::State &state, TSekkiMode sekki)
 {
     TBenchHost host(sekki);
     std::vector<std::unique_ptr<TplCalendarFormCalendar>> grids;
@@ -94,8 +111,6 @@ void PaintTwelve(benchmark::State &state, bool sekki)
         f.setBold(true);
         g->SetGridFont(f);
         g->resize(490, 455); // the grid of a 500 x 500 window
-        int y, m, d;
-        DecodeDate(kFirst, y, m, d);
         g->SetDate(EncodeDate(2026, n + 1, DaysInMonth(2026, n + 1)));
         grids.push_back(std::move(g));
     }
@@ -109,16 +124,24 @@ void PaintTwelve(benchmark::State &state, bool sekki)
     }
 }
 
+// As the program paints: solar terms remembered per day after the first paint.
 void BM_PaintTwelveGrids(benchmark::State &state)
 {
-    PaintTwelve(state, true);
+    PaintTwelve(state, TSekkiMode::Remembered);
 }
 BENCHMARK(BM_PaintTwelveGrids)->Unit(benchmark::kMillisecond);
 
-// The same without the almanac, to show what the solar terms cost.
+// Asking the almanac for every cell of every paint.
+void BM_PaintTwelveGridsSekkiEveryCell(benchmark::State &state)
+{
+    PaintTwelve(state, TSekkiMode::EveryCell);
+}
+BENCHMARK(BM_PaintTwelveGridsSekkiEveryCell)->Unit(benchmark::kMillisecond);
+
+// Without the almanac, to show what the solar terms cost.
 void BM_PaintTwelveGridsWithoutSekki(benchmark::State &state)
 {
-    PaintTwelve(state, false);
+    PaintTwelve(state, TSekkiMode::None);
 }
 BENCHMARK(BM_PaintTwelveGridsWithoutSekki)->Unit(benchmark::kMillisecond);
 
