@@ -5,7 +5,8 @@ Starts Xvfb, openbox and xcompmgr, then Veltra in an empty home folder, and
 checks what a person would see and what lands on disk: the data folder, one
 500 x 500 month window at the bottom-right of the work area with its back
 window beneath it, the month drawn in the default colours (from the screen's
-pixels), dragging by the header, a refused second start, and the layout
+pixels), dragging by the header, fading and resizing with the wheel, a
+refused second start, and the layout
 stored on SIGTERM and found again at the next start.
 
     veltra_e2e.py --program build/bin/Veltra --out build/tests/e2e
@@ -46,7 +47,9 @@ class Looks:
 FIRST_START_LOOKS = Looks("first start", back=10757677, header=14579830, caption=0x00FF00)
 # Once "Config.ini" exists, a month without colour keys of its own is white
 # with a money-green header, its caption in the weekday colour.
-STORED_LOOKS = Looks("restart", back=0xFFFFFF, header=12639424, caption=12042541)
+def STORED_LOOKS(alpha):
+    return Looks("restart", back=0xFFFFFF, header=12639424, caption=12042541, alpha=alpha)
+
 FIRST_SIZE = 500
 
 # Generous: the sanitized build starts several times slower.
@@ -225,6 +228,17 @@ def FindHeader(img, rect, looks):
     return height
 
 
+def GridRect(rect, header_h):
+    """The day grid below the header: a multiple of 7 wide and high, centred
+    across, 3 pixels above the window's bottom edge."""
+    x, y, w, h = rect
+    gw = w - 6 - (w - 6) % 7
+    gx = x + ((w - gw) // 2 if (w - 6) % 7 else 3)
+    gh = h - header_h - 3
+    gh -= gh % 7
+    return gx, y + header_h, gw, gh
+
+
 def CheckPixels(img, rect, today, looks):
     """Reads the month off the screen: the header band, the tinted background,
     which grid cells carry text, and which one is filled as today."""
@@ -241,13 +255,7 @@ def CheckPixels(img, rect, today, looks):
     caption = sum(Near(p, Rgb(looks.caption), 40) for p in img.pixels(x, y, x + w, y + header_h))
     Check(caption >= 30, f"{looks.name}: no caption text in {Rgb(looks.caption)} in the header ({caption} pixels)")
 
-    # Grid layout for a borderless window: a multiple of 7 wide and high,
-    # centred across, 3 pixels above the bottom edge.
-    gw = w - 6 - (w - 6) % 7
-    gx = x + ((w - gw) // 2 if (w - 6) % 7 else 3)
-    gy = y + header_h
-    gh = h - header_h - 3
-    gh -= gh % 7
+    gx, gy, gw, gh = GridRect(rect, header_h)
     cw, ch = gw // 7, gh // 7
 
     grid = list(img.pixels(gx, gy, gx + gw, gy + gh))
@@ -317,6 +325,49 @@ def Drag(session, month, back, header_h):
                       f"started at {(x, y)}, dragged by {delta}") from None
 
 
+def BackAlpha(session, back):
+    out = session.x("xprop", "-id", str(back), "_NET_WM_WINDOW_OPACITY", check=False)
+    m = re.search(r"=\s*(\d+)", out)
+    return round(int(m.group(1)) * 255 / 0xFFFFFFFF) if m else 255
+
+
+def Wheel(session, month, back, header_h):
+    """After a click on the header, one notch toward the user over the
+    weekday row (more opaque by 20), then one over the header (10 % larger);
+    the back window keeps up."""
+    x, y, w, h = session.geometry(month)[:4]
+    gx, gy, gw, gh = GridRect((x, y, w, h), header_h)
+    alpha = BackAlpha(session, back)
+    # The wheel acts on the calendar clicked last.
+    session.x("xdotool", "mousemove", str(x + w // 2), str(y + max(3, header_h // 3)))
+    session.x("xdotool", "click", "1")
+    session.x("xdotool", "mousemove", str(gx + gw // 14), str(gy + gh // 14))
+    # Wheel steps closer than half a second apart count once.
+    time.sleep(0.6)
+    session.x("xdotool", "click", "5")
+    try:
+        WaitFor("the background to turn more opaque", lambda: BackAlpha(session, back) == alpha + 20, 20)
+    except Failure:
+        raise Failure(f"a wheel notch over the weekday row left the back window's opacity at "
+                      f"{BackAlpha(session, back)}, expected {alpha + 20}") from None
+
+    session.x("xdotool", "mousemove", str(x + w // 2), str(y + max(3, header_h // 3)))
+    time.sleep(0.6)
+    session.x("xdotool", "click", "5")
+    size = (round(w * 1.1), round(h * 1.1))
+
+    def resized():
+        mg, bg = session.geometry(month), session.geometry(back)
+        return mg[:4] if mg[2:4] == size and bg[:4] == mg[:4] else None
+
+    try:
+        rect = WaitFor("the month and back windows to grow by 10 %", resized, 20)
+    except Failure as err:
+        raise Failure(f"{err}: month now {session.geometry(month)[:4]}, back {session.geometry(back)[:4]}, "
+                      f"expected {size[0]}x{size[1]}") from None
+    return rect, alpha + 20
+
+
 def ReadIni(path):
     with open(path, "rb") as f:
         text = f.read().decode("cp932")
@@ -332,12 +383,11 @@ def ReadIni(path):
     return sections
 
 
-def CheckStoredLayout(run, rect, today):
+def CheckStoredLayout(run, rect, alpha, today):
     path = os.path.join(run.data, "Config.ini")
     Check(os.path.isfile(path), f"{path} was not written at the end")
     ini = ReadIni(path)
     cal = ini.get("calendar", {})
-    form = ini.get("calform1", {})
     want = {
         ("calendar", "count"): "1",
         ("calendar", "showmonth"): "0",
@@ -346,6 +396,8 @@ def CheckStoredLayout(run, rect, today):
         ("calform1", "top"): str(rect[1]),
         ("calform1", "width"): str(rect[2]),
         ("calform1", "height"): str(rect[3]),
+        ("calendar", "transparent1"): "0",
+        ("calendar", "alphablendvalue_1"): str(alpha),
     }
     wrong = {f"[{s}] {k}": (ini.get(s, {}).get(k), v) for (s, k), v in want.items() if ini.get(s, {}).get(k) != v}
     Check(not wrong, f"Config.ini holds wrong values (found, expected): {wrong}\n{open(path, 'rb').read()!r}")
@@ -354,8 +406,6 @@ def CheckStoredLayout(run, rect, today):
           f"[Calendar] Month is {month!r}, expected a date in {today:%Y/%m}")
     Check("calform2" not in ini and not any(k.endswith("2") for k in cal),
           f"keys for a second calendar written though only one is shown: {sorted(cal)}")
-    Check(form and "transparent1" in cal and "alphablendvalue_1" in cal,
-          f"per-calendar keys missing: {sorted(cal)}")
 
 
 def StartAndFindWindows(session, run, name):
@@ -422,6 +472,9 @@ def RunChecks(session, args):
     Say(f"ok: one {rect[2]}x{rect[3]} month window at {rect[0]},{rect[1]} over its back window")
     header_h = LookAt(session, rect, today, FIRST_START_LOOKS, os.path.join(args.out, "veltra-first-start.png"))
 
+    rect, alpha = Wheel(session, month, back, header_h)
+    Say(f"ok: the wheel made the background opacity {alpha} and the calendar {rect[2]}x{rect[3]} "
+        f"at {rect[0]},{rect[1]}")
     rect = Drag(session, month, back, header_h)
     Say(f"ok: header drag moved the month and back windows to {rect[0]},{rect[1]}")
     session.screenshot(os.path.join(args.out, "veltra-after-drag.png"))
@@ -440,7 +493,7 @@ def RunChecks(session, args):
     Say("ok: a second start was refused with exit code 0; the first one still runs")
 
     Terminate(session, first, "veltra-first")
-    CheckStoredLayout(run, rect, today)
+    CheckStoredLayout(run, rect, alpha, today)
     Say("ok: SIGTERM stored the layout in Config.ini and ended the program")
 
     # The next start reads what was stored: same place and size, and a
@@ -450,7 +503,9 @@ def RunChecks(session, args):
     Check(now == rect, f"after a restart the month window is at {now}, stored was {rect}")
     Check(session.geometry(back)[:4] == now, f"after a restart the back window is at {session.geometry(back)[:4]}")
     Say(f"ok: the restart put the month window back at {now[0]},{now[1]}")
-    LookAt(session, now, today, STORED_LOOKS, os.path.join(args.out, "veltra-restart.png"))
+    Check(BackAlpha(session, back) == alpha, f"after a restart the opacity is {BackAlpha(session, back)}, "
+          f"stored was {alpha}")
+    LookAt(session, now, today, STORED_LOOKS(alpha), os.path.join(args.out, "veltra-restart.png"))
     Terminate(session, again, "veltra-restart")
 
 
