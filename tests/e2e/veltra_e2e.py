@@ -5,8 +5,8 @@ Starts Xvfb, openbox and xcompmgr, then Veltra in an empty home folder, and
 checks what a person would see and what lands on disk: the data folder, one
 500 x 500 month window at the bottom-right of the work area with its back
 window beneath it, the month drawn in the default colours (from the screen's
-pixels), dragging by the header, fading and resizing with the wheel, a
-refused second start, and the layout
+pixels), fading and resizing with the wheel, the see-through toggle,
+dragging by the header, a refused second start, and the layout
 stored on SIGTERM and found again at the next start.
 
     veltra_e2e.py --program build/bin/Veltra --out build/tests/e2e
@@ -368,6 +368,23 @@ def Wheel(session, month, back, header_h):
     return rect, alpha + 20
 
 
+def SeeThrough(session, month, back, header_h):
+    """A double click on the weekday row makes the background fully
+    see-through; a second one brings the opacity back."""
+    x, y, w, h = session.geometry(month)[:4]
+    gx, gy, gw, gh = GridRect((x, y, w, h), header_h)
+    before = BackAlpha(session, back)
+    session.x("xdotool", "mousemove", str(gx + gw * 3 // 14), str(gy + gh // 14))
+    for want in (0, before):
+        time.sleep(0.6)  # apart from the last click, so that it is not a triple click
+        session.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+        try:
+            WaitFor(f"the opacity to become {want}", lambda: BackAlpha(session, back) == want, 20)
+        except Failure:
+            raise Failure(f"a double click on the weekday row left the opacity at {BackAlpha(session, back)}, "
+                          f"expected {want}") from None
+
+
 def ReadIni(path):
     with open(path, "rb") as f:
         text = f.read().decode("cp932")
@@ -475,6 +492,8 @@ def RunChecks(session, args):
     rect, alpha = Wheel(session, month, back, header_h)
     Say(f"ok: the wheel made the background opacity {alpha} and the calendar {rect[2]}x{rect[3]} "
         f"at {rect[0]},{rect[1]}")
+    SeeThrough(session, month, back, header_h)
+    Say(f"ok: a double click on the weekday row toggled the background to see-through and back to {alpha}")
     rect = Drag(session, month, back, header_h)
     Say(f"ok: header drag moved the month and back windows to {rect[0]},{rect[1]}")
     session.screenshot(os.path.join(args.out, "veltra-after-drag.png"))
