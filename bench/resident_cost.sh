@@ -109,10 +109,12 @@ v1=$(ticks "$veltra"); x1=$(ticks "$xvfb"); t1=$(date +%s.%N)
 kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended during the measurement" >&2; exit 1; }
 
 awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
-    -v rss="$(kib "$veltra" VmRSS)" -v hwm="$(kib "$veltra" VmHWM)" -v prog="$program" 'BEGIN {
+    -v rss="$(kib "$veltra" VmRSS)" -v hwm="$(kib "$veltra" VmHWM)" -v prog="$program" \
+    -v clock="$clock_calendar" 'BEGIN {
   wall = t1 - t0
   printf "program       %s\n", prog
-  printf "setting       12 months of 300x300, clock in one header, compositor on\n"
+  printf "setting       12 months of 300x300, clock %s, compositor on\n", \
+    clock > 0 ? "in the header of month " clock : "off"
   printf "wall time     %.1f s\n", wall
   printf "CPU (Veltra)  %.2f s = %.2f %% of one core\n", v / hz, 100 * v / hz / wall
   printf "CPU (X server, drawing for it) %.2f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
