@@ -113,8 +113,8 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
     -v clock="$clock_calendar" 'BEGIN {
   wall = t1 - t0
   printf "program       %s\n", prog
-  printf "setting       12 months of 300x300, clock %s, compositor on\n", \
-    clock > 0 ? "in the header of month " clock : "off"
+  where = (clock > 0) ? "in the header of month " clock : "off"
+  printf "setting       12 months of 300x300, clock %s, compositor on\n", where
   printf "wall time     %.1f s\n", wall
   printf "CPU (Veltra)  %.2f s = %.2f %% of one core\n", v / hz, 100 * v / hz / wall
   printf "CPU (X server, drawing for it) %.2f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
