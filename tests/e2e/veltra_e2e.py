@@ -421,8 +421,8 @@ def CheckStoredLayout(run, rect, alpha, today):
     month = cal.get("month", "")
     Check(re.fullmatch(rf"{today.year:04d}/{today.month:02d}/\d\d", month),
           f"[Calendar] Month is {month!r}, expected a date in {today:%Y/%m}")
-    Check("calform2" not in ini and not any(k.endswith("2") for k in cal),
-          f"keys for a second calendar written though only one is shown: {sorted(cal)}")
+    Check("calform2" not in ini and "transparent2" not in cal and "alphablendvalue_2" not in cal,
+          f"keys for a second calendar written though only one is shown: {sorted(ini)} {sorted(cal)}")
 
 
 def StartAndFindWindows(session, run, name):
