@@ -434,10 +434,18 @@ void TplCalendarForm::UpdateShape()
     if (width() <= 0 || height() <= 0)
         return;
     QImage image(size(), QImage::Format_RGB32);
+    // Fonts are sized in points: the image takes the screen's resolution so
+    // that its text lands where it does on screen.
+    image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    // Start from the background colour: without it the shape kept opaque
+    // ghosts of earlier renders (seen on X with several month windows).
+    const QRgb key = ColorToQColor(FColor).rgb();
+    image.fill(key);
     FRenderingShape = true;
     render(&image);
     FRenderingShape = false;
-    const QRegion shape = RegionUnlikeColor(image, ColorToQColor(FColor).rgb());
+    const QRegion shape = RegionUnlikeColor(image, key);
     if (shape == FShape && !mask().isEmpty())
         return;
     FShape = shape;
