@@ -297,24 +297,44 @@ def CheckPixels(img, rect, today, looks):
 
 
 def Drag(session, month, back, header_h):
+    """Drags the header by about (-400, -300). The window manager takes over
+    a few pixels into the drag, at a moment that depends on how busy the
+    program is, so the check is that the window follows the pointer from
+    then on, and that the back window ends where the month window does."""
     x, y, w, h = session.geometry(month)[:4]
-    start = (x + w // 2, y + max(3, header_h // 3))
-    delta = (-400, -300)
-    session.x("xdotool", "mousemove", str(start[0]), str(start[1]))
+    px, py = x + w // 2, y + max(3, header_h // 3)
+
+    def point(nx, ny):
+        nonlocal px, py
+        px, py = nx, ny
+        session.x("xdotool", "mousemove", str(px), str(py))
+
+    point(px, py)
     time.sleep(0.3)
     session.x("xdotool", "mousedown", "1")
-    # The window follows the pointer from where the move began, just past the
-    # 4-pixel threshold; a small first step keeps that lag small.
-    path = [(-6, -6)] + [(delta[0] * i // 20, delta[1] * i // 20) for i in range(1, 21)]
-    for dx, dy in path:
-        session.x("xdotool", "mousemove", str(start[0] + dx), str(start[1] + dy))
-        time.sleep(0.05)
-    time.sleep(0.3)
-    session.x("xdotool", "mouseup", "1")
+    try:
+        # Small steps past the 4-pixel threshold until the window moves along.
+        deadline = time.monotonic() + 20
+        while session.geometry(month)[:2] == (x, y):
+            if time.monotonic() >= deadline:
+                raise Failure(f"the month window did not start to follow a header drag (pointer moved by "
+                              f"{px - x - w // 2}, {py - y - max(3, header_h // 3)})")
+            point(px - 3, py - 2)
+            time.sleep(0.2)
+        time.sleep(0.3)
+        x1, y1 = session.geometry(month)[:2]
+        from_x, from_y = px, py
+        for _ in range(20):
+            point(px - 20, py - 15)
+            time.sleep(0.05)
+        time.sleep(0.3)
+    finally:
+        session.x("xdotool", "mouseup", "1")
+    want = (x1 + px - from_x, y1 + py - from_y)
 
     def moved():
         mg, bg = session.geometry(month), session.geometry(back)
-        if abs(mg[0] - (x + delta[0])) <= 15 and abs(mg[1] - (y + delta[1])) <= 15 and bg[:2] == mg[:2]:
+        if abs(mg[0] - want[0]) <= 3 and abs(mg[1] - want[1]) <= 3 and bg[:2] == mg[:2]:
             return mg
         return None
 
@@ -322,7 +342,7 @@ def Drag(session, month, back, header_h):
         return WaitFor("the month window and its back window to follow the header drag", moved, 30)[:4]
     except Failure as err:
         raise Failure(f"{err}: month now {session.geometry(month)[:4]}, back {session.geometry(back)[:4]}, "
-                      f"started at {(x, y)}, dragged by {delta}") from None
+                      f"expected at {want}; started at {(x, y)}") from None
 
 
 def BackAlpha(session, back):

@@ -112,7 +112,16 @@ class XSession:
 
     def start(self, compositor=True):
         self._start_server()
-        self.spawn("openbox", ["openbox", "--sm-disable"], env=self.env({"HOME": self.tmp}))
+        # Without edge resistance a dragged window follows the pointer
+        # exactly; with it, a window at the screen's edge sticks there for
+        # the first 20 pixels.
+        rc = os.path.join(self.tmp, "openbox-rc.xml")
+        with open(rc, "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                    '<openbox_config xmlns="http://openbox.org/3.4/rc">\n'
+                    '  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>\n'
+                    '</openbox_config>\n')
+        self.spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc], env=self.env({"HOME": self.tmp}))
         WaitFor("openbox to manage the screen",
                 lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root", check=False)
                 and "_NET_WORKAREA" in self.x("xprop", "-root", "_NET_WORKAREA", check=False)
