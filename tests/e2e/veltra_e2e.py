@@ -203,8 +203,17 @@ def CheckDataFolder(run):
 
 def CheckPlacement(session, month, back):
     wx, wy, ww, wh = session.work_area()
-    mg, bg = session.geometry(month), session.geometry(back)
     want = (wx + ww - FIRST_SIZE, wy + wh - FIRST_SIZE, FIRST_SIZE, FIRST_SIZE)
+
+    def placed():
+        mg, bg = session.geometry(month), session.geometry(back)
+        return (mg, bg) if mg[:4] == want and bg[:4] == want else None
+
+    # A slow start may still be placing the windows; what stays wrong fails below.
+    try:
+        mg, bg = WaitFor("the windows to be placed", placed, 15)
+    except Failure:
+        mg, bg = session.geometry(month), session.geometry(back)
     Check(mg[:4] == want, f"month window at {mg[:4]}, expected {want} (work area {wx},{wy} {ww}x{wh})")
     Check(bg[:4] == mg[:4], f"back window at {bg[:4]}, month window at {mg[:4]}: they must coincide")
     groups = session.visible_stacking()
