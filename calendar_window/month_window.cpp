@@ -283,6 +283,7 @@ void TplCalendarForm::PanelMouseDown(Qt::MouseButton button, const QPoint &globa
     if (button == Qt::LeftButton) {
         Panel->setFocus();
         MouseDownPos = globalPos;
+        FDragArmed = true;
     } else if (button == Qt::RightButton) {
         FHost->ShowHeaderPopup(this, globalPos);
     }
@@ -305,7 +306,8 @@ void TplCalendarForm::PanelMouseMove(Qt::MouseButtons buttons, const QPoint &glo
         return;
     }
     const QPoint d = globalPos - MouseDownPos;
-    if ((buttons & Qt::LeftButton) && (std::abs(d.x()) > 4 || std::abs(d.y()) > 4)) {
+    if (FDragArmed && (buttons & Qt::LeftButton) && (std::abs(d.x()) > 4 || std::abs(d.y()) > 4)) {
+        FDragArmed = false;
         FHost->HideSizeHint();
         if (windowHandle() && windowHandle()->startSystemMove()) {
             FSystemMove = true;
@@ -438,12 +440,14 @@ void TplCalendarForm::UpdateShape()
     // that its text lands where it does on screen.
     image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
     image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    // Start from the background colour: without it the shape kept opaque
-    // ghosts of earlier renders (seen on X with several month windows).
+    // Paint everything, not just what the current shape lets through, over
+    // the background colour: clipped to the old shape, the rest of the image
+    // kept whatever memory it was given, and the shape kept ghosts of old
+    // days while new ones stayed cut out.
     const QRgb key = ColorToQColor(FColor).rgb();
     image.fill(key);
     FRenderingShape = true;
-    render(&image);
+    render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
     FRenderingShape = false;
     const QRegion shape = RegionUnlikeColor(image, key);
     if (shape == FShape && !mask().isEmpty())
@@ -453,6 +457,7 @@ void TplCalendarForm::UpdateShape()
         setMask(QRegion(0, 0, 1, 1)); // an empty mask would mean no mask at all
     else
         setMask(shape);
+    update();
 }
 
 } // namespace veltra

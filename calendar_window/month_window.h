@@ -146,6 +146,7 @@ private:
     QTimer FMoveSettleTimer;
     bool FRenderingShape = false;
     bool FSystemMove = false;
+    bool FDragArmed = false;
     bool FManualMove = false;
     QPoint FManualOffset;
 };

@@ -5,7 +5,7 @@ Starts Xvfb, openbox and xcompmgr, then Veltra in an empty home folder, and
 checks what a person would see and what lands on disk: the data folder, one
 500 x 500 month window at the bottom-right of the work area with its back
 window beneath it, the month drawn in the default colours (from the screen's
-pixels), fading and resizing with the wheel, the see-through toggle,
+pixels), the next and previous month buttons, fading and resizing with the wheel, the see-through toggle,
 dragging by the header, a refused second start, and the layout
 stored on SIGTERM and found again at the next start.
 
@@ -248,9 +248,10 @@ def GridRect(rect, header_h):
     return gx, y + header_h, gw, gh
 
 
-def CheckPixels(img, rect, today, looks):
+def CheckPixels(img, rect, today, looks, shown=None):
     """Reads the month off the screen: the header band, the tinted background,
-    which grid cells carry text, and which one is filled as today."""
+    which grid cells carry text, and which one is filled as today. `shown` is
+    a day of the month on screen when that is not today's."""
     x, y, w, h = rect
     desk = img.pixel(5, 5)
     back = Blend(Rgb(looks.back), desk, looks.alpha)
@@ -287,16 +288,16 @@ def CheckPixels(img, rect, today, looks):
                 inked.add((col, row))
             filled[(col, row)] = sum(Near(p, highlight, 14) for p in cells) / len(cells)
 
-    first = today.replace(day=1)
-    k = (first.isoweekday() % 7)  # Sunday first, as in a first start
-    days = calendar.monthrange(today.year, today.month)[1]
+    month = (shown or today).replace(day=1)
+    k = (month.isoweekday() % 7)  # Sunday first, as in a first start
+    days = calendar.monthrange(month.year, month.month)[1]
     want = {(c, 0) for c in range(7)}
     want |= {((d - 1 + k) % 7, (d - 1 + k) // 7 + 1) for d in range(1, days + 1)}
     Check(inked == want,
-          f"{looks.name}: cells with text do not match {today:%B %Y}: unexpected {sorted(inked - want)}, "
+          f"{looks.name}: cells with text do not match {month:%B %Y}: unexpected {sorted(inked - want)}, "
           f"empty {sorted(want - inked)} (col,row; grid at {gx},{gy} {gw}x{gh})")
     # A white month has no lighter shade to mark today with.
-    if not Near(highlight, Rgb(looks.back), 14):
+    if month == today.replace(day=1) and not Near(highlight, Rgb(looks.back), 14):
         today_cell = ((today.day - 1 + k) % 7, (today.day - 1 + k) // 7 + 1)
         best = max(filled, key=filled.get)
         Check(best == today_cell and filled[best] > 0.3,
@@ -348,10 +349,34 @@ def Drag(session, month, back, header_h):
         return None
 
     try:
-        return WaitFor("the month window and its back window to follow the header drag", moved, 30)[:4]
+        end = WaitFor("the month window and its back window to follow the header drag", moved, 30)[:4]
     except Failure as err:
         raise Failure(f"{err}: month now {session.geometry(month)[:4]}, back {session.geometry(back)[:4]}, "
                       f"expected at {want}; started at {(x, y)}") from None
+    # The window manager swallows the button's release; crossing the header
+    # afterwards without a button must not start another move.
+    time.sleep(0.5)
+    for i in range(10):
+        point(end[0] + 100 + 20 * i, end[1] + max(3, header_h // 3))
+        time.sleep(0.05)
+    time.sleep(0.5)
+    after = session.geometry(month)[:4]
+    Check(after == end, f"the month window moved from {end} to {after} when the pointer crossed its header "
+          f"with no button held, after a drag")
+    return end
+
+
+def Navigate(session, month, header_h, today, shot):
+    """The next-month button, then the previous-month button, of calendar 1."""
+    x, y = session.geometry(month)[:2]
+    rect = session.geometry(month)[:4]
+    # The navigation panel: 35 x 15 at the header's left edge, centred down.
+    top = y + (header_h - 15) // 2 + 7
+    next_month = (today.replace(day=1) + datetime.timedelta(days=32)).replace(day=1)
+    for button_x, shown in ((x + 24, next_month), (x + 7, None)):
+        session.x("xdotool", "mousemove", str(button_x), str(top))
+        session.x("xdotool", "click", "1")
+        LookAt(session, rect, today, FIRST_START_LOOKS, shot, shown)
 
 
 def BackAlpha(session, back):
@@ -447,9 +472,12 @@ def CheckStoredLayout(run, rect, alpha, today):
     }
     wrong = {f"[{s}] {k}": (ini.get(s, {}).get(k), v) for (s, k), v in want.items() if ini.get(s, {}).get(k) != v}
     Check(not wrong, f"Config.ini holds wrong values (found, expected): {wrong}\n{open(path, 'rb').read()!r}")
+    # The year and month fields keep the last month navigated to away from
+    # the current one, and "Month" is stored from them.
     month = cal.get("month", "")
-    Check(re.fullmatch(rf"{today.year:04d}/{today.month:02d}/\d\d", month),
-          f"[Calendar] Month is {month!r}, expected a date in {today:%Y/%m}")
+    later = (today.replace(day=1) + datetime.timedelta(days=32)).replace(day=1)
+    Check(re.fullmatch(rf"({today:%Y/%m}/\d\d|{later:%Y/%m}/01)", month),
+          f"[Calendar] Month is {month!r}, expected a date in {today:%Y/%m} or {later:%Y/%m}/01")
     Check("calform2" not in ini and "transparent2" not in cal and "alphablendvalue_2" not in cal,
           f"keys for a second calendar written though only one is shown: {sorted(ini)} {sorted(cal)}")
 
@@ -479,14 +507,14 @@ def StartAndFindWindows(session, run, name):
     return proc, windows, months[1][0], backs[1][0]
 
 
-def LookAt(session, rect, today, looks, shot):
+def LookAt(session, rect, today, looks, shot, shown=None):
     """Screenshot and pixel checks, repeated for a while: the see-through
     shape follows the first paint a little later, more so when sanitized."""
     deadline = time.monotonic() + 30
     while True:
         img = session.screenshot(shot)
         try:
-            header_h = CheckPixels(img, rect, today, looks)
+            header_h = CheckPixels(img, rect, today, looks, shown)
             break
         except Failure:
             if time.monotonic() >= deadline:
@@ -494,7 +522,7 @@ def LookAt(session, rect, today, looks, shot):
                 raise
             time.sleep(0.5)
     Say(f"screenshot: {shot}")
-    Say(f"ok: {today:%B %Y} drawn in the {looks.name} colours (header {header_h} px high)")
+    Say(f"ok: {shown or today:%B %Y} drawn in the {looks.name} colours (header {header_h} px high)")
     return header_h
 
 
@@ -518,6 +546,7 @@ def RunChecks(session, args):
     Say(f"ok: one {rect[2]}x{rect[3]} month window at {rect[0]},{rect[1]} over its back window")
     header_h = LookAt(session, rect, today, FIRST_START_LOOKS, os.path.join(args.out, "veltra-first-start.png"))
 
+    Navigate(session, month, header_h, today, os.path.join(args.out, "veltra-next-month.png"))
     rect, alpha = Wheel(session, month, back, header_h)
     Say(f"ok: the wheel made the background opacity {alpha} and the calendar {rect[2]}x{rect[3]} "
         f"at {rect[0]},{rect[1]}")
