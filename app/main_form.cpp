@@ -479,6 +479,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
     MenuWhatDay->setEnabled(false);
     MenuEditSchedule->setText(QStringLiteral("予定の登録(&D)"));
     MenuEditSchedule->setEnabled(false);
+    MenuShowCalendar->setEnabled(TrayIcon1 != nullptr);
     PopupMenu1->popup(globalPos);
 }
 
@@ -510,6 +511,7 @@ void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
     MenuNoTransparentColor->setChecked(CurrentCalFormAlphaBlendValue[n] == 255);
     MenuShowTime->setEnabled(n >= 2);
     MenuShowTime->setChecked(ShowTimeCalendarNo == n);
+    MenuShowCalendar->setEnabled(TrayIcon1 != nullptr);
     PopupMenu1->popup(globalPos);
 }
 
@@ -617,6 +619,12 @@ void TVeltraMainForm::MenuShowCalendarClick()
     if (FIsStart || !ConfigForm)
         return;
     const bool show = MenuShowCalendar->isChecked();
+    // Without a tray icon the month windows are the only way to this menu:
+    // hiding them would leave nothing to bring them back or to quit with.
+    if (!show && !TrayIcon1) {
+        MenuShowCalendar->setChecked(true);
+        return;
+    }
     for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
         TplCalendarForm *f = ConfigForm->CalForm[n];
         TBackForm *b = ConfigForm->ABackForm[n];

@@ -287,6 +287,16 @@ private slots:
     }
 #endif
 
+    void calendarsStayShownWithoutATrayToBringThemBack()
+    {
+        TProgram p;
+        QVERIFY(!p.Main.TrayIcon1); // the offscreen platform has no tray
+        QVERIFY(p.Form(1)->isVisible());
+        p.Main.MenuShowCalendar->trigger();
+        QVERIFY(p.Main.MenuShowCalendar->isChecked());
+        QVERIFY(p.Form(1)->isVisible());
+    }
+
     void monthRolloverKeepsTheCurrentMonthInItsWindow()
     {
         TProgram p;
