@@ -1,7 +1,9 @@
 #include "platform/x11_desktop.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QWidget>
+#include <QWindow>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -71,10 +73,56 @@ void X11MarkDesktopWindow(QWidget *window)
     XFlush(dpy);
 }
 
+namespace {
+
+// True when the window manager's stacking list (bottom to top) has `window`
+// below `sibling` with nothing in between but this program's own windows,
+// which never cover a month they do not belong to. Unknown (no list, or a
+// window missing from it) is false.
+bool ListedBeneath(Display *dpy, Window window, Window sibling)
+{
+    static const Atom stacking = XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), stacking, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) != Success)
+        return false;
+    bool beneath = false;
+    if (data && type == XA_WINDOW && format == 32) {
+        QSet<unsigned long> own;
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->handle())
+                own.insert(static_cast<unsigned long>(w->winId()));
+        const auto *list = reinterpret_cast<const unsigned long *>(data);
+        unsigned long i = 0;
+        while (i < count && list[i] != window)
+            ++i;
+        for (++i; i < count; ++i) {
+            if (list[i] == sibling) {
+                beneath = true;
+                break;
+            }
+            if (!own.contains(list[i]))
+                break;
+        }
+    }
+    if (data)
+        XFree(data);
+    return beneath;
+}
+
+} // namespace
+
 void TX11WindowStack::StackBelow(TNativeWindow window, TNativeWindow sibling)
 {
     Display *dpy = XDisplay();
     if (!dpy || !window || !sibling)
+        return;
+    // The clock restacks every second: asking again when the order is already
+    // right costs the window manager and the compositor a repaint each time.
+    if (ListedBeneath(dpy, static_cast<Window>(window), static_cast<Window>(sibling)))
         return;
     // With a reparenting window manager the two clients are not siblings;
     // XReconfigureWMWindow then asks the manager through the root window, as
