@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <vector>
+
 namespace veltra {
 namespace {
 
@@ -75,10 +77,8 @@ void X11MarkDesktopWindow(QWidget *window)
 
 namespace {
 
-// True when the window manager's stacking list (bottom to top) has `window`
-// below `sibling` with nothing in between but this program's own windows,
-// which never cover a month they do not belong to. Unknown (no list, or a
-// window missing from it) is false.
+// Beneath in the window manager's stacking list, with only this program's
+// windows in between; unknown (no list) is false.
 bool ListedBeneath(Display *dpy, Window window, Window sibling)
 {
     static const Atom stacking = XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False);
@@ -91,22 +91,13 @@ bool ListedBeneath(Display *dpy, Window window, Window sibling)
         return false;
     bool beneath = false;
     if (data && type == XA_WINDOW && format == 32) {
-        QSet<unsigned long> own;
+        QSet<TNativeWindow> own;
         for (QWindow *w : QGuiApplication::topLevelWindows())
             if (w->handle())
-                own.insert(static_cast<unsigned long>(w->winId()));
+                own.insert(static_cast<TNativeWindow>(w->winId()));
         const auto *list = reinterpret_cast<const unsigned long *>(data);
-        unsigned long i = 0;
-        while (i < count && list[i] != window)
-            ++i;
-        for (++i; i < count; ++i) {
-            if (list[i] == sibling) {
-                beneath = true;
-                break;
-            }
-            if (!own.contains(list[i]))
-                break;
-        }
+        const std::vector<TNativeWindow> order(list, list + count);
+        beneath = StackedBeneath(order, window, sibling, [&](TNativeWindow w) { return own.contains(w); });
     }
     if (data)
         XFree(data);
