@@ -32,25 +32,8 @@ if [ -z "$program" ]; then
 fi
 [ -x "$program" ] || { echo "resident_cost: no program at $program" >&2; exit 1; }
 
-pids=()
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltra-cost.XXXXXX")
-cleanup() {
-  local i
-  for (( i=${#pids[@]}-1; i>=0; i-- )); do kill "${pids[$i]}" 2>/dev/null || true; done
-  for (( i=${#pids[@]}-1; i>=0; i-- )); do wait "${pids[$i]}" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-wait_for() { # seconds, description, command...
-  local limit=$1 what=$2; shift 2
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    if [ "$SECONDS" -ge "$end" ]; then echo "resident_cost: timed out waiting for $what" >&2; return 1; fi
-    sleep 0.2
-  done
-}
+. "$here/scripts/virtual_desktop.sh"
 
 # Twelve 300 x 300 months in rows of five, so that all of them are on screen.
 home="$scratch/home"
@@ -65,18 +48,8 @@ mkdir -p "$data" "$scratch/config" && mkdir -m 700 "$scratch/runtime"
   done
 } >"$data/Config.ini"
 
-: >"$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp +extension Composite \
-  3>"$scratch/displayfd" >"$scratch/Xvfb.log" 2>&1 &
-xvfb=$!
-pids+=($xvfb)
-wait_for 30 "Xvfb" grep -q '[0-9]' "$scratch/displayfd"
-export DISPLAY=":$(tr -dc '0-9' <"$scratch/displayfd")"
-HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 30 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-xcompmgr >"$scratch/xcompmgr.log" 2>&1 &
-pids+=($!)
+start_virtual_desktop
+xvfb=$XVFB_PID
 
 env HOME="$home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
   TZ=Asia/Tokyo LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$scratch/Veltra.log" 2>&1 &

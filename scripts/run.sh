@@ -47,20 +47,8 @@ cmake --build "$build" -j "$jobs" --target Veltra
 program="$build/bin/Veltra"
 [ -x "$program" ] || { echo "run.sh: $program was not built" >&2; exit 1; }
 
-pids=()
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltra-run.XXXXXX")
-cleanup() {
-  local i
-  for (( i=${#pids[@]}-1; i>=0; i-- )); do
-    kill "${pids[$i]}" 2>/dev/null || true
-  done
-  for (( i=${#pids[@]}-1; i>=0; i-- )); do
-    wait "${pids[$i]}" 2>/dev/null || true
-  done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+. "$here/scripts/virtual_desktop.sh"
 
 run_env=(env)
 if [ "$fresh" -eq 1 ]; then
@@ -76,32 +64,9 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exit $?
 fi
 
-# No usable display: a private one. -displayfd picks a free number itself.
-: >"$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp +extension Composite \
-  3>"$scratch/displayfd" >"$scratch/Xvfb.log" 2>&1 &
-pids+=($!)
-
-wait_for() { # seconds, description, command...
-  local limit=$1 what=$2; shift 2
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    if [ "$SECONDS" -ge "$end" ]; then
-      echo "run.sh: timed out waiting for $what" >&2
-      return 1
-    fi
-    sleep 0.2
-  done
-}
-wait_for 30 "Xvfb" grep -q '[0-9]' "$scratch/displayfd"
-export DISPLAY=":$(tr -dc '0-9' <"$scratch/displayfd")"
+# No usable display: a private one.
+start_virtual_desktop
 echo "Virtual screen $DISPLAY (1600x1000)"
-
-HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 30 "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-xcompmgr >"$scratch/xcompmgr.log" 2>&1 &
-pids+=($!)
 
 "${run_env[@]}" QT_QPA_PLATFORM=xcb "$program" >"$scratch/Veltra.log" 2>&1 &
 veltra=$!
