@@ -259,17 +259,20 @@ void TVeltraMainForm::Close()
 
 void TVeltraMainForm::Timer1Timer()
 {
-    DayPopupTimeoutStep();
-    WeatherRefreshStep();
+    if (Windows.DayPopupTick)
+        Windows.DayPopupTick();
+    if (Windows.WeatherTick)
+        Windows.WeatherTick();
     const TDateTime today = Today();
     if (today != CurrentDate) {
         CurrentDate = today;
         RepaintOneDayCalendar(today);
         DayScheduleRefreshStep(today);
     }
-    BlinkStep();
-    AlarmScanStep(); // the message alarm
-    AlarmScanStep(); // the blinking alarm
+    if (Windows.AlarmTick)
+        Windows.AlarmTick();
+    else
+        BlinkStep();
     MonthRollover(today);
     if (!TrayIcon1 && QSystemTrayIcon::isSystemTrayAvailable())
         CreateTrayIcon();
@@ -527,10 +530,11 @@ void TVeltraMainForm::HideSizeHint()
     QToolTip::hideText();
 }
 
-void TVeltraMainForm::ShowHintForm(int)
+void TVeltraMainForm::ShowHintForm(int calNo)
 {
-    // The day popup shows here once it exists; it records the cursor in
-    // OldMousePos when it opens.
+    // The popup records the cursor in OldMousePos when it opens.
+    if (Windows.ShowDayPopup)
+        Windows.ShowDayPopup(calNo);
 }
 
 void TVeltraMainForm::ToggleTransparent(int calNo)

@@ -3,6 +3,7 @@
 // the month windows' requests. Never shown.
 #pragma once
 
+#include "app/window_hub.h"
 #include "calendar_window/day_memo.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/window_layout.h"
@@ -74,7 +75,10 @@ public:
     bool IsBlinkDay(TDateTime date, bool &inverted) const override;
     TDayCellData DayCell(TDateTime date) const override;
     bool IsHoliday(TDateTime date, std::string &name) const override;
-    bool IsEditorVisible() const override { return false; }
+    bool IsEditorVisible() const override
+    {
+        return Windows.ScheduleEditorVisible && Windows.ScheduleEditorVisible();
+    }
     void SetActiveCalFormNo(int calNo) override { ActiveCalFormNo = calNo; }
     void OnFormActivateEvent(TplCalendarForm *form) override;
     void OnFormDeactivateEvent(TplCalendarForm *form) override;
@@ -94,6 +98,8 @@ public:
     IKeyState &Keys;
     IWindowStack &Stack;
     TVeltraConfigForm *ConfigForm = nullptr;
+    // The windows of the other parts, each wired in where it is created.
+    TWindowHub Windows;
 
     QString Folda;
     QString DataFolda;
@@ -153,11 +159,7 @@ private:
     void CreatePopupMenu();
     void MonthRollover(TDateTime today);
     void WriteAlphaKeys(int n, bool withTransparent);
-    // Branches of the one-second tick that later parts of the program fill in.
-    void DayPopupTimeoutStep() {}
-    void WeatherRefreshStep() {}
     void DayScheduleRefreshStep(TDateTime today);
-    void AlarmScanStep() {}
     void BlinkStep();
 
     bool FIsStart = true;

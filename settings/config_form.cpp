@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace veltra {
@@ -261,6 +262,27 @@ void TVeltraConfigForm::SetupCalendarForms()
     ChangeCalendarPanelCaption();
     if (CalForm[1])
         InitDate(CalForm[1]->Calendar->Date());
+}
+
+void TVeltraConfigForm::ApplyCalendarCount(int count)
+{
+    count = std::clamp(count, 1, kMaxCalendars);
+    for (int n = 1; n <= kMaxCalendars; ++n) {
+        if (CalForm[n])
+            CalForm[n]->hide();
+        if (ABackForm[n])
+            ABackForm[n]->hide();
+    }
+    CalendarCount = count;
+    SetupCalendarForms();
+    if (FMainForm->SubMenuCalendarCount[count])
+        FMainForm->SubMenuCalendarCount[count]->setChecked(true);
+    try {
+        TIniFile ini(ConfigIniFile().toStdString());
+        ini.WriteInteger("Calendar", "Count", count);
+    } catch (const std::exception &e) {
+        FMainForm->ShowMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 void TVeltraConfigForm::InitDate(TDateTime dd)

@@ -34,6 +34,10 @@ public:
     void FinishCreation();
 
     void SetupCalendarForms();
+    // The months-shown "OK": shows `count` months (windows created on first
+    // need, the others only hidden), stores "Count" and ticks the menu's
+    // count. The count sub-menu and the dialog's first tab both use it.
+    void ApplyCalendarCount(int count);
     void InitDate(TDateTime dd);
     void ChangeCalendarPanelCaption();
     // Month navigation of window 1.

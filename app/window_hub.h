@@ -1,0 +1,41 @@
+// Entry points to the windows that other parts of the program own. The menu,
+// the grids and the tick reach the schedule editor, the day popup, the
+// settings dialog, the search, the version window, the forecast and the
+// speech only through these, so each window can be wired in by itself: an
+// empty entry point means its window does not exist yet, and a menu item
+// that would open it stays disabled.
+#pragma once
+
+#include "platform/date_time.h"
+
+#include <QImage>
+
+#include <functional>
+
+namespace veltra {
+
+struct TWindowHub {
+    // The schedule editor for `date`, stacked above calendar `calNo`;
+    // `yearly` opens the every-year entry (Shift held at the click).
+    std::function<void(int calNo, TDateTime date, bool yearly)> OpenScheduleEditor;
+    // Most input handlers do nothing while the editor is open.
+    std::function<bool()> ScheduleEditorVisible;
+    // The day popup for the day under the cursor in calendar `calNo`.
+    std::function<void(int calNo)> ShowDayPopup;
+    // The forecast picture of day `index` (0..9) of the forecast, 47 x 30;
+    // a null image when there is none.
+    std::function<QImage(int index)> WeatherPicture;
+    // Speaks the summary of a day when the person has speech switched on.
+    std::function<void(TDateTime date)> SpeakDay;
+    // The settings dialog, the search window and the version window.
+    std::function<void()> OpenConfigDialog;
+    std::function<void()> OpenSearch;
+    std::function<void()> OpenVersion;
+
+    // Steps of the one-second tick, in the order the tick runs them.
+    std::function<void()> DayPopupTick;  // the popup's hide rule
+    std::function<void()> WeatherTick;   // the forecast schedule
+    std::function<void()> AlarmTick;     // blink step and both alarm checks
+};
+
+} // namespace veltra
