@@ -74,7 +74,9 @@ int main(int argc, char *argv[])
     veltra::TSignalWatcher signalWatcher;
     veltra::TX11KeyState keys;
     veltra::TX11WindowStack stack;
+    veltra::TX11TopLevelWindows topLevels;
     veltra::TVeltraMainForm mainForm(veltra::SystemClock(), keys, stack);
+    mainForm.TopLevels = &topLevels;
     QObject::connect(&signalWatcher, &veltra::TSignalWatcher::TerminationRequested, &mainForm,
                      &veltra::TVeltraMainForm::Close);
     // The session manager's end goes through the same close as the menu.

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/open_address.h"
 #include "app/signal_watcher.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
@@ -67,7 +68,8 @@ std::string LookUpSekki(TDateTime d)
 } // namespace
 
 TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack)
-    : Clock(clock), Keys(keys), Stack(stack), FSekki(LookUpSekki)
+    : Clock(clock), Keys(keys), Stack(stack), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
+      FSekki(LookUpSekki)
 {
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
@@ -101,6 +103,12 @@ void TVeltraMainForm::FormCreate()
         QThread::msleep(1000);
     }
     qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            ApplicationEvents1Activate();
+        else if (state == Qt::ApplicationInactive)
+            ApplicationEvents1Deactivate();
+    });
     CreatePopupMenu();
     // Without a tray the program still starts; the timer creates the icon
     // when a tray appears.
@@ -128,16 +136,10 @@ void TVeltraMainForm::CreateTrayIcon()
     connect(tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (FIsStart)
             return;
-        if (reason == QSystemTrayIcon::Context) {
-            MenuTransparentColor->setEnabled(false);
-            MenuShowTime->setEnabled(false);
-            MenuWhatDay->setText(QStringLiteral("この日何の日?(&W)"));
-            MenuWhatDay->setEnabled(false);
-            PopupMenu1->popup(QCursor::pos());
-        } else if (reason == QSystemTrayIcon::Trigger && !MenuShowCalendar->isChecked()) {
-            MenuShowCalendar->setChecked(true);
-            MenuShowCalendarClick();
-        }
+        if (reason == QSystemTrayIcon::Context)
+            ShowTrayPopup(QCursor::pos());
+        else if (reason == QSystemTrayIcon::Trigger)
+            TrayIconLeftClick();
     });
     tray->show();
     TrayIcon1 = tray;
@@ -202,6 +204,20 @@ void TVeltraMainForm::CreatePopupMenu()
     connect(MenuShowCalendar, &QAction::triggered, this, &TVeltraMainForm::MenuShowCalendarClick);
     connect(MenuTextBackColorOpaque, &QAction::triggered, this, &TVeltraMainForm::MenuTextBackColorOpaqueClick);
     connect(MenuEnd, &QAction::triggered, this, &TVeltraMainForm::Close);
+    connect(MenuEditSchedule, &QAction::triggered, this, &TVeltraMainForm::MenuEditScheduleClick);
+    connect(MenuShowConfig, &QAction::triggered, this, &TVeltraMainForm::MenuShowConfigClick);
+    connect(MenuSearchSchedule, &QAction::triggered, this, &TVeltraMainForm::MenuSearchScheduleClick);
+    connect(MenuSameSize, &QAction::triggered, this, [this] { MenuSameSizeClick(true); });
+    for (int i = 1; i <= 12; ++i)
+        connect(SubMenuCalendarCount[i], &QAction::triggered, this, [this, i] { MenuCalendarCountItemClick(i); });
+    connect(MenuShowTime, &QAction::triggered, this, &TVeltraMainForm::MenuShowTimeClick);
+    connect(MenuWhatDay, &QAction::triggered, this, &TVeltraMainForm::MenuWhatDayClick);
+    connect(MenuShowWeatherSite, &QAction::triggered, this, &TVeltraMainForm::MenuShowWeatherSiteClick);
+    connect(MenuHelp, &QAction::triggered, this, &TVeltraMainForm::MenuHelpClick);
+    connect(MenuVersion, &QAction::triggered, this, &TVeltraMainForm::MenuVersionClick);
+    // Entry points are wired after the menu is built; whichever opener shows
+    // the menu, its items match the windows that exist by then.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TVeltraMainForm::EnableWindowItems);
 }
 
 void TVeltraMainForm::FormCloseQuery()
@@ -385,12 +401,8 @@ QString TVeltraMainForm::TimeText() const
     const double fraction = Clock.Now() - std::floor(Clock.Now());
     const int secs = static_cast<int>(std::lround(fraction * 86400.0)) % 86400;
     const QTime t(secs / 3600, secs / 60 % 60, secs % 60);
-    // The locale's long format, without the time zone some locales add to it.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    format = format.trimmed();
-    if (format.isEmpty())
-        format = QStringLiteral("H:mm:ss");
+    const QString format = QString::fromStdString(
+        ClockTimeFormat(QLocale::system().timeFormat(QLocale::LongFormat).toStdString()));
     return t.toString(format);
 }
 
@@ -453,10 +465,6 @@ bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const
     return veltra::IsHoliday(date, name);
 }
 
-void TVeltraMainForm::OnFormActivateEvent(TplCalendarForm *) {}
-
-void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *) {}
-
 void TVeltraMainForm::OnCalendarPanelClickEvent(TplCalendarForm *form)
 {
     if (IsEditorVisible())
@@ -468,54 +476,6 @@ void TVeltraMainForm::OnCalendarPanelClickEvent(TplCalendarForm *form)
 void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &)
 {
     ActiveCalFormNo = form->Tag;
-}
-
-void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos)
-{
-    const int n = form->Tag;
-    MenuTransparentColor->setEnabled(true);
-    MenuTransparentColor->setCheckable(true);
-    MenuTransparentColor->setChecked(ConfigForm && ConfigForm->IsCalFormTransparent[n]);
-    MenuShowTime->setEnabled(n >= 2);
-    MenuShowTime->setChecked(ShowTimeCalendarNo == n);
-    MenuWhatDay->setText(QStringLiteral("この日何の日?(&W)"));
-    MenuWhatDay->setEnabled(false);
-    MenuEditSchedule->setText(QStringLiteral("予定の登録(&D)"));
-    MenuEditSchedule->setEnabled(false);
-    MenuShowCalendar->setEnabled(TrayIcon1 != nullptr);
-    PopupMenu1->popup(globalPos);
-}
-
-void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
-{
-    TplCalendarForm *f = ConfigForm ? ConfigForm->CalForm[n] : nullptr;
-    if (!f)
-        return;
-    ActiveCalFormNo = n;
-    const int d = f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos));
-    if (d >= 1) {
-        const int month = f->Calendar->Month();
-        MenuWhatDay->setText(QStringLiteral("この日何の日? %1月%2日(&W)").arg(month).arg(d));
-        MenuWhatDay->setEnabled(true);
-        MenuEditSchedule->setText(QStringLiteral("予定の登録 %1月%2日(&D)").arg(month).arg(d));
-        MenuEditSchedule->setEnabled(true);
-        TempScheduleDate = EncodeDate(f->Calendar->Year(), month, d);
-        ScheduleFormNo = n;
-    } else {
-        MenuWhatDay->setText(QStringLiteral("この日何の日?(&W)"));
-        MenuWhatDay->setEnabled(false);
-        MenuEditSchedule->setText(QStringLiteral("予定の登録(&D)"));
-        MenuEditSchedule->setEnabled(false);
-    }
-    MenuTransparentColor->setEnabled(true);
-    MenuTransparentColor->setCheckable(true);
-    MenuTransparentColor->setChecked(ConfigForm->IsCalFormTransparent[n]);
-    MenuNoTransparentColor->setCheckable(true);
-    MenuNoTransparentColor->setChecked(CurrentCalFormAlphaBlendValue[n] == 255);
-    MenuShowTime->setEnabled(n >= 2);
-    MenuShowTime->setChecked(ShowTimeCalendarNo == n);
-    MenuShowCalendar->setEnabled(TrayIcon1 != nullptr);
-    PopupMenu1->popup(globalPos);
 }
 
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)

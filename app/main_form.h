@@ -3,12 +3,14 @@
 // the month windows' requests. Never shown.
 #pragma once
 
+#include "app/popup_menu.h"
 #include "app/window_hub.h"
 #include "calendar_window/day_memo.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/window_layout.h"
 #include "platform/clock.h"
 #include "platform/key_state.h"
+#include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 #include "rules/weather_data.h"
 
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +67,26 @@ public:
     void MenuShowCalendarClick();
     void MenuTextBackColorOpaqueClick();
     void MenuNoTransparentColorClick();
+    // The program gaining and losing the focus (app/desktop_presence.cpp).
+    void ApplicationEvents1Activate();
+    void ApplicationEvents1Deactivate();
+    // Whether another program's window lies over month n's CalFormRect.
+    bool IsOverlappedNow(int n) const;
+    // The other commands of the popup menu (app/menu_commands.cpp).
+    void ShowTrayPopup(const QPoint &globalPos);
+    void TrayIconLeftClick();
+    void ApplyMenuPreparation(const TMenuPreparation &prep);
+    void EnableWindowItems();
+    void MenuEditScheduleClick();
+    void MenuShowConfigClick();
+    void MenuSearchScheduleClick();
+    void MenuSameSizeClick(bool fromMenuItem);
+    void MenuCalendarCountItemClick(int count);
+    void MenuShowTimeClick();
+    void MenuWhatDayClick();
+    void MenuShowWeatherSiteClick();
+    void MenuHelpClick();
+    void MenuVersionClick();
 
     // ICalendarFormHost
     bool IsStart() const override { return FIsStart; }
@@ -100,6 +123,11 @@ public:
     TVeltraConfigForm *ConfigForm = nullptr;
     // The windows of the other parts, each wired in where it is created.
     TWindowHub Windows;
+    // The desktop's opener for web addresses and files; tests put their own.
+    std::function<bool(const QString &)> OpenAddress;
+    std::function<bool(const QString &)> OpenFile;
+    // The desktop's top-level windows, for the overlap test; none offscreen.
+    ITopLevelWindows *TopLevels = nullptr;
 
     QString Folda;
     QString DataFolda;

@@ -186,11 +186,6 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     FShapeTimer.setSingleShot(true);
     FShapeTimer.setInterval(0);
     connect(&FShapeTimer, &QTimer::timeout, this, &TplCalendarForm::UpdateShape);
-    // The window manager's move gives no release event; the window is pushed
-    // back into the work area once it has stopped moving.
-    FMoveSettleTimer.setSingleShot(true);
-    FMoveSettleTimer.setInterval(300);
-    connect(&FMoveSettleTimer, &QTimer::timeout, this, &TplCalendarForm::FinishDrag);
 }
 
 void TplCalendarForm::SetColor(TColor color)
@@ -309,16 +304,15 @@ void TplCalendarForm::PanelMouseMove(Qt::MouseButtons buttons, const QPoint &glo
     if (FDragArmed && (buttons & Qt::LeftButton) && (std::abs(d.x()) > 4 || std::abs(d.y()) > 4)) {
         FDragArmed = false;
         FHost->HideSizeHint();
-        if (windowHandle() && windowHandle()->startSystemMove()) {
-            FSystemMove = true;
-            FMoveSettleTimer.start();
-        } else {
-            // No window manager to do it: follow the mouse ourselves.
-            FManualMove = true;
-            FManualOffset = MouseDownPos - pos();
-            grabMouse();
-            move(globalPos - FManualOffset);
-        }
+        // The window follows the pointer by our own moves rather than the
+        // window manager's: we then see every position, so the back window
+        // keeps up during the drag, and we see the release that ends it.
+        // Managers differ in what they report during their own moves and
+        // whether the release reaches the client at all.
+        FManualMove = true;
+        FManualOffset = MouseDownPos - pos();
+        grabMouse();
+        move(globalPos - FManualOffset);
     }
     if (PanelYearMonth->isVisible() &&
         PanelYearMonth->geometry().contains(Panel->mapFromGlobal(globalPos)))
@@ -327,24 +321,34 @@ void TplCalendarForm::PanelMouseMove(Qt::MouseButtons buttons, const QPoint &glo
 
 void TplCalendarForm::mouseMoveEvent(QMouseEvent *event)
 {
-    if (FManualMove)
-        move(event->globalPosition().toPoint() - FManualOffset);
+    if (FManualMove) {
+        // A release that went elsewhere (a grab taken by another program)
+        // must not leave the window glued to the pointer.
+        if (!(event->buttons() & Qt::LeftButton)) {
+            EndManualMove();
+        } else {
+            move(event->globalPosition().toPoint() - FManualOffset);
+        }
+    }
     QWidget::mouseMoveEvent(event);
 }
 
 void TplCalendarForm::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (FManualMove) {
-        FManualMove = false;
-        releaseMouse();
-        FinishDrag();
-    }
+    if (FManualMove && event->button() == Qt::LeftButton)
+        EndManualMove();
     QWidget::mouseReleaseEvent(event);
+}
+
+void TplCalendarForm::EndManualMove()
+{
+    FManualMove = false;
+    releaseMouse();
+    FinishDrag();
 }
 
 void TplCalendarForm::FinishDrag()
 {
-    FSystemMove = false;
     Panel->setFocus();
     if (!FHost)
         return;
@@ -396,8 +400,6 @@ void TplCalendarForm::BtnGoClick()
 void TplCalendarForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (FSystemMove)
-        FMoveSettleTimer.start();
     if (FHost && !FHost->IsStart() && BackForm)
         BackForm->move(pos());
 }

@@ -135,6 +135,7 @@ private:
     void BtnAfterMonthClick();
     void BtnGoClick();
     void FinishDrag();
+    void EndManualMove();
 
     ICalendarFormHost *FHost;
     TColor FColor = 0xFFFFFF;
@@ -143,9 +144,7 @@ private:
     QColor FPanelFontColor{Qt::black};
     QRegion FShape;
     QTimer FShapeTimer;
-    QTimer FMoveSettleTimer;
     bool FRenderingShape = false;
-    bool FSystemMove = false;
     bool FDragArmed = false;
     bool FManualMove = false;
     QPoint FManualOffset;

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace veltra {
@@ -56,11 +57,22 @@ void X11PrepareDesktopWindow(QWidget *window)
     if (!dpy || !window || window->isVisible())
         return;
     const Window w = static_cast<Window>(window->winId());
-    Atom states[3] = {XInternAtom(dpy, "_NET_WM_STATE_SKIP_TASKBAR", False),
+    // A desktop window by type: window managers keep those in the lowest
+    // layer, on every workspace, out of task switchers, and leave them in
+    // place when they show the desktop. Qt's own type (utility, for a tool
+    // window) follows it for managers that do not know the first.
+    Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModePrepend,
+                    reinterpret_cast<unsigned char *>(&type), 1);
+    long allDesktops = 0xFFFFFFFF;
+    XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&allDesktops), 1);
+    Atom states[4] = {XInternAtom(dpy, "_NET_WM_STATE_SKIP_TASKBAR", False),
                       XInternAtom(dpy, "_NET_WM_STATE_SKIP_PAGER", False),
-                      XInternAtom(dpy, "_NET_WM_STATE_BELOW", False)};
+                      XInternAtom(dpy, "_NET_WM_STATE_BELOW", False),
+                      XInternAtom(dpy, "_NET_WM_STATE_STICKY", False)};
     XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
-                    reinterpret_cast<unsigned char *>(states), 3);
+                    reinterpret_cast<unsigned char *>(states), 4);
     XFlush(dpy);
 }
 
@@ -71,7 +83,15 @@ void X11MarkDesktopWindow(QWidget *window)
     if (!dpy || !w)
         return;
     SendNetWmState(dpy, w, "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER");
-    SendNetWmState(dpy, w, "_NET_WM_STATE_BELOW", nullptr);
+    SendNetWmState(dpy, w, "_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY");
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_DESKTOP", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 0xFFFFFFFF; // every workspace
+    ev.xclient.data.l[1] = 1;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XFlush(dpy);
 }
 
@@ -130,8 +150,129 @@ void TX11WindowStack::MoveToBottom(TNativeWindow window)
     Display *dpy = XDisplay();
     if (!dpy || !window)
         return;
-    XLowerWindow(dpy, window);
+    // Under a file manager's desktop window the calendar could not be seen.
+    const std::vector<TTopLevelWindow> windows = TX11TopLevelWindows().List();
+    const TNativeWindow sibling = BottomSibling(windows, IsOwnWindow);
+    if (sibling) {
+        XWindowChanges changes{};
+        changes.sibling = sibling;
+        changes.stack_mode = Above;
+        XReconfigureWMWindow(dpy, window, DefaultScreen(dpy), CWSibling | CWStackMode, &changes);
+    } else {
+        XLowerWindow(dpy, window);
+    }
     XFlush(dpy);
+}
+
+namespace {
+
+int IgnoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+std::vector<unsigned long> ListProperty(Display *dpy, Window w, const char *name, Atom type)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 4096, False, type, &actual, &format, &count,
+                           &after, &data) == Success &&
+        data && actual == type && format == 32) {
+        const auto *list = reinterpret_cast<const unsigned long *>(data);
+        values.assign(list, list + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+std::string WindowTitle(Display *dpy, Window w)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(dpy, "UTF8_STRING", False), &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        title.assign(reinterpret_cast<const char *>(data), count);
+    if (data)
+        XFree(data);
+    if (title.empty()) {
+        char *name = nullptr;
+        if (XFetchName(dpy, w, &name) && name)
+            title = name;
+        if (name)
+            XFree(name);
+    }
+    return title;
+}
+
+} // namespace
+
+bool IsOwnWindow(TNativeWindow window)
+{
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (w->handle() && static_cast<TNativeWindow>(w->winId()) == window)
+            return true;
+    return false;
+}
+
+std::vector<TTopLevelWindow> TX11TopLevelWindows::List() const
+{
+    std::vector<TTopLevelWindow> result;
+    Display *dpy = XDisplay();
+    if (!dpy)
+        return result;
+    const Window root = DefaultRootWindow(dpy);
+    // Windows come and go while they are looked at; a vanished one is an
+    // error to ignore, not a reason to end the program.
+    XSync(dpy, False);
+    auto *previous = XSetErrorHandler(IgnoreXError);
+    const Atom desktopType = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    const Atom dockType = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    const Atom hidden = XInternAtom(dpy, "_NET_WM_STATE_HIDDEN", False);
+    for (unsigned long id : ListProperty(dpy, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        const Window w = static_cast<Window>(id);
+        XWindowAttributes attrs{};
+        if (!XGetWindowAttributes(dpy, w, &attrs))
+            continue;
+        TTopLevelWindow t;
+        t.Id = id;
+        t.Title = WindowTitle(dpy, w);
+        Window owner = None;
+        t.HasOwner = XGetTransientForHint(dpy, w, &owner) && owner != None;
+        const auto states = ListProperty(dpy, w, "_NET_WM_STATE", XA_ATOM);
+        t.Visible = attrs.map_state == IsViewable &&
+                    std::find(states.begin(), states.end(), hidden) == states.end();
+        const auto types = ListProperty(dpy, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        if (!types.empty()) {
+            t.Desktop = types.front() == desktopType;
+            t.Panel = types.front() == dockType;
+        }
+        int x = 0, y = 0;
+        Window child = None;
+        XTranslateCoordinates(dpy, w, root, 0, 0, &x, &y, &child);
+        long left = 0, right = 0, top = 0, bottom = 0;
+        const auto extents = ListProperty(dpy, w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        if (extents.size() == 4) {
+            left = static_cast<long>(extents[0]);
+            right = static_cast<long>(extents[1]);
+            top = static_cast<long>(extents[2]);
+            bottom = static_cast<long>(extents[3]);
+        }
+        t.Rect = {static_cast<int>(x - left), static_cast<int>(y - top),
+                  static_cast<int>(x + attrs.width - 1 + right), static_cast<int>(y + attrs.height - 1 + bottom)};
+        result.push_back(std::move(t));
+    }
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return result;
 }
 
 bool TX11KeyState::IsKeyDown(TKey key) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/key_state.h"
+#include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 
 class QWidget;
@@ -20,6 +21,14 @@ void X11PrepareDesktopWindow(QWidget *window);
 void X11MarkDesktopWindow(QWidget *window);
 
 TNativeWindow NativeWindowOf(QWidget *window);
+// One of this program's own top-level windows.
+bool IsOwnWindow(TNativeWindow window);
+
+// The window manager's managed windows, bottom of the stack first.
+class TX11TopLevelWindows final : public ITopLevelWindows {
+public:
+    std::vector<TTopLevelWindow> List() const override;
+};
 
 class TX11WindowStack final : public IWindowStack {
 public:

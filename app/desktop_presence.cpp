@@ -1,0 +1,91 @@
+// The calendars as part of the desktop: back to the bottom of the stack when
+// the program loses the focus, and a see-through month made readable while
+// it is active and another window lies over it.
+#include "app/main_form.h"
+
+#include "platform/x11_desktop.h"
+#include "settings/config_form.h"
+
+#include <QCursor>
+
+namespace veltra {
+namespace {
+
+TScreenRect ScreenRectOf(const QRect &r)
+{
+    return {r.left(), r.top(), r.right(), r.bottom()};
+}
+
+} // namespace
+
+bool TVeltraMainForm::IsOverlappedNow(int n) const
+{
+    if (!TopLevels)
+        return false;
+    const std::vector<TTopLevelWindow> windows = TopLevels->List();
+    return IsOverlapped(ScreenRectOf(CalFormRect[n]), windows, [this](TNativeWindow w) {
+        if (IsOwnWindow(w))
+            return true;
+        for (int k = 1; k <= ConfigForm->CalendarCount; ++k)
+            if (w == NativeWindowOf(ConfigForm->CalForm[k]) || w == NativeWindowOf(ConfigForm->ABackForm[k]))
+                return true;
+        return false;
+    });
+}
+
+void TVeltraMainForm::OnFormActivateEvent(TplCalendarForm *form)
+{
+    if (!ConfigForm || !form || IsEditorVisible())
+        return;
+    const int n = form->Tag;
+    if (n < 1 || n > ConfigForm->CalendarCount || n != ActiveCalFormNo || !ConfigForm->ABackForm[n])
+        return;
+    // Calendars that are readable on their own are never raised.
+    if (CurrentCalFormAlphaBlendValue[n] >= 120)
+        return;
+    CalFormRect[n] = form->frameGeometry();
+    IsInterSectRectWindow = IsOverlappedNow(n);
+    ConfigForm->ABackForm[n]->SetAlphaBlendValue(IsInterSectRectWindow ? 120 : CurrentCalFormAlphaBlendValue[n]);
+}
+
+void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *form)
+{
+    if (FIsStart || !ConfigForm || !form || IsEditorVisible())
+        return;
+    const int n = form->Tag;
+    if (n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->ABackForm[n])
+        return;
+    if (CurrentCalFormAlphaBlendValue[n] >= 120)
+        return;
+    // Focus moving to the menu or a child of the month while the pointer is
+    // still over it keeps the month readable.
+    if (form->frameGeometry().contains(QCursor::pos()))
+        return;
+    ConfigForm->ABackForm[n]->SetAlphaBlendValue(CurrentCalFormAlphaBlendValue[n]);
+}
+
+void TVeltraMainForm::ApplicationEvents1Activate()
+{
+    // Stacking under the schedule editor comes with the editor's window.
+}
+
+void TVeltraMainForm::ApplicationEvents1Deactivate()
+{
+    if (FIsStart || !ConfigForm || IsEditorVisible())
+        return;
+    for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
+        TplCalendarForm *f = ConfigForm->CalForm[k];
+        TBackForm *b = ConfigForm->ABackForm[k];
+        if (!f || !b)
+            continue;
+        b->SetAlphaBlendValue(CurrentCalFormAlphaBlendValue[k]);
+        // Another program is active now and may have raised itself or
+        // been restacked around the calendars: they go back to the bottom.
+        if (f->isVisible() && b->isVisible()) {
+            Stack.MoveToBottom(NativeWindowOf(f));
+            Stack.StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+        }
+    }
+}
+
+} // namespace veltra

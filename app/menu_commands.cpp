@@ -1,0 +1,217 @@
+// The popup menu's openers and the commands that are not about a month's
+// opacity. The rules live in popup_menu.*; here they meet the items and
+// windows.
+#include "app/main_form.h"
+
+#include "app/open_address.h"
+#include "settings/config_form.h"
+#include "settings/ini_file.h"
+#include "weather_speech/weather_site.h"
+
+#include <QFileInfo>
+
+namespace veltra {
+namespace {
+
+void Apply(QAction *item, const TMenuItemState &state)
+{
+    if (state.Caption)
+        item->setText(QString::fromStdString(*state.Caption));
+    if (state.Enabled)
+        item->setEnabled(*state.Enabled);
+    if (state.Checked) {
+        item->setCheckable(true);
+        item->setChecked(*state.Checked);
+    }
+}
+
+} // namespace
+
+void TVeltraMainForm::ApplyMenuPreparation(const TMenuPreparation &prep)
+{
+    Apply(MenuWhatDay, prep.WhatDay);
+    Apply(MenuEditSchedule, prep.EditSchedule);
+    Apply(MenuTransparentColor, prep.TransparentColor);
+    Apply(MenuNoTransparentColor, prep.NoTransparentColor);
+    Apply(MenuShowTime, prep.ShowTime);
+    if (prep.ActiveCalFormNo)
+        ActiveCalFormNo = *prep.ActiveCalFormNo;
+    if (prep.ScheduleFormNo)
+        ScheduleFormNo = *prep.ScheduleFormNo;
+    if (prep.TempScheduleDate)
+        TempScheduleDate = *prep.TempScheduleDate;
+    EnableWindowItems();
+}
+
+void TVeltraMainForm::EnableWindowItems()
+{
+    // A window that is not part of the program yet: its item says so by
+    // being grey rather than by doing nothing.
+    if (!Windows.OpenScheduleEditor)
+        MenuEditSchedule->setEnabled(false);
+    MenuShowConfig->setEnabled(static_cast<bool>(Windows.OpenConfigDialog));
+    MenuSearchSchedule->setEnabled(static_cast<bool>(Windows.OpenSearch));
+    MenuVersion->setEnabled(static_cast<bool>(Windows.OpenVersion));
+    MenuShowCalendar->setEnabled(TrayIcon1 != nullptr);
+}
+
+void TVeltraMainForm::ShowTrayPopup(const QPoint &globalPos)
+{
+    ApplyMenuPreparation(PrepareMenu(TMenuOpener::Tray, {}));
+    PopupMenu1->popup(globalPos);
+}
+
+void TVeltraMainForm::TrayIconLeftClick()
+{
+    if (MenuShowCalendar->isChecked())
+        return;
+    MenuShowCalendar->setChecked(true);
+    MenuShowCalendarClick();
+}
+
+void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos)
+{
+    if (!ConfigForm)
+        return;
+    TMenuPlace place;
+    place.CalNo = form->Tag;
+    place.Transparent = ConfigForm->IsCalFormTransparent[form->Tag];
+    place.ShowTimeCalendarNo = ShowTimeCalendarNo;
+    ApplyMenuPreparation(PrepareMenu(TMenuOpener::Header, place));
+    PopupMenu1->popup(globalPos);
+}
+
+void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
+{
+    TplCalendarForm *f = ConfigForm ? ConfigForm->CalForm[n] : nullptr;
+    if (!f)
+        return;
+    TMenuPlace place;
+    place.CalNo = n;
+    place.Year = f->Calendar->Year();
+    place.Month = f->Calendar->Month();
+    place.Day = f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos));
+    place.Transparent = ConfigForm->IsCalFormTransparent[n];
+    place.CurrentAlpha = CurrentCalFormAlphaBlendValue[n];
+    place.ShowTimeCalendarNo = ShowTimeCalendarNo;
+    ApplyMenuPreparation(PrepareMenu(TMenuOpener::Grid, place));
+    PopupMenu1->popup(globalPos);
+}
+
+void TVeltraMainForm::MenuEditScheduleClick()
+{
+    if (Windows.OpenScheduleEditor && TempScheduleDate >= 1)
+        Windows.OpenScheduleEditor(ScheduleFormNo, TempScheduleDate, Keys.IsKeyDown(TKey::Shift));
+}
+
+void TVeltraMainForm::MenuShowConfigClick()
+{
+    if (Windows.OpenConfigDialog)
+        Windows.OpenConfigDialog();
+}
+
+void TVeltraMainForm::MenuSearchScheduleClick()
+{
+    if (Windows.OpenSearch)
+        Windows.OpenSearch();
+}
+
+void TVeltraMainForm::MenuVersionClick()
+{
+    if (Windows.OpenVersion)
+        Windows.OpenVersion();
+}
+
+void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
+{
+    if (FIsStart || !ConfigForm)
+        return;
+    if (fromMenuItem)
+        ConfigForm->CheckBoxSameSize = MenuSameSize->isChecked();
+    try {
+        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        ini.WriteBool("Calendar", "SameSize", MenuSameSize->isChecked());
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromStdString(e.what()));
+    }
+}
+
+void TVeltraMainForm::MenuCalendarCountItemClick(int count)
+{
+    if (count < 1 || count > 12 || !SubMenuCalendarCount[count])
+        return;
+    if (FIsStart || !ConfigForm) {
+        // The radio group already moved its mark; put it back on what is shown.
+        if (ConfigForm && SubMenuCalendarCount[ConfigForm->CalendarCount])
+            SubMenuCalendarCount[ConfigForm->CalendarCount]->setChecked(true);
+        return;
+    }
+    SubMenuCalendarCount[count]->setChecked(true);
+    ConfigForm->ApplyCalendarCount(count);
+}
+
+void TVeltraMainForm::MenuShowTimeClick()
+{
+    const int n = ActiveCalFormNo;
+    if (FIsStart || !ConfigForm || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->CalForm[n]) {
+        MenuShowTime->setChecked(ShowTimeCalendarNo == n && n >= 1);
+        return;
+    }
+    TplCalendarForm *f = ConfigForm->CalForm[n];
+    if (MenuShowTime->isChecked()) {
+        const int old = ShowTimeCalendarNo;
+        if (old >= 2 && old <= ConfigForm->CalendarCount && ConfigForm->CalForm[old])
+            ConfigForm->CalForm[old]->BevelLblTime->hide();
+        f->PlaceClockLabel(TimeText());
+        f->BevelLblTime->show();
+        ShowTimeCalendarNo = n;
+    } else {
+        f->BevelLblTime->hide();
+        ShowTimeCalendarNo = 0;
+    }
+    ConfigForm->ChangeCalendarPanelCaption();
+    try {
+        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        ini.WriteInteger("ShowTime", "CalendarNo", ShowTimeCalendarNo);
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromStdString(e.what()));
+    }
+}
+
+void TVeltraMainForm::MenuWhatDayClick()
+{
+    if (TempScheduleDate < 1)
+        return;
+    std::string base = kDefaultArticleBase;
+    if (ConfigForm && ConfigForm->ConfigIniExists()) {
+        const TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        base = ini.ReadString("WhatDay", "ArticleBase", base);
+    }
+    const std::string address = WhatDayAddress(base, MonthOf(TempScheduleDate), DayOf(TempScheduleDate));
+    if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
+        ShowMessage(QStringLiteral("この日何の日の表示に失敗しました。"));
+}
+
+void TVeltraMainForm::MenuShowWeatherSiteClick()
+{
+    TWeatherSite site;
+    if (ConfigForm && ConfigForm->ConfigIniExists()) {
+        const TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        site = ReadWeatherSite(ini);
+    }
+    const std::string entered = ConfigForm ? ConfigForm->LEWeatherURL.toStdString() : std::string();
+    const std::string address = WeatherSiteAddress(entered, site);
+    if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
+        ShowMessage(QString::fromStdString(site.Name) + QStringLiteral("に接続できませんでした。"));
+}
+
+void TVeltraMainForm::MenuHelpClick()
+{
+    const QString path = Folda + QStringLiteral("/ReadMe.txt");
+    // The desktop's opener starts its program and reports success before
+    // that program finds the file missing.
+    if (!QFileInfo(path).isFile() || !OpenFile || !OpenFile(path))
+        ShowMessage(QStringLiteral("使い方の表示に失敗しました。"));
+}
+
+} // namespace veltra

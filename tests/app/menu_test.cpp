@@ -1,0 +1,265 @@
+// The popup menu driven through its actions, with the controller and the
+// settings object on the offscreen platform in a home folder of their own.
+#include "app/main_form.h"
+#include "settings/config_form.h"
+#include "settings/ini_file.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace veltra {
+namespace {
+
+class TFakeClock final : public IClock {
+public:
+    TDateTime NowValue = EncodeDate(2026, 5, 12) + 0.5;
+    std::uint32_t Tick = 100000;
+    TDateTime Now() const override { return NowValue; }
+    std::uint32_t TickCount() const override { return Tick; }
+};
+
+class TNoKeys final : public IKeyState {
+public:
+    bool IsKeyDown(TKey) const override { return false; }
+};
+
+class TNoStack final : public IWindowStack {
+public:
+    void StackBelow(TNativeWindow, TNativeWindow) override {}
+    void MoveToBottom(TNativeWindow) override {}
+};
+
+struct TProgram {
+    TFakeClock Clock;
+    TNoKeys Keys;
+    TNoStack Stack;
+    TVeltraMainForm Main{Clock, Keys, Stack};
+    TVeltraConfigForm *Config = nullptr;
+    QStringList Opened;
+    bool OpenSucceeds = true;
+
+    TProgram()
+    {
+        Main.FormCreate();
+        Main.OpenAddress = [this](const QString &a) { Opened << a; return OpenSucceeds; };
+        Main.OpenFile = [this](const QString &f) { Opened << f; return OpenSucceeds; };
+        Config = new TVeltraConfigForm(&Main);
+        Main.ConfigForm = Config;
+        Config->FormCreate();
+    }
+    ~TProgram()
+    {
+        Main.PopupMenu1->hide();
+        Main.ConfigForm = nullptr;
+        delete Config;
+    }
+    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
+    int Alpha(int n) const { return Config->ABackForm[n]->AlphaBlendValue(); }
+    QPoint GridPoint(int n, int column, int row) const
+    {
+        auto *g = Form(n)->Calendar;
+        return g->mapToGlobal(QPoint(column * g->ColWidth() + g->ColWidth() / 2,
+                                     row * g->RowHeight() + g->RowHeight() / 2));
+    }
+    TIniFile Ini() const { return TIniFile(Config->ConfigIniFile().toStdString()); }
+};
+
+class MenuTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Home = std::make_unique<QTemporaryDir>();
+        QVERIFY(Home->isValid());
+        qputenv("HOME", Home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+        qputenv("VELTRA_NO_MODAL", "1");
+    }
+    void cleanup() { Home.reset(); }
+
+    void trayOpeningAndLeftClick()
+    {
+        TProgram p;
+        p.Main.ShowTrayPopup(QPoint(10, 10));
+        QVERIFY(!p.Main.MenuTransparentColor->isEnabled());
+        QVERIFY(!p.Main.MenuShowTime->isEnabled());
+        QVERIFY(!p.Main.MenuWhatDay->isEnabled());
+        QCOMPARE(p.Main.MenuWhatDay->text(), QStringLiteral("この日何の日?(&W)"));
+        // Windows that do not exist yet: grey items, not dead clicks.
+        QVERIFY(!p.Main.MenuShowConfig->isEnabled());
+        QVERIFY(!p.Main.MenuVersion->isEnabled());
+        QVERIFY(!p.Main.MenuEditSchedule->isEnabled());
+        p.Main.PopupMenu1->hide();
+
+        int opened = 0;
+        p.Main.Windows.OpenConfigDialog = [&] { ++opened; };
+        p.Main.ShowTrayPopup(QPoint(10, 10));
+        QVERIFY(p.Main.MenuShowConfig->isEnabled());
+        p.Main.MenuShowConfig->trigger();
+        QCOMPARE(opened, 1);
+
+        // Calendars hidden: a left click on the icon brings them back.
+        p.Main.MenuShowCalendar->setChecked(false);
+        p.Form(1)->hide();
+        p.Config->ABackForm[1]->hide();
+        p.Main.TrayIconLeftClick();
+        QVERIFY(p.Main.MenuShowCalendar->isChecked());
+        QVERIFY(p.Form(1)->isVisible());
+        QVERIFY(p.Config->ABackForm[1]->isVisible());
+    }
+
+    void gridOpeningOnADayAndOffIt()
+    {
+        TProgram p;
+        p.Main.Windows.OpenScheduleEditor = [](int, TDateTime, bool) {};
+        // May 2026 begins on a Friday: the 3rd is the Sunday of the second week.
+        p.Main.ShowGridPopup(1, p.GridPoint(1, 0, 2));
+        QCOMPARE(p.Main.MenuWhatDay->text(), QStringLiteral("この日何の日? 5月3日(&W)"));
+        QCOMPARE(p.Main.MenuEditSchedule->text(), QStringLiteral("予定の登録 5月3日(&D)"));
+        QVERIFY(p.Main.MenuWhatDay->isEnabled());
+        QVERIFY(p.Main.MenuEditSchedule->isEnabled());
+        QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 5, 3));
+        QCOMPARE(p.Main.ScheduleFormNo, 1);
+
+        p.Main.MenuWhatDay->trigger();
+        QCOMPARE(p.Opened, QStringList{"https://ja.wikipedia.org/wiki/5%E6%9C%883%E6%97%A5"});
+        p.Main.PopupMenu1->hide();
+
+        // The weekday row keeps the chosen day but names none.
+        p.Main.ShowGridPopup(1, p.GridPoint(1, 2, 0));
+        QCOMPARE(p.Main.MenuWhatDay->text(), QStringLiteral("この日何の日?(&W)"));
+        QCOMPARE(p.Main.MenuEditSchedule->text(), QStringLiteral("予定の登録(&D)"));
+        QVERIFY(!p.Main.MenuWhatDay->isEnabled());
+        QVERIFY(!p.Main.MenuEditSchedule->isEnabled());
+        QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 5, 3));
+    }
+
+    void alphaRestoreSequence()
+    {
+        TProgram p;
+        p.Main.ActiveCalFormNo = 1;
+        QCOMPARE(p.Alpha(1), 87);
+        auto transparent = [&] { p.Main.MenuTransparentColor->trigger(); };
+        auto opaque = [&] { p.Main.MenuNoTransparentColor->trigger(); };
+        struct Step {
+            std::function<void()> Do;
+            int Alpha;
+            bool Transparent, Opaque;
+        };
+        const Step steps[] = {
+            {transparent, 0, true, false},  {transparent, 87, false, false}, {opaque, 255, false, true},
+            {transparent, 0, true, false},  {transparent, 87, false, false},
+        };
+        int i = 0;
+        for (const Step &s : steps) {
+            s.Do();
+            QVERIFY2(p.Alpha(1) == s.Alpha, qPrintable(QStringLiteral("step %1: alpha %2").arg(i).arg(p.Alpha(1))));
+            QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], s.Alpha);
+            QCOMPARE(p.Main.MenuTransparentColor->isChecked(), s.Transparent);
+            QCOMPARE(p.Main.MenuNoTransparentColor->isChecked(), s.Opaque);
+            QCOMPARE(p.Config->IsCalFormTransparent[1], s.Transparent);
+            QCOMPARE(p.Ini().ReadInteger("Calendar", "AlphaBlendValue_1", -1), s.Alpha);
+            ++i;
+        }
+
+        // A month that was see-through from the start has no alpha to go back to.
+        p.Config->ABackForm[1]->SetAlphaBlendValue(0);
+        p.Main.AlphaValueBeforeChange[1] = 0;
+        transparent();
+        transparent();
+        QCOMPARE(p.Alpha(1), 120);
+        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 120);
+
+        // Without a chosen calendar the per-month commands do nothing.
+        p.Main.ActiveCalFormNo = 0;
+        transparent();
+        QCOMPARE(p.Alpha(1), 120);
+    }
+
+    void countAndClockOnCalendarThree()
+    {
+        TProgram p;
+        p.Main.SubMenuCalendarCount[4]->trigger();
+        QCOMPARE(p.Config->CalendarCount, 4);
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(p.Form(n) && p.Form(n)->isVisible() && p.Config->ABackForm[n]->isVisible());
+        for (int n = 1; n <= 12; ++n)
+            QCOMPARE(p.Main.SubMenuCalendarCount[n]->isChecked(), n == 4);
+        QCOMPARE(p.Ini().ReadInteger("Calendar", "Count", 0), 4);
+
+        QCOMPARE(p.Main.ShowTimeCalendarNo, 2);
+        QVERIFY(p.Form(2)->BevelLblTime->isVisibleTo(p.Form(2)));
+        p.Main.ShowHeaderPopup(p.Form(3), QPoint(10, 10));
+        QVERIFY(p.Main.MenuShowTime->isEnabled());
+        QVERIFY(!p.Main.MenuShowTime->isChecked());
+        p.Main.MenuShowTime->trigger();
+        QCOMPARE(p.Main.ShowTimeCalendarNo, 3);
+        QVERIFY(!p.Form(2)->BevelLblTime->isVisibleTo(p.Form(2)));
+        QVERIFY(p.Form(3)->BevelLblTime->isVisibleTo(p.Form(3)));
+        QCOMPARE(p.Form(3)->BevelLblTime->Caption(), QStringLiteral("12:00:00"));
+        QCOMPARE(p.Ini().ReadInteger("ShowTime", "CalendarNo", -1), 3);
+        // The clock calendar's caption moves left, clear of the clock.
+        const QRect caption = p.Form(3)->BevelLabel1->geometry();
+        QVERIFY(caption.right() < p.Form(3)->BevelLblTime->x());
+        QVERIFY(p.Form(3)->BevelLblTime->geometry().right() < p.Form(3)->Panel->width());
+
+        p.Main.MenuShowTime->trigger();
+        QCOMPARE(p.Main.ShowTimeCalendarNo, 0);
+        QVERIFY(!p.Form(3)->BevelLblTime->isVisibleTo(p.Form(3)));
+        QCOMPARE(p.Ini().ReadInteger("ShowTime", "CalendarNo", -1), 0);
+
+        // Back to one: the others are only hidden.
+        p.Main.SubMenuCalendarCount[1]->trigger();
+        QVERIFY(p.Form(4) && !p.Form(4)->isVisible());
+        QCOMPARE(p.Ini().ReadInteger("Calendar", "Count", 0), 1);
+    }
+
+    void sameSizeSwitchesTheCommonResize()
+    {
+        TProgram p;
+        p.Main.SubMenuCalendarCount[2]->trigger();
+        p.Form(1)->resize(300, 300);
+        p.Form(2)->resize(300, 300);
+        QVERIFY(p.Main.MenuSameSize->isChecked());
+        p.Main.MenuSameSize->trigger();
+        QVERIFY(!p.Config->CheckBoxSameSize);
+        QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", true), false);
+        p.Main.ActiveCalFormNo = 2;
+        p.Main.HandleWheel(-120, p.Form(2)->mapToGlobal(QPoint(p.Form(2)->width() / 2, 5)));
+        QCOMPARE(p.Form(2)->size(), QSize(330, 330));
+        QCOMPARE(p.Form(1)->size(), QSize(300, 300));
+        p.Main.MenuSameSize->trigger();
+        QVERIFY(p.Config->CheckBoxSameSize);
+        QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", false), true);
+    }
+
+    void helpAndWeatherSiteOpenTheirAddresses()
+    {
+        TProgram p;
+        p.Main.Folda = Home->path();
+        p.Main.MenuHelp->trigger();
+        QVERIFY(p.Opened.isEmpty()); // no ReadMe.txt there: the failure message instead
+        QFile readMe(Home->path() + "/ReadMe.txt");
+        QVERIFY(readMe.open(QIODevice::WriteOnly));
+        readMe.close();
+        p.Main.MenuHelp->trigger();
+        QCOMPARE(p.Opened, QStringList{Home->path() + "/ReadMe.txt"});
+
+        p.Opened.clear();
+        p.Main.MenuShowWeatherSite->trigger();
+        QCOMPARE(p.Opened, QStringList{"https://weather.example.jp/"});
+        p.Opened.clear();
+        p.Config->LEWeatherURL = "https://weather.example.jp/forecast/3/16/4410/13101/";
+        p.Main.MenuShowWeatherSite->trigger();
+        QCOMPARE(p.Opened, QStringList{p.Config->LEWeatherURL});
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> Home;
+};
+
+} // namespace
+} // namespace veltra
+
+QTEST_MAIN(veltra::MenuTest)
+#include "menu_test.moc"
