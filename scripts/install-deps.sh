@@ -13,7 +13,7 @@ packages=(
   # kana readings, speech, Japanese text
   mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev fonts-noto-cjk
   # a real X server for the end-to-end tests and the run command without a display
-  xvfb openbox xcompmgr xdotool x11-utils imagemagick dbus-x11
+  xvfb openbox xcompmgr xdotool x11-utils imagemagick dbus-x11 wmctrl
   # the end-to-end test driver
   python3
 )
