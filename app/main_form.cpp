@@ -473,9 +473,22 @@ void TVeltraMainForm::OnCalendarPanelClickEvent(TplCalendarForm *form)
     form->Panel->setFocus();
 }
 
-void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &)
+void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &gridPos)
 {
+    if (FIsStart || IsEditorVisible())
+        return;
     ActiveCalFormNo = form->Tag;
+    // A day, also through a see-through part of its cell: the day becomes the
+    // chosen one and its schedule opens.
+    const int d = form->Calendar->DayAtPoint(gridPos);
+    TDateTime day = 0;
+    if (d < 1 || !TryEncodeDate(form->Calendar->Year(), form->Calendar->Month(), d, day))
+        return;
+    ScheduleFormNo = form->Tag;
+    TempScheduleDate = day;
+    HintShowTime = 0;
+    if (Windows.OpenScheduleEditor)
+        Windows.OpenScheduleEditor(form->Tag, day, Keys.IsKeyDown(TKey::Shift));
 }
 
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)

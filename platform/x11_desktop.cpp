@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace veltra {
@@ -37,6 +38,42 @@ void SendNetWmState(Display *dpy, Window w, const char *first, const char *secon
                SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 
+std::vector<unsigned long> ListProperty(Display *dpy, Window w, const char *name, Atom type)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 4096, False, type, &actual, &format, &count,
+                           &after, &data) == Success &&
+        data && actual == type && format == 32) {
+        const auto *list = reinterpret_cast<const unsigned long *>(data);
+        values.assign(list, list + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// Adds the atoms a property lacks, so that hiding and showing a window again
+// does not pile up copies; `first` puts them in front, where a window
+// manager looks for the type it knows.
+void AddAtoms(Display *dpy, Window w, const char *property, std::initializer_list<const char *> names, bool first)
+{
+    const auto present = ListProperty(dpy, w, property, XA_ATOM);
+    std::vector<Atom> missing;
+    for (const char *name : names) {
+        const Atom a = XInternAtom(dpy, name, False);
+        if (std::find(present.begin(), present.end(), a) == present.end())
+            missing.push_back(a);
+    }
+    if (!missing.empty())
+        XChangeProperty(dpy, w, XInternAtom(dpy, property, False), XA_ATOM, 32,
+                        first ? PropModePrepend : PropModeAppend,
+                        reinterpret_cast<unsigned char *>(missing.data()), static_cast<int>(missing.size()));
+}
+
 } // namespace
 
 bool X11Available()
@@ -61,18 +98,14 @@ void X11PrepareDesktopWindow(QWidget *window)
     // layer, on every workspace, out of task switchers, and leave them in
     // place when they show the desktop. Qt's own type (utility, for a tool
     // window) follows it for managers that do not know the first.
-    Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-    XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModePrepend,
-                    reinterpret_cast<unsigned char *>(&type), 1);
+    AddAtoms(dpy, w, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DESKTOP"}, true);
     long allDesktops = 0xFFFFFFFF;
     XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(&allDesktops), 1);
-    Atom states[4] = {XInternAtom(dpy, "_NET_WM_STATE_SKIP_TASKBAR", False),
-                      XInternAtom(dpy, "_NET_WM_STATE_SKIP_PAGER", False),
-                      XInternAtom(dpy, "_NET_WM_STATE_BELOW", False),
-                      XInternAtom(dpy, "_NET_WM_STATE_STICKY", False)};
-    XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
-                    reinterpret_cast<unsigned char *>(states), 4);
+    AddAtoms(dpy, w, "_NET_WM_STATE",
+             {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW",
+              "_NET_WM_STATE_STICKY"},
+             false);
     XFlush(dpy);
 }
 
@@ -169,24 +202,6 @@ namespace {
 int IgnoreXError(Display *, XErrorEvent *)
 {
     return 0;
-}
-
-std::vector<unsigned long> ListProperty(Display *dpy, Window w, const char *name, Atom type)
-{
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 4096, False, type, &actual, &format, &count,
-                           &after, &data) == Success &&
-        data && actual == type && format == 32) {
-        const auto *list = reinterpret_cast<const unsigned long *>(data);
-        values.assign(list, list + count);
-    }
-    if (data)
-        XFree(data);
-    return values;
 }
 
 std::string WindowTitle(Display *dpy, Window w)

@@ -132,6 +132,89 @@ private slots:
         QVERIFY(!p.Main.MenuWhatDay->isEnabled());
         QVERIFY(!p.Main.MenuEditSchedule->isEnabled());
         QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 5, 3));
+        p.Main.PopupMenu1->hide();
+
+        // The 3-pixel margin beside the grid belongs to no day.
+        auto *grid = p.Form(1)->Calendar;
+        QVERIFY(grid->x() >= 2);
+        p.Main.ShowGridPopup(1, p.Form(1)->mapToGlobal(QPoint(1, grid->y() + 2 * grid->RowHeight())));
+        QVERIFY(!p.Main.MenuWhatDay->isEnabled());
+        QVERIFY(!p.Main.MenuEditSchedule->isEnabled());
+    }
+
+    void clickThroughASeeThroughDayChoosesIt()
+    {
+        TProgram p;
+        TDateTime opened = 0;
+        int openedOn = 0;
+        p.Main.Windows.OpenScheduleEditor = [&](int calNo, TDateTime d, bool) {
+            openedOn = calNo;
+            opened = d;
+        };
+        p.Main.HintShowTime = 77;
+        auto *back = p.Config->ABackForm[1];
+        const QPoint day3 = back->mapFromGlobal(p.GridPoint(1, 0, 2));
+        QTest::mouseClick(back, Qt::LeftButton, {}, day3);
+        QCOMPARE(p.Main.ActiveCalFormNo, 1);
+        QCOMPARE(p.Main.ScheduleFormNo, 1);
+        QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 5, 3));
+        QCOMPARE(p.Main.HintShowTime, 0u);
+        QCOMPARE(opened, EncodeDate(2026, 5, 3));
+        QCOMPARE(openedOn, 1);
+    }
+
+    void activeSeeThroughMonthIsRaisedWhileCovered()
+    {
+        struct TFakeWindows final : ITopLevelWindows {
+            std::vector<TTopLevelWindow> Windows;
+            std::vector<TTopLevelWindow> List() const override { return Windows; }
+        } desktop;
+        TProgram p;
+        p.Main.TopLevels = &desktop;
+        p.Main.ActiveCalFormNo = 1;
+        auto *form = p.Form(1);
+        const QRect r = form->frameGeometry();
+        QCursor::setPos(r.topLeft() - QPoint(50, 50));
+        p.Config->ABackForm[1]->SetAlphaBlendValue(50);
+        p.Main.CurrentCalFormAlphaBlendValue[1] = 50;
+
+        TTopLevelWindow editor;
+        editor.Id = 0x7f000001;
+        editor.Title = "Editor";
+        editor.Visible = true;
+        editor.Rect = {r.right() - 10, r.bottom() - 10, r.right() + 300, r.bottom() + 300};
+        TTopLevelWindow untitled = editor;
+        untitled.Id = 0x7f000002;
+        untitled.Title.clear();
+
+        desktop.Windows = {untitled};
+        p.Main.OnFormActivateEvent(form);
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+        desktop.Windows.push_back(editor);
+        p.Main.OnFormActivateEvent(form);
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
+        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 50);
+
+        // Leaving with the pointer still over the month keeps it readable.
+        QCursor::setPos(r.center());
+        QCOMPARE(QCursor::pos(), r.center());
+        p.Main.OnFormDeactivateEvent(form);
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
+        QCursor::setPos(r.topLeft() - QPoint(50, 50));
+        p.Main.OnFormDeactivateEvent(form);
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+
+        // The program losing the focus ends every raise.
+        p.Main.OnFormActivateEvent(form);
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
+        p.Main.ApplicationEvents1Deactivate();
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+
+        // A month readable on its own is left alone.
+        p.Config->ABackForm[1]->SetAlphaBlendValue(200);
+        p.Main.CurrentCalFormAlphaBlendValue[1] = 200;
+        p.Main.OnFormActivateEvent(form);
+        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 200);
     }
 
     void alphaRestoreSequence()
