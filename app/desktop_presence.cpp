@@ -6,6 +6,7 @@
 #include "platform/x11_desktop.h"
 #include "settings/config_form.h"
 
+#include <QApplication>
 #include <QCursor>
 
 namespace veltra {
@@ -64,15 +65,39 @@ void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *form)
     ConfigForm->ABackForm[n]->SetAlphaBlendValue(CurrentCalFormAlphaBlendValue[n]);
 }
 
+// The schedule editor's window, found by its class so that the editor needs
+// no entry point of its own for being stacked against.
+static QWidget *VisibleScheduleEditor()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("veltra::TScheduleForm"))
+            return w;
+    return nullptr;
+}
+
 void TVeltraMainForm::ApplicationEvents1Activate()
 {
-    // Stacking under the schedule editor comes with the editor's window.
+    if (FIsStart || !ConfigForm || !IsEditorVisible())
+        return;
+    const int n = ActiveCalFormNo;
+    QWidget *editor = VisibleScheduleEditor();
+    if (!editor || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->CalForm[n] || !ConfigForm->ABackForm[n])
+        return;
+    Stack.StackBelow(NativeWindowOf(ConfigForm->CalForm[n]), NativeWindowOf(editor));
+    Stack.StackBelow(NativeWindowOf(ConfigForm->ABackForm[n]), NativeWindowOf(ConfigForm->CalForm[n]));
 }
 
 void TVeltraMainForm::ApplicationEvents1Deactivate()
 {
-    if (FIsStart || !ConfigForm || IsEditorVisible())
+    if (FIsStart || !ConfigForm)
         return;
+    if (IsEditorVisible()) {
+        for (int k = 1; k <= ConfigForm->CalendarCount; ++k)
+            if (ConfigForm->CalForm[k])
+                Stack.MoveToBottom(NativeWindowOf(ConfigForm->CalForm[k]));
+        ApplicationEvents1Activate();
+        return;
+    }
     for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
         TplCalendarForm *f = ConfigForm->CalForm[k];
         TBackForm *b = ConfigForm->ABackForm[k];
