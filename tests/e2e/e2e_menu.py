@@ -35,10 +35,26 @@ def Click(session, x, y, button="1"):
     session.x("xdotool", "click", button)
 
 
-def Keys(session, *keys):
-    for k in keys:
-        time.sleep(0.4)
-        session.x("xdotool", "key", k)
+def Menu(session, pid, x, y, keys, submenu=False, shot=None):
+    """Right-clicks at (x, y), waits for the menu (and, with `submenu`, the
+    sub-menu that the first key opens) to be on screen before typing the
+    keys, and for the menu to close after them."""
+    before = set(session.windows_of(pid))
+
+    def opened(count):
+        return lambda: len(set(session.windows_of(pid)) - before) >= count
+
+    Click(session, x, y, "3")
+    WaitFor("the popup menu to open", opened(1), 20)
+    if shot:
+        time.sleep(0.3)
+        session.screenshot(shot)
+    for i, key in enumerate(keys):
+        time.sleep(0.2)
+        session.x("xdotool", "key", key)
+        if submenu and i == 0:
+            WaitFor(f"the sub-menu of {key!r} to open", opened(2), 20)
+    WaitFor("the popup menu to close", lambda: not set(session.windows_of(pid)) - before, 20)
 
 
 def Windows(session, windows, count):
@@ -70,7 +86,7 @@ def BackBeneath(session, month, back, own):
     return all(ids & own for _, ids in groups[bi + 1:mi])
 
 
-def WhatDay(session, run, month, today, recorded):
+def WhatDay(session, run, pid, month, today, recorded):
     """A right click on day 3 prepares the menu for that day; its
     "この日何の日?" opens the encyclopedia's article of the day."""
     rect = session.geometry(month)[:4]
@@ -81,13 +97,9 @@ def WhatDay(session, run, month, today, recorded):
     k = today.replace(day=1).isoweekday() % 7
     col, row = (3 - 1 + k) % 7, (3 - 1 + k) // 7 + 1
     # First the header: its menu has no day, so "w" does nothing there.
-    Click(session, rect[0] + rect[2] // 2, rect[1] + header_h // 2, "3")
-    Keys(session, "w")
-    Keys(session, "Escape")
-    Click(session, gx + col * (gw // 7) + gw // 14, gy + row * (gh // 7) + gh // 14, "3")
-    time.sleep(0.5)
-    session.screenshot(os.path.join(run.out_dir, "menu-on-day-3.png"))
-    Keys(session, "w")
+    Menu(session, pid, rect[0] + rect[2] // 2, rect[1] + header_h // 2, ("w", "Escape"))
+    Menu(session, pid, gx + col * (gw // 7) + gw // 14, gy + row * (gh // 7) + gh // 14, ("w",),
+         shot=os.path.join(run.out_dir, "menu-on-day-3.png"))
     want = f"/wiki/{today.month}%E6%9C%88" + "3%E6%97%A5"
     try:
         lines = WaitFor("the article of the day to be opened",
@@ -101,8 +113,7 @@ def WhatDay(session, run, month, today, recorded):
 
 def CountThree(session, run, windows, month):
     rect = session.geometry(month)[:4]
-    Click(session, rect[0] + rect[2] // 2, rect[1] + 8, "3")
-    Keys(session, "c", "3")
+    Menu(session, windows.pid, rect[0] + rect[2] // 2, rect[1] + 8, ("c", "3"), submenu=True)
     found = Windows(session, windows, 3)
     area = session.work_area()
     for n, (m, b) in found.items():
@@ -117,12 +128,11 @@ def CountThree(session, run, windows, month):
     return found
 
 
-def SeeThroughFromMenu(session, run, month, back, n):
+def SeeThroughFromMenu(session, run, pid, month, back, n):
     rect = session.geometry(month)[:4]
     before = BackAlpha(session, back)
     for want, flag in ((0, "1"), (before, "0")):
-        Click(session, rect[0] + rect[2] // 2, rect[1] + 8, "3")
-        Keys(session, "t")
+        Menu(session, pid, rect[0] + rect[2] // 2, rect[1] + 8, ("t",))
         try:
             WaitFor(f"opacity {want}", lambda: BackAlpha(session, back) == want, 20)
         except Failure:
@@ -208,9 +218,9 @@ def RunChecks(session, args):
     time.sleep(1.0)
     today = TokyoToday()
 
-    WhatDay(session, run, month, today, recorded)
+    WhatDay(session, run, proc.pid, month, today, recorded)
     found = CountThree(session, run, windows, month)
-    SeeThroughFromMenu(session, run, *found[2], 2)
+    SeeThroughFromMenu(session, run, proc.pid, *found[2], 2)
     DragPastTheCorner(session, windows, *found[1])
     StaysOnTheDesktop(session, run, found)
 
