@@ -166,15 +166,33 @@ void TX11WindowStack::StackBelow(TNativeWindow window, TNativeWindow sibling)
         return;
     // The clock restacks every second: asking again when the order is already
     // right costs the window manager and the compositor a repaint each time.
-    if (ListedBeneath(dpy, static_cast<Window>(window), static_cast<Window>(sibling)))
+    const std::pair<TNativeWindow, TNativeWindow> pair{window, sibling};
+    if (ListedBeneath(dpy, static_cast<Window>(window), static_cast<Window>(sibling))) {
+        FAsked.erase(pair);
         return;
-    // With a reparenting window manager the two clients are not siblings;
-    // XReconfigureWMWindow then asks the manager through the root window, as
-    // the ICCCM wants, instead of failing with BadMatch.
+    }
+    // Some managers take "below this sibling" as "to the bottom of the
+    // layer" (openbox does): with a file manager's desktop window in the
+    // same layer the back window then ends beneath it and the month shows
+    // the desktop through its see-through pixels. Asked once and still not
+    // beneath a second later, the pair is raised in order instead, which
+    // every manager does within the window's layer.
+    if (FAsked.count(pair) > 0)
+        FSiblingIgnored = true;
     XWindowChanges changes{};
-    changes.sibling = sibling;
-    changes.stack_mode = Below;
-    XReconfigureWMWindow(dpy, window, DefaultScreen(dpy), CWSibling | CWStackMode, &changes);
+    if (FSiblingIgnored) {
+        changes.stack_mode = Above;
+        XReconfigureWMWindow(dpy, window, DefaultScreen(dpy), CWStackMode, &changes);
+        XReconfigureWMWindow(dpy, sibling, DefaultScreen(dpy), CWStackMode, &changes);
+    } else {
+        // With a reparenting window manager the two clients are not siblings;
+        // XReconfigureWMWindow then asks the manager through the root window,
+        // as the ICCCM wants, instead of failing with BadMatch.
+        changes.sibling = sibling;
+        changes.stack_mode = Below;
+        XReconfigureWMWindow(dpy, window, DefaultScreen(dpy), CWSibling | CWStackMode, &changes);
+        FAsked.insert(pair);
+    }
     XFlush(dpy);
 }
 

@@ -8,6 +8,9 @@
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 
+#include <set>
+#include <utility>
+
 class QWidget;
 
 namespace veltra {
@@ -34,6 +37,11 @@ class TX11WindowStack final : public IWindowStack {
 public:
     void StackBelow(TNativeWindow window, TNativeWindow sibling) override;
     void MoveToBottom(TNativeWindow window) override;
+
+private:
+    // Pairs asked for by sibling and not seen beneath since.
+    std::set<std::pair<TNativeWindow, TNativeWindow>> FAsked;
+    bool FSiblingIgnored = false;
 };
 
 class TX11KeyState final : public IKeyState {

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The popup menu and the calendar's place on the desktop, seen from outside.
 
-Starts Veltra on a private X desktop (Xvfb, openbox, xcompmgr) and, as a
-person would with the mouse and keys: right-clicks a day and asks for the
-article of that day (a stand-in browser records the address), chooses three
-months from a header's menu and finds three month windows inside the work
-area and "Count=3" on disk, makes a month see-through from the menu and
+Starts Veltra on a private X desktop (Xvfb, openbox, xcompmgr) that also has
+a file manager's full-screen desktop window, and, as a person would with the
+mouse and keys: right-clicks a day and asks for the article of that day (a
+stand-in browser records the address), chooses three months from a header's
+menu and finds three month windows inside the work area, above the desktop's
+window, and "Count=3" on disk, makes a month see-through from the menu and
 back, drags a month past the screen's bottom-right corner and finds it
 wholly inside the work area with its back window beneath (the back window
 keeping up during the drag), and finds the months still on screen on
@@ -41,8 +42,13 @@ def Menu(session, pid, x, y, keys, submenu=False, shot=None):
     keys, and for the menu to close after them."""
     before = set(session.windows_of(pid))
 
+    def popups():
+        # New windows of the process that are not calendars: the menus.
+        return [w for w in set(session.windows_of(pid)) - before
+                if not session.title(w).startswith("Veltra ")]
+
     def opened(count):
-        return lambda: len(set(session.windows_of(pid)) - before) >= count
+        return lambda: len(popups()) >= count
 
     Click(session, x, y, "3")
     WaitFor("the popup menu to open", opened(1), 20)
@@ -54,7 +60,7 @@ def Menu(session, pid, x, y, keys, submenu=False, shot=None):
         session.x("xdotool", "key", key)
         if submenu and i == 0:
             WaitFor(f"the sub-menu of {key!r} to open", opened(2), 20)
-    WaitFor("the popup menu to close", lambda: not set(session.windows_of(pid)) - before, 20)
+    WaitFor("the popup menu to close", lambda: not popups(), 20)
 
 
 def Windows(session, windows, count):
@@ -205,7 +211,30 @@ def StaysOnTheDesktop(session, run, found):
     Say("ok: the months stay on another workspace and while the desktop is shown")
 
 
+def StandInDesktop(session):
+    """A file manager's full-screen desktop window, there before the program
+    starts: the months must come up above it, not hidden beneath."""
+    session.spawn("desktop-window", [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                  "desktop_window.py"), "Stand-in desktop"])
+
+    def mapped():
+        ids = session.x("xdotool", "search", "--onlyvisible", "--name", "^Stand-in desktop$", check=False).split()
+        return int(ids[0]) if ids else None
+
+    return WaitFor("the stand-in desktop window", mapped, 30)
+
+
+def AboveTheDesktop(session, desktop, found):
+    groups = session.visible_stacking()
+    di = session.stack_index(desktop, groups)
+    # A back window beneath it would let the desktop show through the month.
+    below = [session.title(w) for m, b in found.values() for w in (m, b)
+             if (session.stack_index(w, groups) or -1) < (di or 0)]
+    Check(di is not None and not below, f"{below} lie beneath the desktop's own window")
+
+
 def RunChecks(session, args):
+    desktop = StandInDesktop(session)
     run = VeltraRun(session, args.program, args.out)
     recorded = os.path.join(run.root, "opened.txt")
     browser = os.path.join(run.root, "browser.sh")
@@ -220,9 +249,12 @@ def RunChecks(session, args):
 
     WhatDay(session, run, proc.pid, month, today, recorded)
     found = CountThree(session, run, windows, month)
+    AboveTheDesktop(session, desktop, found)
+    Say("ok: the months and their back windows lie above a file manager's desktop window")
     SeeThroughFromMenu(session, run, proc.pid, *found[2], 2)
     DragPastTheCorner(session, windows, *found[1])
     StaysOnTheDesktop(session, run, found)
+    AboveTheDesktop(session, desktop, found)
 
     proc.send_signal(signal.SIGTERM)
     rc = proc.wait(START_TIMEOUT)
