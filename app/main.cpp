@@ -89,6 +89,13 @@ int main(int argc, char *argv[])
     veltra::TVeltraConfigForm configForm(&mainForm);
     mainForm.ConfigForm = &configForm;
     configForm.FormCreate();
+    mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
+    // Until the tray menu opens its windows through the entry points; a
+    // second open of a shown dialog only raises it.
+    QObject::connect(mainForm.MenuShowConfig, &QAction::triggered, &configForm, [&mainForm] {
+        if (mainForm.Windows.OpenConfigDialog)
+            mainForm.Windows.OpenConfigDialog();
+    });
     // The version window, day popup, schedule editor and search window are
     // created here, in that order, once they exist.
     if (veltra::TSignalWatcher::Requested())
