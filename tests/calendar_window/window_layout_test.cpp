@@ -171,6 +171,8 @@ TEST(WindowLayout, CloseWritesLayoutOfShownCalendarsOnly)
 } // namespace
 } // namespace veltra
 
+namespace veltra {
+
 TEST(WindowLayout, NewCalendarsFillFreePlacesInsideTheWorkArea)
 {
     const TRect work{0, 0, 1600, 960};
@@ -194,3 +196,5 @@ TEST(WindowLayout, NewCalendarsFillFreePlacesInsideTheWorkArea)
     EXPECT_EQ(full, (TRect{70, 70, 300, 300}));
     EXPECT_EQ(PlaceNewCalendar({10, 20, 800, 600}, {1000, 700}, {}, 0), (TRect{10, 20, 800, 600}));
 }
+
+} // namespace veltra
