@@ -678,7 +678,7 @@ void TVeltraConfigForm::RepaintCalendars()
 {
     for (int n = 1; n <= CalendarCount; ++n)
         if (CalForm[n])
-            CalForm[n]->Calendar->update();
+            CalForm[n]->Calendar->repaint();
 }
 
 void TVeltraConfigForm::ApplyCalendarFont(int calNo)
