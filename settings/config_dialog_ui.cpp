@@ -8,6 +8,7 @@
 #include "settings/options_tab.h"
 
 #include <QFileInfo>
+#include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltra {
 
@@ -64,8 +67,7 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
         if (F.MainForm()->Windows.OpenVersion)
             F.MainForm()->Windows.OpenVersion();
     });
-    QObject::connect(MainMenu, &QMenuBar::hovered, &F,
-                     [this, version] { version->setEnabled(bool(F.MainForm()->Windows.OpenVersion)); });
+    MenuVersion = version;
 
     PageControl1 = new QTabWidget(&F);
     PageControl1->setTabPosition(QTabWidget::East);
@@ -99,8 +101,11 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
 
 void TConfigDialogUi::UseRightSideTabFont(const QString &face)
 {
+    // The captions run down the right edge; a little smaller than the page
+    // text, so the third one is not cut off in the fixed height.
     QFont f = PageControl1->tabBar()->font();
     f.setFamily(face);
+    f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1.5));
     PageControl1->tabBar()->setFont(f);
 }
 
@@ -117,11 +122,16 @@ void TConfigDialogUi::LoadFromFields()
 void TConfigDialogUi::PrepareShow()
 {
     PageControl1->setCurrentIndex(0);
+    MenuVersion->setEnabled(bool(F.MainForm()->Windows.OpenVersion));
     LblHelp->hide();
     F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
     LoadFromFields();
     Appearance->PrepareShow();
     Months->UpdateMonthModeItems();
+    // The count is what people change most; it also gives the keyboard a
+    // known place to start from.
+    Months->LECalendarMonths->setFocus();
+    Months->LECalendarMonths->selectAll();
 }
 
 void TConfigDialogUi::Button1Click()

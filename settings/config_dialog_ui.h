@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QAction;
 class QLabel;
 class QMenuBar;
 class QPushButton;
@@ -17,7 +18,9 @@ class TMonthsTab;
 class TAppearanceTab;
 class TOptionsTab;
 
-inline constexpr int kConfigDialogWidth = 340;
+// Wider than the original 340 pixels: the tabs stand on the right and the
+// page may need a scroll bar, and desktop fonts run wider than the original.
+inline constexpr int kConfigDialogWidth = 420;
 inline constexpr int kConfigDialogHeight = 450;
 inline constexpr int kHelpHeight = 170;
 
@@ -38,6 +41,7 @@ public:
     void UseRightSideTabFont(const QString &face);
 
     QMenuBar *MainMenu = nullptr;
+    QAction *MenuVersion = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QPushButton *Button1 = nullptr;
     QLabel *LblHelp = nullptr;
