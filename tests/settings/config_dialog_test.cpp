@@ -213,6 +213,23 @@ private slots:
         QCOMPARE(p.Config->CalendarCount, 1);
     }
 
+    void yearAndMonthThatAreNoDateShowTheCurrentMonth()
+    {
+        TProgram p;
+        p.Config->OpenDialog();
+        p.Months().RadioGroupShowMonth->button(1)->click();
+        p.Months().LECalendarYear->setText(QStringLiteral("2019"));
+        p.Months().LECalendarMonth->setText(QStringLiteral("13"));
+        p.SetCount(1);
+        QCOMPARE(p.Form(1)->Calendar->Month(), 12);
+        QCOMPARE(p.Ini().ReadDate("Calendar", "Month", 0), EncodeDate(2026, 12, 16));
+        p.Months().LECalendarYear->setText(QStringLiteral("word"));
+        p.Months().LECalendarMonth->setText(QStringLiteral("5"));
+        p.SetCount(1);
+        QCOMPARE(p.Form(1)->Calendar->Year(), 2026);
+        QCOMPARE(p.Ini().ReadDate("Calendar", "Month", 0), EncodeDate(2026, 12, 16));
+    }
+
     void backgroundForAllOrOneMonth()
     {
         TProgram p;
