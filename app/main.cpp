@@ -91,6 +91,7 @@ int main(int argc, char *argv[])
     veltra::TVeltraConfigForm configForm(&mainForm);
     mainForm.ConfigForm = &configForm;
     configForm.FormCreate();
+    mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, day popup, schedule editor and search window are
     // created here, in that order, once they exist.
     if (veltra::TSignalWatcher::Requested())

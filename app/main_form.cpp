@@ -224,6 +224,7 @@ void TVeltraMainForm::FormCloseQuery()
 {
     if (!ConfigForm)
         return;
+    ConfigForm->WriteFirstStartLooks();
     TCloseLayoutInput in;
     for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
         TplCalendarForm *f = ConfigForm->CalForm[n];

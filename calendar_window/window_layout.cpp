@@ -119,6 +119,45 @@ TRect KeepOnDesktop(TRect w, const TRect &desktop)
     return w;
 }
 
+namespace {
+
+bool Overlaps(const TRect &a, const TRect &b)
+{
+    return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
+}
+
+} // namespace
+
+TRect PlaceNewCalendar(const TRect &work, TSize size, const std::vector<TRect> &occupied, int c)
+{
+    const int w = std::clamp(size.Width, 1, std::max(1, work.Width));
+    const int h = std::clamp(size.Height, 1, std::max(1, work.Height));
+    // Free places touch the work area's edges or another window's edges, so
+    // those edges are the only places worth trying.
+    std::vector<int> xs{work.Left, work.Right() - w}, ys{work.Top, work.Bottom() - h};
+    for (const TRect &r : occupied) {
+        xs.push_back(r.Right());
+        xs.push_back(r.Left - w);
+        ys.push_back(r.Bottom());
+        ys.push_back(r.Top - h);
+    }
+    auto inside = [&](int v, int low, int high) { return v >= low && v <= high; };
+    std::erase_if(xs, [&](int x) { return !inside(x, work.Left, work.Right() - w); });
+    std::erase_if(ys, [&](int y) { return !inside(y, work.Top, work.Bottom() - h); });
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (int y : ys) {
+        for (int x : xs) {
+            const TRect candidate{x, y, w, h};
+            if (std::none_of(occupied.begin(), occupied.end(),
+                             [&](const TRect &r) { return Overlaps(candidate, r); }))
+                return candidate;
+        }
+    }
+    const int step = 50 + 10 * std::max(c, 0);
+    return ClampToWorkArea({work.Left + step, work.Top + step, w, h}, work);
+}
+
 TDateTime IncMonth(TDateTime date, int months)
 {
     int y, m, d;

@@ -58,6 +58,13 @@ TRect StoredPlacementDefault(int screenWidth, int c);
 // monitors) goes to the desktop's top-left corner, keeping its size.
 TRect KeepOnDesktop(TRect window, const TRect &desktop);
 
+// A window of `size` that did not exist before: wholly inside the work area
+// (shrunk to it when larger) and, where there is room, over none of the
+// `occupied` rectangles. Free places are tried in reading order, top row
+// first, so months added one by one fill the screen left to right; with no
+// free place left it cascades from the work area's top-left corner by `c`.
+TRect PlaceNewCalendar(const TRect &workArea, TSize size, const std::vector<TRect> &occupied, int c);
+
 // The date k months on, its day cut to the end of a shorter month.
 TDateTime IncMonth(TDateTime date, int months);
 TDateTime LastDayOfMonth(TDateTime date);

@@ -1,6 +1,9 @@
 #include "settings/config_form.h"
+#include "settings/config_dialog_ui.h"
+#include "settings/config_rules.h"
 
 #include "app/main_form.h"
+#include "app/open_address.h"
 #include "calendar_window/window_layout.h"
 #include "platform/x11_desktop.h"
 #include "rules/notation.h"
@@ -8,6 +11,8 @@
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -47,6 +52,11 @@ TFontFileRecord RecordFromFont(const QFont &f, const QColor &color)
     return r;
 }
 
+int PositiveOr(int value, int fallback)
+{
+    return value > 0 ? value : fallback;
+}
+
 int InRange(int value, int low, int high, int fallback)
 {
     return value >= low && value <= high ? value : fallback;
@@ -67,6 +77,7 @@ QString IconTitleFace()
 TVeltraConfigForm::TVeltraConfigForm(TVeltraMainForm *mainForm) : QDialog(nullptr), FMainForm(mainForm)
 {
     setWindowTitle(QStringLiteral("ヴェルトラの設定"));
+    Message = [this](const QString &text) { FMainForm->ShowMessage(text); };
     HolidayTextColor.fill(ColorBoxHolidayTextColor);
     NoHolidayTextColor.fill(ColorBoxDayTextColor);
 }
@@ -107,13 +118,22 @@ void TVeltraConfigForm::FormCreate()
     CalendarFontColor = ColorToQColor(ColorBoxDayTextColor);
     SystemFont = CalendarFont;
     SystemFontColor = CalendarFontColor;
+    if (!Autostart)
+        Autostart = std::make_unique<TXdgAutostart>(TXdgAutostart::FromEnvironment());
+    ALinkFilePath =
+        QString::fromStdString(Autostart->FindLinkFile(QCoreApplication::applicationFilePath().toStdString()));
+    CheckBoxStartUp = !ALinkFilePath.isEmpty();
+    Ui = std::make_unique<TConfigDialogUi>(*this);
+    Ui->UseRightSideTabFont(IconTitleFace());
     ReadSettings();
+    Ui->LoadFromFields();
     FinishCreation();
 }
 
 void TVeltraConfigForm::ReadSettings()
 {
-    if (!ConfigIniExists()) {
+    FIniExistedAtStart = ConfigIniExists();
+    if (!FIniExistedAtStart) {
         // A first start: the notations of a new installation.
         ComboBoxMonthMode = 4;
         Week.WeekDayMode = 1;
@@ -127,6 +147,7 @@ void TVeltraConfigForm::ReadSettings()
     const TDateTime month = ini.ReadDate("Calendar", "Month", FMainForm->Today());
     LECalendarYear = QString::number(YearOf(month));
     LECalendarMonth = QString::number(MonthOf(month));
+    LECalendarMonths = QString::number(CalendarCount);
     CalendarBackColor = ini.ReadColor("Calendar", "BackColor", CalendarBackColor);
     CalendarPanelColor = ini.ReadColor("Calendar", "PanelColor", CalendarPanelColor);
     ColorBoxHolidayTextColor = ini.ReadColor("Calendar", "HolidayTextColor", ColorBoxHolidayTextColor);
@@ -143,14 +164,15 @@ void TVeltraConfigForm::ReadSettings()
     Week.WeekDayMode = InRange(ini.ReadInteger("Calendar", "WeekDayMode", 0), 0, 1, 0);
     CheckBoxSameSize = ini.ReadBool("Calendar", "SameSize", true);
     FMainForm->MenuSameSize->setChecked(CheckBoxSameSize);
-    LEWeatherURL = QString::fromStdString(ini.ReadString("Weather", "URL", ""));
+    ReadWeatherURL(ini);
     CheckBoxSpeakPlan = ini.ReadBool("Calendar", "SpeakPlan", true);
     CheckBoxAlarm = ini.ReadBool("Schedule", "IsAlarm", true);
+    // A hand-edited lead time that is no positive number reads as the default.
     if (CheckBoxAlarm)
-        ComboBoxAlarmTime = ini.ReadInteger("Schedule", "AlarmTime", 5);
+        ComboBoxAlarmTime = PositiveOr(ini.ReadInteger("Schedule", "AlarmTime", 5), 5);
     CheckBoxScheduleTenmetu = ini.ReadBool("Schedule", "IsTenmetu", true);
     if (CheckBoxScheduleTenmetu)
-        ComboBoxScheduleTenmetuTime = ini.ReadInteger("Schedule", "TenmetuTime", 60);
+        ComboBoxScheduleTenmetuTime = PositiveOr(ini.ReadInteger("Schedule", "TenmetuTime", 60), 60);
     CalendarFontColor = ColorToQColor(ColorBoxDayTextColor);
     if (const auto rec = ReadFontFile(CalendarFontPath(FMainForm->DataFolda.toStdString()))) {
         const QString name = QString::fromStdString(rec->Name);
@@ -192,8 +214,8 @@ void TVeltraConfigForm::CreateCalendarForm(int n, int c, bool hasIni, const TIni
     const QRect work = primary ? primary->availableGeometry() : screen;
     const QRect desktop = primary ? primary->virtualGeometry() : screen;
     TRect r;
-    if (FMainForm->IsStart() && hasIni && ini) {
-        const std::string section = "CalForm" + std::to_string(n);
+    const std::string section = "CalForm" + std::to_string(n);
+    if (FMainForm->IsStart() && hasIni && ini && ini->SectionExists(section)) {
         const TRect def = StoredPlacementDefault(screen.width(), c);
         r = {ini->ReadInteger(section, "Left", def.Left), ini->ReadInteger(section, "Top", def.Top),
              ini->ReadInteger(section, "Width", def.Width), ini->ReadInteger(section, "Height", def.Height)};
@@ -203,7 +225,16 @@ void TVeltraConfigForm::CreateCalendarForm(int n, int c, bool hasIni, const TIni
     } else if (FMainForm->IsStart()) {
         r = FirstStartPlacement({work.x(), work.y(), work.width(), work.height()}, c);
     } else {
-        r = AfterStartPlacement({screen.x(), screen.y(), screen.width(), screen.height()}, c);
+        // A month that never had a place of its own goes where it is wholly
+        // visible and, when the work area has room, beside the other months.
+        TSize size{300, 300};
+        if (CheckBoxSameSize && n > 1 && CalForm[1])
+            size = {CalForm[1]->width(), CalForm[1]->height()};
+        std::vector<TRect> occupied;
+        for (int k = 1; k <= CalendarCount; ++k)
+            if (k != n && CalForm[k])
+                occupied.push_back({CalForm[k]->x(), CalForm[k]->y(), CalForm[k]->width(), CalForm[k]->height()});
+        r = PlaceNewCalendar({work.x(), work.y(), work.width(), work.height()}, size, occupied, c);
     }
     form->setGeometry(r.Left, r.Top, r.Width, r.Height);
     back->setGeometry(r.Left, r.Top, r.Width, r.Height);
@@ -266,7 +297,24 @@ void TVeltraConfigForm::SetupCalendarForms()
 
 void TVeltraConfigForm::ApplyCalendarCount(int count)
 {
-    count = std::clamp(count, 1, kMaxCalendars);
+    LECalendarMonths = QString::number(count);
+    if (Ui)
+        Ui->LoadFromFields();
+    BtnOKClick();
+}
+
+void TVeltraConfigForm::BtnOKClick()
+{
+    const int count = CalendarCountField(LECalendarMonths.toStdString());
+    if (count == 0) {
+        Message(QStringLiteral("カレンダーの数は半角で1～12を入力してください。"));
+        if (Ui)
+            Ui->FocusCountField();
+        return;
+    }
+    // The tick moves months on and restacks windows; not while they are rebuilt.
+    const bool ticking = FMainForm->Timer1.isActive();
+    FMainForm->Timer1.stop();
     for (int n = 1; n <= kMaxCalendars; ++n) {
         if (CalForm[n])
             CalForm[n]->hide();
@@ -275,20 +323,41 @@ void TVeltraConfigForm::ApplyCalendarCount(int count)
     }
     CalendarCount = count;
     SetupCalendarForms();
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    std::vector<int> months;
+    for (int n = 1; n <= CalendarCount; ++n)
+        months.push_back(CalForm[n] ? CalForm[n]->Calendar->Month() : 0);
+    const TDateTime today = FMainForm->Today();
+    FMainForm->TodayCalendarNo = TodayCalendarNoFor(months, today);
     if (FMainForm->SubMenuCalendarCount[count])
         FMainForm->SubMenuCalendarCount[count]->setChecked(true);
     try {
         TIniFile ini(ConfigIniFile().toStdString());
+        ini.BeginUpdate();
         ini.WriteInteger("Calendar", "Count", count);
+        ini.WriteInteger("Calendar", "ShowMonth", RadioGroupShowMonth);
+        TDateTime month = 0;
+        if (!TryEncodeDate(FieldToInt(LECalendarYear.toStdString()), FieldToInt(LECalendarMonth.toStdString()), 1,
+                           month))
+            month = today;
+        ini.WriteDate("Calendar", "Month", month);
+        ini.EndUpdate();
     } catch (const std::exception &e) {
-        FMainForm->ShowMessage(QString::fromUtf8(e.what()));
+        Message(QString::fromUtf8(e.what()));
     }
+    if (Ui)
+        Ui->LoadFromFields();
+    if (ticking || !FMainForm->IsStart())
+        FMainForm->Timer1.start();
 }
 
 void TVeltraConfigForm::InitDate(TDateTime dd)
 {
-    // The apply-to-month lists of the appearance tab are filled here once
-    // that tab exists.
+    if (Ui)
+        Ui->FillTekiyoComboBoxes(YearOf(dd), MonthOf(dd));
     FMainForm->ScheduleFormNo = 1;
     FMainForm->TempScheduleDate = dd;
 }
@@ -437,39 +506,179 @@ void TVeltraConfigForm::LoadCalendarLooks(int n, const TIniFile *ini)
     }
 }
 
+TLooksState TVeltraConfigForm::CurrentLooks() const
+{
+    TLooksState st;
+    st.BackColor = CalendarBackColor;
+    st.PanelColor = CalendarPanelColor;
+    st.HolidayTextColor = ColorBoxHolidayTextColor;
+    st.DayTextColor = ColorBoxDayTextColor;
+    st.AlphaBlend = TrackBarAlphaBlend;
+    for (int n = 1; n <= CalendarCount; ++n) {
+        const TplCalendarForm *f = CalForm[n];
+        const TBackForm *b = ABackForm[n];
+        if (!f || !b)
+            break;
+        st.Windows.push_back({f->Calendar->Color(), f->PanelColor(), HolidayTextColor[n],
+                              QColorToColor(f->Calendar->FontColor()), IsCalFormTransparent[n],
+                              b->AlphaBlendValue()});
+    }
+    st.HolidayAll = Week.HolidayAll;
+    st.HolidayNumberOf = Week.HolidayNumberOf;
+    st.HolidayPartOf = Week.HolidayPartOf;
+    st.StartOfWeek = Week.StartOfWeek;
+    st.MonthMode = ComboBoxMonthMode;
+    st.WeekDayMode = Week.WeekDayMode;
+    st.SameSize = CheckBoxSameSize;
+    return st;
+}
+
 void TVeltraConfigForm::SaveCalendarLooks()
 {
     const std::string data = FMainForm->DataFolda.toStdString();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
-        ini.BeginUpdate();
-        ini.WriteColor("Calendar", "BackColor", CalendarBackColor);
-        ini.WriteColor("Calendar", "PanelColor", CalendarPanelColor);
-        ini.WriteColor("Calendar", "HolidayTextColor", ColorBoxHolidayTextColor);
-        ini.WriteColor("Calendar", "DayTextColor", ColorBoxDayTextColor);
-        ini.WriteInteger("Calendar", "AlphaBlendValue", TrackBarAlphaBlend);
-        for (int n = 1; n <= CalendarCount; ++n) {
-            TplCalendarForm *f = CalForm[n];
-            TBackForm *b = ABackForm[n];
-            if (!f || !b)
-                continue;
-            const std::string k = std::to_string(n);
-            ini.WriteColor("Calendar", "BackColor_" + k, f->Calendar->Color());
-            ini.WriteBool("Calendar", "Transparent" + k, IsCalFormTransparent[n]);
-            ini.WriteColor("Calendar", "PanelColor_" + k, f->PanelColor());
-            ini.WriteColor("Calendar", "HolidayTextColor" + k, HolidayTextColor[n]);
-            ini.WriteColor("Calendar", "DayTextColor" + k, QColorToColor(f->Calendar->FontColor()));
-            ini.WriteInteger("Calendar", "AlphaBlendValue_" + k, b->AlphaBlendValue());
-        }
-        ini.EndUpdate();
+        ApplyIniOps(ini, LooksWrites(CurrentLooks()));
         WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
         for (int n = 1; n <= CalendarCount; ++n)
             if (CalForm[n])
                 WriteFontFile(PanelFontPath(data, n),
                               RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
+        FLooksWritten = true;
     } catch (const std::exception &e) {
-        FMainForm->ShowMessage(QString::fromStdString(e.what()));
+        Message(QString::fromStdString(e.what()));
     }
+}
+
+void TVeltraConfigForm::WriteFirstStartLooks()
+{
+    if (FIniExistedAtStart || FLooksWritten)
+        return;
+    // The session may be ending: there is nobody to show a box to.
+    const auto message = Message;
+    Message = [](const QString &text) { std::fprintf(stderr, "Veltra: %s\n", text.toUtf8().constData()); };
+    SaveCalendarLooks();
+    Message = message;
+}
+
+void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
+{
+    WeatherSite = ReadWeatherSite(ini);
+    bool changed = false;
+    const std::string url = ConvertOldWeatherURL(ini.ReadString("Weather", "URL", ""), WeatherSite, changed);
+    LEWeatherURL = QString::fromStdString(url);
+    if (!changed)
+        return;
+    // Written back at once, before the forecast or anything else reads it.
+    try {
+        TIniFile(ConfigIniFile().toStdString()).WriteString("Weather", "URL", url);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "Veltra: %s\n", e.what());
+    }
+}
+
+void TVeltraConfigForm::OpenDialog()
+{
+    if (FMainForm->IsStart())
+        return;
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    Ui->PrepareShow();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TVeltraConfigForm::FormCloseQuery()
+{
+    if (CalendarMonthsConfigChanged && CalForm[1]) {
+        const TMonthsFields tidy = TidyMonthsEdits(CalForm[1]->Calendar->Year(), CalForm[1]->Calendar->Month(),
+                                                   MonthOf(FMainForm->Today()));
+        RadioGroupShowMonth = tidy.ShowMonth;
+        if (tidy.SetYearMonth) {
+            LECalendarYear = QString::number(tidy.Year);
+            LECalendarMonth = QString::number(tidy.Month);
+        }
+        LECalendarMonths = QString::number(CalendarCount);
+        CalendarMonthsConfigChanged = false;
+        Ui->LoadFromFields();
+    }
+    TOptionsState opt;
+    opt.WeatherField = LEWeatherURL.toStdString();
+    opt.AcceptedAddress = SetWeatherURL(opt.WeatherField, WeatherSite);
+    opt.SpeakPlan = CheckBoxSpeakPlan;
+    opt.IsAlarm = CheckBoxAlarm;
+    opt.AlarmTime = ComboBoxAlarmTime;
+    opt.IsTenmetu = CheckBoxScheduleTenmetu;
+    opt.TenmetuTime = ComboBoxScheduleTenmetuTime;
+    bool refused = false;
+    std::vector<TIniOp> ops = LooksWrites(CurrentLooks());
+    const std::vector<TIniOp> options = OptionsWrites(opt, refused);
+    ops.insert(ops.end(), options.begin(), options.end());
+    const std::string data = FMainForm->DataFolda.toStdString();
+    try {
+        TIniFile ini(ConfigIniFile().toStdString());
+        ApplyIniOps(ini, ops);
+        WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
+        for (int n = 1; n <= CalendarCount; ++n)
+            if (CalForm[n])
+                WriteFontFile(PanelFontPath(data, n),
+                              RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
+        FLooksWritten = true;
+    } catch (const std::exception &e) {
+        Message(QString::fromStdString(e.what()));
+    }
+    if (refused) {
+        Message(QStringLiteral("天気予報のURLが不正です。\n天気予報を表示するのなら再度設定してください。\n"
+                               "表示しないならURL欄の文字を削除してください。"));
+        Ui->FocusWeatherField();
+        return false;
+    }
+    if (!LEWeatherURL.isEmpty() && WeatherURLChanged) {
+        FMainForm->GetWeatherTime = FMainForm->Clock.Now();
+        if (GetWeather)
+            GetWeather();
+    }
+    return true;
+}
+
+void TVeltraConfigForm::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TVeltraConfigForm::reject()
+{
+    // Escape closes like the close button: through the close query.
+    close();
+}
+
+void TVeltraConfigForm::LblWeatherURLClick()
+{
+    const std::string accepted = SetWeatherURL(LEWeatherURL.toStdString(), WeatherSite);
+    const QString address = accepted.empty() ? QString::fromStdString(WeatherSite.TopAddress) : LEWeatherURL;
+    if (!OpenWebAddress(address))
+        Message(QString::fromStdString(WeatherSite.Name) + QStringLiteral("に接続できませんでした。"));
+}
+
+void TVeltraConfigForm::SetSameSize(bool sameSize)
+{
+    if (Ui)
+        Ui->SameSizeChanged(sameSize);
+}
+
+void TVeltraConfigForm::RepaintCalendars()
+{
+    for (int n = 1; n <= CalendarCount; ++n)
+        if (CalForm[n])
+            CalForm[n]->Calendar->repaint();
 }
 
 void TVeltraConfigForm::ApplyCalendarFont(int calNo)

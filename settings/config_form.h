@@ -6,6 +6,8 @@
 #include "calendar_window/back_window.h"
 #include "calendar_window/month_grid_model.h"
 #include "calendar_window/month_window.h"
+#include "platform/autostart.h"
+#include "weather_speech/weather_site.h"
 
 #include <QDialog>
 #include <QFont>
@@ -18,6 +20,8 @@ namespace veltra {
 
 class TIniFile;
 class TVeltraMainForm;
+class TConfigDialogUi;
+struct TLooksState;
 
 inline constexpr int kMaxCalendars = 12;
 
@@ -34,10 +38,29 @@ public:
     void FinishCreation();
 
     void SetupCalendarForms();
-    // The months-shown "OK": shows `count` months (windows created on first
-    // need, the others only hidden), stores "Count" and ticks the menu's
-    // count. The count sub-menu and the dialog's first tab both use it.
+    // The months-shown "OK" with `count` in the count field; the count
+    // sub-menu of the tray menu uses it.
     void ApplyCalendarCount(int count);
+    // "OK" of the months group: shows the count of the count field (windows
+    // created on first need, the others only hidden), then stores "Count",
+    // "ShowMonth" and "Month". A bad count only gets a message.
+    void BtnOKClick();
+
+    // The dialog, from the tray menu: first tab, help hidden, values fresh.
+    void OpenDialog();
+    // The close: writes every setting of the dialog; false (and the dialog
+    // stays) when the weather address is refused.
+    bool FormCloseQuery();
+    // At the program's end after a start without "Config.ini", when the
+    // dialog was never closed: the looks the windows were created with, so
+    // the next start shows the same calendar.
+    void WriteFirstStartLooks();
+    // Opens the weather site: the forecast page entered, or the site's top.
+    void LblWeatherURLClick();
+    // "Same size for all", from the dialog or the tray menu item.
+    void SetSameSize(bool sameSize);
+    void RepaintCalendars();
+    TVeltraMainForm *MainForm() const { return FMainForm; }
     void InitDate(TDateTime dd);
     void ChangeCalendarPanelCaption();
     // Month navigation of window 1.
@@ -46,6 +69,7 @@ public:
     // Per-window looks.
     void LoadCalendarLooks(int n, const TIniFile *ini);
     void SaveCalendarLooks();
+    TLooksState CurrentLooks() const;
     void ApplyCalendarFont(int calNo);
     void ApplyCalendarBackColor(int calNo);
 
@@ -82,17 +106,42 @@ public:
     bool CheckBoxScheduleTenmetu = true;
     int ComboBoxScheduleTenmetuTime = 60;
     QString LblFontName;
+    QString LECalendarMonths = QStringLiteral("1");
+    bool CheckBoxStartUp = false;
+
+    bool ConfigChangedByComboBox = false;
+    bool CalendarMonthsConfigChanged = false;
+    bool WeatherURLChanged = false;
+    bool CreateShortCutOk = false;
+    QString ALinkFilePath;
+    // True while stored values are put into the dialog's widgets.
+    bool UiLoading = false;
+    TWeatherSite WeatherSite;
+
+    // Seams: the autostart folder, messages and the forecast's fetch
+    // (assigned by the forecast; empty until it exists).
+    std::unique_ptr<IAutostart> Autostart;
+    std::function<void(const QString &)> Message;
+    std::function<void()> GetWeather;
+    std::unique_ptr<TConfigDialogUi> Ui;
 
     QFont CalendarFont;
     QColor CalendarFontColor;
     QFont SystemFont;
     QColor SystemFontColor;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
 private:
+    void ReadWeatherURL(const TIniFile &ini);
     void CreateCalendarForm(int n, int createdInPass, bool hasIni, const TIniFile *ini);
     void ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide);
 
     TVeltraMainForm *FMainForm;
+    bool FIniExistedAtStart = false;
+    bool FLooksWritten = false;
 };
 
 } // namespace veltra

@@ -165,10 +165,11 @@ private slots:
         }
         TProgram again;
         QCOMPARE(again.Form(1)->geometry(), stored);
-        // A settings file without per-window colours: window 1 starts white.
-        QCOMPARE(again.Form(1)->Color(), 0xFFFFFF);
-        QCOMPARE(again.Config->ComboBoxMonthMode, 0);
-        QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("2026年12月 "));
+        // The end of a first start also stores the looks it started with,
+        // so the calendar does not change its colours or notation by itself.
+        QCOMPARE(again.Form(1)->Color(), 10757677);
+        QCOMPARE(again.Config->ComboBoxMonthMode, 4);
+        QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
     }
 
     void twoWindowsFromTheSettingsFileAndNavigation()

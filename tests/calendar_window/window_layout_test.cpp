@@ -170,3 +170,31 @@ TEST(WindowLayout, CloseWritesLayoutOfShownCalendarsOnly)
 
 } // namespace
 } // namespace veltra
+
+namespace veltra {
+
+TEST(WindowLayout, NewCalendarsFillFreePlacesInsideTheWorkArea)
+{
+    const TRect work{0, 0, 1600, 960};
+    // Twelve months of 300 x 300 next to a first-start month at the corner:
+    // each new one lies inside the work area and over no other.
+    std::vector<TRect> placed{{1100, 460, 500, 500}};
+    for (int c = 0; c < 11; ++c) {
+        const TRect r = PlaceNewCalendar(work, {300, 300}, placed, c);
+        EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right() <= 1600 && r.Bottom() <= 960) << c;
+        for (const TRect &o : placed)
+            EXPECT_FALSE(r.Left < o.Right() && o.Left < r.Right() && r.Top < o.Bottom() && o.Top < r.Bottom())
+                << "month " << c + 2 << " over another";
+        placed.push_back(r);
+    }
+    EXPECT_EQ(placed[1], (TRect{0, 0, 300, 300}));
+    EXPECT_EQ(placed[2], (TRect{300, 0, 300, 300}));
+
+    // No room left: a cascade that still stays inside; a window larger than
+    // the work area is cut to it.
+    const TRect full = PlaceNewCalendar({0, 0, 400, 400}, {300, 300}, {{0, 0, 400, 400}}, 2);
+    EXPECT_EQ(full, (TRect{70, 70, 300, 300}));
+    EXPECT_EQ(PlaceNewCalendar({10, 20, 800, 600}, {1000, 700}, {}, 0), (TRect{10, 20, 800, 600}));
+}
+
+} // namespace veltra

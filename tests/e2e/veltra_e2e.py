@@ -45,10 +45,10 @@ class Looks:
 # Without any "Config.ini" every month takes the settings dialog's initial
 # colours and a lime caption.
 FIRST_START_LOOKS = Looks("first start", back=10757677, header=14579830, caption=0x00FF00)
-# Once "Config.ini" exists, a month without colour keys of its own is white
-# with a money-green header, its caption in the weekday colour.
+# The end of a first start stores the looks it started with, so the restart
+# shows the same colours (with the opacity the wheel left).
 def STORED_LOOKS(alpha):
-    return Looks("restart", back=0xFFFFFF, header=12639424, caption=12042541, alpha=alpha)
+    return Looks("restart", back=10757677, header=14579830, caption=0x00FF00, alpha=alpha)
 
 FIRST_SIZE = 500
 

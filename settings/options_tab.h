@@ -1,0 +1,71 @@
+// Third tab: starting at log-in, the weather address, speech, and the alarm
+// and blink lead times.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+
+namespace veltra {
+
+class TVeltraConfigForm;
+
+// The address field: an address dragged from a browser replaces its text.
+class TUrlDropEdit : public QLineEdit {
+public:
+    explicit TUrlDropEdit(QWidget *parent) : QLineEdit(parent) {}
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+};
+
+// Bold, underlined, fuchsia; yellow while the pointer is over it.
+class TLinkLabel : public QLabel {
+public:
+    explicit TLinkLabel(QWidget *parent);
+    std::function<void()> OnClick;
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void SetTextColor(const QColor &color);
+};
+
+class TOptionsTab : public QWidget {
+public:
+    TOptionsTab(TVeltraConfigForm &form, QWidget *parent);
+
+    void LoadFromFields();
+    void CheckBoxStartUpClick(bool checked);
+
+    QCheckBox *CheckBoxStartUp = nullptr;
+    QLabel *LblWeather = nullptr;
+    TUrlDropEdit *LEWeatherURL = nullptr;
+    TLinkLabel *LblWeatherURL = nullptr;
+    QLabel *Label10 = nullptr;
+    QCheckBox *CheckBoxSpeakPlan = nullptr;
+    QLabel *LblMsgAboutSpeak = nullptr;
+    QCheckBox *CheckBoxAlarm = nullptr;
+    QComboBox *ComboBoxAlarmTime = nullptr;
+    QCheckBox *CheckBoxScheduleTenmetu = nullptr;
+    QComboBox *ComboBoxScheduleTenmetuTime = nullptr;
+    QLabel *LblAboutAlarm = nullptr;
+
+private:
+    bool Quiet() const;
+    void StopBlinking();
+
+    TVeltraConfigForm &F;
+};
+
+} // namespace veltra
