@@ -465,9 +465,21 @@ void TVeltraMainForm::OnCalendarPanelClickEvent(TplCalendarForm *form)
     form->Panel->setFocus();
 }
 
-void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &)
+void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &gridPos)
 {
+    if (FIsStart || IsEditorVisible())
+        return;
     ActiveCalFormNo = form->Tag;
+    form->Calendar->setFocus();
+    const int day = form->Calendar->DayAtPoint(gridPos);
+    if (day < 1 || !Windows.OpenScheduleEditor)
+        return;
+    ScheduleFormNo = form->Tag;
+    TempScheduleDate = EncodeDate(form->Calendar->Year(), form->Calendar->Month(), day);
+    // Shift at the click opens the every-year entry of the month and day.
+    const bool yearly =
+        Keys.IsKeyDown(TKey::Shift) || QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    Windows.OpenScheduleEditor(form->Tag, TempScheduleDate, yearly);
 }
 
 void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos)
