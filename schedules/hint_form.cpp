@@ -166,6 +166,8 @@ void THintForm::SetContent(const QString &title, const QString &description, con
                                                         : QStringLiteral("color: red;"));
     LblTitle->setText(title);
     LblTitle->adjustSize();
+    // Named after what it says, for screen readers and window lists.
+    setWindowTitle(QStringLiteral("Veltra day popup: ") + title);
     LblDescription->setText(description);
     const int descHeight = description.isEmpty() ? 0 : LblDescription->heightForWidth(kDescriptionWidth);
     LblDescription->resize(kDescriptionWidth, std::max(descHeight, 0));

@@ -37,8 +37,10 @@ TSearchScheduleForm::TSearchScheduleForm(TVeltraMainForm &mainForm) : QDialog(nu
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(740, 463);
-    setStyleSheet(QStringLiteral("TSearchScheduleForm { background: #C0DCC0; }"));
+    // Pale green with dark text, whatever the program's theme says.
     setObjectName(QStringLiteral("TSearchScheduleForm"));
+    setStyleSheet(QStringLiteral("#TSearchScheduleForm { background: #C0DCC0; }"
+                                 "#TSearchScheduleForm > QLabel, QGroupBox, QRadioButton { color: black; }"));
 
     auto *label = new QLabel(QStringLiteral("検索文字:"), this);
     label->setFont(PixelFont(13, true));
@@ -61,6 +63,7 @@ TSearchScheduleForm::TSearchScheduleForm(TVeltraMainForm &mainForm) : QDialog(nu
     RadioGroupSortMode = new QGroupBox(QStringLiteral("並び順"), this);
     RadioGroupSortMode->setGeometry(8, 65, 185, 49);
     auto *row = new QHBoxLayout(RadioGroupSortMode);
+    row->setContentsMargins(8, 14, 8, 2);
     SortButtons = new QButtonGroup(this);
     const char *items[] = {"古い順", "新しい順"};
     for (int i = 0; i < 2; ++i) {
