@@ -8,6 +8,9 @@
 #include "platform/single_instance.h"
 #include "platform/x11_desktop.h"
 #include "settings/config_form.h"
+#ifdef VELTRA_HAVE_SCHEDULES
+#include "schedules/schedule_windows.h"
+#endif
 
 #include <QApplication>
 #include <QFont>
@@ -94,6 +97,9 @@ int main(int argc, char *argv[])
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, day popup, schedule editor and search window are
     // created here, in that order, once they exist.
+#ifdef VELTRA_HAVE_SCHEDULES
+    veltra::TScheduleWindows scheduleWindows(mainForm);
+#endif
     if (veltra::TSignalWatcher::Requested())
         mainForm.Close();
 

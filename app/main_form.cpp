@@ -489,7 +489,9 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
     TempScheduleDate = day;
     HintShowTime = 0;
     if (Windows.OpenScheduleEditor)
-        Windows.OpenScheduleEditor(form->Tag, day, Keys.IsKeyDown(TKey::Shift));
+        Windows.OpenScheduleEditor(form->Tag, day,
+                                   Keys.IsKeyDown(TKey::Shift) ||
+                                       QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
 }
 
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)

@@ -1,0 +1,353 @@
+#include "schedules/schedule_form.h"
+
+#include "app/main_form.h"
+#include "app/open_address.h"
+#include "calendar_window/color_math.h"
+#include "rules/holidays.h"
+#include "schedules/day_popup_text.h"
+#include "schedules/schedule_boxes.h"
+#include "schedules/schedule_editor_content.h"
+#include "schedules/schedule_store.h"
+#include "settings/config_form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextBlock>
+
+#include <cmath>
+
+namespace veltra {
+namespace {
+
+QFont PixelFont(const char *family, int pixels)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// The store keeps CR LF; the text field keeps LF.
+QString ToFieldText(const std::string &storeText)
+{
+    QString t = QString::fromStdString(storeText);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+QColor ToQColor(int c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+int FromQColor(const QColor &c)
+{
+    return MakeColor(c.red(), c.green(), c.blue());
+}
+
+} // namespace
+
+TScheduleForm::TScheduleForm(TVeltraMainForm &mainForm) : QDialog(nullptr), FMainForm(mainForm)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(290, 318);
+    setFont(PixelFont("Tahoma", 11));
+
+    MemoSchedule = new QPlainTextEdit(this);
+    MemoSchedule->setGeometry(5, 3, 277, 198);
+    MemoSchedule->setFont(PixelFont("Tahoma", 12));
+    MemoSchedule->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoSchedule->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoSchedule->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoSchedule->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FFFBF0; color: black; }"));
+    MemoSchedule->setToolTip(QStringLiteral(
+        "URLを\"[]\"で囲って書いておけばダブルクリックでそのサイトを表示します。\r\n"
+        "予定時刻を[21:03] というように\"[]\"で囲って24時間制で数字と\":\"で書けば、予定時刻の前にアラームを表示できます。"));
+    MemoSchedule->viewport()->installEventFilter(this);
+
+    BtnSaveSchedule = new QPushButton(QStringLiteral("予定の保存"), this);
+    BtnSaveSchedule->setGeometry(201, 207, 81, 24);
+
+    CheckBoxIsHoliday = new QCheckBox(QStringLiteral("休日"), this);
+    CheckBoxIsHoliday->setGeometry(8, 223, 57, 17);
+    CheckBoxIsHoliday->setFont(PixelFont("Tahoma", 13));
+    CheckBoxIsHoliday->setStyleSheet(QStringLiteral("QCheckBox { color: red; background: #FFFBF0; }"));
+
+    CheckBoxDayBackColor = new QCheckBox(QStringLiteral("この日の背景色を変更する"), this);
+    CheckBoxDayBackColor->setGeometry(8, 246, 154, 17);
+
+    PanelDayBackColor = new QPushButton(this);
+    PanelDayBackColor->setGeometry(168, 246, 18, 17);
+    PanelDayBackColor->setFlat(true);
+    PanelDayBackColor->setAutoFillBackground(true);
+    SetSwatch(0xFFFFFF);
+
+    RadioGroupMark = new QGroupBox(QStringLiteral("マーク"), this);
+    RadioGroupMark->setGeometry(5, 269, 277, 41);
+    RadioGroupMark->setFont(PixelFont("Tahoma", 12));
+    auto *row = new QHBoxLayout(RadioGroupMark);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(2);
+    MarkButtons = new QButtonGroup(this);
+    const char *marks[] = {"なし", "○", "□", "△", "X", "◇"};
+    for (int i = 0; i < 6; ++i) {
+        auto *b = new QRadioButton(QString::fromUtf8(marks[i]), RadioGroupMark);
+        MarkButtons->addButton(b, i);
+        row->addWidget(b);
+    }
+    MarkButtons->button(0)->setChecked(true);
+
+    PickColor = [](const QColor &initial) -> std::optional<QColor> {
+        const QColor c = QColorDialog::getColor(initial, nullptr, QString(), QColorDialog::DontUseNativeDialog);
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    };
+    AskSaveOnClose = [this] {
+        return QMessageBox::question(this, QStringLiteral("ヴェルトラ"),
+                                     QStringLiteral("スケジュールが変更されていますが、保存しますか?"),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    OpenAddress = [](const QString &address) { return OpenWebAddress(address); };
+
+    connect(BtnSaveSchedule, &QPushButton::clicked, this, [this] { BtnSaveScheduleClick(); });
+    connect(MemoSchedule, &QPlainTextEdit::textChanged, this, [this] {
+        if (!CheckBoxIsHolidayChangedByProc)
+            IsScheduleSaved = false;
+    });
+    connect(CheckBoxIsHoliday, &QCheckBox::clicked, this, &TScheduleForm::CheckBoxIsHolidayClick);
+    connect(CheckBoxDayBackColor, &QCheckBox::clicked, this, &TScheduleForm::CheckBoxDayBackColorClick);
+    connect(PanelDayBackColor, &QPushButton::clicked, this, &TScheduleForm::PanelDayBackColorClick);
+    // idClicked comes only from the person's choice, never from setChecked.
+    connect(MarkButtons, &QButtonGroup::idClicked, this, [this] { RadioGroupMarkClick(); });
+}
+
+int TScheduleForm::WindowColor() const
+{
+    const int n = FMainForm.ActiveCalFormNo;
+    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.ConfigForm->CalForm[n])
+        return FMainForm.ConfigForm->CalForm[n]->Color();
+    return 0xFFFFFF;
+}
+
+void TScheduleForm::SetSwatch(int colour)
+{
+    FSwatch = colour;
+    PanelDayBackColor->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid gray; }").arg(ToQColor(colour).name()));
+}
+
+QString TScheduleForm::MemoText() const
+{
+    QString t = MemoSchedule->toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
+{
+    FMainForm.TempScheduleDate = std::floor(date);
+    FMainForm.ScheduleFormNo = calNo;
+    IsAllways = yearly;
+    FormInit();
+    if (FMainForm.Windows.SpeakDay)
+        FMainForm.Windows.SpeakDay(FMainForm.TempScheduleDate);
+    QCoreApplication::processEvents();
+    QScreen *screen = nullptr;
+    if (FMainForm.ConfigForm && calNo >= 1 && calNo <= kMaxCalendars && FMainForm.ConfigForm->CalForm[calNo])
+        screen = FMainForm.ConfigForm->CalForm[calNo]->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect s = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(s.left() + (s.width() - outer.width()) / 2, s.top() + (s.height() - outer.height()) / 2);
+    }
+    IsScheduleSaved = true;
+    show();
+    raise();
+    activateWindow();
+    MemoSchedule->setFocus();
+}
+
+void TScheduleForm::FormInit()
+{
+    CheckBoxIsHolidayChangedByProc = true;
+    const TDateTime d = FMainForm.TempScheduleDate;
+    TWeeklyHolidays week;
+    const TWeekSettings &ws = FMainForm.WeekSettings();
+    week.All = ws.HolidayAll;
+    week.PartOf = ws.HolidayPartOf;
+    week.NumberOf = ws.HolidayNumberOf;
+    std::string holidayName;
+    const bool national = IsHoliday(d, holidayName);
+    TEditorContent c;
+    if (FMainForm.ScheduleStore)
+        c = ScheduleEditorContent(*FMainForm.ScheduleStore, d, IsAllways, week, national);
+
+    setWindowTitle(QString::fromStdString(c.Caption));
+    MemoSchedule->setPlainText(ToFieldText(c.Text));
+    MarkButtons->button(c.Mark >= 0 && c.Mark <= 5 ? c.Mark : 0)->setChecked(true);
+    CheckBoxIsHoliday->setEnabled(!IsAllways);
+    if (!IsAllways)
+        CheckBoxIsHoliday->setChecked(c.Holiday);
+    CheckBoxDayBackColorChangedByProc = true;
+    CheckBoxDayBackColor->setChecked(c.Colour.has_value());
+    CheckBoxDayBackColorChangedByProc = false;
+    SetSwatch(c.Colour ? *c.Colour : WindowColor());
+    QCoreApplication::processEvents();
+    CheckBoxIsHolidayChangedByProc = false;
+}
+
+bool TScheduleForm::BtnSaveScheduleClick()
+{
+    if (FMainForm.IsStart() || CheckBoxIsHolidayChangedByProc || !FMainForm.ScheduleStore)
+        return false;
+    TScheduleStore &store = *FMainForm.ScheduleStore;
+    const TDateTime d = FMainForm.TempScheduleDate;
+    const int mark = std::max(0, MarkButtons->checkedId());
+    const int colour = FSwatch == WindowColor() ? -1 : FSwatch;
+    const std::string text = MemoText().toStdString();
+    try {
+        int y, m, day;
+        DecodeDate(d, y, m, day);
+        if (IsAllways)
+            store.SaveYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day), TrimText(text),
+                                  mark, colour);
+        else
+            store.SaveDayEntry(d, DatedTextToSave(store, d, text), mark, colour);
+    } catch (const std::exception &e) {
+        ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
+        return false;
+    }
+    FMainForm.IsAlarming = false;
+    const bool ticking = FMainForm.Timer1.isActive();
+    FMainForm.Timer1.stop();
+    if (FMainForm.IsScheduleTenmetuDoing) {
+        FMainForm.IsScheduleTenmetuDoing = false;
+        FMainForm.IsTenmetuColor = false;
+        FMainForm.RepaintOneDayCalendar(FMainForm.TenmetuDay);
+    }
+    // A yearly entry can be today's or tomorrow's in any year shown, so both
+    // lists are rebuilt whatever day was edited.
+    const TDateTime today = FMainForm.Today();
+    GetOneDaySchedule(store, today, today, FMainForm.TodayScheduleSL, FMainForm.TomorrowScheduleSL);
+    GetOneDaySchedule(store, today + 1, today, FMainForm.TodayScheduleSL, FMainForm.TomorrowScheduleSL);
+    if (ticking)
+        FMainForm.Timer1.start();
+    RepaintCalendar();
+    IsScheduleSaved = true;
+    return true;
+}
+
+void TScheduleForm::RepaintCalendar()
+{
+    const int n = FMainForm.ScheduleFormNo;
+    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.ConfigForm->CalForm[n])
+        FMainForm.ConfigForm->CalForm[n]->Calendar->update();
+}
+
+void TScheduleForm::CheckBoxIsHolidayClick(bool checked)
+{
+    if (FMainForm.IsStart() || CheckBoxIsHolidayChangedByProc)
+        return;
+    if (!IsAllways && FMainForm.ScheduleStore) {
+        try {
+            FMainForm.ScheduleStore->SavePersonalHoliday(FMainForm.TempScheduleDate, checked);
+        } catch (const std::exception &e) {
+            ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
+        }
+    }
+    RepaintCalendar();
+}
+
+void TScheduleForm::RadioGroupMarkClick()
+{
+    if (CheckBoxIsHolidayChangedByProc)
+        return;
+    BtnSaveScheduleClick();
+    BtnSaveSchedule->setFocus();
+}
+
+void TScheduleForm::PanelDayBackColorClick()
+{
+    if (CheckBoxIsHolidayChangedByProc)
+        return;
+    const auto picked = PickColor ? PickColor(FLastPicked) : std::nullopt;
+    if (!picked)
+        return;
+    FLastPicked = *picked;
+    CheckBoxDayBackColorChangedByProc = true;
+    CheckBoxDayBackColor->setChecked(true);
+    SetSwatch(FromQColor(*picked));
+    BtnSaveScheduleClick();
+    CheckBoxDayBackColorChangedByProc = false;
+}
+
+void TScheduleForm::CheckBoxDayBackColorClick(bool checked)
+{
+    if (CheckBoxDayBackColorChangedByProc || CheckBoxIsHolidayChangedByProc)
+        return;
+    if (checked) {
+        PanelDayBackColorClick();
+        return;
+    }
+    SetSwatch(WindowColor());
+    BtnSaveScheduleClick();
+}
+
+void TScheduleForm::MemoScheduleDblClick()
+{
+    const QString line = MemoSchedule->textCursor().block().text();
+    const auto addresses = BracketedAddresses(line.toStdString());
+    if (addresses.empty())
+        return;
+    if (!OpenAddress(QString::fromStdString(addresses.front())))
+        ShowScheduleBox(QMessageBox::Warning, QStringLiteral("指定URLへの接続に失敗しました。"));
+}
+
+bool TScheduleForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MemoSchedule->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // Let the field select the word and move the caret first.
+        const bool handled = QDialog::eventFilter(watched, event);
+        QMetaObject::invokeMethod(this, [this] { MemoScheduleDblClick(); }, Qt::QueuedConnection);
+        return handled;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TScheduleForm::closeEvent(QCloseEvent *event)
+{
+    if (!IsScheduleSaved) {
+        if (AskSaveOnClose && AskSaveOnClose()) {
+            // A failed save keeps the editor open, so nothing typed is lost.
+            if (!BtnSaveScheduleClick()) {
+                event->ignore();
+                return;
+            }
+        } else {
+            IsScheduleSaved = true;
+        }
+    }
+    // Not QDialog's own close handling: it would come back through reject().
+    event->accept();
+}
+
+void TScheduleForm::reject()
+{
+    // Escape goes through the same question as the close box.
+    close();
+}
+
+} // namespace veltra

@@ -1,0 +1,76 @@
+// The schedule editor: the text, mark, colour and holiday of one day, or the
+// every-year entry of its month and day.
+#pragma once
+
+#include "platform/date_time.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace veltra {
+
+class TVeltraMainForm;
+
+class TScheduleForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TScheduleForm(TVeltraMainForm &mainForm);
+
+    // Fills the editor for `date` and shows it above the calendars, in the
+    // middle of calendar `calNo`'s screen.
+    void Open(int calNo, TDateTime date, bool yearly);
+    void FormInit();
+    // Stores the whole entry. A failure is told to the person and the text
+    // stays in the editor, still counting as unsaved.
+    bool BtnSaveScheduleClick();
+    void PanelDayBackColorClick();
+
+    // The editor's text with CR LF line breaks, as the store takes it.
+    QString MemoText() const;
+
+    bool IsAllways = false;
+    bool IsScheduleSaved = true;
+
+    QPlainTextEdit *MemoSchedule = nullptr;
+    QPushButton *BtnSaveSchedule = nullptr;
+    QCheckBox *CheckBoxIsHoliday = nullptr;
+    QCheckBox *CheckBoxDayBackColor = nullptr;
+    QPushButton *PanelDayBackColor = nullptr;
+    QGroupBox *RadioGroupMark = nullptr;
+    QButtonGroup *MarkButtons = nullptr;
+
+    // Seams for the dialogs the editor opens; tests answer them.
+    std::function<std::optional<QColor>(const QColor &initial)> PickColor;
+    std::function<bool()> AskSaveOnClose;
+    std::function<bool(const QString &address)> OpenAddress;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetSwatch(int colour);
+    int WindowColor() const;
+    void CheckBoxIsHolidayClick(bool checked);
+    void CheckBoxDayBackColorClick(bool checked);
+    void RadioGroupMarkClick();
+    void MemoScheduleDblClick();
+    void RepaintCalendar();
+
+    TVeltraMainForm &FMainForm;
+    bool CheckBoxDayBackColorChangedByProc = false;
+    bool CheckBoxIsHolidayChangedByProc = false;
+    int FSwatch = 0xFFFFFF;
+    QColor FLastPicked = Qt::white;
+};
+
+} // namespace veltra

@@ -1,0 +1,178 @@
+#include "schedules/schedule_search.h"
+
+#include "schedules/day_popup_text.h"
+#include "schedules/schedule_editor_content.h"
+#include "schedules/schedule_store.h"
+
+#include <algorithm>
+
+namespace veltra {
+namespace {
+
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+char32_t FoldChar(char32_t c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 0x20;
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
+        return c + 0x20;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    if (c >= 0xFF21 && c <= 0xFF3A)
+        return c + 0x20;
+    return c;
+}
+
+bool ContainsAll(const std::string &foldedLine, const std::vector<std::string> &foldedWords)
+{
+    return std::all_of(foldedWords.begin(), foldedWords.end(),
+                       [&](const std::string &w) { return foldedLine.find(w) != std::string::npos; });
+}
+
+std::string CommaCell(const std::string &cell)
+{
+    if (cell.find_first_of(" ,\"") == std::string::npos && !cell.empty())
+        return cell;
+    std::string out = "\"";
+    for (char c : cell) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string FoldCase(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out += s[i++];
+            continue;
+        }
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto cb = static_cast<unsigned char>(s[i + k]);
+            if ((cb & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out += s[i++];
+            continue;
+        }
+        AppendUtf8(out, FoldChar(c));
+        i += len;
+    }
+    return out;
+}
+
+std::vector<std::string> SearchWords(std::string_view text)
+{
+    std::string t(text);
+    for (auto p = t.find(kIdeographicSpace); p != std::string::npos; p = t.find(kIdeographicSpace, p))
+        t.replace(p, kIdeographicSpace.size(), " ");
+    std::vector<std::string> words;
+    std::size_t p = 0;
+    const std::string trimmed = TrimText(t);
+    while (p < trimmed.size()) {
+        const auto e = trimmed.find(' ', p);
+        const std::string w = trimmed.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        if (!w.empty())
+            words.push_back(w);
+        if (e == std::string::npos)
+            break;
+        p = e + 1;
+    }
+    return words;
+}
+
+std::vector<TSearchHit> SearchSchedules(const TScheduleStore &store, const std::vector<std::string> &words,
+                                        int currentYear)
+{
+    std::vector<TSearchHit> hits;
+    if (words.empty())
+        return hits;
+    std::vector<std::string> folded;
+    for (const auto &w : words)
+        folded.push_back(FoldCase(w));
+    for (const TSchedule &r : store.Schedule) {
+        for (std::size_t k = 0; k < r.Date.size(); ++k) {
+            for (const std::string &line : r.SL[k]) {
+                if (ContainsAll(FoldCase(line), folded))
+                    hits.push_back({SlashDate(r.Date[k]), line, r.Date[k], false});
+            }
+        }
+    }
+    for (const TAllwaysSchedule &y : store.AllwaysSchedule) {
+        const std::string date =
+            std::to_string(currentYear) + "/" + std::to_string(y.Month) + "/" + std::to_string(y.Day);
+        TDateTime d = 0;
+        // 29 February in a common year opens on the 28th.
+        if (!TryEncodeDate(currentYear, y.Month, y.Day, d))
+            TryEncodeDate(currentYear, y.Month, DaysInMonth(currentYear, y.Month), d);
+        for (const std::string &line : y.SL)
+            if (ContainsAll(FoldCase(line), folded))
+                hits.push_back({date, line, d, true});
+    }
+    return hits;
+}
+
+std::string SearchSortKey(const TSearchHit &hit)
+{
+    return hit.DateText + "," + CommaCell(hit.DateText) + "," + CommaCell(hit.Line);
+}
+
+void SortSearchHits(std::vector<TSearchHit> &hits, bool newestFirst)
+{
+    if (hits.size() < 2)
+        return;
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        keys.emplace_back(FoldCase(SearchSortKey(hits[i])), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (newestFirst)
+        std::reverse(keys.begin(), keys.end());
+    std::vector<TSearchHit> sorted;
+    sorted.reserve(hits.size());
+    for (const auto &k : keys)
+        sorted.push_back(std::move(hits[k.second]));
+    hits = std::move(sorted);
+}
+
+} // namespace veltra

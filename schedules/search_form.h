@@ -1,0 +1,49 @@
+// The schedule search: lines holding every word typed, with their dates.
+#pragma once
+
+#include "schedules/schedule_search.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace veltra {
+
+class TVeltraMainForm;
+
+class TSearchScheduleForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSearchScheduleForm(TVeltraMainForm &mainForm);
+
+    // Shows the window in the middle of the screen; the last results stay.
+    void Open();
+    void BtnSearchClick();
+    void RadioGroupSortModeClick();
+
+    QLineEdit *LESearchText = nullptr;
+    QPushButton *BtnSearch = nullptr;
+    QGroupBox *RadioGroupSortMode = nullptr;
+    QButtonGroup *SortButtons = nullptr;
+    QTableWidget *StringGridSearchResult = nullptr;
+
+    const std::vector<TSearchHit> &Hits() const { return FHits; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FillGrid();
+    void OpenHit(int row);
+
+    TVeltraMainForm &FMainForm;
+    std::vector<TSearchHit> FHits;
+};
+
+} // namespace veltra

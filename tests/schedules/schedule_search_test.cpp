@@ -1,0 +1,81 @@
+#include "schedules/schedule_search.h"
+
+#include "schedules/schedule_store.h"
+#include "settings/data_folder.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace veltra {
+namespace {
+
+TEST(ScheduleSearch, WordsAreSplitAtAsciiAndIdeographicSpaces)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SearchWords("会議　東京"), (V{"会議", "東京"}));
+    EXPECT_EQ(SearchWords("  a  b　　c "), (V{"a", "b", "c"}));
+    EXPECT_EQ(SearchWords("　 "), V{});
+}
+
+TEST(ScheduleSearch, CaseFoldingCoversFullWidthLatin)
+{
+    EXPECT_EQ(FoldCase("ABC Ａｂｃ ÄΩЖ 会議"), "abc ａｂｃ äωж 会議");
+    EXPECT_EQ(FoldCase(std::string("\xFF" "A\xE3", 3)), std::string("\xFF" "a\xE3", 3));
+}
+
+class ScheduleSearchStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateDataFolder(Data));
+        Store.SaveDayEntry(EncodeDate(2019, 3, 5), "会議 東京\r\n会議 大阪\r\nABC review", 0, -1);
+        Store.SaveDayEntry(EncodeDate(2019, 12, 31), "東京で会議", 0, -1);
+        Store.SaveYearlyEntry(3, 5, "誕生日の会議 東京", 0, -1);
+    }
+    std::vector<std::string> Lines(const std::vector<TSearchHit> &hits)
+    {
+        std::vector<std::string> out;
+        for (const auto &h : hits)
+            out.push_back(h.DateText + " " + h.Line);
+        return out;
+    }
+    test::TTempFolder Dir;
+    std::string Data = DataFolderOf(Dir.Path());
+    TScheduleStore Store{Data};
+};
+
+TEST_F(ScheduleSearchStoreTest, HitsAreLinesHoldingEveryWord)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Lines(SearchSchedules(Store, SearchWords("会議　東京"), 2019)),
+              (V{"2019/03/05 会議 東京", "2019/12/31 東京で会議", "2019/3/5 誕生日の会議 東京"}));
+    EXPECT_EQ(Lines(SearchSchedules(Store, SearchWords("abc"), 2019)), (V{"2019/03/05 ABC review"}));
+    EXPECT_EQ(Lines(SearchSchedules(Store, SearchWords("ａｂｃ"), 2019)), V{});
+    EXPECT_EQ(Lines(SearchSchedules(Store, SearchWords("名古屋"), 2019)), V{});
+}
+
+TEST_F(ScheduleSearchStoreTest, SortByTextKeysOldestOrNewestFirst)
+{
+    auto hits = SearchSchedules(Store, SearchWords("会議"), 2019);
+    SortSearchHits(hits, false);
+    // The yearly 2019/3/5 sorts after 2019/12/31 because "3" follows "1".
+    EXPECT_EQ(Lines(hits), (std::vector<std::string>{"2019/03/05 会議 大阪", "2019/03/05 会議 東京",
+                                                     "2019/12/31 東京で会議", "2019/3/5 誕生日の会議 東京"}));
+    SortSearchHits(hits, true);
+    EXPECT_EQ(Lines(hits).front(), "2019/3/5 誕生日の会議 東京");
+    EXPECT_EQ(Lines(hits).back(), "2019/03/05 会議 大阪");
+}
+
+TEST(ScheduleSearchSort, KeysQuoteCellsAndLinesSurviveWhole)
+{
+    EXPECT_EQ(SearchSortKey({"2019/03/05", "a,b \"c\"", 0, false}), "2019/03/05,2019/03/05,\"a,b \"\"c\"\"\"");
+    const std::string longLine(300, 'x');
+    std::vector<TSearchHit> hits{{"2019/03/06", "say \"hi\", then go", 0, false},
+                                 {"2019/03/05", longLine + ",\"", 0, false}};
+    SortSearchHits(hits, false);
+    EXPECT_EQ(hits[0].Line, longLine + ",\"");
+    EXPECT_EQ(hits[1].Line, "say \"hi\", then go");
+}
+
+} // namespace
+} // namespace veltra
