@@ -93,7 +93,8 @@ def main():
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()
-    server.shutdown()
+    # Handlers may be stuck in a slow or endless answer; nothing to tidy up.
+    os._exit(0)
 
 
 if __name__ == '__main__':

@@ -137,6 +137,8 @@ class TWeatherSpeechNetTest : public QObject {
 private:
     QTemporaryDir FRoot;
     QString FCert, FKey;
+    // Python takes its time to start, so both servers serve every test.
+    std::unique_ptr<TServer> FPlain, FTls;
 
     // The full page with its icons moved to this server.
     QByteArray LocalPage(const QString &extraIcon = {})
@@ -172,17 +174,23 @@ private slots:
                        "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", FKey, "-out", FCert});
         QVERIFY(openssl.waitForFinished(60000));
         QCOMPARE(openssl.exitCode(), 0);
+        FPlain = std::make_unique<TServer>(root);
+        FTls = std::make_unique<TServer>(root, FCert, FKey);
+        QVERIFY(FPlain->Port > 0 && FTls->Port > 0);
+    }
+
+    void cleanupTestCase()
+    {
+        FPlain.reset();
+        FTls.reset();
     }
 
     void forecastOverHttpAndHttps()
     {
-        TServer plain(FRoot.path());
-        TServer tls(FRoot.path(), FCert, FKey);
-        QVERIFY(plain.Port > 0 && tls.Port > 0);
         const struct {
             const char *scheme;
             int port;
-        } servers[] = {{"http", plain.Port}, {"https", tls.Port}};
+        } servers[] = {{"http", FPlain->Port}, {"https", FTls->Port}};
         for (const auto &s : servers) {
             const QString prefix = QStringLiteral("%1://127.0.0.1:%2/forecast/").arg(s.scheme).arg(s.port);
             TForecastRig rig(prefix);
@@ -208,7 +216,7 @@ private slots:
         }
 
         // A certificate the machine does not trust is a failed fetch, silently.
-        const QString prefix = QStringLiteral("https://127.0.0.1:%1/forecast/").arg(tls.Port);
+        const QString prefix = QStringLiteral("https://127.0.0.1:%1/forecast/").arg(FTls->Port);
         TForecastRig untrusted(prefix);
         QVERIFY(untrusted.Fetch(prefix + "1/2/3/4/"));
         QCOMPARE(untrusted.TryCount, 1);
@@ -218,8 +226,7 @@ private slots:
 
     void badAnswersAreFailedFetches()
     {
-        TServer server(FRoot.path());
-        const QString prefix = QStringLiteral("http://127.0.0.1:%1/").arg(server.Port);
+        const QString prefix = QStringLiteral("http://127.0.0.1:%1/").arg(FPlain->Port);
         TForecastRig rig(prefix);
         // Slow to answer, never-ending, redirected, an error status, an empty page.
         const char *pages[] = {"slow/a/b/c/", "endless/a/b/c/", "redirect-to/forecast/1/2/",
@@ -248,8 +255,7 @@ private slots:
 
     void failedIconKeepsThePicturesAndNoHalfFile()
     {
-        TServer server(FRoot.path());
-        const QString prefix = QStringLiteral("http://127.0.0.1:%1/forecast/").arg(server.Port);
+        const QString prefix = QStringLiteral("http://127.0.0.1:%1/forecast/").arg(FPlain->Port);
         TForecastRig rig(prefix);
         QVERIFY(rig.Fetch(prefix + "1/2/3/4/"));
         const QImage before = rig.Forecast->Picture(5);
@@ -272,8 +278,7 @@ private slots:
 
     void oneFetchAtATime()
     {
-        TServer server(FRoot.path());
-        const QString prefix = QStringLiteral("http://127.0.0.1:%1/").arg(server.Port);
+        const QString prefix = QStringLiteral("http://127.0.0.1:%1/").arg(FPlain->Port);
         TForecastRig rig(prefix);
         rig.Entered = prefix + "slow/a/b/c/";
         QSignalSpy finished(rig.Forecast.get(), &TWeatherForecast::Finished);
@@ -306,7 +311,6 @@ private slots:
         QFETCH(QString, site);
         QFETCH(QString, text);
         QFETCH(bool, button);
-        TServer server(FRoot.path());
         TMakerSite maker;
         if (site.isEmpty()) {
             // A port nobody listens on.
@@ -314,7 +318,7 @@ private slots:
             QVERIFY(closed.listen(QHostAddress::LocalHost));
             maker.Address = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()).toStdString();
         } else {
-            maker.Address = QStringLiteral("http://127.0.0.1:%1/%2").arg(server.Port).arg(site).toStdString();
+            maker.Address = QStringLiteral("http://127.0.0.1:%1/%2").arg(FPlain->Port).arg(site).toStdString();
         }
         TVeltraVersionForm form(maker);
         QStringList opened;
