@@ -93,10 +93,11 @@ void THttpClient::Start(const QUrl &url, bool head, const THttpLimits &limits, T
 
     FReply = head ? FManager.head(request) : FManager.get(request);
     QNetworkReply *reply = FReply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, head] {
         FConnectTimer->stop();
+        // A HEAD answer names the size of a body it does not send.
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > FLimits.MaxBytes)
+        if (!head && length.isValid() && length.toLongLong() > FLimits.MaxBytes)
             Finish(QStringLiteral("受信データが大きすぎます。"));
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {

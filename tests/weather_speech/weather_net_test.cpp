@@ -164,7 +164,8 @@ private slots:
         WriteAll(root + "/small/400.png", kGif);
         WriteAll(root + "/site/index.html", "maker");
         WriteAll(root + "/newest/index.html", "maker");
-        WriteAll(root + "/newest/Veltra177.zip", "zip");
+        // Bigger than anything a probe would read: its HEAD must still count.
+        WriteAll(root + "/newest/Veltra177.zip", QByteArray(512 * 1024, 'z'));
 
         FCert = root + "/cert.pem";
         FKey = root + "/key.pem";
@@ -291,6 +292,32 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(rig.TryCount, 1);
+    }
+
+    void changedAddressIsFetchedAtTheNextTick()
+    {
+        const QString prefix = QStringLiteral("http://127.0.0.1:%1/forecast/").arg(FPlain->Port);
+        TForecastRig rig(prefix);
+        rig.Entered = prefix + "1/2/3/4/";
+        rig.Forecast->StartUp();
+        QVERIFY(rig.Forecast->Busy());
+        QCOMPARE(rig.GetTime, rig.Clock.Value);
+        QTRY_VERIFY(!rig.Forecast->Busy());
+        // Nothing due yet.
+        rig.Clock.Value += 30.0 / 86400;
+        rig.Forecast->Tick();
+        QVERIFY(!rig.Forecast->Busy());
+        // The settings dialog closed with another address.
+        rig.Entered = prefix + "9/9/9/9/";
+        rig.Forecast->Tick();
+        QVERIFY(rig.Forecast->Busy());
+        QCOMPARE(rig.GetTime, rig.Clock.Value);
+        QTRY_VERIFY(!rig.Forecast->Busy());
+        // Cleared: no fetches at all.
+        rig.Entered.clear();
+        rig.Clock.Value += 1;
+        rig.Forecast->Tick();
+        QVERIFY(!rig.Forecast->Busy());
     }
 
     void versionCheck_data()
