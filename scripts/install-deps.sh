@@ -12,6 +12,8 @@ packages=(
   libx11-dev libxext-dev libxfixes-dev
   # kana readings, speech, Japanese text
   mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev fonts-noto-cjk
+  # the forecast and version tests make a certificate for their loopback TLS server
+  openssl
   # a real X server for the end-to-end tests and the run command without a display
   xvfb openbox xcompmgr xdotool x11-utils imagemagick dbus-x11 wmctrl
   # the end-to-end test driver

@@ -1,0 +1,212 @@
+#include "about/version_form.h"
+
+#include "app/main_form.h"
+#include "app/open_address.h"
+#include "calendar_window/bevel_label.h"
+
+#include "settings/ini_file.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+namespace veltra {
+
+namespace {
+const QColor kPurple(128, 0, 128);
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kSkyBlue(166, 202, 240);
+const QColor kMoneyGreen(192, 220, 192);
+
+QFont PixelFont(int pixels, bool bold)
+{
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
+    : QDialog(parent), OpenAddress(&OpenWebAddress), FSite(std::move(site)), FHttp(this)
+{
+    FLimits.ConnectMs = 10000;
+    FLimits.TotalMs = 20000;
+    FLimits.MaxBytes = 64 * 1024;
+    setWindowTitle(QStringLiteral("ヴェルトラのバージョン情報"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(339, 158);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kMoneyGreen);
+    setPalette(pal);
+    setMouseTracking(true);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(8, 8, 58, 50);
+    Image1->setPixmap(VeltraIcon().pixmap(50, 50));
+    Image1->setAlignment(Qt::AlignCenter);
+
+    BevelLabel1 = new TBevelLabel(this);
+    BevelLabel1->SetLabelFont(PixelFont(35, true));
+    BevelLabel1->SetFontColor(kPurple);
+    BevelLabel1->SetCaption(QStringLiteral("ヴェルトラ"));
+    BevelLabel1->AdjustToCaption();
+    BevelLabel1->move(76, 6);
+
+    Label2 = new QLabel(QStringLiteral("Ver 1.77 "), this);
+    Label2->setFont(PixelFont(21, true));
+    QPalette purple = Label2->palette();
+    purple.setColor(QPalette::WindowText, kPurple);
+    Label2->setPalette(purple);
+    Label2->adjustSize();
+    Label2->move(BevelLabel1->x() + BevelLabel1->width() + 8, 18);
+
+    LblCheckUpdate = new QLabel(this);
+    LblCheckUpdate->move(76, 58);
+
+    BtnDownLoad = new QPushButton(QStringLiteral("最新バージョンを\nダウンロード"), this);
+    BtnDownLoad->setGeometry(229, 52, 102, 40);
+    BtnDownLoad->hide();
+    connect(BtnDownLoad, &QPushButton::clicked, this, &TVeltraVersionForm::BtnDownLoadClick);
+
+    LblLogo = new TBevelLabel(this);
+    LblLogo->SetLabelFont(PixelFont(21, true));
+    LblLogo->SetFontColor(kSkyBlue);
+    LblLogo->SetCaption(QString::fromStdString(FSite.Notice));
+    LblLogo->AdjustToCaption();
+    LblLogo->move(qMax(8, width() - LblLogo->width() - 8), 100);
+
+    LblURL = new QLabel(QString::fromStdString(FSite.Address), this);
+    LblURL->setFont(PixelFont(15, false));
+    QPalette yellow = LblURL->palette();
+    yellow.setColor(QPalette::WindowText, kYellow);
+    LblURL->setPalette(yellow);
+    LblURL->adjustSize();
+    LblURL->setCursor(Qt::PointingHandCursor);
+    LblURL->setMouseTracking(true);
+    LblURL->installEventFilter(this);
+    LblURL->move(LblLogo->x() + LblLogo->width() - LblURL->width(), LblLogo->y() + LblLogo->height() + 2);
+}
+
+void TVeltraVersionForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CheckUpdate();
+}
+
+void TVeltraVersionForm::hideEvent(QHideEvent *event)
+{
+    // An answer arriving after the window closed has nobody to tell.
+    FHttp.Abort();
+    QDialog::hideEvent(event);
+}
+
+void TVeltraVersionForm::UrlExists(const QString &address,
+                                   std::function<void(bool exists, const QString &reached)> done)
+{
+    RealUrl = address;
+    auto rule = [this](const QUrl &target) {
+        if (!RedirectAllowed(target.toString().toStdString())) {
+            RealUrl.clear();
+            return false;
+        }
+        RealUrl = target.toString();
+        return true;
+    };
+    FHttp.Head(QUrl(address), FLimits, rule, [this, done = std::move(done)](const THttpResult &r) {
+        done(r.Ok, r.Ok ? RealUrl : QString());
+    });
+}
+
+void TVeltraVersionForm::ShowCheckText(const QString &text)
+{
+    LblCheckUpdate->setText(text);
+    LblCheckUpdate->adjustSize();
+}
+
+void TVeltraVersionForm::CheckUpdate()
+{
+    BtnDownLoad->hide();
+    ShowCheckText(QStringLiteral("最新バージョンチェック中..."));
+    UrlExists(QString::fromStdString(FSite.Address), [this](bool exists, const QString &) {
+        if (!exists) {
+            ShowCheckText(QStringLiteral("作者のサイトに接続できません。"));
+            LblCheckUpdate->move(width() - LblCheckUpdate->width() - 20, LblCheckUpdate->y());
+            emit CheckFinished();
+            return;
+        }
+        const QString archive =
+            QString::fromStdString(ArchiveAddress(FSite.Address, Label2->text().toStdString()));
+        UrlExists(archive, [this](bool newest, const QString &) {
+            if (newest) {
+                ShowCheckText(QStringLiteral("最新バージョンです。"));
+                LblCheckUpdate->move(Label2->x() + Label2->width() - LblCheckUpdate->width(), LblCheckUpdate->y());
+            } else {
+                ShowCheckText(QStringLiteral("最新バージョンではありません。"));
+                BtnDownLoad->show();
+                LblCheckUpdate->move(BtnDownLoad->x() - LblCheckUpdate->width() - 10, LblCheckUpdate->y());
+            }
+            emit CheckFinished();
+        });
+    });
+}
+
+void TVeltraVersionForm::BtnDownLoadClick()
+{
+    OpenAddress(QString::fromStdString(FSite.Address) + QStringLiteral("page007.html#lcn007"));
+    close();
+}
+
+void TVeltraVersionForm::LblURLClick()
+{
+    if (!OpenAddress(QString::fromStdString(FSite.Address)))
+        QMessageBox::information(this, QStringLiteral("ヴェルトラ"), QStringLiteral("作者サイトへの接続に失敗しました。"));
+}
+
+void TVeltraVersionForm::mouseMoveEvent(QMouseEvent *event)
+{
+    QPalette p = LblURL->palette();
+    p.setColor(QPalette::WindowText, kYellow);
+    LblURL->setPalette(p);
+    QDialog::mouseMoveEvent(event);
+}
+
+bool TVeltraVersionForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LblURL) {
+        if (event->type() == QEvent::MouseMove) {
+            QPalette p = LblURL->palette();
+            p.setColor(QPalette::WindowText, kRed);
+            LblURL->setPalette(p);
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            LblURLClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace veltra
+
+namespace veltra {
+
+std::unique_ptr<TVeltraVersionForm> CreateVersionWindow(TVeltraMainForm &mainForm)
+{
+    TMakerSite site;
+    const QString ini = mainForm.DataFolda + QStringLiteral("/Config.ini");
+    if (QFileInfo::exists(ini))
+        site = ReadMakerSite(TIniFile(ini.toStdString()));
+    auto form = std::make_unique<TVeltraVersionForm>(site);
+    TVeltraVersionForm *window = form.get();
+    mainForm.Windows.OpenVersion = [window] {
+        if (!window->isVisible())
+            window->exec();
+    };
+    return form;
+}
+
+} // namespace veltra

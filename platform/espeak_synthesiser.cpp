@@ -1,0 +1,95 @@
+#include "platform/speech_synthesiser.h"
+
+#include "settings/cp932.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <cstdint>
+#include <mutex>
+
+namespace veltra {
+
+namespace {
+
+// espeak-ng keeps one engine per process and is not reentrant.
+std::mutex gEspeakMutex;
+int gSampleRate = 0; // 0: not started, -1: failed for good
+
+int CollectSamples(short *samples, int count, espeak_EVENT *events)
+{
+    auto *out = static_cast<std::string *>(events ? events->user_data : nullptr);
+    if (out && samples && count > 0)
+        out->append(reinterpret_cast<const char *>(samples), static_cast<std::size_t>(count) * 2);
+    return 0;
+}
+
+void PutLe(std::string &s, std::uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::string WavFile(const std::string &pcm, int rate)
+{
+    std::string wav;
+    wav.reserve(44 + pcm.size());
+    wav += "RIFF";
+    PutLe(wav, static_cast<std::uint32_t>(36 + pcm.size()), 4);
+    wav += "WAVEfmt ";
+    PutLe(wav, 16, 4);
+    PutLe(wav, 1, 2); // PCM
+    PutLe(wav, 1, 2); // mono
+    PutLe(wav, static_cast<std::uint32_t>(rate), 4);
+    PutLe(wav, static_cast<std::uint32_t>(rate * 2), 4);
+    PutLe(wav, 2, 2);
+    PutLe(wav, 16, 2);
+    wav += "data";
+    PutLe(wav, static_cast<std::uint32_t>(pcm.size()), 4);
+    wav += pcm;
+    return wav;
+}
+
+class TEspeakSynthesiser : public ISpeechSynthesiser {
+public:
+    bool Synthe(std::string_view koe, int speed, std::string &wav) override
+    {
+        const auto utf8 = Cp932ToUtf8(koe);
+        if (!utf8)
+            return false;
+        const std::string text = UntagNumbers(*utf8);
+        std::lock_guard lock(gEspeakMutex);
+        if (gSampleRate <= 0)
+            return false;
+        // 100 is the normal pace; espeak-ng counts words per minute.
+        espeak_SetParameter(espeakRATE, espeakRATE_NORMAL * speed / 100, 0);
+        std::string pcm;
+        const espeak_ERROR rc = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
+                                             espeakCHARS_UTF8, nullptr, &pcm);
+        if (rc != EE_OK || pcm.empty())
+            return false;
+        wav = WavFile(pcm, gSampleRate);
+        return true;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ISpeechSynthesiser> CreateEspeakSynthesiser()
+{
+    std::lock_guard lock(gEspeakMutex);
+    if (gSampleRate == 0) {
+        gSampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+        if (gSampleRate <= 0) {
+            gSampleRate = -1;
+        } else {
+            espeak_SetSynthCallback(CollectSamples);
+            if (espeak_SetVoiceByName("ja") != EE_OK)
+                gSampleRate = -1;
+        }
+    }
+    if (gSampleRate <= 0)
+        return nullptr;
+    return std::make_unique<TEspeakSynthesiser>();
+}
+
+} // namespace veltra

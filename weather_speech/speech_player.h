@@ -1,0 +1,64 @@
+// Speaking a day's summary when its schedule opens: the synthesiser is
+// chosen and loaded on first use, the reading and the sound are made on the
+// spot (a fraction of a second), and the sound plays on in the background
+// while the person works in the editor.
+#pragma once
+
+#include "platform/reading_service.h"
+#include "platform/speech_synthesiser.h"
+#include "weather_speech/speech_text.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QMediaPlayer;
+class QAudioOutput;
+
+namespace veltra {
+
+// A synthesiser library the person may put beside the program; it is used
+// instead of the built-in voice when present.
+inline constexpr const char *kSynthesiserLibrary = "/f1/libAquesTalk.so";
+
+class TSpeech : public QObject {
+    Q_OBJECT
+public:
+    TSpeech(QString folda, QString dataFolda, std::function<void(const QString &)> showMessage,
+            QObject *parent = nullptr);
+    ~TSpeech() override;
+
+    // Builds, reads, synthesises, writes "Speak.wav" and starts playing it.
+    // Does nothing while the last summary still plays.
+    void Speak(const TSpeechDay &day);
+    bool Playing() const { return FPlaying; }
+
+    // Seams for tests: their own reading service, no sound card.
+    void SetReadingService(std::unique_ptr<IReadingService> service) { FReading = std::move(service); }
+    void SetPlaybackEnabled(bool on) { FPlaybackEnabled = on; }
+    QString WavPath() const { return FDataFolda + QStringLiteral("/Speak.wav"); }
+
+signals:
+    // The sound was written; `played` is false when it could not be started.
+    void Spoken(bool played);
+    void PlaybackEnded();
+
+private:
+    ISpeechSynthesiser *Synthesiser();
+    void Play();
+    void StopPlayer();
+
+    QString FFolda, FDataFolda;
+    std::function<void(const QString &)> FShowMessage;
+    std::unique_ptr<IReadingService> FReading;
+    TLibrarySynthesiser FLibrary;
+    std::unique_ptr<ISpeechSynthesiser> FEspeak;
+    QMediaPlayer *FPlayer = nullptr;
+    QAudioOutput *FAudio = nullptr;
+    bool FPlaying = false;
+    bool FPlaybackEnabled = true;
+};
+
+} // namespace veltra

@@ -1,0 +1,183 @@
+#include "weather_speech/weather_forecast.h"
+
+#include "settings/atomic_file.h"
+#include "weather_speech/weather_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cmath>
+
+namespace veltra {
+
+namespace {
+constexpr int kIconWidth = 47;
+constexpr int kIconHeight = 30;
+} // namespace
+
+TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent)
+    : QObject(parent), H(std::move(host)), FHttp(this)
+{
+    FPageLimits.MaxBytes = 2 * 1024 * 1024;
+    FIconLimits.MaxBytes = 256 * 1024;
+    FIconLimits.TotalMs = 30000;
+}
+
+QString TWeatherForecast::IconFile(int index) const
+{
+    return H.DataFolda + QStringLiteral("/WeatherIcon/Weather%1.png").arg(index);
+}
+
+QImage TWeatherForecast::Picture(int index) const
+{
+    if (index < 0 || index >= 10)
+        return {};
+    return FPictures[static_cast<std::size_t>(index)];
+}
+
+void TWeatherForecast::StartUp()
+{
+    if (H.EnteredAddress().isEmpty())
+        return;
+    GetWeather();
+    H.Times.GetTime = H.Clock.Now();
+}
+
+void TWeatherForecast::Tick()
+{
+    const QString entered = H.EnteredAddress();
+    if (entered.isEmpty() || FBusy)
+        return;
+    if (entered != FFetchedFor) {
+        // The settings dialog was closed with a new address.
+        H.Times.GetTime = H.Clock.Now();
+        GetWeather();
+        return;
+    }
+    if (WeatherScheduleTick(H.Times, H.Clock.Now()))
+        GetWeather();
+}
+
+void TWeatherForecast::GetWeather()
+{
+    if (FBusy)
+        return;
+    FFetchedFor = H.EnteredAddress();
+    const std::string address = SetWeatherURL(FFetchedFor.toStdString(), H.Site);
+    if (address.empty()) {
+        H.ShowMessage(QString::fromStdString(H.Site.Name) +
+                      QStringLiteral("のサイト変更のため以前に設定したURLでは天気予報を取得できなくなりました。\r"
+                                     "もう一度設定画面で天気予報URLを設定してください。"));
+        return;
+    }
+    FBusy = true;
+    FPageUrl = QUrl(QString::fromStdString(address));
+    FHttp.Get(FPageUrl, FPageLimits, [this](const THttpResult &r) { PageAnswered(r); });
+}
+
+void TWeatherForecast::PageAnswered(const THttpResult &result)
+{
+    const TDateTime now = H.Clock.Now();
+    const TWeatherPage page = result.Ok ? ParseWeatherPage(std::string_view(result.Body.constData(),
+                                                                            static_cast<std::size_t>(result.Body.size())),
+                                                           now)
+                                        : TWeatherPage{};
+    if (!page.HasLines) {
+        if (WeatherFetchFailed(H.Times, now))
+            H.ShowMessage(QStringLiteral("天気予報の取得に失敗しました。"));
+        End();
+        return;
+    }
+    WeatherFetchSucceeded(H.Times);
+    for (auto &day : H.WeatherData)
+        day.Str.clear();
+    FPlaceCaption = QStringLiteral("天気予報URL: ") + QString::fromStdString(page.PlaceName);
+    emit PlaceCaptionChanged(FPlaceCaption);
+    if (!page.DateFound) {
+        End();
+        return;
+    }
+    for (std::size_t i = 0; i < 10; ++i) {
+        TWeatherData &day = H.WeatherData[i];
+        day.Date = page.FirstDate + static_cast<double>(i);
+        day.Str = page.Texts[i];
+        day.IconFile = IconFile(static_cast<int>(i)).toStdString();
+        // Only web addresses on the page are fetched; the page decides
+        // which, so nothing else (a file: address, say) is followed.
+        FIconUrls[i] = QUrl();
+        if (!page.IconAddresses[i].empty()) {
+            const QUrl url = FPageUrl.resolved(QUrl(QString::fromStdString(page.IconAddresses[i])));
+            if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                FIconUrls[i] = url;
+        }
+        const QString png = IconFile(static_cast<int>(i));
+        QString gif = png;
+        gif.replace(gif.size() - 4, 4, QStringLiteral(".gif"));
+        if (QFile::exists(png))
+            QFile::remove(png);
+        else if (QFile::exists(gif))
+            QFile::remove(gif);
+    }
+    QDir().mkpath(H.DataFolda + QStringLiteral("/WeatherIcon"));
+    DownloadIcon(0);
+}
+
+void TWeatherForecast::DownloadIcon(int index)
+{
+    while (index < 10 && FIconUrls[static_cast<std::size_t>(index)].isEmpty())
+        ++index;
+    if (index >= 10) {
+        RebuildPictures();
+        End();
+        return;
+    }
+    FHttp.Get(FIconUrls[static_cast<std::size_t>(index)], FIconLimits, [this, index](const THttpResult &r) {
+        if (!r.Ok) {
+            // The texts stay; the pictures keep their last complete state.
+            H.ShowError(r.ErrorText);
+            End();
+            return;
+        }
+        try {
+            WriteFileAtomically(IconFile(index).toStdString(),
+                                std::string_view(r.Body.constData(), static_cast<std::size_t>(r.Body.size())));
+        } catch (const TFileError &e) {
+            H.ShowError(QString::fromStdString(e.what()));
+            End();
+            return;
+        }
+        DownloadIcon(index + 1);
+    });
+}
+
+void TWeatherForecast::RebuildPictures()
+{
+    for (int i = 0; i < 10; ++i) {
+        QImage picture(kIconWidth, kIconHeight, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        bool drawn = false;
+        QImageReader reader(IconFile(i));
+        // The file holds the answer's bytes, whatever the format; the reader
+        // goes by the contents, not the name.
+        reader.setDecideFormatFromContent(true);
+        reader.setAllocationLimit(64);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(0, 0, kIconWidth, kIconHeight), image);
+            drawn = true;
+        }
+        FPictures[static_cast<std::size_t>(i)] = drawn ? picture : QImage();
+    }
+}
+
+void TWeatherForecast::End()
+{
+    FBusy = false;
+    emit Finished();
+}
+
+} // namespace veltra

@@ -1,0 +1,77 @@
+// The forecast as the calendar runs it: the hourly schedule on the clock
+// tick, the page and icon downloads, and the pictures the day popup shows.
+// The texts and times live in the controller; this object only fills them.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/http_client.h"
+#include "rules/weather_data.h"
+#include "weather_speech/weather_schedule.h"
+#include "weather_speech/weather_site.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace veltra {
+
+struct TWeatherForecastHost {
+    TWeatherDataArray &WeatherData;
+    TWeatherTimes Times;
+    IClock &Clock;
+    QString DataFolda;
+    TWeatherSite Site;
+    std::function<QString()> EnteredAddress;                 // the settings' LEWeatherURL
+    std::function<void(const QString &)> ShowMessage;        // an information box
+    std::function<void(const QString &)> ShowError;          // an error box
+};
+
+class TWeatherForecast : public QObject {
+    Q_OBJECT
+public:
+    explicit TWeatherForecast(TWeatherForecastHost host, QObject *parent = nullptr);
+
+    // The first fetch at the end of start-up, when an address is set.
+    void StartUp();
+    // One clock tick of the schedule. Also notices a changed address and
+    // fetches for it at once.
+    void Tick();
+    // Starts a fetch unless one is running; returns at once.
+    void GetWeather();
+    bool Busy() const { return FBusy; }
+    // Day i's picture, 47 x 30; null when the day has none.
+    QImage Picture(int index) const;
+    // "天気予報URL: " and the place name of the last page.
+    QString PlaceCaption() const { return FPlaceCaption; }
+
+    THttpClient &Http() { return FHttp; }
+    void SetLimits(const THttpLimits &page, const THttpLimits &icon) { FPageLimits = page, FIconLimits = icon; }
+
+signals:
+    void PlaceCaptionChanged(const QString &caption);
+    // A fetch ended, however it ended.
+    void Finished();
+
+private:
+    void PageAnswered(const THttpResult &result);
+    void DownloadIcon(int index);
+    void RebuildPictures();
+    void End();
+    QString IconFile(int index) const;
+
+    TWeatherForecastHost H;
+    THttpClient FHttp;
+    THttpLimits FPageLimits;
+    THttpLimits FIconLimits;
+    bool FBusy = false;
+    QString FFetchedFor; // the entered address the last fetch was made for
+    QUrl FPageUrl;
+    std::array<QUrl, 10> FIconUrls;
+    std::array<QImage, 10> FPictures;
+    QString FPlaceCaption;
+};
+
+} // namespace veltra

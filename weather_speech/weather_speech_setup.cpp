@@ -1,0 +1,87 @@
+#include "weather_speech/weather_speech_setup.h"
+
+#include "app/main_form.h"
+#include "settings/config_form.h"
+#include "settings/ini_file.h"
+#ifdef VELTRA_HAVE_SCHEDULES
+#include "schedules/schedule_store.h"
+#endif
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace veltra {
+
+namespace {
+
+std::string JoinLines(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+} // namespace
+
+TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly)
+{
+    TSpeechDay day;
+    int y = 0;
+    DecodeDate(date, y, day.Month, day.Day);
+    day.Yearly = yearly;
+    if (!yearly)
+        mainForm.GetDayInfo(date, day.Sekki, day.Rokuyo, day.Weather, day.Holiday);
+#ifdef VELTRA_HAVE_SCHEDULES
+    if (mainForm.ScheduleStore) {
+        if (yearly) {
+            if (const TAllwaysSchedule *entry = mainForm.ScheduleStore->FindYearlyEntry(date))
+                day.EditorText = JoinLines(entry->SL);
+        } else if (const auto entry = mainForm.ScheduleStore->FindDayEntry(date)) {
+            day.EditorText = JoinLines(entry->Record->SL[entry->K]);
+        }
+    }
+#endif
+    return day;
+}
+
+std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm, TVeltraConfigForm &configForm)
+{
+    auto ws = std::make_unique<TWeatherSpeech>();
+    TWeatherSite site;
+    const QString ini = mainForm.DataFolda + QStringLiteral("/Config.ini");
+    if (QFileInfo::exists(ini))
+        site = ReadWeatherSite(TIniFile(ini.toStdString()));
+    auto show = [&mainForm](const QString &text) { mainForm.ShowMessage(text); };
+
+    TWeatherForecastHost host{
+        mainForm.WeatherData,
+        TWeatherTimes{mainForm.GetWeatherTime, mainForm.GetWeatherNeedTime, mainForm.GetWeatherMissTime,
+                      mainForm.GetWeatherTryCount},
+        mainForm.Clock,
+        mainForm.DataFolda,
+        site,
+        [&configForm] { return configForm.LEWeatherURL; },
+        show,
+        show,
+    };
+    ws->Forecast = std::make_unique<TWeatherForecast>(std::move(host));
+    TWeatherForecast *forecast = ws->Forecast.get();
+    mainForm.Windows.WeatherTick = [forecast] { forecast->Tick(); };
+    mainForm.Windows.WeatherPicture = [forecast](int index) { return forecast->Picture(index); };
+
+    ws->Speech = std::make_unique<TSpeech>(mainForm.Folda, mainForm.DataFolda, show);
+    TSpeech *speech = ws->Speech.get();
+    mainForm.Windows.SpeakDay = [&mainForm, &configForm, speech](TDateTime date) {
+        if (!configForm.CheckBoxSpeakPlan)
+            return;
+        // The editor opens the every-year entry when Shift is held at the
+        // click that opens it, and speaks before it is shown.
+        speech->Speak(SpeechDayOf(mainForm, date, mainForm.Keys.IsKeyDown(TKey::Shift)));
+    };
+
+    forecast->StartUp();
+    return ws;
+}
+
+} // namespace veltra
