@@ -3,6 +3,7 @@
 // schedule store, holidays, solar terms, blinking) each time.
 #pragma once
 
+#include "calendar_window/cell_text_layout.h"
 #include "calendar_window/month_grid_model.h"
 
 #include <QFont>
@@ -11,7 +12,9 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -60,6 +63,11 @@ public:
     void SetColor(TColor color);
     QFont GridFont() const { return FFont; }
     void SetGridFont(const QFont &font);
+    // In a window with an alpha channel the grid colour is left clear, so
+    // the back window beneath gives those pixels the month's opacity and
+    // text is smoothed against what really lies behind it.
+    bool ClearBackground() const { return FClearBackground; }
+    void SetClearBackground(bool clear);
     QColor FontColor() const { return FFontColor; }
     void SetFontColor(const QColor &color) { FFontColor = color; }
 
@@ -83,6 +91,7 @@ signals:
     void HoverMoved(const QPoint &pos);
     void RightButtonDown(const QPoint &pos);
     void Painted();
+    void DateChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -97,26 +106,36 @@ private:
         QColor HolidayColor, WeekdayColor;
         int FontSize = 0;
         int TextHeight = 0;
+        int NumberInkBottom = 0; // below the top of the cell
     };
     void DrawMark(QPainter &painter, int mark, const TRect &frame, const QColor &color);
-    void DrawScheduleText(QPainter &painter, const QString &text, const QRect &rect,
+    // The holiday name, schedule line and solar term under the day number.
+    void DrawScheduleText(QPainter &painter, const std::vector<std::u16string> &names, const QRect &rect,
                           const TCellPaint &cell);
 
-    // Metrics of the grid font and of the small schedule-text font, made
-    // once per font rather than once per cell.
+    // Metrics of the grid font, made once per font rather than once per cell.
     struct TFontCache {
-        QFont Small;
         QFontMetrics Grid;
-        QFontMetrics SmallMetrics;
         int Size;
     };
     const TFontCache &Fonts();
-    // Laid-out texts by font (0 grid, 1 schedule text): day numbers and
-    // lines are the same from one paint to the next, and shaping them again
-    // was most of a paint's cost.
+    // The names' font at a size in points, with the distance between lines.
+    struct TSmallFont {
+        QFont Font;
+        QFontMetrics Metrics;
+        int Pitch;
+    };
+    const TSmallFont &SmallFont(int size);
+    std::map<int, TSmallFont> FSmallFonts;
+    // Laid-out texts by font (0 the grid font, else the names' size): day
+    // numbers and names are the same from one paint to the next, and shaping
+    // them again was most of a paint's cost.
     const QStaticText &Laid(int font, const QString &text);
     void DrawLaid(QPainter &painter, int font, const QString &text, int x, int y);
-    QHash<QString, QStaticText> FLaid[2];
+    QHash<int, QHash<QString, QStaticText>> FLaid;
+    // How a cell's names were fitted, by names and cell size: fitting
+    // measures many prefixes, and the answer does not change between paints.
+    QHash<QString, std::vector<TCellTextLine>> FFitted;
 
     std::unique_ptr<TFontCache> FFontCache;
     TMonthGridModel FModel;
@@ -125,6 +144,7 @@ private:
     QFont FFont;
     QColor FFontColor{Qt::black};
     bool FPressed = false;
+    bool FClearBackground = false;
 };
 
 QColor ColorToQColor(TColor c);

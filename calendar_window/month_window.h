@@ -107,6 +107,11 @@ public:
     // `autoGridFont` lets the grid font follow the window size.
     void LayoutForSize(bool autoGridFont);
     int HeaderHeight() const;
+    // The navigation controls sized from the header's font and height.
+    void LayoutHeaderControls();
+    // Whether the window has an alpha channel (a compositor runs) rather
+    // than a shape cut out along the background colour.
+    bool AlphaWindow() const { return FAlphaWindow; }
     void PlaceClockLabel(const QString &timeText);
     void SetNavigationVisible(bool visible);
 
@@ -135,12 +140,16 @@ private:
     void BtnAfterMonthClick();
     void BtnGoClick();
     void FinishDrag();
+    void ShowMonthPlaceholders();
 
     ICalendarFormHost *FHost;
     TColor FColor = 0xFFFFFF;
     TColor FPanelColor = MakeColor(192, 220, 192);
     QFont FPanelFont;
     QColor FPanelFontColor{Qt::black};
+    QLabel *FLblYear = nullptr;
+    QLabel *FLblMonth = nullptr;
+    bool FAlphaWindow = false;
     QRegion FShape;
     QTimer FShapeTimer;
     QTimer FMoveSettleTimer;
