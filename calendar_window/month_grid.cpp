@@ -88,9 +88,16 @@ const TplCalendarFormCalendar::TFontCache &TplCalendarFormCalendar::Fonts()
 {
     if (!FFontCache) {
         const int size = FFont.pointSize() > 0 ? FFont.pointSize() : 9;
-        FFontCache.reset(new TFontCache{QFontMetrics(FFont), size});
+        const QFontMetrics fm(FFont);
+        const int inkTop = fm.ascent() + fm.tightBoundingRect(QStringLiteral("0123456789")).top();
+        FFontCache.reset(new TFontCache{fm, size, std::max(0, inkTop)});
     }
     return *FFontCache;
+}
+
+int TplCalendarFormCalendar::NameSize(int gridFontSize)
+{
+    return std::max(1, RoundHalfEven(gridFontSize * 0.45));
 }
 
 const TplCalendarFormCalendar::TSmallFont &TplCalendarFormCalendar::SmallFont(int size)
@@ -198,17 +205,22 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     const QFontMetrics &fm = fonts.Grid;
     const int tw = text.isEmpty() ? 0 : qCeil(Laid(0, text).size().width());
     const int W = rect.width(), H = rect.height();
+    cell.FontSize = fonts.Size;
+    cell.TextHeight = fm.height();
+    // Digits stand on the baseline: below it the cell is free for names.
+    // In a cell too low for a line of names there, the number moves up
+    // into the blank top of its line box, which Japanese faces make tall.
+    const int namePitch = SmallFont(NameSize(fonts.Size)).Pitch;
+    const int band = H - (fm.ascent() + 1);
+    if (band < namePitch)
+        cell.NumberLift = std::clamp(namePitch - band, 0, std::max(0, fonts.DigitsInkTop - 1));
+    cell.NumberInkBottom = fm.ascent() + 1 - cell.NumberLift;
     if (!text.isEmpty()) {
         if (row == 0)
             DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2);
         else
-            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top());
+            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() - cell.NumberLift);
     }
-
-    cell.FontSize = fonts.Size;
-    cell.TextHeight = fm.height();
-    // Digits stand on the baseline: below it the cell is free for names.
-    cell.NumberInkBottom = fm.ascent() + 1;
     if (!hasDate)
         return;
 
@@ -256,7 +268,7 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<st
     const bool opaque = FHost && FHost->TextBackColorOpaque();
     const QColor box = ColorToQColor(InvertColor(QColorToColor(color)));
     const int W = rect.width(), H = rect.height();
-    const int base = std::max(1, RoundHalfEven(cell.FontSize * 0.45));
+    const int base = NameSize(cell.FontSize);
     // A pixel of margin each side keeps names of neighbouring days apart.
     const TCellTextSpace space{W - 2, H - cell.NumberInkBottom, base, kNameFloorSize};
 
@@ -279,12 +291,9 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<st
     if (lines.empty())
         return;
 
-    int total = 0;
-    for (const auto &l : lines)
-        total += SmallFont(l.Size).Pitch;
-    // Where they fit, names start below the number's whole line box, as
-    // they always have; only a crowded cell uses the room under its baseline.
-    int y = rect.top() + (total <= H - cell.TextHeight ? cell.TextHeight : cell.NumberInkBottom);
+    // Right under the digits in every cell, one line or several: the line
+    // box of a Japanese face would leave a gap as high as a line of names.
+    int y = rect.top() + cell.NumberInkBottom;
     p.save();
     p.setPen(color);
     for (const auto &l : lines) {
@@ -295,6 +304,9 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<st
         const int textTop = y + (f.Pitch - f.Metrics.height()) / 2;
         if (opaque)
             p.fillRect(x, y, lw, f.Pitch, box);
+        // A laid-out text is drawn in the painter's font, not the one it was
+        // laid out in.
+        p.setFont(f.Font);
         DrawLaid(p, l.Size, text, x, textTop);
         y += f.Pitch;
     }

@@ -107,6 +107,7 @@ private:
         int FontSize = 0;
         int TextHeight = 0;
         int NumberInkBottom = 0; // below the top of the cell
+        int NumberLift = 0;      // how far the day number sits above the top
     };
     void DrawMark(QPainter &painter, int mark, const TRect &frame, const QColor &color);
     // The holiday name, schedule line and solar term under the day number.
@@ -117,6 +118,8 @@ private:
     struct TFontCache {
         QFontMetrics Grid;
         int Size;
+        // Blank rows above the digits' ink within the line box.
+        int DigitsInkTop;
     };
     const TFontCache &Fonts();
     // The names' font at a size in points, with the distance between lines.
@@ -126,6 +129,8 @@ private:
         int Pitch;
     };
     const TSmallFont &SmallFont(int size);
+    // The names' size when they fit: under half the day numbers' size.
+    static int NameSize(int gridFontSize);
     std::map<int, TSmallFont> FSmallFonts;
     // Laid-out texts by font (0 the grid font, else the names' size): day
     // numbers and names are the same from one paint to the next, and shaping
