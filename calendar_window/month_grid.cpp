@@ -205,16 +205,7 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     const QFontMetrics &fm = fonts.Grid;
     const int tw = text.isEmpty() ? 0 : qCeil(Laid(0, text).size().width());
     const int W = rect.width(), H = rect.height();
-    cell.FontSize = fonts.Size;
-    cell.TextHeight = fm.height();
-    // Digits stand on the baseline: below it the cell is free for names.
-    // In a cell too low for a line of names there, the number moves up
-    // into the blank top of its line box, which Japanese faces make tall.
-    const int namePitch = SmallFont(NameSize(fonts.Size)).Pitch;
-    const int band = H - (fm.ascent() + 1);
-    if (band < namePitch)
-        cell.NumberLift = std::clamp(namePitch - band, 0, std::max(0, fonts.DigitsInkTop - 1));
-    cell.NumberInkBottom = fm.ascent() + 1 - cell.NumberLift;
+    PlaceNumber(H, cell);
     if (!text.isEmpty()) {
         if (row == 0)
             DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2);
@@ -228,16 +219,82 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
         DrawMark(p, data.Mark,
                  MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
                  cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
+    const auto names = CellNames(cell.Holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date));
+    if (!names.empty())
+        DrawScheduleText(p, names, rect, cell);
+}
+
+void TplCalendarFormCalendar::PlaceNumber(int cellHeight, TCellPaint &cell)
+{
+    const TFontCache &fonts = Fonts();
+    const QFontMetrics &fm = fonts.Grid;
+    cell.FontSize = fonts.Size;
+    cell.TextHeight = fm.height();
+    // Digits stand on the baseline: below it the cell is free for names.
+    // In a cell too low for a line of names there, the number moves up
+    // into the blank top of its line box, which Japanese faces make tall.
+    const int namePitch = SmallFont(NameSize(fonts.Size)).Pitch;
+    const int band = cellHeight - (fm.ascent() + 1);
+    cell.NumberLift = 0;
+    if (band < namePitch)
+        cell.NumberLift = std::clamp(namePitch - band, 0, std::max(0, fonts.DigitsInkTop - 1));
+    cell.NumberInkBottom = fm.ascent() + 1 - cell.NumberLift;
+}
+
+std::vector<std::u16string> TplCalendarFormCalendar::CellNames(const std::string &holidayName,
+                                                               const std::string &scheduleText,
+                                                               const std::string &sekki)
+{
     // Each name trimmed as the one joined line used to be.
     std::vector<std::u16string> names;
-    for (const std::string &name :
-         {cell.Holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date)}) {
-        const std::string trimmed = ComposeCellText(false, {}, name, {});
+    for (const std::string *name : {&holidayName, &scheduleText, &sekki}) {
+        const std::string trimmed = ComposeCellText(false, {}, *name, {});
         if (!trimmed.empty())
             names.push_back(QString::fromStdString(trimmed).toStdU16String());
     }
-    if (!names.empty())
-        DrawScheduleText(p, names, rect, cell);
+    return names;
+}
+
+const std::vector<TCellTextLine> &TplCalendarFormCalendar::FittedNames(const std::vector<std::u16string> &names,
+                                                                       int cellWidth, int cellHeight,
+                                                                       const TCellPaint &cell)
+{
+    // A pixel of margin each side keeps names of neighbouring days apart.
+    const TCellTextSpace space{cellWidth - 2, cellHeight - cell.NumberInkBottom, NameSize(cell.FontSize),
+                               kNameFloorSize};
+    QString key = QString::number(space.Width) + QLatin1Char('x') + QString::number(space.Height);
+    for (const auto &n : names)
+        key += QChar(0x1F) + QString::fromStdU16String(n);
+    auto fitted = FFitted.find(key);
+    if (fitted == FFitted.end()) {
+        if (FFitted.size() > 4096)
+            FFitted.clear();
+        fitted = FFitted.insert(
+            key, FitCellText(
+                     names, space,
+                     [this](const std::u16string &t, int size) {
+                         return SmallFont(size).Metrics.horizontalAdvance(QString::fromStdU16String(t));
+                     },
+                     [this](int size) { return SmallFont(size).Pitch; }));
+    }
+    return *fitted;
+}
+
+std::vector<TCellTextLine> TplCalendarFormCalendar::NameLines(int day)
+{
+    int column = 0, row = 0;
+    if (!FHost || !FModel.CellOfDay(day, column, row))
+        return {};
+    const TDateTime date = EncodeDate(FModel.Year(), FModel.Month(), day);
+    const TDayCellData data = FHost->DayCell(date);
+    std::string holidayName;
+    const bool national = FHost->IsHoliday(date, holidayName);
+    const bool holiday =
+        IsCellHoliday(FHost->WeekSettings(), FModel.WeekdayOfColumn(column), day, national, data.PersonalHoliday);
+    TCellPaint cell;
+    PlaceNumber(RowHeight(), cell);
+    const auto names = CellNames(holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date));
+    return names.empty() ? std::vector<TCellTextLine>{} : FittedNames(names, ColWidth(), RowHeight(), cell);
 }
 
 void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame, const QColor &color)
@@ -268,26 +325,7 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<st
     const bool opaque = FHost && FHost->TextBackColorOpaque();
     const QColor box = ColorToQColor(InvertColor(QColorToColor(color)));
     const int W = rect.width(), H = rect.height();
-    const int base = NameSize(cell.FontSize);
-    // A pixel of margin each side keeps names of neighbouring days apart.
-    const TCellTextSpace space{W - 2, H - cell.NumberInkBottom, base, kNameFloorSize};
-
-    QString key = QString::number(space.Width) + QLatin1Char('x') + QString::number(space.Height);
-    for (const auto &n : names)
-        key += QChar(0x1F) + QString::fromStdU16String(n);
-    auto fitted = FFitted.find(key);
-    if (fitted == FFitted.end()) {
-        if (FFitted.size() > 4096)
-            FFitted.clear();
-        const auto lines = FitCellText(
-            names, space,
-            [this](const std::u16string &t, int size) {
-                return SmallFont(size).Metrics.horizontalAdvance(QString::fromStdU16String(t));
-            },
-            [this](int size) { return SmallFont(size).Pitch; });
-        fitted = FFitted.insert(key, lines);
-    }
-    const std::vector<TCellTextLine> &lines = *fitted;
+    const std::vector<TCellTextLine> &lines = FittedNames(names, W, H, cell);
     if (lines.empty())
         return;
 

@@ -84,6 +84,9 @@ public:
     // both come through here.
     void PaintAllCells(QPainter &painter);
     void PaintDayCell(QPainter &painter, int column, int row, const QRect &rect);
+    // The lines of names under a day of the month shown, as the next paint
+    // draws them at the grid's present size.
+    std::vector<TCellTextLine> NameLines(int day);
 
 signals:
     void CellClicked(const QPoint &pos);
@@ -109,6 +112,13 @@ private:
         int NumberInkBottom = 0; // below the top of the cell
         int NumberLift = 0;      // how far the day number sits above the top
     };
+    // Where the day number goes in a cell of this height, and where the
+    // room for names below it begins.
+    void PlaceNumber(int cellHeight, TCellPaint &cell);
+    static std::vector<std::u16string> CellNames(const std::string &holidayName, const std::string &scheduleText,
+                                                 const std::string &sekki);
+    const std::vector<TCellTextLine> &FittedNames(const std::vector<std::u16string> &names, int cellWidth,
+                                                  int cellHeight, const TCellPaint &cell);
     void DrawMark(QPainter &painter, int mark, const TRect &frame, const QColor &color);
     // The holiday name, schedule line and solar term under the day number.
     void DrawScheduleText(QPainter &painter, const std::vector<std::u16string> &names, const QRect &rect,
