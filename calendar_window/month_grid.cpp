@@ -164,9 +164,13 @@ void TplCalendarFormCalendar::PaintAllCells(QPainter &p)
     } else {
         p.fillRect(rect(), ColorToQColor(FColor));
     }
+    // Cells in the grid colour need no second fill; at scale 2 the fills
+    // were a good part of a paint.
+    FBackgroundPainted = true;
     for (int row = 0; row < kGridRows; ++row)
         for (int col = 0; col < kGridColumns; ++col)
             PaintDayCell(p, col, row, QRect(col * cw, row * rh, cw, rh));
+    FBackgroundPainted = false;
 }
 
 void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, const QRect &rect)
@@ -184,10 +188,10 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
         TDayFill fill{data.DatedBack, data.YearlyBack, date == FHost->Today(), false, false};
         fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
         const TColor fillColor = DayFillColor(FColor, fill);
-        if (fillColor != FColor || !FClearBackground)
+        if (fillColor != FColor || !(FClearBackground || FBackgroundPainted))
             p.fillRect(rect, ColorToQColor(fillColor));
         national = FHost->IsHoliday(date, holidayName);
-    } else if (!FClearBackground) {
+    } else if (!(FClearBackground || FBackgroundPainted)) {
         p.fillRect(rect, ColorToQColor(FColor));
     }
 

@@ -160,6 +160,7 @@ private:
     QColor FFontColor{Qt::black};
     bool FPressed = false;
     bool FClearBackground = false;
+    bool FBackgroundPainted = false;
 };
 
 QColor ColorToQColor(TColor c);
