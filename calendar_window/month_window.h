@@ -1,8 +1,11 @@
 // A month window: a borderless window at the bottom of the desktop's stack
 // with a header (the month caption, on one window the clock, on window 1 the
-// month navigation) above the month grid. Its background colour is a colour
-// key: those pixels are cut out of the window's shape, so the back window
-// beneath shows through them and receives the mouse there.
+// month navigation) above the month grid. The back window beneath shows
+// through wherever the month's background colour would be: with a
+// compositor those pixels are left clear in the window's alpha channel, so
+// text is smoothed against what really lies behind it; without one the
+// background colour is a colour key, cut out of the window's shape, and the
+// back window receives the mouse there.
 #pragma once
 
 #include "calendar_window/bevel_label.h"
