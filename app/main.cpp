@@ -61,6 +61,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before the first box: the "already running" message looks like the rest.
+    veltra::ApplyRubyGraphiteTheme(app);
 
     if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther) {
         const QString text =
@@ -75,7 +77,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Veltra: the single-instance lock could not be taken; starting anyway\n");
 
     InstallFontSubstitutions();
-    veltra::ApplyRubyGraphiteTheme(app);
     QApplication::setWindowIcon(veltra::VeltraIcon());
 
     veltra::TSignalWatcher signalWatcher;

@@ -97,7 +97,7 @@ public:
     }
 };
 
-void PaintTwelve(benchmark::State &state, TSekkiMode sekki)
+void PaintTwelve(benchmark::State &state, TSekkiMode sekki, int scale = 1, bool clear = false)
 {
     TBenchHost host(sekki);
     std::vector<std::unique_ptr<TplCalendarFormCalendar>> grids;
@@ -106,6 +106,7 @@ void PaintTwelve(benchmark::State &state, TSekkiMode sekki)
         g->SetHost(&host);
         g->CalNo = n + 1;
         g->SetColor(10757677);
+        g->SetClearBackground(clear);
         QFont f;
         f.setPointSize(20);
         f.setBold(true);
@@ -114,7 +115,9 @@ void PaintTwelve(benchmark::State &state, TSekkiMode sekki)
         g->SetDate(EncodeDate(2026, n + 1, DaysInMonth(2026, n + 1)));
         grids.push_back(std::move(g));
     }
-    QImage image(490, 455, QImage::Format_RGB32);
+    // On a screen of scale 2 the same grids cover four times the pixels.
+    QImage image(490 * scale, 455 * scale, clear ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     for (auto _ : state) {
         for (auto &g : grids) {
             QPainter p(&image);
@@ -130,6 +133,19 @@ void BM_PaintTwelveGrids(benchmark::State &state)
     PaintTwelve(state, TSekkiMode::Remembered);
 }
 BENCHMARK(BM_PaintTwelveGrids)->Unit(benchmark::kMillisecond);
+
+void BM_PaintTwelveGrids2x(benchmark::State &state)
+{
+    PaintTwelve(state, TSekkiMode::Remembered, 2);
+}
+BENCHMARK(BM_PaintTwelveGrids2x)->Unit(benchmark::kMillisecond);
+
+// With an alpha channel, as under a compositor: the grid colour left clear.
+void BM_PaintTwelveGridsClear(benchmark::State &state)
+{
+    PaintTwelve(state, TSekkiMode::Remembered, 1, true);
+}
+BENCHMARK(BM_PaintTwelveGridsClear)->Unit(benchmark::kMillisecond);
 
 // Asking the almanac for every cell of every paint.
 void BM_PaintTwelveGridsSekkiEveryCell(benchmark::State &state)

@@ -97,7 +97,10 @@ TColor HlsToColor(const THls &hls)
 TColor HighlightColor(TColor c)
 {
     THls hls = ColorToHls(c);
-    if (hls.S <= 220 || hls.L < 50)
+    // Lighter unless the colour is light and strongly saturated; and darker
+    // too where lighter would run into white, or today's cell on a white or
+    // pale month would look like any other day.
+    if ((hls.S <= 220 || hls.L < 50) && hls.L + 50 <= 240)
         hls.L += 50;
     else
         hls.L -= 50;

@@ -28,7 +28,8 @@ THls ColorToHls(TColor c);
 TColor HlsToColor(const THls &hls);
 
 // Today's cell and the blinking day: 50 luminance steps lighter, or darker
-// for colours that are already light and strongly saturated.
+// for colours that are already light and strongly saturated or that lighter
+// would turn white.
 TColor HighlightColor(TColor c);
 TColor InvertColor(TColor c);
 // Channel-wise average, as the bevel label blends its relief colours.

@@ -28,6 +28,7 @@ void TplCalendarFormCalendar::SetDate(TDateTime date)
 {
     FModel.SetDate(date);
     update();
+    emit DateChanged();
 }
 
 void TplCalendarFormCalendar::SetStartOfWeek(int startOfWeek)
@@ -44,12 +45,21 @@ void TplCalendarFormCalendar::SetColor(TColor color)
     update();
 }
 
+void TplCalendarFormCalendar::SetClearBackground(bool clear)
+{
+    if (clear == FClearBackground)
+        return;
+    FClearBackground = clear;
+    update();
+}
+
 void TplCalendarFormCalendar::SetGridFont(const QFont &font)
 {
     FFont = font;
     FFontCache.reset();
-    FLaid[0].clear();
-    FLaid[1].clear();
+    FSmallFonts.clear();
+    FLaid.clear();
+    FFitted.clear();
     update();
 }
 
@@ -65,7 +75,7 @@ const QStaticText &TplCalendarFormCalendar::Laid(int font, const QString &text)
     QStaticText st(text);
     st.setTextFormat(Qt::PlainText);
     st.setPerformanceHint(QStaticText::AggressiveCaching);
-    st.prepare(QTransform(), font == 0 ? FFont : Fonts().Small);
+    st.prepare(QTransform(), font == 0 ? FFont : SmallFont(font).Font);
     return *cache.insert(text, st);
 }
 
@@ -78,11 +88,31 @@ const TplCalendarFormCalendar::TFontCache &TplCalendarFormCalendar::Fonts()
 {
     if (!FFontCache) {
         const int size = FFont.pointSize() > 0 ? FFont.pointSize() : 9;
-        QFont small = FFont;
-        small.setPointSize(std::max(1, RoundHalfEven(size * 0.45)));
-        FFontCache.reset(new TFontCache{small, QFontMetrics(FFont), QFontMetrics(small), size});
+        const QFontMetrics fm(FFont);
+        const int inkTop = fm.ascent() + fm.tightBoundingRect(QStringLiteral("0123456789")).top();
+        FFontCache.reset(new TFontCache{fm, size, std::max(0, inkTop)});
     }
     return *FFontCache;
+}
+
+int TplCalendarFormCalendar::NameSize(int gridFontSize)
+{
+    return std::max(1, RoundHalfEven(gridFontSize * 0.45));
+}
+
+const TplCalendarFormCalendar::TSmallFont &TplCalendarFormCalendar::SmallFont(int size)
+{
+    auto it = FSmallFonts.find(size);
+    if (it != FSmallFonts.end())
+        return it->second;
+    QFont f = FFont;
+    f.setPointSize(std::max(1, size));
+    const QFontMetrics fm(f);
+    // Japanese faces carry a tall line box above and below the em square;
+    // lines of names under a day number sit closer, as in print.
+    const int em = std::max(1, QFontInfo(f).pixelSize());
+    const int pitch = std::min(fm.height(), qCeil(em * 1.15));
+    return FSmallFonts.emplace(size, TSmallFont{f, fm, std::max(pitch, 1)}).first->second;
 }
 
 void TplCalendarFormCalendar::MouseCoord(int x, int y, int &column, int &row) const
@@ -127,10 +157,20 @@ void TplCalendarFormCalendar::PaintAllCells(QPainter &p)
     if (FHost)
         FModel.SetStartOfWeek(FHost->WeekSettings().StartOfWeek);
     const int cw = ColWidth(), rh = RowHeight();
-    p.fillRect(rect(), ColorToQColor(FColor));
+    if (FClearBackground) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        p.fillRect(rect(), ColorToQColor(FColor));
+    }
+    // Cells in the grid colour need no second fill; at scale 2 the fills
+    // were a good part of a paint.
+    FBackgroundPainted = true;
     for (int row = 0; row < kGridRows; ++row)
         for (int col = 0; col < kGridColumns; ++col)
             PaintDayCell(p, col, row, QRect(col * cw, row * rh, cw, rh));
+    FBackgroundPainted = false;
 }
 
 void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, const QRect &rect)
@@ -147,9 +187,11 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
         data = FHost->DayCell(date);
         TDayFill fill{data.DatedBack, data.YearlyBack, date == FHost->Today(), false, false};
         fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
-        p.fillRect(rect, ColorToQColor(DayFillColor(FColor, fill)));
+        const TColor fillColor = DayFillColor(FColor, fill);
+        if (fillColor != FColor || !(FClearBackground || FBackgroundPainted))
+            p.fillRect(rect, ColorToQColor(fillColor));
         national = FHost->IsHoliday(date, holidayName);
-    } else {
+    } else if (!(FClearBackground || FBackgroundPainted)) {
         p.fillRect(rect, ColorToQColor(FColor));
     }
 
@@ -167,15 +209,13 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     const QFontMetrics &fm = fonts.Grid;
     const int tw = text.isEmpty() ? 0 : qCeil(Laid(0, text).size().width());
     const int W = rect.width(), H = rect.height();
+    PlaceNumber(H, cell);
     if (!text.isEmpty()) {
         if (row == 0)
             DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2);
         else
-            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top());
+            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() - cell.NumberLift);
     }
-
-    cell.FontSize = fonts.Size;
-    cell.TextHeight = fm.height();
     if (!hasDate)
         return;
 
@@ -183,10 +223,82 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
         DrawMark(p, data.Mark,
                  MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
                  cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
-    const std::string composed =
-        ComposeCellText(cell.Holiday, holidayName, data.Text, FHost->GetSekki(date));
-    if (!composed.empty() && composed != " ")
-        DrawScheduleText(p, QString::fromStdString(composed), rect, cell);
+    const auto names = CellNames(cell.Holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date));
+    if (!names.empty())
+        DrawScheduleText(p, names, rect, cell);
+}
+
+void TplCalendarFormCalendar::PlaceNumber(int cellHeight, TCellPaint &cell)
+{
+    const TFontCache &fonts = Fonts();
+    const QFontMetrics &fm = fonts.Grid;
+    cell.FontSize = fonts.Size;
+    cell.TextHeight = fm.height();
+    // Digits stand on the baseline: below it the cell is free for names.
+    // In a cell too low for a line of names there, the number moves up
+    // into the blank top of its line box, which Japanese faces make tall.
+    const int namePitch = SmallFont(NameSize(fonts.Size)).Pitch;
+    const int band = cellHeight - (fm.ascent() + 1);
+    cell.NumberLift = 0;
+    if (band < namePitch)
+        cell.NumberLift = std::clamp(namePitch - band, 0, std::max(0, fonts.DigitsInkTop - 1));
+    cell.NumberInkBottom = fm.ascent() + 1 - cell.NumberLift;
+}
+
+std::vector<std::u16string> TplCalendarFormCalendar::CellNames(const std::string &holidayName,
+                                                               const std::string &scheduleText,
+                                                               const std::string &sekki)
+{
+    // Each name trimmed as the one joined line used to be.
+    std::vector<std::u16string> names;
+    for (const std::string *name : {&holidayName, &scheduleText, &sekki}) {
+        const std::string trimmed = ComposeCellText(false, {}, *name, {});
+        if (!trimmed.empty())
+            names.push_back(QString::fromStdString(trimmed).toStdU16String());
+    }
+    return names;
+}
+
+const std::vector<TCellTextLine> &TplCalendarFormCalendar::FittedNames(const std::vector<std::u16string> &names,
+                                                                       int cellWidth, int cellHeight,
+                                                                       const TCellPaint &cell)
+{
+    // A pixel of margin each side keeps names of neighbouring days apart.
+    const TCellTextSpace space{cellWidth - 2, cellHeight - cell.NumberInkBottom, NameSize(cell.FontSize),
+                               kNameFloorSize};
+    QString key = QString::number(space.Width) + QLatin1Char('x') + QString::number(space.Height);
+    for (const auto &n : names)
+        key += QChar(0x1F) + QString::fromStdU16String(n);
+    auto fitted = FFitted.find(key);
+    if (fitted == FFitted.end()) {
+        if (FFitted.size() > 4096)
+            FFitted.clear();
+        fitted = FFitted.insert(
+            key, FitCellText(
+                     names, space,
+                     [this](const std::u16string &t, int size) {
+                         return SmallFont(size).Metrics.horizontalAdvance(QString::fromStdU16String(t));
+                     },
+                     [this](int size) { return SmallFont(size).Pitch; }));
+    }
+    return *fitted;
+}
+
+std::vector<TCellTextLine> TplCalendarFormCalendar::NameLines(int day)
+{
+    int column = 0, row = 0;
+    if (!FHost || !FModel.CellOfDay(day, column, row))
+        return {};
+    const TDateTime date = EncodeDate(FModel.Year(), FModel.Month(), day);
+    const TDayCellData data = FHost->DayCell(date);
+    std::string holidayName;
+    const bool national = FHost->IsHoliday(date, holidayName);
+    const bool holiday =
+        IsCellHoliday(FHost->WeekSettings(), FModel.WeekdayOfColumn(column), day, national, data.PersonalHoliday);
+    TCellPaint cell;
+    PlaceNumber(RowHeight(), cell);
+    const auto names = CellNames(holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date));
+    return names.empty() ? std::vector<TCellTextLine>{} : FittedNames(names, ColWidth(), RowHeight(), cell);
 }
 
 void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame, const QColor &color)
@@ -210,58 +322,35 @@ void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame
     p.restore();
 }
 
-void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const QString &text, const QRect &rect,
-                                               const TCellPaint &cell)
+void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<std::u16string> &names,
+                                               const QRect &rect, const TCellPaint &cell)
 {
     const QColor color = cell.Holiday ? cell.WeekdayColor : cell.HolidayColor;
-    const TFontCache &fonts = Fonts();
-    const QFont &small = fonts.Small;
-    const QFontMetrics &fm = fonts.SmallMetrics;
     const bool opaque = FHost && FHost->TextBackColorOpaque();
     const QColor box = ColorToQColor(InvertColor(QColorToColor(color)));
-    p.save();
-    p.setFont(small);
-    p.setPen(color);
     const int W = rect.width(), H = rect.height();
-    const int hD = cell.TextHeight;
-    const int th = std::max(fm.height(), 1);
-    const int bottom = rect.top() + H;
-    auto drawLine = [&](const QString &line, int y) {
-        if (line.isEmpty())
-            return;
-        const int lw = qCeil(Laid(1, line).size().width());
+    const std::vector<TCellTextLine> &lines = FittedNames(names, W, H, cell);
+    if (lines.empty())
+        return;
+
+    // Right under the digits in every cell, one line or several: the line
+    // box of a Japanese face would leave a gap as high as a line of names.
+    int y = rect.top() + cell.NumberInkBottom;
+    p.save();
+    p.setPen(color);
+    for (const auto &l : lines) {
+        const TSmallFont &f = SmallFont(l.Size);
+        const QString text = QString::fromStdU16String(l.Text);
+        const int lw = qCeil(Laid(l.Size, text).size().width());
         const int x = rect.left() + (W - lw) / 2;
+        const int textTop = y + (f.Pitch - f.Metrics.height()) / 2;
         if (opaque)
-            p.fillRect(x, y, lw, th, box);
-        DrawLaid(p, 1, line, x, y);
-    };
-    const int tw = qCeil(Laid(1, text).size().width());
-    if (W >= tw) {
-        drawLine(text, H - hD < th ? bottom - th : rect.top() + hD);
-    } else {
-        int lines = (H - hD) / th;
-        const bool below = lines > 0;
-        if (!below)
-            lines = 1;
-        // Widths of the prefixes from the characters' own advances, so the
-        // bisection does not shape the text again for every probe. A
-        // surrogate pair counts on its first half.
-        std::vector<int> prefix(static_cast<std::size_t>(text.size()) + 1, 0);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            int advance = 0;
-            if (text[i].isHighSurrogate() && i + 1 < text.size())
-                advance = fm.horizontalAdvance(text.mid(i, 2));
-            else if (!text[i].isLowSurrogate())
-                advance = fm.horizontalAdvance(text[i]);
-            prefix[static_cast<std::size_t>(i) + 1] = prefix[static_cast<std::size_t>(i)] + advance;
-        }
-        const auto broken =
-            BreakTextLines(text.toStdU16String(), W, lines, [&prefix](std::size_t b, std::size_t n) {
-                return prefix[b + n] - prefix[b];
-            });
-        for (std::size_t j = 0; j < broken.size(); ++j)
-            drawLine(QString::fromStdU16String(broken[j]),
-                     below ? rect.top() + hD + static_cast<int>(j) * th : bottom - th);
+            p.fillRect(x, y, lw, f.Pitch, box);
+        // A laid-out text is drawn in the painter's font, not the one it was
+        // laid out in.
+        p.setFont(f.Font);
+        DrawLaid(p, l.Size, text, x, textTop);
+        y += f.Pitch;
     }
     p.restore();
 }

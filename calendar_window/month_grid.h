@@ -3,6 +3,7 @@
 // schedule store, holidays, solar terms, blinking) each time.
 #pragma once
 
+#include "calendar_window/cell_text_layout.h"
 #include "calendar_window/month_grid_model.h"
 
 #include <QFont>
@@ -11,7 +12,9 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -60,6 +63,11 @@ public:
     void SetColor(TColor color);
     QFont GridFont() const { return FFont; }
     void SetGridFont(const QFont &font);
+    // In a window with an alpha channel the grid colour is left clear, so
+    // the back window beneath gives those pixels the month's opacity and
+    // text is smoothed against what really lies behind it.
+    bool ClearBackground() const { return FClearBackground; }
+    void SetClearBackground(bool clear);
     QColor FontColor() const { return FFontColor; }
     void SetFontColor(const QColor &color) { FFontColor = color; }
 
@@ -76,6 +84,9 @@ public:
     // both come through here.
     void PaintAllCells(QPainter &painter);
     void PaintDayCell(QPainter &painter, int column, int row, const QRect &rect);
+    // The lines of names under a day of the month shown, as the next paint
+    // draws them at the grid's present size.
+    std::vector<TCellTextLine> NameLines(int day);
 
 signals:
     void CellClicked(const QPoint &pos);
@@ -83,6 +94,7 @@ signals:
     void HoverMoved(const QPoint &pos);
     void RightButtonDown(const QPoint &pos);
     void Painted();
+    void DateChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -97,26 +109,48 @@ private:
         QColor HolidayColor, WeekdayColor;
         int FontSize = 0;
         int TextHeight = 0;
+        int NumberInkBottom = 0; // below the top of the cell
+        int NumberLift = 0;      // how far the day number sits above the top
     };
+    // Where the day number goes in a cell of this height, and where the
+    // room for names below it begins.
+    void PlaceNumber(int cellHeight, TCellPaint &cell);
+    static std::vector<std::u16string> CellNames(const std::string &holidayName, const std::string &scheduleText,
+                                                 const std::string &sekki);
+    const std::vector<TCellTextLine> &FittedNames(const std::vector<std::u16string> &names, int cellWidth,
+                                                  int cellHeight, const TCellPaint &cell);
     void DrawMark(QPainter &painter, int mark, const TRect &frame, const QColor &color);
-    void DrawScheduleText(QPainter &painter, const QString &text, const QRect &rect,
+    // The holiday name, schedule line and solar term under the day number.
+    void DrawScheduleText(QPainter &painter, const std::vector<std::u16string> &names, const QRect &rect,
                           const TCellPaint &cell);
 
-    // Metrics of the grid font and of the small schedule-text font, made
-    // once per font rather than once per cell.
+    // Metrics of the grid font, made once per font rather than once per cell.
     struct TFontCache {
-        QFont Small;
         QFontMetrics Grid;
-        QFontMetrics SmallMetrics;
         int Size;
+        // Blank rows above the digits' ink within the line box.
+        int DigitsInkTop;
     };
     const TFontCache &Fonts();
-    // Laid-out texts by font (0 grid, 1 schedule text): day numbers and
-    // lines are the same from one paint to the next, and shaping them again
-    // was most of a paint's cost.
+    // The names' font at a size in points, with the distance between lines.
+    struct TSmallFont {
+        QFont Font;
+        QFontMetrics Metrics;
+        int Pitch;
+    };
+    const TSmallFont &SmallFont(int size);
+    // The names' size when they fit: under half the day numbers' size.
+    static int NameSize(int gridFontSize);
+    std::map<int, TSmallFont> FSmallFonts;
+    // Laid-out texts by font (0 the grid font, else the names' size): day
+    // numbers and names are the same from one paint to the next, and shaping
+    // them again was most of a paint's cost.
     const QStaticText &Laid(int font, const QString &text);
     void DrawLaid(QPainter &painter, int font, const QString &text, int x, int y);
-    QHash<QString, QStaticText> FLaid[2];
+    QHash<int, QHash<QString, QStaticText>> FLaid;
+    // How a cell's names were fitted, by names and cell size: fitting
+    // measures many prefixes, and the answer does not change between paints.
+    QHash<QString, std::vector<TCellTextLine>> FFitted;
 
     std::unique_ptr<TFontCache> FFontCache;
     TMonthGridModel FModel;
@@ -125,6 +159,8 @@ private:
     QFont FFont;
     QColor FFontColor{Qt::black};
     bool FPressed = false;
+    bool FClearBackground = false;
+    bool FBackgroundPainted = false;
 };
 
 QColor ColorToQColor(TColor c);

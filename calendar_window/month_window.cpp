@@ -2,6 +2,7 @@
 
 #include "calendar_window/back_window.h"
 #include "calendar_window/window_layout.h"
+#include "platform/x11_compositor.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -28,15 +29,13 @@ void SetBackground(QWidget *w, const QColor &c)
 QPushButton *SmallButton(const QString &caption, QWidget *parent, const QColor &color)
 {
     auto *b = new QPushButton(caption, parent);
-    QFont f = b->font();
-    f.setBold(true);
-    f.setPixelSize(11);
-    b->setFont(f);
     b->setFocusPolicy(Qt::NoFocus);
-    // Flat and unpadded: at 15 pixels a themed button has no room left for
-    // its caption.
+    // Flat and unpadded: the button is sized from its caption's font, and
+    // a themed button's padding would leave the caption no room.
     b->setStyleSheet(QStringLiteral("QPushButton{padding:0px;margin:0px;border:1px solid #808080;"
-                                    "background:#f0f0f0;color:%1;}")
+                                    "border-radius:2px;background:#f0f0f0;color:%1;}"
+                                    "QPushButton:hover{background:#ffffff;}"
+                                    "QPushButton:pressed{background:#d8d8d8;}")
                          .arg(color.name()));
     return b;
 }
@@ -45,22 +44,16 @@ QLineEdit *NumberField(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setValidator(new QIntValidator(0, 9999, e));
-    e->setAlignment(Qt::AlignRight);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setFrame(false);
-    QFont f = e->font();
-    f.setPixelSize(11);
-    e->setFont(f);
+    e->setTextMargins(1, 0, 2, 0);
     return e;
 }
 
 QLabel *FieldLabel(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(11);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
-    l->adjustSize();
+    l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
 }
 
@@ -96,9 +89,18 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The month windows are never the active window, and Qt shows tool tips
+    // of inactive windows only when asked to.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    // With a compositor the window gets an alpha channel (this has to be
+    // chosen before the native window exists); without one, the colour key.
+    FAlphaWindow = X11CompositorActive();
+    if (FAlphaWindow)
+        setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Veltra month %1").arg(calNo));
     resize(275, 283);
-    SetBackground(this, ColorToQColor(FColor));
+    if (!FAlphaWindow)
+        SetBackground(this, ColorToQColor(FColor));
 
     Panel = new THeaderPanel(this);
     Panel->setGeometry(0, 0, 259, 31);
@@ -114,29 +116,20 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     BevelLblTime->hide();
 
     PanelBeforeAfter = new QWidget(Panel);
-    PanelBeforeAfter->setGeometry(0, 10, 35, 15);
     BtnBeforeMonth = SmallButton(QStringLiteral("<"), PanelBeforeAfter, Qt::red);
-    BtnBeforeMonth->setGeometry(0, 0, 15, 15);
     BtnBeforeMonth->setToolTip(QStringLiteral("前月へ"));
     BtnAfterMonth = SmallButton(QStringLiteral(">"), PanelBeforeAfter, Qt::red);
-    BtnAfterMonth->setGeometry(17, 0, 15, 15);
     BtnAfterMonth->setToolTip(QStringLiteral("翌月へ"));
 
     PanelYearMonth = new QWidget(Panel);
-    PanelYearMonth->setGeometry(162, 3, 95, 15);
-    SetBackground(PanelYearMonth, Qt::black);
     LEYear = NumberField(PanelYearMonth);
-    LEYear->setGeometry(0, 0, 30, 15);
-    FieldLabel(QStringLiteral("年"), PanelYearMonth)->move(32, 1);
+    FLblYear = FieldLabel(QStringLiteral("年"), PanelYearMonth);
     LEMonth = NumberField(PanelYearMonth);
-    LEMonth->setGeometry(50, 0, 19, 15);
-    FieldLabel(QStringLiteral("月へ"), PanelYearMonth)->move(71, 1);
+    FLblMonth = FieldLabel(QStringLiteral("月へ"), PanelYearMonth);
     SetEntryFieldColor(FColor);
 
     PanelGo = new QWidget(Panel);
-    PanelGo->setGeometry(230, 20, 25, 12);
     BtnGo = SmallButton(QStringLiteral("GO"), PanelGo, Qt::black);
-    BtnGo->setGeometry(0, 0, 25, 12);
 
     Calendar = new TplCalendarFormCalendar(this);
     FplCalendar = Calendar;
@@ -144,6 +137,9 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     Calendar->CalNo = calNo;
     Calendar->SetHost(host);
     Calendar->setGeometry(0, 31, width(), height() - 31);
+    Calendar->SetClearBackground(FAlphaWindow);
+    LayoutHeaderControls();
+    ShowMonthPlaceholders();
 
     connect(Panel, &THeaderPanel::Pressed, this,
             [this](QMouseEvent *e) { PanelMouseDown(e->button(), e->globalPosition().toPoint()); });
@@ -182,6 +178,7 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
             FHost->ShowHintForm(Tag);
     });
     connect(Calendar, &TplCalendarFormCalendar::Painted, this, &TplCalendarForm::ScheduleShapeUpdate);
+    connect(Calendar, &TplCalendarFormCalendar::DateChanged, this, &TplCalendarForm::ShowMonthPlaceholders);
 
     FShapeTimer.setSingleShot(true);
     FShapeTimer.setInterval(0);
@@ -191,7 +188,8 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
 void TplCalendarForm::SetColor(TColor color)
 {
     FColor = color;
-    SetBackground(this, ColorToQColor(color));
+    if (!FAlphaWindow)
+        SetBackground(this, ColorToQColor(color));
     Calendar->SetColor(color);
     ScheduleShapeUpdate();
 }
@@ -210,6 +208,7 @@ void TplCalendarForm::SetPanelFont(const QFont &font, const QColor &color)
     BevelLabel1->SetLabelFont(font);
     BevelLabel1->SetFontColor(color);
     BevelLblTime->SetFontColor(color);
+    LayoutHeaderControls();
 }
 
 void TplCalendarForm::SetEntryFieldColor(TColor color)
@@ -234,10 +233,8 @@ void TplCalendarForm::LayoutForSize(bool autoGridFont)
     FPanelFont.setPointSize(std::max(1, HeaderFontSizeFor(gridFont.pointSize())));
     BevelLabel1->SetLabelFont(FPanelFont);
     const int headerHeight = QFontMetrics(FPanelFont).height() + 10;
-    PanelBeforeAfter->move(PanelBeforeAfter->x(), (headerHeight - PanelBeforeAfter->height()) / 2);
     Panel->setGeometry(0, 0, cw, headerHeight);
-    PanelYearMonth->move(cw - PanelYearMonth->width() - 2, PanelYearMonth->y());
-    PanelGo->move(cw - PanelGo->width() - 4, std::max(0, headerHeight - PanelGo->height() - 2));
+    LayoutHeaderControls();
     if (Tag >= 2) {
         QFont timeFont = FPanelFont;
         timeFont.setPointSize(std::max(1, RoundHalfEven(FPanelFont.pointSize() * 0.6)));
@@ -246,6 +243,65 @@ void TplCalendarForm::LayoutForSize(bool autoGridFont)
     const TRect g = GridRectFor(cw, ch, headerHeight);
     Calendar->setGeometry(g.Left, g.Top, g.Width, g.Height);
     ScheduleShapeUpdate();
+}
+
+void TplCalendarForm::LayoutHeaderControls()
+{
+    // Everything is measured from the header: two rows of controls on the
+    // right (the year and month boxes above "GO"), the month buttons on the
+    // left, their text a size that fills a row the way the caption fills
+    // the header.
+    const int headerHeight = Panel->height();
+    const int row = std::max(11, (headerHeight - 6) / 2);
+    QFont f = FPanelFont;
+    f.setBold(true);
+    f.setPixelSize(std::max(9, row * 7 / 10));
+    const QFontMetrics fm(f);
+    const int pad = std::max(2, fm.averageCharWidth() / 2);
+
+    const int side = std::min(headerHeight - 4, row + 4);
+    for (QPushButton *b : {BtnBeforeMonth, BtnAfterMonth, BtnGo})
+        b->setFont(f);
+    BtnBeforeMonth->setGeometry(0, 0, side, side);
+    BtnAfterMonth->setGeometry(side + 2, 0, side, side);
+    PanelBeforeAfter->setGeometry(2, (headerHeight - side) / 2, 2 * side + 2, side);
+
+    QFont fieldFont = f;
+    fieldFont.setBold(false);
+    const QFontMetrics ffm(fieldFont);
+    for (QLineEdit *e : {LEYear, LEMonth})
+        e->setFont(fieldFont);
+    for (QLabel *l : {FLblYear, FLblMonth}) {
+        l->setFont(f);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, FPanelFontColor);
+        l->setPalette(pal);
+        l->adjustSize();
+    }
+    const int yearW = ffm.horizontalAdvance(QStringLiteral("0000")) + 2 * pad;
+    const int monthW = ffm.horizontalAdvance(QStringLiteral("00")) + 2 * pad;
+    int x = 0;
+    LEYear->setGeometry(x, 0, yearW, row);
+    x += yearW + 1;
+    FLblYear->setGeometry(x, 0, FLblYear->width(), row);
+    x += FLblYear->width() + pad;
+    LEMonth->setGeometry(x, 0, monthW, row);
+    x += monthW + 1;
+    FLblMonth->setGeometry(x, 0, FLblMonth->width(), row);
+    x += FLblMonth->width();
+    const int top = std::max(1, (headerHeight - 2 * row - 2) / 2);
+    PanelYearMonth->setGeometry(Panel->width() - x - 4, top, x, row);
+
+    const int goW = fm.horizontalAdvance(QStringLiteral("GO")) + 4 * pad;
+    BtnGo->setGeometry(0, 0, goW, row);
+    PanelGo->setGeometry(Panel->width() - goW - 4, top + row + 2, goW, row);
+}
+
+void TplCalendarForm::ShowMonthPlaceholders()
+{
+    // Empty boxes say which month is on show: what "GO" needs is then plain.
+    LEYear->setPlaceholderText(QString::number(Calendar->Year()));
+    LEMonth->setPlaceholderText(QString::number(Calendar->Month()));
 }
 
 void TplCalendarForm::PlaceClockLabel(const QString &timeText)
@@ -429,13 +485,14 @@ void TplCalendarForm::changeEvent(QEvent *event)
 
 void TplCalendarForm::ScheduleShapeUpdate()
 {
-    if (!FRenderingShape)
+    if (!FRenderingShape && !FAlphaWindow)
         FShapeTimer.start();
 }
 
 void TplCalendarForm::UpdateShape()
 {
-    if (width() <= 0 || height() <= 0)
+    // The alpha channel already lets the back window show through.
+    if (FAlphaWindow || width() <= 0 || height() <= 0)
         return;
     QImage image(size(), QImage::Format_RGB32);
     // Fonts are sized in points: the image takes the screen's resolution so

@@ -1,8 +1,11 @@
 // A month window: a borderless window at the bottom of the desktop's stack
 // with a header (the month caption, on one window the clock, on window 1 the
-// month navigation) above the month grid. Its background colour is a colour
-// key: those pixels are cut out of the window's shape, so the back window
-// beneath shows through them and receives the mouse there.
+// month navigation) above the month grid. The back window beneath shows
+// through wherever the month's background colour would be: with a
+// compositor those pixels are left clear in the window's alpha channel, so
+// text is smoothed against what really lies behind it; without one the
+// background colour is a colour key, cut out of the window's shape, and the
+// back window receives the mouse there.
 #pragma once
 
 #include "calendar_window/bevel_label.h"
@@ -107,6 +110,11 @@ public:
     // `autoGridFont` lets the grid font follow the window size.
     void LayoutForSize(bool autoGridFont);
     int HeaderHeight() const;
+    // The navigation controls sized from the header's font and height.
+    void LayoutHeaderControls();
+    // Whether the window has an alpha channel (a compositor runs) rather
+    // than a shape cut out along the background colour.
+    bool AlphaWindow() const { return FAlphaWindow; }
     void PlaceClockLabel(const QString &timeText);
     void SetNavigationVisible(bool visible);
 
@@ -136,12 +144,16 @@ private:
     void BtnGoClick();
     void FinishDrag();
     void EndManualMove();
+    void ShowMonthPlaceholders();
 
     ICalendarFormHost *FHost;
     TColor FColor = 0xFFFFFF;
     TColor FPanelColor = MakeColor(192, 220, 192);
     QFont FPanelFont;
     QColor FPanelFontColor{Qt::black};
+    QLabel *FLblYear = nullptr;
+    QLabel *FLblMonth = nullptr;
+    bool FAlphaWindow = false;
     QRegion FShape;
     QTimer FShapeTimer;
     bool FRenderingShape = false;

@@ -2,6 +2,14 @@
 #include "calendar_window/bevel_label.h"
 #include "calendar_window/month_grid.h"
 #include "calendar_window/month_window.h"
+#include "calendar_window/window_layout.h"
+#include "rules/holidays.h"
+#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
+#include "rules/almanac_lookup.h"
+#endif
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QImage>
 #include <QPainter>
@@ -46,6 +54,51 @@ public:
     }
     std::string GetSekki(TDateTime) const override { return {}; }
 };
+
+// The real holidays and solar terms, for months whose names are long.
+class TAlmanacHost final : public ICalendarGridHost {
+public:
+    TWeekSettings Week;
+    bool IsStart() const override { return false; }
+    const TWeekSettings &WeekSettings() const override { return Week; }
+    TColor HolidayTextColor(int) const override { return kHoliday; }
+    TColor NoHolidayTextColor(int) const override { return kWeekday; }
+    bool TextBackColorOpaque() const override { return false; }
+    TDateTime Today() const override { return EncodeDate(2026, 12, 16); }
+    bool IsBlinkDay(TDateTime, bool &inverted) const override
+    {
+        inverted = false;
+        return false;
+    }
+    TDayCellData DayCell(TDateTime) const override { return {}; }
+    bool IsHoliday(TDateTime date, std::string &name) const override { return veltra::IsHoliday(date, name); }
+    std::string GetSekki(TDateTime date) const override
+    {
+#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
+        return veltra::GetSekki(date);
+#else
+        (void)date;
+        return {};
+#endif
+    }
+};
+
+// A grid as a 500-pixel-wide month window lays it out, in the face the
+// program substitutes for the designed one.
+std::unique_ptr<TplCalendarFormCalendar> AlmanacGrid(ICalendarGridHost *host, int height, TDateTime lastDay)
+{
+    auto g = std::make_unique<TplCalendarFormCalendar>();
+    g->SetHost(host);
+    g->CalNo = 1;
+    g->SetColor(0xFFFFFF);
+    QFont f(QStringLiteral("Noto Sans CJK JP"));
+    f.setPointSize(20);
+    f.setBold(true);
+    g->SetGridFont(f);
+    g->resize(490, height);
+    g->SetDate(lastDay);
+    return g;
+}
 
 QColor Q(TColor c)
 {
@@ -191,6 +244,141 @@ private slots:
         const QImage disabled = render();
         QCOMPARE(CountNear(disabled, disabled.rect(), shadow, 4), 0);
         QCOMPARE(CountNear(disabled, disabled.rect(), teal, 4), 0);
+    }
+
+    // The names of a crowded day, each whole and within the cell, at the
+    // default size and in a low window.
+    void namesFitWhole()
+    {
+        TAlmanacHost host;
+        struct Case {
+            int year, month, day;
+            QString names; // holiday name and solar term, blanks left out
+        } cases[] = {
+            {2026, 5, 5, QStringLiteral("こどもの日立夏")},
+            {2027, 2, 11, QStringLiteral("建国記念の日")},
+            {2027, 3, 21, QStringLiteral("春分の日春分")},
+            {2027, 2, 4, QStringLiteral("立春")},
+        };
+        for (const int height : {455, 294, 245}) {
+            for (const auto &c : cases) {
+                auto grid = AlmanacGrid(&host, height, LastDayOfMonth(EncodeDate(c.year, c.month, 1)));
+                const auto lines = grid->NameLines(c.day);
+                QString joined;
+                for (const auto &l : lines) {
+                    const QString text = QString::fromStdU16String(l.Text);
+                    joined += QString(text).remove(QLatin1Char(' '));
+                    QFont f(QStringLiteral("Noto Sans CJK JP"));
+                    f.setBold(true);
+                    f.setPointSize(l.Size);
+                    QVERIFY2(QFontMetrics(f).horizontalAdvance(text) <= grid->ColWidth() - 2, qPrintable(text));
+                    QVERIFY(l.Size >= kNameFloorSize);
+                }
+#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
+                QCOMPARE(joined, c.names);
+#endif
+            }
+        }
+    }
+
+    // In a low cell the names go under the number's ink, never over it.
+    void namesNeverCoverTheDayNumber()
+    {
+        TAlmanacHost host;
+        for (const int height : {455, 294, 245}) {
+            auto grid = AlmanacGrid(&host, height, EncodeDate(2027, 2, 28));
+            QImage img(grid->size(), QImage::Format_RGB32);
+            QPainter p(&img);
+            grid->PaintAllCells(p);
+            p.end();
+            int c = 0, r = 0;
+            grid->Model().CellOfDay(11, c, r); // a holiday: red number, blue name
+            const QRect cell(c * grid->ColWidth(), r * grid->RowHeight(), grid->ColWidth(), grid->RowHeight());
+            int numberBottom = -1, nameTop = INT_MAX, namePixels = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    if (CountNear(img, QRect(x, y, 1, 1), Q(kHoliday), 60))
+                        numberBottom = std::max(numberBottom, y);
+                    if (CountNear(img, QRect(x, y, 1, 1), Q(kWeekday), 60)) {
+                        nameTop = std::min(nameTop, y);
+                        ++namePixels;
+                    }
+                }
+            QVERIFY2(namePixels > 20, qPrintable(QString::number(height)));
+            QVERIFY2(nameTop > numberBottom, qPrintable(QStringLiteral("%1: name from row %2, number down to %3")
+                                                            .arg(height).arg(nameTop).arg(numberBottom)));
+        }
+    }
+
+    // With an alpha channel the grid colour stays clear and the edges of the
+    // text are the text's colour at part opacity, never mixed with the grid
+    // colour (which would show as a fringe over the back window).
+    void clearBackgroundLeavesNoFringe()
+    {
+        Grid->SetColor(0xFFFFFF);
+        Grid->SetClearBackground(true);
+        QImage img(Grid->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        Grid->PaintAllCells(p);
+        p.end();
+        const QRect empty(Grid->width() - Grid->ColWidth(), Grid->height() - Grid->RowHeight(), Grid->ColWidth(),
+                          Grid->RowHeight());
+        QCOMPARE(img.pixelColor(empty.center()).alpha(), 0);
+        QCOMPARE(img.pixelColor(Cell(16).center()).alpha(), 255); // today
+        int edges = 0;
+        for (int day : {1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14}) {
+            const QRect cell = Cell(day);
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y); // unpremultiplied
+                    if (c.alpha() < 96 || c.alpha() == 255)
+                        continue;
+                    ++edges;
+                    const bool textColour = CountNear(img, QRect(x, y, 1, 1), Q(kHoliday), 40) ||
+                                            CountNear(img, QRect(x, y, 1, 1), Q(kWeekday), 40);
+                    QVERIFY2(textColour, qPrintable(QStringLiteral("%1 at %2,%3").arg(c.name()).arg(x).arg(y)));
+                }
+        }
+        QVERIFY(edges > 20);
+    }
+
+    // The month buttons, the jump boxes and "GO" grow with the header and
+    // stay inside it, apart from one another; empty boxes show the month.
+    void headerControlsFollowTheHeader()
+    {
+        TplCalendarForm form(1, nullptr);
+        form.Calendar->SetDate(EncodeDate(2026, 12, 31));
+        form.SetNavigationVisible(true);
+        int lastButton = 0;
+        for (const int size : {250, 500, 900}) {
+            form.resize(size, size);
+            form.LayoutForSize(true);
+            const QRect header = form.Panel->rect();
+            const auto inHeader = [&](QWidget *w) {
+                return header.contains(QRect(w->mapTo(form.Panel, QPoint(0, 0)), w->size()));
+            };
+            for (QWidget *w : {static_cast<QWidget *>(form.BtnBeforeMonth), static_cast<QWidget *>(form.BtnAfterMonth),
+                               static_cast<QWidget *>(form.LEYear), static_cast<QWidget *>(form.LEMonth),
+                               static_cast<QWidget *>(form.BtnGo)})
+                QVERIFY2(inHeader(w), qPrintable(QStringLiteral("%1 at size %2").arg(w->metaObject()->className()).arg(size)));
+            QVERIFY(!form.PanelYearMonth->geometry().intersects(form.PanelGo->geometry()));
+            QVERIFY(!form.PanelBeforeAfter->geometry().intersects(form.PanelYearMonth->geometry()));
+            const QFontMetrics goFont(form.BtnGo->font());
+            QVERIFY(form.BtnGo->width() >= goFont.horizontalAdvance(QStringLiteral("GO")) + 4);
+            QVERIFY(form.BtnGo->height() >= goFont.ascent());
+            const QFontMetrics fieldFont(form.LEYear->font());
+            QVERIFY(form.LEYear->width() >= fieldFont.horizontalAdvance(QStringLiteral("0000")));
+            QVERIFY(form.BtnBeforeMonth->height() > lastButton);
+            lastButton = form.BtnBeforeMonth->height();
+        }
+        QCOMPARE(form.LEYear->placeholderText(), QStringLiteral("2026"));
+        QCOMPARE(form.LEMonth->placeholderText(), QStringLiteral("12"));
+        form.Calendar->SetDate(EncodeDate(2027, 3, 31));
+        QCOMPARE(form.LEMonth->placeholderText(), QStringLiteral("3"));
+        QCOMPARE(form.BtnBeforeMonth->toolTip(), QStringLiteral("前月へ"));
+        QCOMPARE(form.BtnAfterMonth->toolTip(), QStringLiteral("翌月へ"));
+        QVERIFY(form.testAttribute(Qt::WA_AlwaysShowToolTips));
     }
 
     void windowShapeCutsOutTheBackgroundColour()

@@ -73,8 +73,8 @@ def TokyoToday():
 
 def HighlightColour(rgb):
     """The today-cell fill: the colour 50 steps lighter (or darker, when it is
-    already strongly saturated and light) on the 0-240 hue/luminance/saturation
-    scale."""
+    already strongly saturated and light, or when lighter would pass white) on
+    the 0-240 hue/luminance/saturation scale."""
     r, g, b = rgb
     mx, mn = max(rgb), min(rgb)
     lum = ((mx + mn) * 240 + 255) // 510
@@ -94,7 +94,8 @@ def HighlightColour(rgb):
         else:
             hue = 160 + gd - rd
         hue = hue + 240 if hue < 0 else hue - 240 if hue > 240 else hue
-    lum = lum + 50 if (sat <= 220 or lum < 50) else lum - 50
+    # Where lighter would run into white (a white or pale month), darker.
+    lum = lum + 50 if (sat <= 220 or lum < 50) and lum + 50 <= 240 else lum - 50
     if sat == 0:
         return tuple(min(255, round(lum * 255 / 240)) for _ in range(3))
     m2 = (lum * (240 + sat) + 120) / 240 if lum <= 120 else lum + sat - (lum * sat + 120) / 240
@@ -366,14 +367,28 @@ def Drag(session, month, back, header_h):
     return end
 
 
+BUTTON_BORDER = (0x80, 0x80, 0x80)
+
+
+def NavButtons(session, rect, header_h, shot):
+    """Screen centres of the previous- and next-month buttons of calendar 1,
+    found by their grey borders on the header's middle row: they are sized
+    from the header's font, so their place follows the window's size."""
+    x, y, w, _ = rect
+    img = session.screenshot(shot)
+    row = y + header_h // 2
+    borders = [px for px in range(x, x + min(w, 200)) if Near(img.pixel(px, row), BUTTON_BORDER, 6)]
+    edges = [b for i, b in enumerate(borders) if i == 0 or b - borders[i - 1] > 1]
+    Check(len(edges) >= 4, f"no two month buttons at the header's left (grey borders at {borders} on row {row})")
+    return ((edges[0] + edges[1]) // 2, row), ((edges[2] + edges[3]) // 2, row)
+
+
 def Navigate(session, month, header_h, today, shot):
     """The next-month button, then the previous-month button, of calendar 1."""
-    x, y = session.geometry(month)[:2]
     rect = session.geometry(month)[:4]
-    # The navigation panel: 35 x 15 at the header's left edge, centred down.
-    top = y + (header_h - 15) // 2 + 7
+    before, after = NavButtons(session, rect, header_h, shot)
     next_month = (today.replace(day=1) + datetime.timedelta(days=32)).replace(day=1)
-    for button_x, shown in ((x + 24, next_month), (x + 7, None)):
+    for (button_x, top), shown in ((after, next_month), (before, None)):
         session.x("xdotool", "mousemove", str(button_x), str(top))
         session.x("xdotool", "click", "1")
         LookAt(session, rect, today, FIRST_START_LOOKS, shot, shown)
