@@ -197,8 +197,9 @@ void TVeltraConfigForm::CreateCalendarForm(int n, int c, bool hasIni, const TIni
         const TRect def = StoredPlacementDefault(screen.width(), c);
         r = {ini->ReadInteger(section, "Left", def.Left), ini->ReadInteger(section, "Top", def.Top),
              ini->ReadInteger(section, "Width", def.Width), ini->ReadInteger(section, "Height", def.Height)};
-        r.Width = std::max(r.Width, kMinCalendarSize);
-        r.Height = std::max(r.Height, kMinCalendarSize);
+        const TSize size = BoundedStoredSize({r.Width, r.Height}, {desktop.width(), desktop.height()});
+        r.Width = size.Width;
+        r.Height = size.Height;
         r = KeepOnDesktop(r, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
     } else if (FMainForm->IsStart()) {
         r = FirstStartPlacement({work.x(), work.y(), work.width(), work.height()}, c);
@@ -281,7 +282,7 @@ void TVeltraConfigForm::ApplyCalendarCount(int count)
         TIniFile ini(ConfigIniFile().toStdString());
         ini.WriteInteger("Calendar", "Count", count);
     } catch (const std::exception &e) {
-        FMainForm->ShowMessage(QString::fromUtf8(e.what()));
+        FMainForm->ReportWriteError(e);
     }
 }
 
@@ -296,8 +297,14 @@ void TVeltraConfigForm::InitDate(TDateTime dd)
 void TVeltraConfigForm::ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide)
 {
     QFont f = label->font();
-    while (tooWide() && f.pointSize() > kSmallestCaptionPoints) {
-        f.setPointSize(f.pointSize() - 2);
+    const int start = f.pointSize();
+    const int fit = CaptionPointsThatFit(start, kSmallestCaptionPoints, [&](int points) {
+        f.setPointSize(points);
+        label->SetLabelFont(f);
+        return tooWide();
+    });
+    if (label->font().pointSize() != fit) {
+        f.setPointSize(fit);
         label->SetLabelFont(f);
     }
 }
@@ -338,7 +345,7 @@ void TVeltraConfigForm::ChangeCalendarMonth()
     TplCalendarForm *first = CalForm[1];
     if (!first)
         return;
-    first->Calendar->SetDate(LastDayOfMonth(first->Calendar->Date()));
+    first->Calendar->SetDate(LastDayOfMonth(FirstMonthWithin(first->Calendar->Date(), CalendarCount)));
     for (int i = 2; i <= CalendarCount; ++i)
         if (CalForm[i])
             CalForm[i]->Calendar->SetDate(LastDayOfMonth(IncMonth(first->Calendar->Date(), i - 1)));
@@ -367,7 +374,7 @@ void TVeltraConfigForm::ChangeCalendarMonth()
         ini.WriteDate("Calendar", "Month", month);
         ini.EndUpdate();
     } catch (const std::exception &e) {
-        FMainForm->ShowMessage(QString::fromStdString(e.what()));
+        FMainForm->ReportWriteError(e);
     }
 }
 
@@ -468,7 +475,7 @@ void TVeltraConfigForm::SaveCalendarLooks()
                 WriteFontFile(PanelFontPath(data, n),
                               RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
     } catch (const std::exception &e) {
-        FMainForm->ShowMessage(QString::fromStdString(e.what()));
+        FMainForm->ReportWriteError(e);
     }
 }
 
