@@ -22,14 +22,37 @@ import traceback
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, XSession  # noqa: E402
-from veltra_e2e import (START_TIMEOUT, Check, LogTail, Say, StartAndFindWindows,  # noqa: E402
-                        Terminate, TokyoToday, VeltraRun)
+from xsession import Failure, WaitFor, XSession  # noqa: E402
+from veltra_e2e import (START_TIMEOUT, Check, LogTail, MonthWindows, Say, Terminate,  # noqa: E402
+                        TokyoToday, VeltraRun)
 
 # From the program's first instruction to its event loop takes a few tenths
 # of a second here and more with the sanitizers; these cover the whole way,
 # and one well after it.
 SIGNAL_DELAYS = [0.0, 0.02, 0.05] + [round(0.1 * i, 1) for i in range(1, 16)] + [3.0]
+
+
+def StartUntilShown(session, run, name):
+    """Starts the program and waits for its first month window; an unreadable
+    "Config.ini" may bring the default two."""
+    proc = run.start(name, {"VELTRA_NO_MODAL": "1"})
+    windows = MonthWindows(session, proc.pid)
+
+    def shown():
+        if proc.poll() is not None:
+            raise Failure(f"{name}: ended during start-up with {proc.returncode}; its output:\n"
+                          + LogTail(session, name))
+        months, backs = windows.list()
+        return 1 in months and 1 in backs
+
+    try:
+        WaitFor("month window 1 and back window 1", shown, START_TIMEOUT)
+    except Failure as err:
+        proc.kill()
+        proc.wait(10)
+        raise Failure(f"{name}: {err} (start-up held up?); its output:\n" + LogTail(session, name)) from None
+    time.sleep(1.0)  # the first paint, for the screenshot
+    return proc
 
 
 def WaitForEnd(session, proc, name, what):
@@ -63,7 +86,7 @@ def SignalDuringStart(session, args):
         f"program ({ended_by_handler} through its own end)")
 
     # Well after start-up: the layout is stored, then the next start finds it.
-    proc, _, month, _ = StartAndFindWindows(session, run, "veltra-signal-late")
+    proc = StartUntilShown(session, run, "veltra-signal-late")
     Terminate(session, proc, "veltra-signal-late")
     ini = os.path.join(run.data, "Config.ini")
     Check(os.path.isfile(ini), "no Config.ini after a SIGTERM to a started program")
@@ -73,7 +96,7 @@ def SignalDuringStart(session, args):
     Say("ok: a SIGTERM after start-up stored the layout")
 
     # A second SIGTERM right behind the first changes nothing.
-    proc, _, _, _ = StartAndFindWindows(session, run, "veltra-signal-twice")
+    proc = StartUntilShown(session, run, "veltra-signal-twice")
     proc.send_signal(signal.SIGTERM)
     proc.send_signal(signal.SIGTERM)
     rc = WaitForEnd(session, proc, "veltra-signal-twice", "two SIGTERMs")
@@ -106,7 +129,7 @@ def FifoInPlaceOfADataFile(session, args):
         path = os.path.join(run.data, fifo)
         Fifo(path)
         name = "veltra-fifo-" + label.replace(" ", "-").replace(".", "-").lower()
-        proc, _, _, _ = StartAndFindWindows(session, run, name)
+        proc = StartUntilShown(session, run, name)
         session.screenshot(os.path.join(args.out, f"{name}.png"))
         Terminate(session, proc, name)
         Check(stat.S_ISFIFO(os.lstat(path).st_mode), f"{label}: the FIFO was replaced at the end")
