@@ -79,7 +79,14 @@ TSingleInstanceLock::TResult TSingleInstanceLock::TryAcquireInPrivateFolder(cons
     if (dir < 0)
         return TResult::Failed;
     struct stat st {};
-    if (::fstat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+    if (::fstat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        ::close(dir);
+        return TResult::Failed;
+    }
+    // Ours but readable by others (made by hand, or by a wider umask): nobody
+    // else could have put anything in it, so closing it is enough. Writable
+    // by others, it may hold anything.
+    if ((st.st_mode & 077) != 0 && ((st.st_mode & 022) != 0 || ::fchmod(dir, 0700) != 0)) {
         ::close(dir);
         return TResult::Failed;
     }

@@ -122,6 +122,14 @@ TEST_F(SingleInstance, APrivateFolderNotOursAloneIsRefused)
     EXPECT_EQ(lock.Path(), "");
     EXPECT_FALSE(fs::exists(open / "Veltra.lock"));
     EXPECT_FALSE(fs::exists(Dir / "Veltra.lock"));
+
+    // Ours and only readable by others: closed to them and used.
+    const fs::path readable = Dir / "readable";
+    fs::create_directory(readable);
+    fs::permissions(readable, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(lock.AcquireFirstUsable({{readable.string(), true}}), TSingleInstanceLock::TResult::Acquired);
+    EXPECT_EQ(fs::status(readable).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 } // namespace
