@@ -322,12 +322,13 @@ int OutOfRange(const char *text)
 // is flushed; without this check the tool would exit 0 with nothing written.
 int Finish(int rc)
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int err = errno;
-        std::fprintf(stderr, "hoshimi: 出力を書けません: %s\n", std::strerror(err));
-        return 1;
-    }
-    return rc;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int err = errno;
+    if (flushed && !std::ferror(stdout)) return rc;
+    // An earlier failed write leaves only the error flag behind.
+    std::fprintf(stderr, "hoshimi: 出力を書けません: %s\n", err != 0 ? std::strerror(err) : "書き込みに失敗しました");
+    return 1;
 }
 
 }  // namespace
