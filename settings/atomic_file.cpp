@@ -221,14 +221,18 @@ bool IsReadOnlyFile(const std::string &path)
 
 namespace {
 
-// The suffix mkstemp fills in: six letters or digits.
+// One of our files (settings, font records, schedule texts) with the
+// suffix mkstemp fills in: six letters or digits.
 bool IsTempName(std::string_view name)
 {
     constexpr std::string_view tag = ".tmp-";
     if (name.size() <= tag.size() + 6)
         return false;
     const auto suffix = name.substr(name.size() - 6);
-    if (name.substr(name.size() - 6 - tag.size(), tag.size()) != tag)
+    const auto stem = name.substr(0, name.size() - 6 - tag.size());
+    if (name.substr(stem.size(), tag.size()) != tag)
+        return false;
+    if (!stem.ends_with(".ini") && !stem.ends_with(".dat") && !stem.ends_with(".txt"))
         return false;
     return std::all_of(suffix.begin(), suffix.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -78,15 +78,15 @@ TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
     for (const auto &p : stale)
         WriteBytes(p, "");
     // Not of our making: other suffixes, a folder, a link, the real files.
-    const std::vector<std::string> kept = {data + "/Config.ini", data + "/notes.tmp-12345",
-                                           data + "/notes.tmp-1234567", data + "/x.tmp-12345!",
-                                           data + "/Config.ini.tmp-dir456", data + "/Font.dat.tmp-link12"};
+    const std::vector<std::string> kept = {data + "/Config.ini", data + "/Config.ini.tmp-dir456",
+                                           data + "/Font.dat.tmp-link12", data + "/notes.txt.tmp-12345",
+                                           data + "/notes.txt.tmp-1234567", data + "/x.dat.tmp-12345!",
+                                           data + "/report.doc.tmp-abc123"};
     WriteBytes(kept[0], "[Calendar]\r\n");
-    WriteBytes(kept[1], "keep");
-    WriteBytes(kept[2], "keep");
-    WriteBytes(kept[3], "keep");
-    fs::create_directory(kept[4]);
-    fs::create_symlink(kept[0], kept[5]);
+    fs::create_directory(kept[1]);
+    fs::create_symlink(kept[0], kept[2]);
+    for (std::size_t i = 3; i < kept.size(); ++i)
+        WriteBytes(kept[i], "keep");
 
     EXPECT_EQ(RemoveStaleWrites(data), 4);
     for (const auto &p : stale)
