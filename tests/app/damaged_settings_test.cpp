@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -148,6 +149,18 @@ private slots:
         const QString said = err.Text();
         QCOMPARE(said.count(QStringLiteral("読み取り専用")), 1);
         QVERIFY2(said.contains(Data + "/Config.ini"), qPrintable(said));
+    }
+
+    void temporaryFilesOfAKilledWriteAreGoneAfterTheNextStart()
+    {
+        for (const QString &name : {QStringLiteral("Config.ini.tmp-Ab12Cd"), QStringLiteral("Schedule/2026_12_16.txt.tmp-000000")}) {
+            QDir().mkpath(QFileInfo(Data + "/" + name).path());
+            QFile f(Data + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        TProgram p;
+        QVERIFY(!QFileInfo::exists(Data + "/Config.ini.tmp-Ab12Cd"));
+        QVERIFY(!QFileInfo::exists(Data + "/Schedule/2026_12_16.txt.tmp-000000"));
     }
 
     void hugeStoredWindowSizesAreBoundedByTheDesktop()
