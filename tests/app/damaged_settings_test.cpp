@@ -153,7 +153,9 @@ private slots:
 
     void temporaryFilesOfAKilledWriteAreGoneAfterTheNextStart()
     {
-        for (const QString &name : {QStringLiteral("Config.ini.tmp-Ab12Cd"), QStringLiteral("Schedule/2026_12_16.txt.tmp-000000")}) {
+        const QStringList stale = {QStringLiteral("Config.ini.tmp-Ab12Cd"),
+                                   QStringLiteral("Schedule/2026_12_16.txt.tmp-000000")};
+        for (const QString &name : stale) {
             QDir().mkpath(QFileInfo(Data + "/" + name).path());
             QFile f(Data + "/" + name);
             QVERIFY(f.open(QIODevice::WriteOnly));

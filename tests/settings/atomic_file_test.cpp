@@ -26,7 +26,8 @@ TEST(AtomicFile, AnythingButARegularFileIsRefusedWithoutWaiting)
     ASSERT_EQ(::mkfifo((dir / "Config.ini").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir / "Font.dat").c_str(), 0600), 0);
     fs::create_directory(dir / "Font_1.dat");
-    for (const std::string &path : {dir / "Config.ini", dir / "Font.dat", dir / "Font_1.dat", std::string("/dev/zero")}) {
+    const std::vector<std::string> paths = {dir / "Config.ini", dir / "Font.dat", dir / "Font_1.dat", "/dev/zero"};
+    for (const std::string &path : paths) {
         std::string out = "left over";
         EXPECT_EQ(ReadFileBounded(path, out), TReadStatus::Failed) << path;
         EXPECT_EQ(out, "") << path;
