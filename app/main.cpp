@@ -55,8 +55,9 @@ int main(int argc, char *argv[])
 {
     PreferX11();
     veltra::TSingleInstanceLock lock;
-    const auto locked =
-        lock.TryAcquire(veltra::SingleInstanceLockPath(std::getenv("XDG_RUNTIME_DIR"), ::getuid()));
+    const auto locked = lock.AcquireFirstUsable(veltra::SingleInstanceLockPlaces(
+        std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"),
+        ::getuid()));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra"));
@@ -64,17 +65,25 @@ int main(int argc, char *argv[])
     // Before the first box: the "already running" message looks like the rest.
     veltra::ApplyRubyGraphiteTheme(app);
 
-    if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther) {
-        const QString text =
-            QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。");
+    const auto tell = [](const QString &text) {
         if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL"))
             std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         else
             QMessageBox::information(nullptr, QStringLiteral("ヴェルトラ"), text);
+    };
+    if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther) {
+        tell(QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。"));
         return 0;
     }
-    if (locked == veltra::TSingleInstanceLock::TResult::Failed)
-        std::fprintf(stderr, "Veltra: the single-instance lock could not be taken; starting anyway\n");
+    // Two instances would both rewrite the settings at their end, the last
+    // one undoing the other; not starting is the lesser harm.
+    if (locked == veltra::TSingleInstanceLock::TResult::Failed) {
+        std::fprintf(stderr, "Veltra: no place for the single-instance lock could be used "
+                             "($XDG_RUNTIME_DIR, a private folder in the temporary folder or in ~/.cache)\n");
+        tell(QStringLiteral("二重起動を防ぐためのロックファイルを作れないため、「ヴェルトラ」を起動できません。\n"
+                            "一時フォルダとホームフォルダの ~/.cache に書き込めるか確認してください。"));
+        return 1;
+    }
 
     InstallFontSubstitutions();
     QApplication::setWindowIcon(veltra::VeltraIcon());

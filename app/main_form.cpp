@@ -102,6 +102,8 @@ void TVeltraMainForm::FormCreate()
             return;
         QThread::msleep(1000);
     }
+    // Nothing of ours writes yet: what is left from earlier runs is stale.
+    RemoveStaleWrites(DataFolda.toStdString());
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -117,6 +119,11 @@ void TVeltraMainForm::FormCreate()
     ShowTimeCalendarNo = 2;
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
+        if (IsReadOnlyFile(ini.toStdString())) {
+            // After start-up: a box now would hold it up.
+            const TReadOnlyFileError notice(ini.toStdString());
+            QMetaObject::invokeMethod(this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
+        }
         TIniFile file(ini.toStdString());
 #ifdef VELTRA_HAVE_SCHEDULES
         LoadScheduleStore(*ScheduleStore, file, Today(), TodayScheduleSL, TomorrowScheduleSL);
@@ -258,6 +265,11 @@ void TVeltraMainForm::FormCloseQuery()
             }
         }
         ini.EndUpdate();
+    } catch (const TReadOnlyFileError &e) {
+        // Said already, as a rule, when the run began; the frozen file is as
+        // its owner wants it.
+        if (!FReadOnlyNoted)
+            std::fprintf(stderr, "Veltra: %s: read-only, the layout is not stored\n", e.Path().c_str());
     } catch (const std::exception &e) {
         // The session may be ending: there is nobody to show a box to.
         std::fprintf(stderr, "Veltra: %s\n", e.what());
@@ -266,12 +278,28 @@ void TVeltraMainForm::FormCloseQuery()
 
 void TVeltraMainForm::Close()
 {
-    if (FClosed)
+    if (!FClosed) {
+        FClosed = true;
+        Timer1.stop();
+        FormCloseQuery();
+    }
+    // quit() is lost when no event loop runs yet (a signal during start-up);
+    // queued, it waits for the loop and ends it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TVeltraMainForm::ReportWriteError(const std::exception &e)
+{
+    if (const auto *readOnly = dynamic_cast<const TReadOnlyFileError *>(&e)) {
+        if (FReadOnlyNoted)
+            return;
+        FReadOnlyNoted = true;
+        ShowMessage(QStringLiteral("%1 は読み取り専用のため、設定の変更は保存されません。\n"
+                                   "保存するには、このファイルに書き込みを許可してください。")
+                        .arg(QString::fromStdString(readOnly->Path())));
         return;
-    FClosed = true;
-    Timer1.stop();
-    FormCloseQuery();
-    QCoreApplication::quit();
+    }
+    ShowMessage(QString::fromStdString(e.what()));
 }
 
 void TVeltraMainForm::Timer1Timer()
@@ -542,7 +570,7 @@ void TVeltraMainForm::WriteAlphaKeys(int n, bool withTransparent)
                          ConfigForm->ABackForm[n]->AlphaBlendValue());
         ini.EndUpdate();
     } catch (const std::exception &e) {
-        ShowMessage(QString::fromStdString(e.what()));
+        ReportWriteError(e);
     }
 }
 
@@ -631,7 +659,7 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
         ini.WriteBool("Calendar", "TextBackColorOpaque", MenuTextBackColorOpaque->isChecked());
     } catch (const std::exception &e) {
-        ShowMessage(QString::fromStdString(e.what()));
+        ReportWriteError(e);
     }
 }
 

@@ -46,7 +46,12 @@ public:
     // Stores the layout of the windows; never refuses.
     void FormCloseQuery();
     // The one way out: the end command, SIGTERM/SIGINT and the session's end.
+    // Stores the layout the first time; every call asks the event loop to
+    // end, also one made before the loop runs.
     void Close();
+    // A failed write of settings, for the user: a settings file made
+    // read-only is explained once a run, anything else each time.
+    void ReportWriteError(const std::exception &e);
 
     void Timer1Timer();
     void RepaintOneDayCalendar(TDateTime d);
@@ -192,6 +197,7 @@ private:
 
     bool FIsStart = true;
     bool FClosed = false;
+    bool FReadOnlyNoted = false;
     mutable TDayMemo FSekki;
 };
 

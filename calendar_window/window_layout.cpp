@@ -126,6 +126,9 @@ bool Overlaps(const TRect &a, const TRect &b)
     return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
 }
 
+constexpr long long kFirstMonthIndex = 1 * 12;       // 0001-01
+constexpr long long kLastMonthIndex = 9999 * 12 + 11; // 9999-12
+
 } // namespace
 
 TRect PlaceNewCalendar(const TRect &work, TSize size, const std::vector<TRect> &occupied, int c)
@@ -162,11 +165,45 @@ TDateTime IncMonth(TDateTime date, int months)
 {
     int y, m, d;
     DecodeDate(date, y, m, d);
-    int total = y * 12 + (m - 1) + months;
-    y = total / 12;
-    m = total % 12 + 1;
+    // Past the ends EncodeDate would give 0, shown as 1899-12.
+    const long long total =
+        std::clamp(static_cast<long long>(y) * 12 + (m - 1) + months, kFirstMonthIndex, kLastMonthIndex);
+    y = static_cast<int>(total / 12);
+    m = static_cast<int>(total % 12) + 1;
     d = std::min(d, DaysInMonth(y, m));
     return EncodeDate(y, m, d);
+}
+
+TDateTime FirstMonthWithin(TDateTime first, int count)
+{
+    const TDateTime latest = IncMonth(EncodeDate(9999, 12, 1), -(std::max(count, 1) - 1));
+    return first > latest ? latest : first;
+}
+
+TSize BoundedStoredSize(TSize stored, TSize desktop)
+{
+    const auto bound = [](int value, int most) {
+        return std::clamp(value, kMinCalendarSize, std::max(most, kMinCalendarSize));
+    };
+    return {bound(stored.Width, desktop.Width), bound(stored.Height, desktop.Height)};
+}
+
+int CaptionPointsThatFit(int points, int smallest, const std::function<bool(int)> &tooWideAt)
+{
+    if (points <= smallest || !tooWideAt(points))
+        return points;
+    // Step k of the walk tries points - 2k; the last step is the first at or
+    // below `smallest`, and is taken whether it fits or not.
+    int lo = 1;
+    int hi = (points - smallest + 1) / 2;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (tooWideAt(points - 2 * mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return points - 2 * lo;
 }
 
 TDateTime LastDayOfMonth(TDateTime date)
@@ -201,7 +238,7 @@ TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in)
     TFirstMonthResult out;
     const TDateTime today = std::floor(in.Today);
     if (in.ShowMonth != 1) {
-        out.First = FirstDayOfMonth(today);
+        out.First = FirstMonthWithin(FirstDayOfMonth(today), in.CalendarCount);
         return out;
     }
     if (in.IsStart && in.StoredTodayCalendarNo >= 1 && in.StoredTodayCalendarNo <= in.CalendarCount) {
@@ -212,10 +249,16 @@ TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in)
         return out;
     }
     TDateTime first = 0;
-    if (TryEncodeDate(FieldToInt(in.YearField), FieldToInt(in.MonthField), 1, first))
-        out.First = first;
-    else
+    if (TryEncodeDate(FieldToInt(in.YearField), FieldToInt(in.MonthField), 1, first)) {
+        out.First = FirstMonthWithin(first, in.CalendarCount);
+        if (out.First != first) {
+            out.FieldsChanged = true;
+            out.Year = YearOf(out.First);
+            out.Month = MonthOf(out.First);
+        }
+    } else {
         out.First = today;
+    }
     return out;
 }
 

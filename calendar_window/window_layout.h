@@ -8,6 +8,7 @@
 #include "platform/date_time.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,24 @@ TRect KeepOnDesktop(TRect window, const TRect &desktop);
 // free place left it cascades from the work area's top-left corner by `c`.
 TRect PlaceNewCalendar(const TRect &workArea, TSize size, const std::vector<TRect> &occupied, int c);
 
-// The date k months on, its day cut to the end of a shorter month.
+// The date k months on, its day cut to the end of a shorter month. The
+// months the program can show run from 0001-01 to 9999-12; a step past
+// either end stops at it.
 TDateTime IncMonth(TDateTime date, int months);
+// The first month of `count` windows, moved back just enough for the last
+// window to stay within 9999-12.
+TDateTime FirstMonthWithin(TDateTime first, int count);
+
+// A stored window size as set-up uses it: at least kMinCalendarSize, at most
+// the desktop (a window beyond it cannot be seen whole, and its shape costs
+// memory by the pixel).
+TSize BoundedStoredSize(TSize stored, TSize desktop);
+
+// The month caption shrinks 2 points at a time from `points` until it fits
+// or reaches `smallest` or below; this finds where that walk ends with a
+// binary search, as every step lays out the caption anew. `tooWideAt` must
+// grow with the size.
+int CaptionPointsThatFit(int points, int smallest, const std::function<bool(int)> &tooWideAt);
 TDateTime LastDayOfMonth(TDateTime date);
 TDateTime FirstDayOfMonth(TDateTime date);
 

@@ -3,12 +3,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace veltra {
 
-// $XDG_RUNTIME_DIR/Veltra.lock when that folder is usable, else a name in
-// /tmp that carries the user id so that users do not block each other.
-std::string SingleInstanceLockPath(const char *runtimeDir, unsigned uid);
+// A folder the lock file may go in. A private one is made by us if missing
+// and used only while it is ours alone (our owner, mode 0700).
+struct TLockPlace {
+    std::string Folder;
+    bool Private = false;
+    bool operator==(const TLockPlace &) const = default;
+};
+
+// In the order tried: $XDG_RUNTIME_DIR when it is the user's own folder;
+// then "Veltra-<uid>" in the temporary folder; then "Veltra" in the user's
+// cache folder ($XDG_CACHE_HOME, else $HOME/.cache). Each instance of one
+// user walks the same list, so both meet at the first place that works.
+std::vector<TLockPlace> SingleInstanceLockPlaces(const char *runtimeDir, const char *tempDir,
+                                                 const char *cacheHome, const char *home, unsigned uid);
 
 class TSingleInstanceLock {
 public:
@@ -21,10 +33,20 @@ public:
     // Never waits. The file is opened without following a symbolic link and
     // is refused unless it is a regular file owned by this user.
     TResult TryAcquire(const std::string &path);
+    // "Veltra.lock" in the first place of `places` where the lock can be
+    // taken or is held; Failed only when no place works, and then the
+    // program must not start, as nothing would keep a second one out.
+    TResult AcquireFirstUsable(const std::vector<TLockPlace> &places);
+    // The lock file taken or found held; empty after Failed.
+    const std::string &Path() const { return FPath; }
     void Release();
 
 private:
+    TResult TryAcquireInPrivateFolder(const std::string &folder);
+    TResult LockOpened(int fd);
+
     int Fd = -1;
+    std::string FPath;
 };
 
 } // namespace veltra

@@ -92,6 +92,17 @@ int UsageError(std::ostream &err, const std::string &message)
     return 2;
 }
 
+// Output that never reached its file is a failure, not an empty success: a
+// full disk or a closed pipe must show in the exit code.
+int FinishOutput(std::ostream &out, std::ostream &err)
+{
+    out.flush();
+    if (out)
+        return 0;
+    err << "veltra-cal: the output could not be written\n";
+    return 1;
+}
+
 } // namespace
 
 bool ParseIsoDate(const std::string &text, TDateTime &date)
@@ -202,7 +213,7 @@ int RunVeltraCal(const std::vector<std::string> &args, TDateTime today, const TA
     for (const std::string &arg : args) {
         if (arg == "--help" || arg == "-h") {
             WriteHelp(out);
-            return 0;
+            return FinishOutput(out, err);
         }
     }
 
@@ -224,7 +235,7 @@ int RunVeltraCal(const std::vector<std::string> &args, TDateTime today, const TA
         if (TryEncodeDate(fy + kMaxHolidayRangeYears, fm, fm == 2 && fd == 29 ? 28 : fd, limit) && to > limit)
             return UsageError(err, "range longer than " + std::to_string(kMaxHolidayRangeYears) + " years");
         WriteHolidayList(from, to, out);
-        return out ? 0 : 1;
+        return FinishOutput(out, err);
     }
 
     int year = 0, month = 0, day = 0;
@@ -233,13 +244,15 @@ int RunVeltraCal(const std::vector<std::string> &args, TDateTime today, const TA
     } else if (args.size() == 1 && !args[0].empty() && args[0][0] != '-') {
         if (!ParseYearMonth(args[0], year, month))
             return UsageError(err, "not a month (YYYY-MM): '" + args[0] + "'");
+    } else if (args[0].empty()) {
+        return UsageError(err, "empty argument: give a month as YYYY-MM, or none for this month");
     } else if (args[0].size() > 1 && args[0][0] == '-') {
         return UsageError(err, "unknown option '" + args[0] + "'");
     } else {
         return UsageError(err, "too many arguments");
     }
     out << FormatMonth(year, month, lookup, colour, today);
-    return out ? 0 : 1;
+    return FinishOutput(out, err);
 }
 
 } // namespace veltra

@@ -120,6 +120,55 @@ std::optional<TDecodedText> ReadText(const std::string &path)
     }
 }
 
+// All the texts of one load together. A year of daily entries of a few
+// lines each is well below a megabyte; damaged or hostile settings can name
+// the same large file from thousands of entries, and each copy of its lines
+// costs again. Past the budget, texts are left unread.
+constexpr std::uint64_t kMaxLoadedTextBytes = 64ull * 1024 * 1024;
+
+// Reads each text file of one load once, charging what the lines cost in
+// memory (a line of a file of line breaks costs far more than its byte).
+class TTextLoader {
+public:
+    // The file's lines into `lines`, and its encoding; nullopt when it cannot
+    // be read or the budget is spent.
+    std::optional<TTextEncoding> Read(const std::string &path, TLineList &lines)
+    {
+        if (FSpent >= kMaxLoadedTextBytes)
+            return std::nullopt;
+        auto found = FCache.find(path);
+        if (found == FCache.end()) {
+            TCached cached;
+            if (auto text = ReadText(path)) {
+                cached.Encoding = text->Encoding;
+                cached.Lines = TextToLines(text->Text);
+                for (const auto &line : cached.Lines)
+                    cached.Cost += sizeof(std::string) + line.size();
+            }
+            found = FCache.emplace(path, std::move(cached)).first;
+        }
+        const TCached &cached = found->second;
+        if (!cached.Encoding)
+            return std::nullopt;
+        if (cached.Cost > kMaxLoadedTextBytes - FSpent) {
+            FSpent = kMaxLoadedTextBytes;
+            return std::nullopt;
+        }
+        FSpent += cached.Cost;
+        lines = cached.Lines;
+        return cached.Encoding;
+    }
+
+private:
+    struct TCached {
+        std::optional<TTextEncoding> Encoding;
+        TLineList Lines;
+        std::uint64_t Cost = 0;
+    };
+    std::map<std::string, TCached> FCache;
+    std::uint64_t FSpent = 0;
+};
+
 // Names are made from numbers only, so they cannot leave their folder; the
 // check keeps it so should the formatting ever change.
 void CheckPlainName(const std::string &name, const std::string &path)
@@ -175,6 +224,7 @@ void TScheduleStore::Load(const TIniFile &ini)
     Schedule.clear();
     AllwaysSchedule.clear();
     PersonalHoliday.clear();
+    TTextLoader texts;
 
     for (const auto &[i, section] : NumberedSections(ini, kAllwaysSchedule, AllwaysScheduleCount)) {
         TAllwaysSchedule r;
@@ -184,10 +234,8 @@ void TScheduleStore::Load(const TIniFile &ini)
         r.Day = static_cast<std::uint16_t>(ini.ReadInteger(section, "Day", 0));
         r.MarkNo = ini.ReadInteger(section, "MarkNo", 0);
         r.DayBackColor = ini.ReadInteger(section, "DayBackColor", -1);
-        if (auto text = ReadText(YearlyTextPath(r.Month, r.Day))) {
-            r.SL = TextToLines(text->Text);
-            r.Encoding = text->Encoding;
-        }
+        if (const auto encoding = texts.Read(YearlyTextPath(r.Month, r.Day), r.SL))
+            r.Encoding = *encoding;
         AllwaysSchedule.push_back(std::move(r));
     }
 
@@ -203,9 +251,10 @@ void TScheduleStore::Load(const TIniFile &ini)
             r.Date.push_back(d);
             r.MarkNo.push_back(ini.ReadInteger(section, Numbered("MarkNo", k), 0));
             r.DayBackColor.push_back(ini.ReadInteger(section, Numbered("DayBackColor", k), -1));
-            auto text = ReadText(DayTextPath(d));
-            r.SL.push_back(text ? TextToLines(text->Text) : TLineList{});
-            r.Encoding.push_back(text ? text->Encoding : TTextEncoding::Cp932);
+            TLineList lines;
+            const auto encoding = texts.Read(DayTextPath(d), lines);
+            r.SL.push_back(std::move(lines));
+            r.Encoding.push_back(encoding.value_or(TTextEncoding::Cp932));
         }
         Schedule.push_back(std::move(r));
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,7 +87,9 @@ TReadStatus ReadUpTo(const std::string &path, std::string &out, std::uint64_t li
         out.clear();
         return TReadStatus::Failed;
     };
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opening a FIFO for reading waits for a writer that may never come, with
+    // the start-up and the single-instance lock stuck behind it.
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? TReadStatus::Missing : failed(errno);
     struct stat st {};
@@ -143,6 +146,8 @@ void WriteFileAtomically(const std::string &linkOrPath, std::string_view data)
         path = target;
         std::free(target);
     }
+    if (IsReadOnlyFile(path))
+        throw TReadOnlyFileError(path);
     const std::string folder = FolderOf(path);
     std::string temp = path + ".tmp-XXXXXX";
     TFd fd(::mkstemp(temp.data()));
@@ -200,6 +205,61 @@ void WriteFileAtomically(const std::string &linkOrPath, std::string_view data)
     TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Fd >= 0)
         ::fsync(dir.Fd);
+}
+
+bool IsReadOnlyFile(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // The owner's write bit decides even for a process that could override
+    // it: a file its owner froze stays frozen.
+    if ((st.st_mode & S_IWUSR) == 0)
+        return true;
+    return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+namespace {
+
+// One of our files (settings, font records, schedule texts) with the
+// suffix mkstemp fills in: six letters or digits.
+bool IsTempName(std::string_view name)
+{
+    constexpr std::string_view tag = ".tmp-";
+    if (name.size() <= tag.size() + 6)
+        return false;
+    const auto suffix = name.substr(name.size() - 6);
+    const auto stem = name.substr(0, name.size() - 6 - tag.size());
+    if (name.substr(stem.size(), tag.size()) != tag)
+        return false;
+    if (!stem.ends_with(".ini") && !stem.ends_with(".dat") && !stem.ends_with(".txt"))
+        return false;
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+} // namespace
+
+int RemoveStaleTempFiles(const std::string &folder)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *e = ::readdir(dir)) {
+        if (!IsTempName(e->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(dirFd, e->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 void RemoveFile(const std::string &path)

@@ -5,6 +5,7 @@
 // truncated mix.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -30,11 +31,23 @@ private:
     std::string FPath;
 };
 
+// The file exists and its owner has taken away the right to write it (a
+// `chmod 444` is how settings are frozen). Replacing it by a rename would
+// still work, which is exactly what must not happen.
+class TReadOnlyFileError : public TFileError {
+public:
+    explicit TReadOnlyFileError(const std::string &path) : TFileError(EACCES, path) {}
+};
+
+// Whether `path` is an existing file this process may not write.
+bool IsReadOnlyFile(const std::string &path);
+
 enum class TReadStatus { Ok, Missing, TooLarge, Failed };
 
 // Reads the whole file into `out` when it exists and is at most `limit` bytes;
 // otherwise `out` is empty. On Failed, `errorNumber` (when given) receives the
-// errno.
+// errno. Anything but a regular file (a FIFO, a device, a folder) is Failed,
+// and is never waited on.
 TReadStatus ReadFileBounded(const std::string &path, std::string &out,
                             std::uint64_t limit = kMaxFileBytes, int *errorNumber = nullptr);
 
@@ -46,11 +59,19 @@ TReadStatus ReadFileHead(const std::string &path, std::string &out, std::uint64_
 // flushed to the disk and renamed over the old one, and the folder is flushed
 // so the rename itself survives a power cut. Keeps the old file's permission
 // bits; when `path` is a symbolic link, the file it points to is replaced and
-// the link stays. Throws TFileError; the old file is then untouched.
+// the link stays. Throws TFileError; the old file is then untouched. A file
+// this process may not write throws TReadOnlyFileError and stays as it is.
 void WriteFileAtomically(const std::string &path, std::string_view data);
 
 // Removes `path`; a file that is already gone is not an error. Throws TFileError.
 void RemoveFile(const std::string &path);
+
+// Removes what a write cut off by a crash or a kill left in `folder`: regular
+// files of this user named "<name>.tmp-XXXXXX" as WriteFileAtomically makes
+// them, for the names the program writes (*.ini, *.dat, *.txt). Only for
+// start-up, before anything of this program writes. Returns how many were
+// removed.
+int RemoveStaleTempFiles(const std::string &folder);
 
 bool FileExists(const std::string &path);
 bool DirectoryExists(const std::string &path);

@@ -219,8 +219,9 @@ void TVeltraConfigForm::CreateCalendarForm(int n, int c, bool hasIni, const TIni
         const TRect def = StoredPlacementDefault(screen.width(), c);
         r = {ini->ReadInteger(section, "Left", def.Left), ini->ReadInteger(section, "Top", def.Top),
              ini->ReadInteger(section, "Width", def.Width), ini->ReadInteger(section, "Height", def.Height)};
-        r.Width = std::max(r.Width, kMinCalendarSize);
-        r.Height = std::max(r.Height, kMinCalendarSize);
+        const TSize size = BoundedStoredSize({r.Width, r.Height}, {desktop.width(), desktop.height()});
+        r.Width = size.Width;
+        r.Height = size.Height;
         r = KeepOnDesktop(r, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
     } else if (FMainForm->IsStart()) {
         r = FirstStartPlacement({work.x(), work.y(), work.width(), work.height()}, c);
@@ -346,7 +347,7 @@ void TVeltraConfigForm::BtnOKClick()
         ini.WriteDate("Calendar", "Month", month);
         ini.EndUpdate();
     } catch (const std::exception &e) {
-        Message(QString::fromUtf8(e.what()));
+        FMainForm->ReportWriteError(e);
     }
     if (Ui)
         Ui->LoadFromFields();
@@ -365,8 +366,14 @@ void TVeltraConfigForm::InitDate(TDateTime dd)
 void TVeltraConfigForm::ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide)
 {
     QFont f = label->font();
-    while (tooWide() && f.pointSize() > kSmallestCaptionPoints) {
-        f.setPointSize(f.pointSize() - 2);
+    const int start = f.pointSize();
+    const int fit = CaptionPointsThatFit(start, kSmallestCaptionPoints, [&](int points) {
+        f.setPointSize(points);
+        label->SetLabelFont(f);
+        return tooWide();
+    });
+    if (label->font().pointSize() != fit) {
+        f.setPointSize(fit);
         label->SetLabelFont(f);
     }
 }
@@ -407,7 +414,7 @@ void TVeltraConfigForm::ChangeCalendarMonth()
     TplCalendarForm *first = CalForm[1];
     if (!first)
         return;
-    first->Calendar->SetDate(LastDayOfMonth(first->Calendar->Date()));
+    first->Calendar->SetDate(LastDayOfMonth(FirstMonthWithin(first->Calendar->Date(), CalendarCount)));
     for (int i = 2; i <= CalendarCount; ++i)
         if (CalForm[i])
             CalForm[i]->Calendar->SetDate(LastDayOfMonth(IncMonth(first->Calendar->Date(), i - 1)));
@@ -436,7 +443,7 @@ void TVeltraConfigForm::ChangeCalendarMonth()
         ini.WriteDate("Calendar", "Month", month);
         ini.EndUpdate();
     } catch (const std::exception &e) {
-        FMainForm->ShowMessage(QString::fromStdString(e.what()));
+        FMainForm->ReportWriteError(e);
     }
 }
 
@@ -546,7 +553,10 @@ void TVeltraConfigForm::SaveCalendarLooks()
                               RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
         FLooksWritten = true;
     } catch (const std::exception &e) {
-        Message(QString::fromStdString(e.what()));
+        if (dynamic_cast<const TReadOnlyFileError *>(&e))
+            FMainForm->ReportWriteError(e);
+        else
+            Message(QString::fromStdString(e.what()));
     }
 }
 

@@ -136,6 +136,12 @@ bool CreateDataFolder(const std::string &dataFolda, std::string *error)
     return true;
 }
 
+int RemoveStaleWrites(const std::string &dataFolda)
+{
+    return RemoveStaleTempFiles(dataFolda) + RemoveStaleTempFiles(ScheduleFolderPath(dataFolda)) +
+           RemoveStaleTempFiles(AllwaysScheduleFolderPath(dataFolda));
+}
+
 std::string ConfigIniPath(const std::string &dataFolda) { return dataFolda + "/Config.ini"; }
 std::string CalendarFontPath(const std::string &dataFolda) { return dataFolda + "/Font.dat"; }
 std::string PanelFontPath(const std::string &dataFolda, int calNo)

@@ -30,6 +30,11 @@ std::string DataFolderOf(const std::string &documentsFolder);
 // error text in `error` when a folder could not be made; the caller retries.
 bool CreateDataFolder(const std::string &dataFolda, std::string *error = nullptr);
 
+// The start-up sweep: temporary files of writes that a crash or a kill cut
+// off, in the data folder and in the two schedule text folders. Returns how
+// many were removed.
+int RemoveStaleWrites(const std::string &dataFolda);
+
 std::string ConfigIniPath(const std::string &dataFolda);           // .../Config.ini
 std::string CalendarFontPath(const std::string &dataFolda);        // .../Font.dat
 std::string PanelFontPath(const std::string &dataFolda, int calNo); // .../Font_<n>.dat

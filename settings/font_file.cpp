@@ -98,7 +98,10 @@ std::optional<TFontFileRecord> ReadFontFile(const std::string &path)
     // Only the first record counts; a huge file is no font record at all.
     if (ReadFileBounded(path, bytes, 1024 * 1024) != TReadStatus::Ok)
         return std::nullopt;
-    return DecodeFontRecord(bytes);
+    auto record = DecodeFontRecord(bytes);
+    if (record)
+        record->Size = std::clamp(record->Size, -kMaxFontPoints, kMaxFontPoints);
+    return record;
 }
 
 void WriteFontFile(const std::string &path, const TFontFileRecord &record)

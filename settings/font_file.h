@@ -40,7 +40,14 @@ std::optional<TFontFileRecord> DecodeFontRecord(std::string_view bytes);
 // would never match an installed font.
 std::array<std::uint8_t, kFontRecordSize> EncodeFontRecord(const TFontFileRecord &record);
 
-// The first record of the file; nullopt for a missing, unreadable or short file.
+// Larger than any screen shows a caption or a day number (a screen-high
+// glyph on an 8K screen is about 3200 points, and the month windows stay
+// within the screen). A size beyond it is a damaged record; taken as read it
+// made every text layout, and the caption shrinking, run for minutes.
+inline constexpr std::int32_t kMaxFontPoints = 1000;
+
+// The first record of the file; nullopt for a missing, unreadable or short
+// file. The size comes bounded to -kMaxFontPoints..kMaxFontPoints.
 std::optional<TFontFileRecord> ReadFontFile(const std::string &path);
 
 // Creates or replaces the file with the one record. Throws TFileError.

@@ -31,7 +31,7 @@ const char *const HelpText =
     "\n"
     "場所は世界測地系の度 (北緯・東経が正) とメートルで指定します。\n"
     "省略時は東京 (北緯 35.6895 度, 東経 139.6917 度, 標高 0 m) です。\n"
-    "時刻はすべて日本標準時です。年は 1900 年 3 月から 2100 年 2 月までが正確です。\n";
+    "時刻はすべて日本標準時です。日付は 1900-03-01 から 2100-02-28 までを扱います。\n";
 
 const char *const WeekdayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
@@ -89,6 +89,17 @@ bool ParseDate(std::string_view s, TDate &d)
     if (!ParseYearMonth(s.substr(0, 7), d) || !ReadNumber(s, 8, 2, d.Day)) return false;
     return d.Day >= 1 && d.Day <= DaysInMonth(d.Year, d.Month);
 }
+
+// The formulas behind the exports (the weekday among them) hold from March
+// 1900 to February 2100; outside, the library still answers, but with
+// impossible days, so the tool refuses rather than print them as fact.
+constexpr TDate FirstServed{1900, 3, 1};
+constexpr TDate LastServed{2100, 2, 28};
+const char *const ServedRange = "1900-03-01 から 2100-02-28 まで";
+
+int Ordinal(const TDate &d) { return (d.Year * 12 + d.Month) * 32 + d.Day; }
+
+bool IsServed(const TDate &d) { return Ordinal(d) >= Ordinal(FirstServed) && Ordinal(d) <= Ordinal(LastServed); }
 
 bool ParseNumber(const char *text, double low, double high, double &value)
 {
@@ -182,22 +193,34 @@ private:
     double LastHour = 0;
 };
 
-void PrintSeasonalDays(const TDate &d)
+// "M月D日 HH:MM" of a seasonal day of the set year; in the first and the last
+// served year one of them falls outside the served dates and is marked so.
+std::string SeasonalDay(int year, int month, int kind)
 {
     double hour = 0;
-    const int risshun = KisetuDll(1, &hour);
-    const std::string risshunTime = ClockTime(hour);
-    const int shunbun = KisetuDll(2, &hour);
-    const std::string shunbunTime = ClockTime(hour);
-    const int shubun = KisetuDll(3, &hour);
-    const std::string shubunTime = ClockTime(hour);
-    std::printf("季節の日 (%d年): 立春 2月%d日 %s / 春分 3月%d日 %s / 秋分 9月%d日 %s\n", d.Year, risshun,
-                risshunTime.c_str(), shunbun, shunbunTime.c_str(), shubun, shubunTime.c_str());
-    if (d.Month == 2) std::printf("  今月: 節分 2月%d日, 立春 2月%d日\n", risshun - 1, risshun);
+    const int day = KisetuDll(kind, &hour);
+    if (!IsServed({year, month, day})) return std::to_string(month) + "月 (範囲外)";
+    return std::to_string(month) + "月" + std::to_string(day) + "日 " + ClockTime(hour);
+}
+
+void PrintSeasonalDays(const TDate &d)
+{
+    const std::string risshun = SeasonalDay(d.Year, 2, 1);
+    const std::string shunbun = SeasonalDay(d.Year, 3, 2);
+    const std::string shubun = SeasonalDay(d.Year, 9, 3);
+    std::printf("季節の日 (%d年): 立春 %s / 春分 %s / 秋分 %s\n", d.Year, risshun.c_str(), shunbun.c_str(),
+                shubun.c_str());
+    double hour = 0;
+    const int risshunDay = KisetuDll(1, &hour);
+    const int shunbunDay = KisetuDll(2, &hour);
+    const int shubunDay = KisetuDll(3, &hour);
+    if (d.Month == 2) std::printf("  今月: 節分 2月%d日, 立春 2月%d日\n", risshunDay - 1, risshunDay);
     if (d.Month == 3)
-        std::printf("  今月: 彼岸入り 3月%d日, 春分 3月%d日, 彼岸明け 3月%d日\n", shunbun - 3, shunbun, shunbun + 3);
+        std::printf("  今月: 彼岸入り 3月%d日, 春分 3月%d日, 彼岸明け 3月%d日\n", shunbunDay - 3, shunbunDay,
+                    shunbunDay + 3);
     if (d.Month == 9)
-        std::printf("  今月: 彼岸入り 9月%d日, 秋分 9月%d日, 彼岸明け 9月%d日\n", shubun - 3, shubun, shubun + 3);
+        std::printf("  今月: 彼岸入り 9月%d日, 秋分 9月%d日, 彼岸明け 9月%d日\n", shubunDay - 3, shubunDay,
+                    shubunDay + 3);
 }
 
 void PrintMoonAge()
@@ -290,6 +313,24 @@ int Fail(const std::string &message)
     return 2;
 }
 
+int OutOfRange(const char *text)
+{
+    return Fail(std::string("対応する範囲の外です: ") + text + " (" + ServedRange + ")");
+}
+
+// printf into a full disk or a closed descriptor fails only when the buffer
+// is flushed; without this check the tool would exit 0 with nothing written.
+int Finish(int rc)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int err = errno;
+    if (flushed && !std::ferror(stdout)) return rc;
+    // An earlier failed write leaves only the error flag behind.
+    std::fprintf(stderr, "hoshimi: 出力を書けません: %s\n", err != 0 ? std::strerror(err) : "書き込みに失敗しました");
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -298,12 +339,13 @@ int main(int argc, char **argv)
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(HelpText, stdout);
-        return 0;
+        return Finish(0);
     }
     if (command == "day") {
         if (argc < 3) return Fail("日付がありません (YYYY-MM-DD)");
         TDate d;
         if (!ParseDate(argv[2], d)) return Fail(std::string("日付が正しくありません: ") + argv[2]);
+        if (!IsServed(d)) return OutOfRange(argv[2]);
         double lat = DefaultLatitude, lon = DefaultLongitude, height = DefaultHeight;
         for (int i = 3; i < argc; ++i) {
             const std::string option = argv[i];
@@ -323,14 +365,17 @@ int main(int argc, char **argv)
                 return Fail(option + " の値が正しくありません: " + argv[i + 1]);
             ++i;
         }
-        return RunDay(d, lat, lon, height);
+        return Finish(RunDay(d, lat, lon, height));
     }
     if (command == "month") {
         if (argc < 3) return Fail("年月がありません (YYYY-MM)");
         if (argc > 3) return Fail(std::string("余分な引数があります: ") + argv[3]);
         TDate d;
         if (!ParseYearMonth(argv[2], d)) return Fail(std::string("年月が正しくありません: ") + argv[2]);
-        return RunMonth(d);
+        // A month is served when every day of it is.
+        const TDate last{d.Year, d.Month, DaysInMonth(d.Year, d.Month)};
+        if (!IsServed({d.Year, d.Month, 1}) || !IsServed(last)) return OutOfRange(argv[2]);
+        return Finish(RunMonth(d));
     }
     return Fail("知らないコマンドです: " + command);
 }

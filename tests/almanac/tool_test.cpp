@@ -94,3 +94,41 @@ TEST(HoshimiTool, HelpAndBadInput)
         EXPECT_NE(r.Err.find("hoshimi: "), std::string::npos) << arguments;
     }
 }
+
+TEST(HoshimiTool, DatesOutsideTheServedYearsAreRefused)
+{
+    // Inside, at both ends: answered, with the seasonal days of the year
+    // that fall outside marked, not computed.
+    for (const char *arguments : {"day 1900-03-01", "day 2100-02-28", "month 1900-03", "month 2100-02"}) {
+        const TRun r = RunTool(arguments);
+        EXPECT_EQ(r.ExitCode, 0) << arguments << "\n" << r.Err;
+    }
+    const struct {
+        const char *arguments, *shown;
+    } edges[] = {{"day 1900-03-01", "1900-03-01 (木)"}, {"day 1900-03-01", "立春 2月 (範囲外) / 春分 3月21日"},
+                 {"day 2100-02-28", "2100-02-28 (日)"}, {"day 2100-02-28", "春分 3月 (範囲外) / 秋分 9月 (範囲外)"},
+                 {"day 2100-02-28", "今月: 節分 2月3日"}};
+    for (const auto &e : edges) {
+        const TRun r = RunTool(e.arguments);
+        EXPECT_NE(r.Out.find(e.shown), std::string::npos) << e.arguments << "\n" << r.Out;
+    }
+    // Outside: these printed 3月378日, 9月38日 and wrong weekdays as answers.
+    for (const char *arguments : {"day 3000-06-01", "day 9999-12-31", "day 0001-06-01", "day 2101-01-01",
+                                  "day 1900-02-28", "day 2100-03-01", "month 1900-02", "month 2100-03"}) {
+        const TRun r = RunTool(arguments);
+        EXPECT_EQ(r.ExitCode, 2) << arguments;
+        EXPECT_EQ(r.Out, "") << arguments;
+        EXPECT_NE(r.Err.find("1900-03-01 から 2100-02-28 まで"), std::string::npos) << arguments << "\n" << r.Err;
+    }
+}
+
+TEST(HoshimiTool, OutputThatCannotBeWrittenIsAFailure)
+{
+    // A full disk, then a closed standard output.
+    for (const char *redirect : {" >/dev/full", " >&-"})
+        for (const char *arguments : {"month 2024-02", "day 2024-02-04", "--help"}) {
+            const TRun r = RunTool(std::string(arguments) + redirect);
+            EXPECT_EQ(r.ExitCode, 1) << arguments << redirect;
+            EXPECT_NE(r.Err.find("hoshimi: 出力を書けません"), std::string::npos) << arguments << redirect << r.Err;
+        }
+}

@@ -139,6 +139,92 @@ TEST(WindowLayout, FirstMonthShown)
     EXPECT_EQ(RolloverFirstMonth(EncodeDate(2026, 1, 1), 3), EncodeDate(2025, 11, 1));
 }
 
+TEST(WindowLayout, MonthsStopAtTheEndsOfTheCalendar)
+{
+    // Past either end EncodeDate gives 0, which used to show as 1899-12.
+    const struct {
+        TDateTime from;
+        int months;
+        TDateTime to;
+    } steps[] = {
+        {EncodeDate(9999, 11, 30), 1, EncodeDate(9999, 12, 30)},
+        {EncodeDate(9999, 12, 1), 1, EncodeDate(9999, 12, 1)},
+        {EncodeDate(9999, 11, 1), 3, EncodeDate(9999, 12, 1)},
+        {EncodeDate(1, 1, 31), -1, EncodeDate(1, 1, 31)},
+        {EncodeDate(1, 3, 31), -2, EncodeDate(1, 1, 31)},
+        {EncodeDate(2024, 1, 31), 1, EncodeDate(2024, 2, 29)},
+        {EncodeDate(2024, 1, 1), -2147483647, EncodeDate(1, 1, 1)},
+    };
+    for (const auto &c : steps)
+        EXPECT_EQ(IncMonth(c.from, c.months), c.to) << c.from << " " << c.months;
+
+    EXPECT_EQ(FirstMonthWithin(EncodeDate(9999, 11, 1), 4), EncodeDate(9999, 9, 1));
+    EXPECT_EQ(FirstMonthWithin(EncodeDate(9999, 12, 1), 1), EncodeDate(9999, 12, 1));
+    EXPECT_EQ(FirstMonthWithin(EncodeDate(2026, 3, 1), 12), EncodeDate(2026, 3, 1));
+
+    // Count=4, ShowMonth=1, Month=9999/11/01: the four windows end at 9999-12
+    // and the fields say where they start.
+    TFirstMonthInput in;
+    in.ShowMonth = 1;
+    in.YearField = "9999";
+    in.MonthField = "11";
+    in.CalendarCount = 4;
+    in.Today = EncodeDate(2026, 3, 18);
+    const auto r = FirstMonthShown(in);
+    EXPECT_EQ(r.First, EncodeDate(9999, 9, 1));
+    EXPECT_TRUE(r.FieldsChanged);
+    EXPECT_EQ(r.Year, 9999);
+    EXPECT_EQ(r.Month, 9);
+    in.MonthField = "9";
+    EXPECT_FALSE(FirstMonthShown(in).FieldsChanged);
+}
+
+TEST(WindowLayout, StoredSizesAreBoundedByTheDesktop)
+{
+    const TSize desktop{1920, 1080};
+    const struct {
+        TSize stored, used;
+    } cases[] = {
+        {{300, 310}, {300, 310}},
+        {{100000, 100000}, {1920, 1080}}, // cost 124 s and 4 GB for the shape
+        {{32767, 50}, {1920, 200}},
+        {{-5, 2147483647}, {200, 1080}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BoundedStoredSize(c.stored, desktop), c.used) << c.stored.Width << "x" << c.stored.Height;
+    // A desktop smaller than the smallest window still gets the smallest window.
+    EXPECT_EQ(BoundedStoredSize({500, 500}, {150, 150}), (TSize{200, 200}));
+}
+
+TEST(WindowLayout, CaptionShrinkingEndsWhereTheTwoPointWalkEnds)
+{
+    // The walk this replaces: 2 points a step, a layout each.
+    const auto walk = [](int points, int smallest, int fitsAt) {
+        while (points > fitsAt && points > smallest)
+            points -= 2;
+        return points;
+    };
+    const struct {
+        int points, fitsAt;
+    } cases[] = {{14, 20}, {14, 14}, {14, 13}, {14, 12}, {15, 8}, {11, 2}, {12, 2}, {7, 2}, {6, 2}, {5, 2}, {-1, 2}};
+    for (const auto &c : cases) {
+        int looks = 0;
+        const int got = CaptionPointsThatFit(c.points, 6, [&](int p) {
+            ++looks;
+            return p > c.fitsAt;
+        });
+        EXPECT_EQ(got, walk(c.points, 6, c.fitsAt)) << c.points << " fits at " << c.fitsAt;
+    }
+    // A damaged font record's size: a handful of layouts, not 650 million.
+    int looks = 0;
+    EXPECT_EQ(CaptionPointsThatFit(1300579066, 6, [&](int p) {
+                  ++looks;
+                  return p > 30;
+              }),
+              30);
+    EXPECT_LE(looks, 32);
+}
+
 TEST(WindowLayout, CloseWritesLayoutOfShownCalendarsOnly)
 {
     TCloseLayoutInput in;

@@ -32,6 +32,13 @@ TDayAlmanac FakeAlmanac(TDateTime d)
     return {"先勝", ""};
 }
 
+// A file that takes nothing, as a full disk or a closed pipe does.
+class TRefusingBuf : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char *, std::streamsize) override { return 0; }
+};
+
 TEST(FormatMonth, GridMarksAndDayLines)
 {
     const auto lines = Lines(FormatMonth(2024, 5, FakeAlmanac, false, 0));
@@ -127,6 +134,24 @@ TEST(RunVeltraCal, BadArgumentsFailWithAMessage)
             << ::testing::PrintToString(args);
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(err.str().rfind("veltra-cal: ", 0), 0u) << err.str();
+    }
+    // An empty argument (an unset shell variable, quoted) is named as such.
+    std::ostringstream out, err;
+    EXPECT_EQ(RunVeltraCal({""}, EncodeDate(2024, 5, 8), nullptr, false, out, err), 2);
+    EXPECT_NE(err.str().find("empty argument"), std::string::npos) << err.str();
+}
+
+TEST(RunVeltraCal, OutputThatCannotBeWrittenFails)
+{
+    const std::vector<std::vector<std::string>> cases = {{}, {"2024-02"}, {"--help"},
+                                                         {"--holidays", "2024-01-01", "2024-12-31"}};
+    for (const auto &args : cases) {
+        TRefusingBuf refusing;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(RunVeltraCal(args, EncodeDate(2024, 5, 8), nullptr, false, out, err), 1)
+            << ::testing::PrintToString(args);
+        EXPECT_NE(err.str().find("could not be written"), std::string::npos) << err.str();
     }
 }
 

@@ -58,4 +58,13 @@ TEST(VeltraCal, MonthWithAlmanacAndExitCodes)
     EXPECT_EQ(RunCal("2024-13").ExitCode, 2);
 }
 
+TEST(VeltraCal, OutputThatCannotBeWrittenIsAFailure)
+{
+    // A full disk, then a closed standard output.
+    for (const char *redirect : {" >/dev/full", " >&-"}) {
+        EXPECT_EQ(RunCal(std::string("2024-05") + redirect).ExitCode, 1) << redirect;
+        EXPECT_EQ(RunCal(std::string("--holidays 2024-01-01 2024-12-31") + redirect).ExitCode, 1) << redirect;
+    }
+}
+
 } // namespace

@@ -223,6 +223,30 @@ TEST_F(ScheduleStoreTest, AnOversizedTextFileGivesItsWholeLeadingLines)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "\xE4\xB8\x8A"), static_cast<long>(lines.size()));
 }
 
+TEST_F(ScheduleStoreTest, ManyEntriesOfOneLargeFileStayWithinABound)
+{
+    // 200 entries of one day, its text a megabyte of line breaks: each copy
+    // of its lines cost 16 MB, and the lot aborted every start.
+    std::string ini = "[Schedule]\r\nCount=1\r\n[Schedule0]\r\nMonth=2024/05/01\r\nDateCount=200\r\n";
+    for (int k = 0; k < 200; ++k)
+        ini += "Date" + std::to_string(k) + "=2024/05/01\r\n";
+    WriteBytes(ConfigIniPath(Data), ini);
+    std::string breaks;
+    for (int i = 0; i < 512 * 1024; ++i)
+        breaks += "\r\n";
+    WriteBytes(DayFile("2024_05_01.txt"), breaks);
+
+    const TScheduleStore store = Loaded();
+    const TSchedule &r = store.Schedule.at(0);
+    ASSERT_EQ(r.SL.size(), 200u);
+    std::size_t total = 0;
+    for (const auto &sl : r.SL)
+        total += sl.size();
+    EXPECT_LE(total, 4u * 512 * 1024);
+    // The entry a look-up reaches has its text.
+    EXPECT_EQ(store.OneDaySchedule(EncodeDate(2024, 5, 1)).size(), 512u * 1024);
+}
+
 TEST_F(ScheduleStoreTest, TodayAndTomorrowLists)
 {
     TScheduleStore store(Data);

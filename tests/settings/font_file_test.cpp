@@ -72,6 +72,21 @@ TEST(FontFile, FileRoundTripAndShortFiles)
     EXPECT_EQ(ReadFontFile(path), r);
 }
 
+TEST(FontFile, SizesAreBoundedOnReading)
+{
+    test::TTempFolder dir;
+    const std::string path = dir / "Font.dat";
+    // 1300579066 came from a damaged record and kept start-up busy for good.
+    const struct {
+        std::int32_t stored, read;
+    } cases[] = {{11, 11}, {1000, 1000}, {5000, 1000}, {1300579066, 1000}, {-1300579066, -1000}, {0, 0}};
+    for (const auto &c : cases) {
+        WriteFontFile(path, {"Sans", 1, c.stored, 0, 0});
+        ASSERT_TRUE(ReadFontFile(path));
+        EXPECT_EQ(ReadFontFile(path)->Size, c.read) << c.stored;
+    }
+}
+
 TEST(FontFile, LongAndForeignNames)
 {
     // 60 two-byte characters: the cut at 100 bytes must not split one.

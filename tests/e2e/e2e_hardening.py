@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""The real Veltra against a hostile start: signals at every moment of
+start-up, and FIFOs where its data files should be.
+
+A SIGTERM at any moment must end the program (exit code 0 once the handler is
+installed, the default death before that) and never leave it running deaf to
+every later SIGTERM and to its own end command. A FIFO in place of
+"Config.ini", "Font.dat", "Font_1.dat" or a schedule text must neither hold
+start-up nor be replaced by a file.
+
+    e2e_hardening.py --program build/bin/Veltra --out build/tests/e2e
+"""
+
+import argparse
+import os
+import signal
+import stat
+import subprocess
+import sys
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import Failure, WaitFor, XSession  # noqa: E402
+from veltra_e2e import (START_TIMEOUT, Check, LogTail, MonthWindows, Say, Terminate,  # noqa: E402
+                        TokyoToday, VeltraRun)
+
+# From the program's first instruction to its event loop takes a few tenths
+# of a second here and more with the sanitizers; these cover the whole way,
+# and one well after it.
+SIGNAL_DELAYS = [0.0, 0.02, 0.05] + [round(0.1 * i, 1) for i in range(1, 16)] + [3.0]
+
+
+def StartUntilShown(session, run, name):
+    """Starts the program and waits for its first month window; an unreadable
+    "Config.ini" may bring the default two."""
+    proc = run.start(name, {"VELTRA_NO_MODAL": "1"})
+    windows = MonthWindows(session, proc.pid)
+
+    def shown():
+        if proc.poll() is not None:
+            raise Failure(f"{name}: ended during start-up with {proc.returncode}; its output:\n"
+                          + LogTail(session, name))
+        months, backs = windows.list()
+        return 1 in months and 1 in backs
+
+    try:
+        WaitFor("month window 1 and back window 1", shown, START_TIMEOUT)
+    except Failure as err:
+        proc.kill()
+        proc.wait(10)
+        raise Failure(f"{name}: {err} (start-up held up?); its output:\n" + LogTail(session, name)) from None
+    time.sleep(1.0)  # the first paint, for the screenshot
+    return proc
+
+
+def WaitForEnd(session, proc, name, what):
+    try:
+        return proc.wait(START_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        # Left running, it would hold the single-instance lock for the next case.
+        proc.kill()
+        proc.wait(10)
+        raise Failure(f"{name}: still running {START_TIMEOUT} s after {what}; its output:\n"
+                      + LogTail(session, name)) from None
+
+
+def SignalDuringStart(session, args):
+    """SIGTERM after each delay; the program must end every time."""
+    run = VeltraRun(session, args.program, args.out)
+    ended_by_handler = 0
+    for i, delay in enumerate(SIGNAL_DELAYS):
+        name = f"veltra-signal-{i:02d}"
+        proc = run.start(name, {"VELTRA_NO_MODAL": "1"})
+        time.sleep(delay)
+        proc.send_signal(signal.SIGTERM)
+        rc = WaitForEnd(session, proc, name, f"a SIGTERM {delay} s after the launch")
+        # Before the handler exists the default action ends it; after, the
+        # program's own end.
+        Check(rc in (0, -signal.SIGTERM),
+              f"{name}: ended with {rc} after a SIGTERM at {delay} s; its output:\n" + LogTail(session, name))
+        ended_by_handler += rc == 0
+    Check(ended_by_handler > 0, "no SIGTERM reached the program's own handler; the delays are too short")
+    Say(f"ok: a SIGTERM at each of {len(SIGNAL_DELAYS)} moments from 0 to {SIGNAL_DELAYS[-1]} s ended the "
+        f"program ({ended_by_handler} through its own end)")
+
+    # Well after start-up: the layout is stored, then the next start finds it.
+    proc = StartUntilShown(session, run, "veltra-signal-late")
+    Terminate(session, proc, "veltra-signal-late")
+    ini = os.path.join(run.data, "Config.ini")
+    Check(os.path.isfile(ini), "no Config.ini after a SIGTERM to a started program")
+    with open(ini, "rb") as f:
+        text = f.read().decode("cp932", errors="replace")
+    Check("[CalForm1]" in text, f"the layout is not in Config.ini after a SIGTERM:\n{text}")
+    Say("ok: a SIGTERM after start-up stored the layout")
+
+    # A second SIGTERM right behind the first changes nothing.
+    proc = StartUntilShown(session, run, "veltra-signal-twice")
+    proc.send_signal(signal.SIGTERM)
+    proc.send_signal(signal.SIGTERM)
+    rc = WaitForEnd(session, proc, "veltra-signal-twice", "two SIGTERMs")
+    Check(rc == 0, f"ended with {rc} after two SIGTERMs")
+    Say("ok: two SIGTERMs in a row end the program once")
+
+
+def Fifo(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.mkfifo(path, 0o600)
+
+
+def FifoInPlaceOfADataFile(session, args):
+    today = TokyoToday()
+    text_name = f"{today:%Y_%m_%d}.txt"
+    cases = [
+        ("Config.ini", None, "Config.ini"),
+        ("Font.dat", "[Calendar]\r\nCount=1\r\n", "Font.dat"),
+        ("Font_1.dat", "[Calendar]\r\nCount=1\r\n", "Font_1.dat"),
+        ("schedule text", "[Calendar]\r\nCount=1\r\n[Schedule]\r\nCount=1\r\n"
+                          f"[Schedule0]\r\nMonth={today:%Y/%m}/01\r\nDateCount=1\r\nDate0={today:%Y/%m/%d}\r\n",
+         os.path.join("Schedule", text_name)),
+    ]
+    for label, ini, fifo in cases:
+        run = VeltraRun(session, args.program, args.out)
+        os.makedirs(run.data)
+        if ini is not None:
+            with open(os.path.join(run.data, "Config.ini"), "wb") as f:
+                f.write(ini.encode("ascii"))
+        path = os.path.join(run.data, fifo)
+        Fifo(path)
+        name = "veltra-fifo-" + label.replace(" ", "-").replace(".", "-").lower()
+        proc = StartUntilShown(session, run, name)
+        session.screenshot(os.path.join(args.out, f"{name}.png"))
+        Terminate(session, proc, name)
+        Check(stat.S_ISFIFO(os.lstat(path).st_mode), f"{label}: the FIFO was replaced at the end")
+        Say(f"ok: a FIFO as {label} neither held start-up nor the end, and is still a FIFO")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the Veltra executable")
+    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
+    args = parser.parse_args()
+    args.out = os.path.abspath(args.out)
+    os.makedirs(args.out, exist_ok=True)
+    log_dir = os.path.join(args.out, "logs-hardening")
+    os.makedirs(log_dir, exist_ok=True)
+
+    # A SIGTERM (ctest giving up) still runs the clean-up below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
+    session = XSession(log_dir=log_dir)
+    try:
+        session.start()
+        Say(f"X server {session.display}, work area {session.work_area()}")
+        FifoInPlaceOfADataFile(session, args)
+        SignalDuringStart(session, args)
+    except Failure as err:
+        Say(f"FAILED: {err}")
+        try:
+            path = os.path.join(args.out, "hardening-failure.png")
+            session.screenshot(path)
+            Say(f"screen at the failure: {path}")
+        except Exception:
+            pass
+        Say(f"logs of every process: {log_dir}")
+        return 1
+    except Exception:
+        traceback.print_exc()
+        Say(f"logs of every process: {log_dir}")
+        return 1
+    finally:
+        session.close()
+    Say("all hardening checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
