@@ -16,6 +16,8 @@ packages=(
   xvfb openbox xcompmgr xdotool x11-utils imagemagick dbus-x11
   # the end-to-end test driver
   python3
+  # fuzzing (libFuzzer comes with clang's runtime libraries)
+  clang libclang-rt-14-dev
 )
 
 missing=()
