@@ -26,13 +26,15 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltra-package.XXXXXX")
 installed=0
 remove_package() {
   if [ "$installed" -eq 1 ]; then
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -qq veltra >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get purge -y -qq veltra >/dev/null
     installed=0
   fi
 }
 trap 'remove_package; cleanup' EXIT
 
 fail() { echo "package-test.sh: $*" >&2; exit 1; }
+# Checks read whole outputs: with pipefail, `cmd | grep -q` fails at random
+# when grep stops reading before cmd has written everything.
 
 echo "== apt install"
 installed=1
@@ -47,14 +49,14 @@ for f in /usr/bin/Veltra /usr/bin/veltra /usr/bin/hoshimi /usr/bin/veltra-cal /u
 done
 [ "$(readlink /usr/bin/veltra)" = Veltra ] || fail "/usr/bin/veltra does not point to Veltra"
 # Found through the system's library search path, not only the programs' own.
-ldconfig -p | grep -q 'libhoshimi.so.1 ' || fail "libhoshimi.so.1 is not known to the dynamic linker"
+grep -q 'libhoshimi.so.1 ' <<<"$(ldconfig -p)" || fail "libhoshimi.so.1 is not known to the dynamic linker"
 
 echo "== terminal tools"
 export TZ=Asia/Tokyo
-veltra-cal 2024-05 | grep -q 'こどもの日' || fail "veltra-cal shows no holidays"
+grep -q 'こどもの日' <<<"$(veltra-cal 2024-05)" || fail "veltra-cal shows no holidays"
 hoshimi month 2024-02 >/dev/null || fail "hoshimi failed"
-MANWIDTH=80 man -P cat hoshimi 2>/dev/null | grep -q 'Japanese almanac' || fail "man hoshimi"
-MANWIDTH=80 man -P cat veltra-cal 2>/dev/null | grep -q 'holidays' || fail "man veltra-cal"
+grep -q 'Japanese almanac' <<<"$(MANWIDTH=80 man -P cat hoshimi 2>/dev/null)" || fail "man hoshimi"
+grep -q 'holidays' <<<"$(MANWIDTH=80 man -P cat veltra-cal 2>/dev/null)" || fail "man veltra-cal"
 
 echo "== the library through pkg-config"
 cat >"$scratch/use_hoshimi.c" <<'C'
@@ -87,12 +89,13 @@ start_and_see_window() { # description, command...
   local what=$1; shift
   local home="$scratch/home-$what"
   mkdir -p "$home/Documents" "$home/config" && mkdir -m 700 "$home/runtime"
-  (cd / && env -u XDG_DOCUMENTS_DIR HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
-     QT_QPA_PLATFORM=xcb "$@" >"$scratch/$what.log" 2>&1) &
+  # env execs the program, so $! is Veltra itself.
+  env --chdir=/ HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
+    QT_QPA_PLATFORM=xcb "$@" >"$scratch/$what.log" 2>&1 &
   local pid=$!
   pids+=($pid)
   if ! wait_for 60 "a month window from $what" \
-       sh -c "xdotool search --onlyvisible --name 'Veltra month' | grep -q ."; then
+       sh -c "xdotool search --onlyvisible --pid $pid --name 'Veltra month' | grep -q ."; then
     cat "$scratch/$what.log" >&2
     fail "Veltra started as $what showed no month window"
   fi
@@ -106,10 +109,10 @@ start_and_see_window() { # description, command...
 start_and_see_window launcher $exec_line
 start_and_see_window terminal veltra
 
-echo "== apt remove"
+echo "== apt purge"
 remove_package
 for f in /usr/bin/veltra /usr/bin/Veltra /usr/lib/libhoshimi.so.1 /usr/share/applications/veltra.desktop; do
   [ ! -e "$f" ] && [ ! -L "$f" ] || fail "$f is left after removal"
 done
-if ldconfig -p | grep -q 'libhoshimi.so.1 '; then fail "libhoshimi.so.1 still known after removal"; fi
+if grep -q 'libhoshimi.so.1 ' <<<"$(ldconfig -p)"; then fail "libhoshimi.so.1 still known after removal"; fi
 echo "package test passed: $deb"
