@@ -18,6 +18,8 @@ packages=(
   python3
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-14-dev
+  # the Debian package (dependency list) and its install test
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()
