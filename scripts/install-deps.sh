@@ -18,6 +18,10 @@ packages=(
   xvfb openbox xcompmgr xdotool x11-utils imagemagick dbus-x11 wmctrl
   # the end-to-end test driver
   python3
+  # fuzzing (libFuzzer comes with clang's runtime libraries)
+  clang libclang-rt-14-dev
+  # the Debian package (dependency list) and its install test
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()

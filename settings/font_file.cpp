@@ -75,7 +75,10 @@ std::array<std::uint8_t, kFontRecordSize> EncodeFontRecord(const TFontFileRecord
 {
     std::array<std::uint8_t, kFontRecordSize> b{};
     std::string name;
-    if (auto cp = Utf8ToCp932(record.Name)) {
+    auto cp = Utf8ToCp932(record.Name);
+    // Some half-width katakana pairs in code page 932 are also valid UTF-8
+    // ("ﾃｽ" is "ý"); DecodeFontRecord would read those as the other font.
+    if (cp && (!IsValidUtf8(*cp) || *cp == record.Name)) {
         name = std::move(*cp);
         name.resize(Cp932Cut(name, kFontNameBytes));
     } else {

@@ -109,5 +109,26 @@ TEST(FontFile, LongAndForeignNames)
     EXPECT_EQ(r->Name, accented);
 }
 
+TEST(FontFile, NamesReadBackAsWritten)
+{
+    // Half-width katakana whose code page 932 bytes also make valid UTF-8
+    // (found by fuzzing): "ﾃｽ" is C3 BD, which is "ý" in UTF-8.
+    const struct {
+        const char *name;
+        const char *why;
+    } cases[] = {
+        {"ï¾ï½½", "ﾃｽ alone"},
+        {"Font ï¾ï½± W3", "ﾂｱ between ASCII"},
+        {"ï¾ï½½ï½°", "ﾃｽｰ: an odd byte makes it invalid UTF-8, so code page 932"},
+        {"MS UI Gothic", "plain ASCII"},
+    };
+    for (const auto &c : cases) {
+        const auto e = EncodeFontRecord({c.name, 128, 9, 0, 0});
+        const auto r = DecodeFontRecord(std::string(e.begin(), e.end()));
+        ASSERT_TRUE(r) << c.why;
+        EXPECT_EQ(r->Name, c.name) << c.why;
+    }
+}
+
 } // namespace
 } // namespace veltra

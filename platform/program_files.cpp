@@ -1,0 +1,34 @@
+#include "platform/program_files.h"
+
+#include <sys/stat.h>
+
+#ifndef VELTRA_DATA_FROM_BIN
+#define VELTRA_DATA_FROM_BIN "../share/veltra"
+#endif
+
+namespace veltra {
+namespace {
+
+bool IsRegularFile(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+std::string_view ProgramDataFromProgramFolder() { return VELTRA_DATA_FROM_BIN; }
+
+std::string FindProgramFile(const std::string &programFolder, std::string_view name)
+{
+    const std::string beside = programFolder + "/" + std::string(name);
+    if (IsRegularFile(beside))
+        return beside;
+    const std::string installed =
+        programFolder + "/" + std::string(ProgramDataFromProgramFolder()) + "/" + std::string(name);
+    if (IsRegularFile(installed))
+        return installed;
+    return beside;
+}
+
+} // namespace veltra
