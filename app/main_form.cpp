@@ -102,10 +102,12 @@ void TVeltraMainForm::FormCreate()
     }
     qApp->installEventFilter(this);
     CreatePopupMenu();
-    // Without a tray the program still starts; the timer creates the icon
-    // when a tray appears.
+    // Without a tray the program still starts; the icon is created when a
+    // tray appears. On X11 a tray announces itself; asking the X server every
+    // second instead woke the program for nothing.
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CreateTrayIcon();
+    FTrayWatched = X11WatchTrayManager(this, [this] { TrayAreaChanged(); });
     ShowTimeCalendarNo = 2;
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
@@ -141,6 +143,12 @@ void TVeltraMainForm::CreateTrayIcon()
     });
     tray->show();
     TrayIcon1 = tray;
+}
+
+void TVeltraMainForm::TrayAreaChanged()
+{
+    if (!TrayIcon1 && QSystemTrayIcon::isSystemTrayAvailable())
+        CreateTrayIcon();
 }
 
 void TVeltraMainForm::CreatePopupMenu()
@@ -274,8 +282,8 @@ void TVeltraMainForm::Timer1Timer()
     else
         BlinkStep();
     MonthRollover(today);
-    if (!TrayIcon1 && QSystemTrayIcon::isSystemTrayAvailable())
-        CreateTrayIcon();
+    if (!FTrayWatched)
+        TrayAreaChanged();
     if (!MenuShowCalendar->isChecked())
         return;
     if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= ConfigForm->CalendarCount &&
