@@ -273,7 +273,10 @@ void TVeltraMainForm::Timer1Timer()
         Windows.WeatherTick();
     const TDateTime today = Today();
     if (today != CurrentDate) {
+        const TDateTime yesterday = CurrentDate;
         CurrentDate = today;
+        // Today's mark leaves one cell and lands on another.
+        RepaintOneDayCalendar(yesterday);
         RepaintOneDayCalendar(today);
         DayScheduleRefreshStep(today);
     }
@@ -347,8 +350,8 @@ void TVeltraMainForm::RepaintOneDayCalendar(TDateTime d)
         return;
     for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
         TplCalendarForm *f = ConfigForm->CalForm[n];
-        if (f && f->Calendar->Month() == MonthOf(d)) {
-            f->Calendar->repaint();
+        if (f && f->Calendar->Month() == MonthOf(d) && f->Calendar->Year() == YearOf(d)) {
+            f->Calendar->UpdateDay(DayOf(d));
             return;
         }
     }

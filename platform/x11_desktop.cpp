@@ -43,8 +43,7 @@ void SendNetWmState(Display *dpy, Window w, const char *first, const char *secon
 
 namespace {
 
-// A tray announces itself with a MANAGER message on the root window, which
-// the toolkit already listens to.
+// A tray announces itself with a MANAGER message on the root window.
 class TTrayManagerWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
     TTrayManagerWatch(QObject *owner, Display *dpy, std::function<void()> onTray)
@@ -52,6 +51,11 @@ public:
     {
         FManager = XInternAtom(dpy, "MANAGER", False);
         FTraySelection = XInternAtom(dpy, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(dpy))).c_str(), False);
+        // The message goes to those listening for the root window's structure.
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &attributes);
+        if (!(attributes.your_event_mask & StructureNotifyMask))
+            XSelectInput(dpy, DefaultRootWindow(dpy), attributes.your_event_mask | StructureNotifyMask);
         qApp->installNativeEventFilter(this);
     }
     ~TTrayManagerWatch() override
