@@ -54,6 +54,11 @@ void InstallFontSubstitutions()
 int main(int argc, char *argv[])
 {
     PreferX11();
+    // Shared-memory images make the toolkit wait for the X server after each
+    // paint, a round trip every second for the clock; the few pixels of a
+    // calendar go through the socket as cheaply.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     veltra::TSingleInstanceLock lock;
     const auto locked = lock.AcquireFirstUsable(veltra::SingleInstanceLockPlaces(
         std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"),

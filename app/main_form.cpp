@@ -112,10 +112,12 @@ void TVeltraMainForm::FormCreate()
             ApplicationEvents1Deactivate();
     });
     CreatePopupMenu();
-    // Without a tray the program still starts; the timer creates the icon
-    // when a tray appears.
+    // Without a tray the program still starts; the icon is created when a
+    // tray appears. On X11 a tray announces itself; asking the X server every
+    // second instead woke the program for nothing.
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CreateTrayIcon();
+    FTrayWatched = X11WatchTrayManager(this, [this] { TrayAreaChanged(); });
     ShowTimeCalendarNo = 2;
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
@@ -150,6 +152,12 @@ void TVeltraMainForm::CreateTrayIcon()
     });
     tray->show();
     TrayIcon1 = tray;
+}
+
+void TVeltraMainForm::TrayAreaChanged()
+{
+    if (!TrayIcon1 && QSystemTrayIcon::isSystemTrayAvailable())
+        CreateTrayIcon();
 }
 
 void TVeltraMainForm::CreatePopupMenu()
@@ -310,7 +318,10 @@ void TVeltraMainForm::Timer1Timer()
         Windows.WeatherTick();
     const TDateTime today = Today();
     if (today != CurrentDate) {
+        const TDateTime yesterday = CurrentDate;
         CurrentDate = today;
+        // Today's mark leaves one cell and lands on another.
+        RepaintOneDayCalendar(yesterday);
         RepaintOneDayCalendar(today);
         DayScheduleRefreshStep(today);
     }
@@ -319,8 +330,8 @@ void TVeltraMainForm::Timer1Timer()
     else
         BlinkStep();
     MonthRollover(today);
-    if (!TrayIcon1 && QSystemTrayIcon::isSystemTrayAvailable())
-        CreateTrayIcon();
+    if (!FTrayWatched)
+        TrayAreaChanged();
     if (!MenuShowCalendar->isChecked())
         return;
     if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= ConfigForm->CalendarCount &&
@@ -384,8 +395,8 @@ void TVeltraMainForm::RepaintOneDayCalendar(TDateTime d)
         return;
     for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
         TplCalendarForm *f = ConfigForm->CalForm[n];
-        if (f && f->Calendar->Month() == MonthOf(d)) {
-            f->Calendar->repaint();
+        if (f && f->Calendar->Month() == MonthOf(d) && f->Calendar->Year() == YearOf(d)) {
+            f->Calendar->UpdateDay(DayOf(d));
             return;
         }
     }

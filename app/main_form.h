@@ -43,6 +43,8 @@ public:
     // values read at program start.
     void FormCreate();
     void CreateTrayIcon();
+    // Creates the tray icon once a tray is there.
+    void TrayAreaChanged();
     // Stores the layout of the windows; never refuses.
     void FormCloseQuery();
     // The one way out: the end command, SIGTERM/SIGINT and the session's end.
@@ -198,6 +200,8 @@ private:
     bool FIsStart = true;
     bool FClosed = false;
     bool FReadOnlyNoted = false;
+    // Told by the display connection when a tray appears; else asked each tick.
+    bool FTrayWatched = false;
     mutable TDayMemo FSekki;
 };
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# What the calendar costs while it just sits on the desktop: CPU time over a
-# quiet minute and resident memory, with twelve months shown and the clock
-# ticking in one header. Runs a Release build on a private virtual screen
+# What the calendar costs while it just sits on the desktop: wake-ups of its
+# main thread and of its X event thread, CPU time over a quiet minute and
+# resident memory, with twelve months shown and the clock ticking in one
+# header; beside it, in the same run, conky redrawing a twelve-month calendar
+# and a clock every second. Runs a Release build on a private virtual screen
 # (Xvfb + openbox + xcompmgr) in a throwaway home folder.
 #
 #   bench/resident_cost.sh                 builds build/resident-cost and measures
 #   VELTRA_PROGRAM=/path/Veltra bench/resident_cost.sh   measures that program
 #   DURATION=60 SETTLE=10 CLOCK_CALENDAR=2  (defaults)
 #   SHOT=/path/shot.png                    also saves the screen as measured
+#   CONKY=0                                measures the calendar alone
 #
 # Not part of ctest: it takes over a minute and its figures depend on the machine.
 set -euo pipefail
@@ -61,6 +64,29 @@ twelve_up() {
   [ "$(xdotool search --onlyvisible --pid "$veltra" --name 'Veltra month' 2>/dev/null | wc -l)" -ge 12 ]
 }
 wait_for 120 "twelve month windows" twelve_up
+
+# conky's twelve months fill about the same screen area as the calendar's;
+# the year is laid out once, conky reads and draws it every second.
+conky=
+if [ "${CONKY:-1}" != 0 ] && command -v conky >/dev/null; then
+  python3 -c 'import calendar, datetime; print(calendar.TextCalendar().formatyear(datetime.date.today().year, 2, 1, 1, 4))' \
+    >"$scratch/year.txt"
+  cat >"$scratch/conky.conf" <<CONF
+conky.config = {
+  out_to_x = true, out_to_console = false, background = false,
+  own_window = true, own_window_type = 'normal', own_window_title = 'conky calendar',
+  own_window_hints = 'undecorated,below,sticky,skip_taskbar,skip_pager',
+  double_buffer = true, update_interval = 1, use_xft = true, font = 'DejaVu Sans Mono:size=12',
+  alignment = 'top_left', gap_x = 0, gap_y = 0, minimum_width = 1500, minimum_height = 900,
+}
+conky.text = [[\${time %H:%M:%S}
+\${cat $scratch/year.txt}]]
+CONF
+  env HOME="$home" conky -c "$scratch/conky.conf" >"$scratch/conky.log" 2>&1 &
+  conky=$!
+  pids+=($conky)
+  wait_for 30 "conky's window" xdotool search --onlyvisible --name 'conky calendar'
+fi
 sleep "$settle"
 
 ticks() { # utime + stime of a process, in clock ticks; the name may hold blanks
@@ -70,27 +96,54 @@ ticks() { # utime + stime of a process, in clock ticks; the name may hold blanks
   echo $(( ${12} + ${13} ))
 }
 kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
+# Voluntary context switches of one thread: each is one wake-up from a wait.
+switches() { awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$1/task/$2/status"; }
+thread_named() { # pid, thread name
+  local t
+  for t in /proc/$1/task/*; do
+    [ "$(cat "$t/comm")" = "$2" ] && { basename "$t"; return; }
+  done
+  echo "$1"
+}
 
 if [ -n "${SHOT:-}" ]; then
   import -window root "$SHOT" && echo "screenshot    $SHOT"
 fi
 
 hz=$(getconf CLK_TCK)
+xthread=$(thread_named "$veltra" QXcbEventQueue)
+c0=0; cw0=0; c1=0; cw1=0
 v0=$(ticks "$veltra"); x0=$(ticks "$xvfb"); t0=$(date +%s.%N)
+w0=$(switches "$veltra" "$veltra"); xw0=$(switches "$veltra" "$xthread")
+[ -n "$conky" ] && { c0=$(ticks "$conky"); cw0=$(switches "$conky" "$conky"); }
 sleep "$duration"
 v1=$(ticks "$veltra"); x1=$(ticks "$xvfb"); t1=$(date +%s.%N)
+w1=$(switches "$veltra" "$veltra"); xw1=$(switches "$veltra" "$xthread")
+[ -n "$conky" ] && { c1=$(ticks "$conky"); cw1=$(switches "$conky" "$conky"); }
 kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended during the measurement" >&2; exit 1; }
+crss=0; [ -n "$conky" ] && crss=$(kib "$conky" VmRSS)
 
 awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
     -v rss="$(kib "$veltra" VmRSS)" -v hwm="$(kib "$veltra" VmHWM)" -v prog="$program" \
-    -v clock="$clock_calendar" 'BEGIN {
+    -v clock="$clock_calendar" -v w=$((w1 - w0)) -v xw=$((xw1 - xw0)) -v conky="$conky" \
+    -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" 'BEGIN {
   wall = t1 - t0
   printf "program       %s\n", prog
   where = (clock > 0) ? "in the header of month " clock : "off"
   printf "setting       12 months of 300x300, clock %s, compositor on\n", where
   printf "wall time     %.1f s\n", wall
+  printf "wake-ups (Veltra main thread)    %.1f per second\n", w / wall
+  printf "wake-ups (Veltra X event thread) %.1f per second\n", xw / wall
   printf "CPU (Veltra)  %.2f s = %.2f %% of one core\n", v / hz, 100 * v / hz / wall
   printf "CPU (X server, drawing for it) %.2f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
   printf "VmRSS         %.1f MiB\n", rss / 1024
   printf "VmHWM         %.1f MiB (peak)\n", hwm / 1024
+  if (conky != "") {
+    printf "conky, the same twelve months and a clock redrawn every second, in the same run:\n"
+    printf "wake-ups (conky main thread)     %.1f per second\n", cw / wall
+    printf "CPU (conky)   %.2f s = %.2f %% of one core\n", c / hz, 100 * c / hz / wall
+    printf "VmRSS (conky) %.1f MiB\n", crss / 1024
+    if (c > 0)
+      printf "CPU Veltra / conky  %.2f\n", v / c
+  }
 }'

@@ -144,33 +144,44 @@ QString TplCalendarFormCalendar::CellText(int column, int row) const
     return d > 0 ? QString::number(d) : QString();
 }
 
-void TplCalendarFormCalendar::paintEvent(QPaintEvent *)
+void TplCalendarFormCalendar::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    PaintAllCells(p);
+    PaintAllCells(p, event->rect());
     p.end();
     emit Painted();
 }
 
-void TplCalendarFormCalendar::PaintAllCells(QPainter &p)
+void TplCalendarFormCalendar::PaintAllCells(QPainter &p, const QRect &dirty)
 {
     if (FHost)
         FModel.SetStartOfWeek(FHost->WeekSettings().StartOfWeek);
     const int cw = ColWidth(), rh = RowHeight();
+    const QRect area = dirty.isNull() ? rect() : dirty & rect();
     if (FClearBackground) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(rect(), Qt::transparent);
+        p.fillRect(area, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
-        p.fillRect(rect(), ColorToQColor(FColor));
+        p.fillRect(area, ColorToQColor(FColor));
     }
     // Cells in the grid colour need no second fill; at scale 2 the fills
     // were a good part of a paint.
     FBackgroundPainted = true;
     for (int row = 0; row < kGridRows; ++row)
-        for (int col = 0; col < kGridColumns; ++col)
-            PaintDayCell(p, col, row, QRect(col * cw, row * rh, cw, rh));
+        for (int col = 0; col < kGridColumns; ++col) {
+            const QRect cell(col * cw, row * rh, cw, rh);
+            if (cell.intersects(area))
+                PaintDayCell(p, col, row, cell);
+        }
     FBackgroundPainted = false;
+}
+
+void TplCalendarFormCalendar::UpdateDay(int day)
+{
+    int col = 0, row = 0;
+    if (FModel.CellOfDay(day, col, row))
+        update(col * ColWidth(), row * RowHeight(), ColWidth(), RowHeight());
 }
 
 void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, const QRect &rect)

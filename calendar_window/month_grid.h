@@ -80,9 +80,13 @@ public:
     int DayAtPoint(const QPoint &p) const;
     QString CellText(int column, int row) const;
 
-    // Paints every cell of the grid; the widget's paint and the benchmark
-    // both come through here.
-    void PaintAllCells(QPainter &painter);
+    // Repaints the one cell of a day of the shown month (today's mark moving
+    // on, a blink); other days are left alone.
+    void UpdateDay(int day);
+
+    // Paints every cell of the grid that meets `dirty` (all of them when it
+    // is null); the widget's paint and the benchmark both come through here.
+    void PaintAllCells(QPainter &painter, const QRect &dirty = QRect());
     void PaintDayCell(QPainter &painter, int column, int row, const QRect &rect);
     // The lines of names under a day of the month shown, as the next paint
     // draws them at the grid's present size.

@@ -511,12 +511,14 @@ void TplCalendarForm::UpdateShape()
     const QRegion shape = RegionUnlikeColor(image, key);
     if (shape == FShape && !mask().isEmpty())
         return;
+    // Only where the shape changed is there anything new to show.
+    const QRegion changed = mask().isEmpty() ? QRegion(rect()) : FShape.xored(shape);
     FShape = shape;
     if (shape.isEmpty())
         setMask(QRegion(0, 0, 1, 1)); // an empty mask would mean no mask at all
     else
         setMask(shape);
-    update();
+    update(changed);
 }
 
 } // namespace veltra

@@ -129,6 +129,8 @@ public:
     void ScheduleShapeUpdate();
     void UpdateShape();
     QRegion ShapeRegion() const { return FShape; }
+    // While the shape is found, the window paints into an image, not the screen.
+    bool RenderingShape() const { return FRenderingShape; }
 
 protected:
     void moveEvent(QMoveEvent *event) override;

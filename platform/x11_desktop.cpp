@@ -1,5 +1,6 @@
 #include "platform/x11_desktop.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QSet>
 #include <QWidget>
@@ -9,9 +10,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace veltra {
@@ -76,6 +79,58 @@ void AddAtoms(Display *dpy, Window w, const char *property, std::initializer_lis
 
 } // namespace
 
+namespace {
+
+// A tray announces itself with a MANAGER message on the root window.
+class TTrayManagerWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    TTrayManagerWatch(QObject *owner, Display *dpy, std::function<void()> onTray)
+        : QObject(owner), FOnTray(std::move(onTray))
+    {
+        FManager = XInternAtom(dpy, "MANAGER", False);
+        FTraySelection = XInternAtom(dpy, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(dpy))).c_str(), False);
+        // The message goes to those listening for the root window's structure.
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &attributes);
+        if (!(attributes.your_event_mask & StructureNotifyMask))
+            XSelectInput(dpy, DefaultRootWindow(dpy), attributes.your_event_mask | StructureNotifyMask);
+        qApp->installNativeEventFilter(this);
+    }
+    ~TTrayManagerWatch() override
+    {
+        if (qApp)
+            qApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const xcb_client_message_event_t *>(message);
+        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE && e->type == FManager && e->format == 32 &&
+            e->data.data32[1] == FTraySelection)
+            // After the toolkit has seen the message too.
+            QMetaObject::invokeMethod(this, [this] { FOnTray(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> FOnTray;
+    Atom FManager = 0;
+    Atom FTraySelection = 0;
+};
+
+} // namespace
+
+bool X11WatchTrayManager(QObject *owner, std::function<void()> onTray)
+{
+    Display *dpy = XDisplay();
+    if (!dpy)
+        return false;
+    new TTrayManagerWatch(owner, dpy, std::move(onTray));
+    return true;
+}
+
 bool X11Available()
 {
     return XDisplay() != nullptr;
@@ -128,49 +183,134 @@ void X11MarkDesktopWindow(QWidget *window)
     XFlush(dpy);
 }
 
-namespace {
+// Marks the known stacking order stale when the desktop's windows change
+// place: the window manager's stacking list changes, or a top-level window is
+// restacked, mapped, unmapped or reparented. Costs nothing while the desktop
+// is still.
+class TX11WindowStack::TWatcher final : public QAbstractNativeEventFilter {
+public:
+    TWatcher(Display *dpy, bool &known) : FKnown(known)
+    {
+        FRoot = DefaultRootWindow(dpy);
+        FStackingAtom = XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False);
+        // The toolkit listens on the root window too; keep what it asked for.
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(dpy, FRoot, &attributes);
+        XSelectInput(dpy, FRoot, attributes.your_event_mask | SubstructureNotifyMask | PropertyChangeMask);
+        XFlush(dpy);
+        qApp->installNativeEventFilter(this);
+    }
+    ~TWatcher() override
+    {
+        if (qApp)
+            qApp->removeNativeEventFilter(this);
+    }
 
-// Beneath in the window manager's stacking list, with only this program's
-// windows in between; unknown (no list) is false.
-bool ListedBeneath(Display *dpy, Window window, Window sibling)
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *e = static_cast<const xcb_property_notify_event_t *>(message);
+            if (e->window == FRoot && e->atom == FStackingAtom)
+                FKnown = false;
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+            if (static_cast<const xcb_configure_notify_event_t *>(message)->event == FRoot)
+                FKnown = false;
+            break;
+        case XCB_MAP_NOTIFY:
+            if (static_cast<const xcb_map_notify_event_t *>(message)->event == FRoot)
+                FKnown = false;
+            break;
+        case XCB_UNMAP_NOTIFY:
+            if (static_cast<const xcb_unmap_notify_event_t *>(message)->event == FRoot)
+                FKnown = false;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            if (static_cast<const xcb_reparent_notify_event_t *>(message)->event == FRoot)
+                FKnown = false;
+            break;
+        case XCB_CIRCULATE_NOTIFY:
+            if (static_cast<const xcb_circulate_notify_event_t *>(message)->event == FRoot)
+                FKnown = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool &FKnown;
+    Window FRoot = 0;
+    Atom FStackingAtom = 0;
+};
+
+TX11WindowStack::TX11WindowStack() = default;
+TX11WindowStack::~TX11WindowStack() = default;
+
+bool TX11WindowStack::Watching()
 {
-    static const Atom stacking = XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False);
+    Display *dpy = XDisplay();
+    if (!dpy)
+        return false;
+    if (!FWatcher)
+        FWatcher = std::make_unique<TWatcher>(dpy, FOrderKnown);
+    return true;
+}
+
+// The window manager's stacking list of client windows; without a window
+// manager the root window's children, which then are the clients themselves.
+const std::vector<TNativeWindow> &TX11WindowStack::Order()
+{
+    if (FOrderKnown)
+        return FOrder;
+    FOrderKnown = true;
+    FOrder.clear();
+    Display *dpy = XDisplay();
+    const Window root = DefaultRootWindow(dpy);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), stacking, 0, 4096, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) != Success)
-        return false;
-    bool beneath = false;
-    if (data && type == XA_WINDOW && format == 32) {
-        QSet<TNativeWindow> own;
-        for (QWindow *w : QGuiApplication::topLevelWindows())
-            if (w->handle())
-                own.insert(static_cast<TNativeWindow>(w->winId()));
+    if (XGetWindowProperty(dpy, root, XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && type == XA_WINDOW && format == 32) {
         const auto *list = reinterpret_cast<const unsigned long *>(data);
-        const std::vector<TNativeWindow> order(list, list + count);
-        beneath = StackedBeneath(order, window, sibling, [&](TNativeWindow w) { return own.contains(w); });
+        FOrder.assign(list, list + count);
+    } else {
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(dpy, root, &rootReturn, &parent, &children, &n) && children)
+            FOrder.assign(children, children + n);
+        if (children)
+            XFree(children);
     }
     if (data)
         XFree(data);
-    return beneath;
+    return FOrder;
 }
-
-} // namespace
 
 void TX11WindowStack::StackBelow(TNativeWindow window, TNativeWindow sibling)
 {
-    Display *dpy = XDisplay();
-    if (!dpy || !window || !sibling)
+    if (!window || !sibling || !Watching())
         return;
-    // The clock restacks every second: asking again when the order is already
-    // right costs the window manager and the compositor a repaint each time.
+    // Asking again when the order is already right costs the window manager
+    // and the compositor a repaint each time.
+    QSet<TNativeWindow> own;
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (w->handle())
+            own.insert(static_cast<TNativeWindow>(w->winId()));
     const std::pair<TNativeWindow, TNativeWindow> pair{window, sibling};
-    if (ListedBeneath(dpy, static_cast<Window>(window), static_cast<Window>(sibling))) {
+    if (StackedBeneath(Order(), window, sibling, [&](TNativeWindow w) { return own.contains(w); })) {
         FAsked.erase(pair);
         return;
     }
+    Display *dpy = XDisplay();
     // Some managers take "below this sibling" as "to the bottom of the
     // layer" (openbox does): with a file manager's desktop window in the
     // same layer the back window then ends beneath it and the month shows
@@ -194,6 +334,8 @@ void TX11WindowStack::StackBelow(TNativeWindow window, TNativeWindow sibling)
         FAsked.insert(pair);
     }
     XFlush(dpy);
+    // Look again at the next call, whether or not the change is heard of.
+    FOrderKnown = false;
 }
 
 void TX11WindowStack::MoveToBottom(TNativeWindow window)

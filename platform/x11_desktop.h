@@ -8,9 +8,13 @@
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
+class QObject;
 class QWidget;
 
 namespace veltra {
@@ -33,8 +37,20 @@ public:
     std::vector<TTopLevelWindow> List() const override;
 };
 
+// Calls `onTray` whenever a tray takes the notification area, for as long as
+// `owner` lives. False when there is no X display to listen on.
+bool X11WatchTrayManager(QObject *owner, std::function<void()> onTray);
+
+// Asks the X server for the stacking order only after something on the
+// desktop was restacked, mapped or unmapped: the clock restacks every second,
+// and a question per window per second woke the program a dozen times a
+// second for nothing.
 class TX11WindowStack final : public IWindowStack {
 public:
+    TX11WindowStack();
+    ~TX11WindowStack() override;
+    TX11WindowStack(const TX11WindowStack &) = delete;
+    TX11WindowStack &operator=(const TX11WindowStack &) = delete;
     void StackBelow(TNativeWindow window, TNativeWindow sibling) override;
     void MoveToBottom(TNativeWindow window) override;
 
@@ -42,6 +58,13 @@ private:
     // Pairs asked for by sibling and not seen beneath since.
     std::set<std::pair<TNativeWindow, TNativeWindow>> FAsked;
     bool FSiblingIgnored = false;
+    class TWatcher;
+    bool Watching();
+    const std::vector<TNativeWindow> &Order();
+
+    std::unique_ptr<TWatcher> FWatcher;
+    std::vector<TNativeWindow> FOrder; // bottom to top
+    bool FOrderKnown = false;
 };
 
 class TX11KeyState final : public IKeyState {

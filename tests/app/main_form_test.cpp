@@ -309,7 +309,49 @@ private slots:
         QCOMPARE(p.Main.CurrentDate, EncodeDate(2027, 1, 1));
     }
 
+    // The clock ticking on within a day repaints no day; the day changing
+    // repaints yesterday's cell and today's, not the month.
+    void dayChangeRepaintsOnlyTheTwoCells()
+    {
+        TProgram p;
+        auto *grid = p.Form(1)->Calendar;
+        QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
+        TPaintRecorder painted(grid, p.Form(1));
+        QTest::qWait(50);
+        painted.Region = QRegion();
+
+        p.Clock.NowValue += 2.0 / 86400;
+        p.Main.Timer1Timer();
+        QTest::qWait(50);
+        QVERIFY2(painted.Region.isEmpty(), "a tick within the day repainted the grid");
+
+        p.Clock.NowValue = EncodeDate(2026, 12, 17) + 0.0001;
+        p.Main.Timer1Timer();
+        QTRY_VERIFY(!painted.Region.isEmpty());
+        QTest::qWait(50);
+        auto cell = [grid](int day) {
+            int c = 0, r = 0;
+            grid->Model().CellOfDay(day, c, r);
+            return QRect(c * grid->ColWidth(), r * grid->RowHeight(), grid->ColWidth(), grid->RowHeight());
+        };
+        QCOMPARE(painted.Region, QRegion(cell(16)) | QRegion(cell(17)));
+    }
+
 private:
+    // What a widget was asked to repaint on the screen (the window's shape
+    // is found by painting it into an image; that does not count).
+    struct TPaintRecorder : QObject {
+        TPaintRecorder(QWidget *w, TplCalendarForm *form) : Form(form) { w->installEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && !Form->RenderingShape())
+                Region |= static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+        TplCalendarForm *Form;
+        QRegion Region;
+    };
+
     std::unique_ptr<QTemporaryDir> Home;
 };
 
