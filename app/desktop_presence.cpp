@@ -17,6 +17,16 @@ TScreenRect ScreenRectOf(const QRect &r)
     return {r.left(), r.top(), r.right(), r.bottom()};
 }
 
+// The schedule editor's window, found by its class so that the editor needs
+// no entry point of its own for being stacked against.
+QWidget *VisibleScheduleEditor()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("veltra::TScheduleForm"))
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 bool TVeltraMainForm::IsOverlappedNow(int n) const
@@ -24,14 +34,9 @@ bool TVeltraMainForm::IsOverlappedNow(int n) const
     if (!TopLevels)
         return false;
     const std::vector<TTopLevelWindow> windows = TopLevels->List();
-    return IsOverlapped(ScreenRectOf(CalFormRect[n]), windows, [this](TNativeWindow w) {
-        if (IsOwnWindow(w))
-            return true;
-        for (int k = 1; k <= ConfigForm->CalendarCount; ++k)
-            if (w == NativeWindowOf(ConfigForm->CalForm[k]) || w == NativeWindowOf(ConfigForm->ABackForm[k]))
-                return true;
-        return false;
-    });
+    // Every window of the program counts as its own: months, back windows,
+    // the menu and the dialogs.
+    return IsOverlapped(ScreenRectOf(CalFormRect[n]), windows, IsOwnWindow);
 }
 
 void TVeltraMainForm::OnFormActivateEvent(TplCalendarForm *form)
@@ -63,16 +68,6 @@ void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *form)
     if (form->frameGeometry().contains(QCursor::pos()))
         return;
     ConfigForm->ABackForm[n]->SetAlphaBlendValue(CurrentCalFormAlphaBlendValue[n]);
-}
-
-// The schedule editor's window, found by its class so that the editor needs
-// no entry point of its own for being stacked against.
-static QWidget *VisibleScheduleEditor()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("veltra::TScheduleForm"))
-            return w;
-    return nullptr;
 }
 
 void TVeltraMainForm::ApplicationEvents1Activate()
