@@ -80,10 +80,16 @@ void TColorBox::SetSelected(TColor color)
     const QSignalBlocker quiet(this);
     FColor = color;
     const int i = IndexOf(color);
-    if (i >= 0)
-        setCurrentIndex(i);
-    else
+    if (i < 0) {
         ShowOutsideColor(color);
+        return;
+    }
+    setCurrentIndex(i);
+    // A colour of the list again: the entry of an outside colour goes.
+    if (FOutsideIndex >= 0) {
+        removeItem(FOutsideIndex);
+        FOutsideIndex = -1;
+    }
 }
 
 void TColorBox::Picked(int index)
