@@ -126,8 +126,11 @@ void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
 {
     if (FIsStart || !ConfigForm)
         return;
-    if (fromMenuItem)
+    if (fromMenuItem) {
         ConfigForm->CheckBoxSameSize = MenuSameSize->isChecked();
+        // The dialog's box and its size fields follow the menu.
+        ConfigForm->SetSameSize(MenuSameSize->isChecked());
+    }
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
         ini.WriteBool("Calendar", "SameSize", MenuSameSize->isChecked());
