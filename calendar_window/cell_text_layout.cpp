@@ -73,7 +73,8 @@ std::u16string Joined(const std::vector<std::u16string> &names)
 
 } // namespace
 
-std::u16string Ellipsize(const std::u16string &text, int width, const std::function<int(const std::u16string &)> &measure)
+std::u16string Ellipsize(const std::u16string &text, int width,
+                         const std::function<int(const std::u16string &)> &measure)
 {
     if (measure(text) <= width)
         return text;

@@ -42,6 +42,7 @@ std::vector<TCellTextLine> FitCellText(const std::vector<std::u16string> &names,
 
 // The longest start of `text` that fits `width` with an ellipsis after it;
 // the text itself when it fits whole.
-std::u16string Ellipsize(const std::u16string &text, int width, const std::function<int(const std::u16string &)> &measure);
+std::u16string Ellipsize(const std::u16string &text, int width,
+                         const std::function<int(const std::u16string &)> &measure);
 
 } // namespace veltra

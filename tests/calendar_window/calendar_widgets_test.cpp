@@ -358,10 +358,11 @@ private slots:
             const auto inHeader = [&](QWidget *w) {
                 return header.contains(QRect(w->mapTo(form.Panel, QPoint(0, 0)), w->size()));
             };
-            for (QWidget *w : {static_cast<QWidget *>(form.BtnBeforeMonth), static_cast<QWidget *>(form.BtnAfterMonth),
-                               static_cast<QWidget *>(form.LEYear), static_cast<QWidget *>(form.LEMonth),
-                               static_cast<QWidget *>(form.BtnGo)})
-                QVERIFY2(inHeader(w), qPrintable(QStringLiteral("%1 at size %2").arg(w->metaObject()->className()).arg(size)));
+            QWidget *const controls[] = {form.BtnBeforeMonth, form.BtnAfterMonth, form.LEYear, form.LEMonth,
+                                         form.BtnGo};
+            for (QWidget *w : controls)
+                QVERIFY2(inHeader(w),
+                         qPrintable(QStringLiteral("%1 at size %2").arg(w->metaObject()->className()).arg(size)));
             QVERIFY(!form.PanelYearMonth->geometry().intersects(form.PanelGo->geometry()));
             QVERIFY(!form.PanelBeforeAfter->geometry().intersects(form.PanelYearMonth->geometry()));
             const QFontMetrics goFont(form.BtnGo->font());

@@ -26,8 +26,8 @@ import traceback
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Near, Rgb, WaitFor, XSession  # noqa: E402
-from veltra_e2e import (FIRST_SIZE, FIRST_START_LOOKS, STORED_LOOKS, Blend, Check, CheckPixels,  # noqa: E402
-                        GridRect, HighlightColour, LogTail, LookAt, NavButtons, ReadIni, Say,
+from veltra_e2e import (FIRST_SIZE, FIRST_START_LOOKS, STORED_LOOKS, Blend, Check, GridRect,  # noqa: E402
+                        HighlightColour, LogTail, LookAt, MonthWindows, NavButtons, ReadIni, Say,
                         StartAndFindWindows, Terminate, TokyoToday, VeltraRun)
 
 # A pixel farther than this from every blend of the background with a text
@@ -215,7 +215,6 @@ def ScaleTwo(session, args, today):
     stored sizes in unscaled pixels."""
     run = VeltraRun(session, args.program, args.out)
     proc = run.start("looks-scale2", {"QT_SCALE_FACTOR": "2"})
-    from veltra_e2e import MonthWindows
     windows = MonthWindows(session, proc.pid)
 
     def placed():
