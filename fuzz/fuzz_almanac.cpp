@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -16,9 +17,17 @@ namespace {
 // paths a real date takes; sometimes anything at all.
 double AnyDouble(FuzzedDataProvider &in, double low, double high)
 {
-    if (in.ConsumeBool())
+    switch (in.ConsumeIntegralInRange(0, 7)) {
+    case 0:
         return in.ConsumeFloatingPoint<double>();
-    return in.ConsumeFloatingPointInRange(low, high);
+    case 1:
+        return std::numeric_limits<double>::quiet_NaN();
+    case 2:
+        return in.ConsumeBool() ? std::numeric_limits<double>::infinity()
+                                : -std::numeric_limits<double>::infinity();
+    default:
+        return in.ConsumeFloatingPointInRange(low, high);
+    }
 }
 
 int AnyInt(FuzzedDataProvider &in, int low, int high)
