@@ -2,6 +2,7 @@
 // opacity. The rules live in popup_menu.*; here they meet the items and
 // windows.
 #include "app/main_form.h"
+#include "platform/program_files.h"
 
 #include "app/open_address.h"
 #include "settings/config_form.h"
@@ -210,7 +211,7 @@ void TVeltraMainForm::MenuShowWeatherSiteClick()
 
 void TVeltraMainForm::MenuHelpClick()
 {
-    const QString path = Folda + QStringLiteral("/ReadMe.txt");
+    const QString path = QString::fromStdString(FindProgramFile(Folda.toStdString(), "ReadMe.txt"));
     // The desktop's opener starts its program and reports success before
     // that program finds the file missing.
     if (!QFileInfo(path).isFile() || !OpenFile || !OpenFile(path))

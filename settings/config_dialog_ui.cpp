@@ -2,6 +2,7 @@
 
 #include "app/main_form.h"
 #include "app/open_address.h"
+#include "platform/program_files.h"
 #include "settings/appearance_tab.h"
 #include "settings/config_form.h"
 #include "settings/months_tab.h"
@@ -59,7 +60,8 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
     QAction *version = MainMenu->addAction(QStringLiteral("バージョン情報(&V)"));
     layout->setMenuBar(MainMenu);
     QObject::connect(help, &QAction::triggered, &F, [this] {
-        const QString readMe = F.MainForm()->Folda + QStringLiteral("/ReadMe.txt");
+        const QString readMe =
+            QString::fromStdString(FindProgramFile(F.MainForm()->Folda.toStdString(), "ReadMe.txt"));
         if (!QFileInfo::exists(readMe) || !OpenLocalFile(readMe))
             F.Message(QStringLiteral("使い方の表示に失敗しました。"));
     });
