@@ -2,9 +2,9 @@
 // opacity. The rules live in popup_menu.*; here they meet the items and
 // windows.
 #include "app/main_form.h"
-#include "platform/program_files.h"
 
 #include "app/open_address.h"
+#include "platform/program_files.h"
 #include "settings/config_form.h"
 #include "settings/ini_file.h"
 #include "weather_speech/weather_site.h"
