@@ -140,10 +140,12 @@ std::vector<TSearchHit> SearchSchedules(const TScheduleStore &store, const std::
     for (const TAllwaysSchedule &y : store.AllwaysSchedule) {
         const std::string date =
             std::to_string(currentYear) + "/" + std::to_string(y.Month) + "/" + std::to_string(y.Day);
+        // The editor opens a yearly hit by its month and day; 29 February
+        // of a common year is taken from the leap year before it.
         TDateTime d = 0;
-        // 29 February in a common year opens on the 28th.
-        if (!TryEncodeDate(currentYear, y.Month, y.Day, d))
-            TryEncodeDate(currentYear, y.Month, DaysInMonth(currentYear, y.Month), d);
+        int year = currentYear;
+        while (!TryEncodeDate(year, y.Month, y.Day, d) && year > currentYear - 8)
+            --year;
         for (const std::string &line : y.SL)
             if (ContainsAll(FoldCase(line), folded))
                 hits.push_back({date, line, d, true});

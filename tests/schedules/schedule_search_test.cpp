@@ -54,6 +54,15 @@ TEST_F(ScheduleSearchStoreTest, HitsAreLinesHoldingEveryWord)
     EXPECT_EQ(Lines(SearchSchedules(Store, SearchWords("名古屋"), 2019)), V{});
 }
 
+TEST_F(ScheduleSearchStoreTest, AYearlyLeapDayOpensOnItsOwnMonthAndDay)
+{
+    Store.SaveYearlyEntry(2, 29, "閏日", 0, -1);
+    const auto hits = SearchSchedules(Store, SearchWords("閏日"), 2026);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].DateText, "2026/2/29");
+    EXPECT_EQ(hits[0].Date, EncodeDate(2024, 2, 29));
+}
+
 TEST_F(ScheduleSearchStoreTest, SortByTextKeysOldestOrNewestFirst)
 {
     auto hits = SearchSchedules(Store, SearchWords("会議"), 2019);

@@ -151,6 +151,31 @@ private slots:
         p.Editor().close();
     }
 
+    // Characters code page 932 lacks, a very long line, a thousand lines,
+    // brackets without a time: all of it comes back as typed.
+    void unusualTextComesBackWhole()
+    {
+        TProgram p;
+        QString text = QStringLiteral("🎂 誕生日 [ ] [25:99] [\n") + QString(5000, QLatin1Char('x')) + "\n";
+        for (int i = 0; i < 1000; ++i)
+            text += QStringLiteral("行 %1\n").arg(i);
+        text.chop(1);
+        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Editor().MemoSchedule->setPlainText(text);
+        QVERIFY(p.Editor().BtnSaveScheduleClick());
+        p.Editor().close();
+
+        TScheduleStore reloaded(p.Main.DataFolda.toStdString());
+        reloaded.Load(TIniFile(p.Config->ConfigIniFile().toStdString()));
+        const auto entry = reloaded.FindDayEntry(EncodeDate(2026, 12, 9));
+        QVERIFY(entry);
+        QCOMPARE(QString::fromStdString(LinesToText(entry->Record->SL[entry->K])),
+                 QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")) + "\r\n");
+        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        QCOMPARE(p.Editor().MemoSchedule->toPlainText(), text + "\n");
+        p.Editor().close();
+    }
+
     void shiftOpensTheYearlyEntry()
     {
         TProgram p;
