@@ -27,18 +27,6 @@ TScheduleWindows::TScheduleWindows(TVeltraMainForm &mainForm) : FMainForm(mainFo
             SearchScheduleForm->Open();
     };
     hub.AlarmTick = [this] { Alarms->AlarmTick(); };
-
-    // The menu's two schedule commands reach the windows here as well; a
-    // second call while a window is already up changes nothing.
-    if (mainForm.MenuEditSchedule)
-        QObject::connect(mainForm.MenuEditSchedule, &QAction::triggered, ScheduleForm.get(), [this] {
-            if (FMainForm.TempScheduleDate > 0)
-                OpenScheduleEditor(FMainForm.ScheduleFormNo, FMainForm.TempScheduleDate,
-                                   FMainForm.Keys.IsKeyDown(TKey::Shift));
-        });
-    if (mainForm.MenuSearchSchedule)
-        QObject::connect(mainForm.MenuSearchSchedule, &QAction::triggered, SearchScheduleForm.get(),
-                         [this] { FMainForm.Windows.OpenSearch(); });
 }
 
 TScheduleWindows::~TScheduleWindows()
