@@ -64,9 +64,14 @@ twelve_up() {
   [ "$(xdotool search --onlyvisible --pid "$veltra" --name 'Veltra month' 2>/dev/null | wc -l)" -ge 12 ]
 }
 wait_for 120 "twelve month windows" twelve_up
+if [ -n "${SHOT:-}" ]; then
+  sleep ${SHOT_DELAY:-2}
+  import -window root "$SHOT" && echo "screenshot    $SHOT"
+fi
 
-# conky's twelve months fill about the same screen area as the calendar's;
-# the year is laid out once, conky reads and draws it every second.
+# conky's twelve months fill about the same screen area as the calendar's,
+# on the desktop beneath it; the year is laid out once, conky reads and
+# draws it every second.
 conky=
 if [ "${CONKY:-1}" != 0 ] && command -v conky >/dev/null; then
   python3 -c 'import calendar, datetime; print(calendar.TextCalendar().formatyear(datetime.date.today().year, 2, 1, 1, 4))' \
@@ -74,7 +79,7 @@ if [ "${CONKY:-1}" != 0 ] && command -v conky >/dev/null; then
   cat >"$scratch/conky.conf" <<CONF
 conky.config = {
   out_to_x = true, out_to_console = false, background = false,
-  own_window = true, own_window_type = 'normal', own_window_title = 'conky calendar',
+  own_window = true, own_window_type = 'desktop', own_window_title = 'conky calendar',
   own_window_hints = 'undecorated,below,sticky,skip_taskbar,skip_pager',
   double_buffer = true, update_interval = 1, use_xft = true, font = 'DejaVu Sans Mono:size=12',
   alignment = 'top_left', gap_x = 0, gap_y = 0, minimum_width = 1500, minimum_height = 900,
@@ -106,9 +111,6 @@ thread_named() { # pid, thread name
   echo "$1"
 }
 
-if [ -n "${SHOT:-}" ]; then
-  import -window root "$SHOT" && echo "screenshot    $SHOT"
-fi
 
 hz=$(getconf CLK_TCK)
 xthread=$(thread_named "$veltra" QXcbEventQueue)

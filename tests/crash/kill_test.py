@@ -169,7 +169,7 @@ def RunChecks(session, args):
     model.Verify(run.data)
     Say(f"ok: {kills} kills ({stream_kills} of the save stream, {program_kills} of the program in "
         f"{program.starts - 1} starts), {model.completed} saves completed and all of them found whole; "
-        f"{left_temps} kills left a replacement file behind, {stale_survived} of them survived a start; "
+        f"{left_temps} kills left a replacement file behind; {stale_survived} such files were found after a start; "
         f"{time.monotonic() - began:.0f} s")
 
 
