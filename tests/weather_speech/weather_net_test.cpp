@@ -387,6 +387,26 @@ private slots:
         QVERIFY2(loudest > 1000, qPrintable(QString::number(loudest)));
     }
 
+    void playingSummaryKeepsTheNextOneQuiet()
+    {
+        QTemporaryDir folda, data;
+        TSpeech speech(folda.path(), data.path(), [](const QString &) {});
+        QSignalSpy spoken(&speech, &TSpeech::Spoken);
+        QSignalSpy ended(&speech, &TSpeech::PlaybackEnded);
+        const TSpeechDay day{3, 5, true, "", "", "", "", ""};
+        speech.Speak(day);
+        QCOMPARE(spoken.size(), 1);
+        QVERIFY(speech.Playing());
+        speech.Speak(day);
+        QCOMPARE(spoken.size(), 1);
+        // The player ends by itself, with or without a sound server, and lets
+        // go of the file.
+        QVERIFY(ended.wait(20000) || ended.size() == 1);
+        QVERIFY(!speech.Playing());
+        speech.Speak(day);
+        QCOMPARE(spoken.size(), 2);
+    }
+
     void libraryBesideTheProgramIsUsedInstead()
     {
         QTemporaryDir folda, data;
