@@ -45,7 +45,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
     setMouseTracking(true);
 
     Image1 = new QLabel(this);
-    Image1->setGeometry(8, 8, 58, 50);
+    Image1->setGeometry(6, 6, 58, 50);
     Image1->setPixmap(VeltraIcon().pixmap(50, 50));
     Image1->setAlignment(Qt::AlignCenter);
 
@@ -54,7 +54,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
     BevelLabel1->SetFontColor(kPurple);
     BevelLabel1->SetCaption(QStringLiteral("ヴェルトラ"));
     BevelLabel1->AdjustToCaption();
-    BevelLabel1->move(76, 6);
+    BevelLabel1->move(68, 2);
 
     Label2 = new QLabel(QStringLiteral("Ver 1.77 "), this);
     Label2->setFont(PixelFont(21, true));
@@ -62,13 +62,14 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
     purple.setColor(QPalette::WindowText, kPurple);
     Label2->setPalette(purple);
     Label2->adjustSize();
-    Label2->move(BevelLabel1->x() + BevelLabel1->width() + 8, 18);
+    // Under the end of the name: the two do not fit side by side in the window's width.
+    Label2->move(width() - Label2->width() - 8, 44);
 
     LblCheckUpdate = new QLabel(this);
-    LblCheckUpdate->move(76, 58);
+    LblCheckUpdate->move(68, 80);
 
     BtnDownLoad = new QPushButton(QStringLiteral("最新バージョンを\nダウンロード"), this);
-    BtnDownLoad->setGeometry(229, 52, 102, 40);
+    BtnDownLoad->setGeometry(229, 72, 102, 38);
     BtnDownLoad->hide();
     connect(BtnDownLoad, &QPushButton::clicked, this, &TVeltraVersionForm::BtnDownLoadClick);
 
@@ -77,7 +78,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
     LblLogo->SetFontColor(kSkyBlue);
     LblLogo->SetCaption(QString::fromStdString(FSite.Notice));
     LblLogo->AdjustToCaption();
-    LblLogo->move(qMax(8, width() - LblLogo->width() - 8), 100);
+    LblLogo->move(qMax(8, width() - LblLogo->width() - 8), 111);
 
     LblURL = new QLabel(QString::fromStdString(FSite.Address), this);
     LblURL->setFont(PixelFont(15, false));
@@ -88,7 +89,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
     LblURL->setCursor(Qt::PointingHandCursor);
     LblURL->setMouseTracking(true);
     LblURL->installEventFilter(this);
-    LblURL->move(LblLogo->x() + LblLogo->width() - LblURL->width(), LblLogo->y() + LblLogo->height() + 2);
+    LblURL->move(LblLogo->x() + LblLogo->width() - LblURL->width(), LblLogo->y() + LblLogo->height());
 }
 
 void TVeltraVersionForm::showEvent(QShowEvent *event)

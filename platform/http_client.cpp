@@ -58,8 +58,13 @@ void THttpClient::Abort()
         QNetworkReply *reply = FReply;
         FReply = nullptr;
         reply->disconnect(this);
+        const bool running = reply->isRunning();
         reply->abort();
         reply->deleteLater();
+        // A connection cut off mid-answer (an endless or oversized body)
+        // must not be the one the next request waits on.
+        if (running)
+            FManager.clearConnectionCache();
     }
 }
 

@@ -2,23 +2,43 @@
 
 #include "settings/atomic_file.h"
 
-#include <QAudioOutput>
+#include <algorithm>
+#include <cstdint>
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMediaPlayer>
+#include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 
 namespace veltra {
 
 namespace {
+
 const char *const kNoVoice = "声のデータが存在しないためしゃべることができません。";
+
+// How long the sound lasts, from its header's byte rate.
+int WavDurationMs(const std::string &wav)
+{
+    if (wav.size() <= 44)
+        return 0;
+    std::uint32_t byteRate = 0;
+    for (int i = 0; i < 4; ++i)
+        byteRate |= static_cast<std::uint32_t>(static_cast<unsigned char>(wav[28 + i])) << (8 * i);
+    if (byteRate == 0)
+        byteRate = 16000;
+    return static_cast<int>(std::min<std::uint64_t>((wav.size() - 44) * 1000ull / byteRate, 600000));
 }
+
+} // namespace
 
 TSpeech::TSpeech(QString folda, QString dataFolda, std::function<void(const QString &)> showMessage,
                  QObject *parent)
     : QObject(parent), FFolda(std::move(folda)), FDataFolda(std::move(dataFolda)),
-      FShowMessage(std::move(showMessage))
+      FShowMessage(std::move(showMessage)), FGuard(new QTimer(this))
 {
+    FGuard->setSingleShot(true);
+    connect(FGuard, &QTimer::timeout, this, &TSpeech::StopPlayer);
 }
 
 TSpeech::~TSpeech()
@@ -69,30 +89,35 @@ void TSpeech::Speak(const TSpeechDay &day)
         return;
     }
     QCoreApplication::processEvents();
-    Play();
+    Play(WavDurationMs(*wav));
 }
 
-void TSpeech::Play()
+void TSpeech::Play(int durationMs)
 {
     if (!FPlaybackEnabled) {
         emit Spoken(false);
         return;
     }
     if (!FPlayer) {
-        FPlayer = new QMediaPlayer(this);
-        FAudio = new QAudioOutput(this);
-        FPlayer->setAudioOutput(FAudio);
-        connect(FPlayer, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        // A sound effect plays the WAV itself through the sound server; a
+        // media pipeline would need decoder plugins a desktop may lack.
+        FPlayer = new QSoundEffect(this);
+        connect(FPlayer, &QSoundEffect::playingChanged, this, [this] {
             // Not from inside the player's own signal: it is being changed.
-            if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+            if (!FPlayer->isPlaying())
                 QMetaObject::invokeMethod(this, &TSpeech::StopPlayer, Qt::QueuedConnection);
         });
-        connect(FPlayer, &QMediaPlayer::errorOccurred, this,
-                [this] { QMetaObject::invokeMethod(this, &TSpeech::StopPlayer, Qt::QueuedConnection); });
+        connect(FPlayer, &QSoundEffect::statusChanged, this, [this] {
+            if (FPlayer->status() == QSoundEffect::Error)
+                QMetaObject::invokeMethod(this, &TSpeech::StopPlayer, Qt::QueuedConnection);
+        });
     }
-    FPlayer->setSource(QUrl::fromLocalFile(WavPath()));
     FPlaying = true;
+    FPlayer->setSource(QUrl::fromLocalFile(WavPath()));
     FPlayer->play();
+    // A sound server that neither plays nor reports an error must not keep
+    // every later summary quiet.
+    FGuard->start(durationMs + 3000);
     emit Spoken(true);
 }
 
@@ -101,6 +126,7 @@ void TSpeech::StopPlayer()
     if (!FPlayer || !FPlaying)
         return;
     FPlaying = false;
+    FGuard->stop();
     FPlayer->stop();
     // Lets go of "Speak.wav" for the next summary.
     FPlayer->setSource(QUrl());

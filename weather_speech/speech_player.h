@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-class QMediaPlayer;
-class QAudioOutput;
+class QSoundEffect;
+class QTimer;
 
 namespace veltra {
 
@@ -47,7 +47,7 @@ signals:
 
 private:
     ISpeechSynthesiser *Synthesiser();
-    void Play();
+    void Play(int durationMs);
     void StopPlayer();
 
     QString FFolda, FDataFolda;
@@ -55,8 +55,8 @@ private:
     std::unique_ptr<IReadingService> FReading;
     TLibrarySynthesiser FLibrary;
     std::unique_ptr<ISpeechSynthesiser> FEspeak;
-    QMediaPlayer *FPlayer = nullptr;
-    QAudioOutput *FAudio = nullptr;
+    QSoundEffect *FPlayer = nullptr;
+    QTimer *FGuard = nullptr;
     bool FPlaying = false;
     bool FPlaybackEnabled = true;
 };

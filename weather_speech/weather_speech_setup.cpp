@@ -9,6 +9,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+
+#include <cstdio>
 
 namespace veltra {
 
@@ -53,6 +57,13 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     if (QFileInfo::exists(ini))
         site = ReadWeatherSite(TIniFile(ini.toStdString()));
     auto show = [&mainForm](const QString &text) { mainForm.ShowMessage(text); };
+    auto showError = [](const QString &text) {
+        if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+            return;
+        }
+        QMessageBox::critical(nullptr, QStringLiteral("ヴェルトラ"), text);
+    };
 
     TWeatherForecastHost host{
         mainForm.WeatherData,
@@ -63,12 +74,18 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
         site,
         [&configForm] { return configForm.LEWeatherURL; },
         show,
-        show,
+        showError,
     };
     ws->Forecast = std::make_unique<TWeatherForecast>(std::move(host));
     TWeatherForecast *forecast = ws->Forecast.get();
     mainForm.Windows.WeatherTick = [forecast] { forecast->Tick(); };
     mainForm.Windows.WeatherPicture = [forecast](int index) { return forecast->Picture(index); };
+    // The settings dialog names the forecast's place under its address field.
+    QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, &configForm,
+                     [&configForm](const QString &caption) {
+                         if (auto *label = configForm.findChild<QLabel *>(QStringLiteral("LblWeather")))
+                             label->setText(caption);
+                     });
 
     ws->Speech = std::make_unique<TSpeech>(mainForm.Folda, mainForm.DataFolda, show);
     TSpeech *speech = ws->Speech.get();

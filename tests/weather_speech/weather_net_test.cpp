@@ -54,7 +54,7 @@ public:
     TServer(const QString &root, const QString &cert = {}, const QString &key = {})
     {
         QStringList args{QStringLiteral(VELTRA_LOOPBACK_SERVER), QStringLiteral("--root"), root,
-                         QStringLiteral("--slow"), QStringLiteral("5")};
+                         QStringLiteral("--slow"), QStringLiteral("30")};
         if (!cert.isEmpty())
             args << QStringLiteral("--cert") << cert << QStringLiteral("--key") << key;
         P.start(QStringLiteral(VELTRA_PYTHON), args);
@@ -85,8 +85,10 @@ struct TForecastRig {
         };
         Forecast = std::make_unique<TWeatherForecast>(std::move(host));
         THttpLimits page, icon;
-        page.ConnectMs = icon.ConnectMs = 1500;
-        page.TotalMs = icon.TotalMs = 4000;
+        // Short enough for the slow server to miss them, long enough for a
+        // busy machine running a sanitized build.
+        page.ConnectMs = icon.ConnectMs = 5000;
+        page.TotalMs = icon.TotalMs = 10000;
         page.MaxBytes = 1024 * 1024;
         icon.MaxBytes = 64 * 1024;
         Forecast->SetLimits(page, icon);
@@ -237,7 +239,7 @@ private slots:
             QElapsedTimer timer;
             timer.start();
             QVERIFY2(rig.Fetch(prefix + page), page);
-            QVERIFY2(timer.elapsed() < 10000, page);
+            QVERIFY2(timer.elapsed() < 15000, page);
             ++n;
             // The fourth failure in a row is told once and starts the count anew.
             QCOMPARE(rig.TryCount, n % 4);
@@ -266,7 +268,7 @@ private slots:
         for (const char *page : {"8/8/8/8/", "9/9/9/9/"}) {
             rig.Errors.clear();
             QVERIFY(rig.Fetch(prefix + page));
-            QCOMPARE(rig.Errors.size(), 1);
+            QVERIFY2(rig.Errors.size() == 1, qPrintable(QStringLiteral("tries %1").arg(rig.TryCount)));
             QCOMPARE(rig.TryCount, 0);
             QCOMPARE(QString::fromStdString(rig.Data[3].Str), QStringLiteral("晴一時雨 21°C/11°C"));
             QVERIFY(QFile::exists(rig.Icon(2)));
@@ -288,7 +290,7 @@ private slots:
         // Ticks while it runs do not start another, even when one is due.
         rig.Clock.Value += 1;
         rig.Forecast->Tick();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QTest::qWait(300);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(rig.TryCount, 1);
@@ -383,6 +385,26 @@ private slots:
             loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
         }
         QVERIFY2(loudest > 1000, qPrintable(QString::number(loudest)));
+    }
+
+    void playingSummaryKeepsTheNextOneQuiet()
+    {
+        QTemporaryDir folda, data;
+        TSpeech speech(folda.path(), data.path(), [](const QString &) {});
+        QSignalSpy spoken(&speech, &TSpeech::Spoken);
+        QSignalSpy ended(&speech, &TSpeech::PlaybackEnded);
+        const TSpeechDay day{3, 5, true, "", "", "", "", ""};
+        speech.Speak(day);
+        QCOMPARE(spoken.size(), 1);
+        QVERIFY(speech.Playing());
+        speech.Speak(day);
+        QCOMPARE(spoken.size(), 1);
+        // The player ends by itself, with or without a sound server, and lets
+        // go of the file.
+        QVERIFY(ended.wait(20000) || ended.size() == 1);
+        QVERIFY(!speech.Playing());
+        speech.Speak(day);
+        QCOMPARE(spoken.size(), 2);
     }
 
     void libraryBesideTheProgramIsUsedInstead()
