@@ -8,13 +8,9 @@
 #include "platform/single_instance.h"
 #include "platform/x11_desktop.h"
 #include "settings/config_form.h"
-#ifdef VELTRA_HAVE_WEATHER_SPEECH
 #include "about/version_form.h"
 #include "weather_speech/weather_speech_setup.h"
-#endif
-#ifdef VELTRA_HAVE_SCHEDULES
 #include "schedules/schedule_windows.h"
-#endif
 
 #include <QApplication>
 #include <QFont>
@@ -114,16 +110,11 @@ int main(int argc, char *argv[])
     mainForm.ConfigForm = &configForm;
     configForm.FormCreate();
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
-    // The version window, day popup, schedule editor and search window are
-    // created here, in that order, once they exist.
-#ifdef VELTRA_HAVE_WEATHER_SPEECH
+    // The version window, then the day popup, schedule editor and search window.
     const auto versionForm = veltra::CreateVersionWindow(mainForm);
     // The first forecast is asked for here, at the end of the start-up.
     const auto weatherSpeech = veltra::SetUpWeatherAndSpeech(mainForm, configForm);
-#endif
-#ifdef VELTRA_HAVE_SCHEDULES
     veltra::TScheduleWindows scheduleWindows(mainForm);
-#endif
     if (veltra::TSignalWatcher::Requested())
         mainForm.Close();
 

@@ -7,13 +7,9 @@
 #include "settings/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
 #include "rules/almanac_lookup.h"
-#endif
-#ifdef VELTRA_HAVE_SCHEDULES
 #include "calendar_window/day_cell_source.h"
 #include "schedules/schedule_store.h"
-#endif
 
 #include <QActionGroup>
 #include <QApplication>
@@ -57,12 +53,7 @@ namespace {
 
 std::string LookUpSekki(TDateTime d)
 {
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
     return veltra::GetSekki(d);
-#else
-    (void)d;
-    return {};
-#endif
 }
 
 } // namespace
@@ -88,9 +79,7 @@ void TVeltraMainForm::FormCreate()
     DataFolda = QString::fromStdString(DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess())));
     FIsStart = true;
     CurrentDate = Today();
-#ifdef VELTRA_HAVE_SCHEDULES
     ScheduleStore = std::make_unique<TScheduleStore>(DataFolda.toStdString());
-#endif
     // Start-up cannot go on without the data folder; keep trying, as the
     // folder may sit on a drive that is still being mounted.
     for (;;) {
@@ -127,9 +116,7 @@ void TVeltraMainForm::FormCreate()
             QMetaObject::invokeMethod(this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
         }
         TIniFile file(ini.toStdString());
-#ifdef VELTRA_HAVE_SCHEDULES
         LoadScheduleStore(*ScheduleStore, file, Today(), TodayScheduleSL, TomorrowScheduleSL);
-#endif
         TodayCalendarNo = file.ReadInteger("Calendar", "TodayCalendarNo", 0);
         ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
         MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
@@ -425,15 +412,8 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
 void TVeltraMainForm::GetDayInfo(TDateTime d, std::string &sekki, std::string &rokuyo, std::string &weather,
                                  std::string &holiday)
 {
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
     const std::string url = ConfigForm ? ConfigForm->LEWeatherURL.toStdString() : std::string();
     veltra::GetDayInfo(d, url, WeatherData, sekki, rokuyo, weather, holiday, BalloonHintImageIndex);
-#else
-    sekki.clear();
-    rokuyo.clear();
-    weather.clear();
-    veltra::IsHoliday(d, holiday);
-#endif
 }
 
 QString TVeltraMainForm::TimeText() const
@@ -480,24 +460,18 @@ bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
-#ifdef VELTRA_HAVE_SCHEDULES
     if (ScheduleStore)
         return DayCellFromStore(*ScheduleStore, date);
-#endif
     (void)date;
     return {};
 }
 
 void TVeltraMainForm::DayScheduleRefreshStep(TDateTime today)
 {
-#ifdef VELTRA_HAVE_SCHEDULES
     if (!ScheduleStore)
         return;
     GetOneDaySchedule(*ScheduleStore, today, today, TodayScheduleSL, TomorrowScheduleSL);
     GetOneDaySchedule(*ScheduleStore, today + 1, today, TodayScheduleSL, TomorrowScheduleSL);
-#else
-    (void)today;
-#endif
 }
 
 bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const

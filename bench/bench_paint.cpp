@@ -6,9 +6,7 @@
 #include "calendar_window/month_grid.h"
 #include "rules/holidays.h"
 #include "schedules/schedule_store.h"
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
 #include "rules/almanac_lookup.h"
-#endif
 
 #include <QApplication>
 #include <QImage>
@@ -55,12 +53,7 @@ enum class TSekkiMode { None, EveryCell, Remembered };
 
 std::string LookUpSekki(TDateTime date)
 {
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
     return veltra::GetSekki(date);
-#else
-    (void)date;
-    return {};
-#endif
 }
 
 class TBenchHost final : public ICalendarGridHost {
@@ -161,7 +154,6 @@ void BM_PaintTwelveGridsWithoutSekki(benchmark::State &state)
 }
 BENCHMARK(BM_PaintTwelveGridsWithoutSekki)->Unit(benchmark::kMillisecond);
 
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
 void BM_GetSekkiYear(benchmark::State &state)
 {
     for (auto _ : state)
@@ -169,7 +161,6 @@ void BM_GetSekkiYear(benchmark::State &state)
             benchmark::DoNotOptimize(veltra::GetSekki(kFirst + i));
 }
 BENCHMARK(BM_GetSekkiYear)->Unit(benchmark::kMillisecond);
-#endif
 
 void BM_DayCellsYear(benchmark::State &state)
 {

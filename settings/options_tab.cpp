@@ -130,6 +130,8 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     page->addSpacing(6);
 
     LblWeather = new QLabel(QStringLiteral("天気予報URL:"), this);
+    // The forecast finds it by name to show the place of the page.
+    LblWeather->setObjectName(QStringLiteral("LblWeather"));
     page->addWidget(LblWeather);
     LEWeatherURL = new TUrlDropEdit(this);
     LEWeatherURL->setAcceptDrops(true);

@@ -3,9 +3,7 @@
 #include "app/main_form.h"
 #include "settings/config_form.h"
 #include "settings/ini_file.h"
-#ifdef VELTRA_HAVE_SCHEDULES
 #include "schedules/schedule_store.h"
-#endif
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -36,7 +34,6 @@ TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly)
     day.Yearly = yearly;
     if (!yearly)
         mainForm.GetDayInfo(date, day.Sekki, day.Rokuyo, day.Weather, day.Holiday);
-#ifdef VELTRA_HAVE_SCHEDULES
     if (mainForm.ScheduleStore) {
         if (yearly) {
             if (const TAllwaysSchedule *entry = mainForm.ScheduleStore->FindYearlyEntry(date))
@@ -45,7 +42,6 @@ TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly)
             day.EditorText = JoinLines(entry->Record->SL[entry->K]);
         }
     }
-#endif
     return day;
 }
 
@@ -80,6 +76,8 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     TWeatherForecast *forecast = ws->Forecast.get();
     mainForm.Windows.WeatherTick = [forecast] { forecast->Tick(); };
     mainForm.Windows.WeatherPicture = [forecast](int index) { return forecast->Picture(index); };
+    // A changed address is fetched when the settings dialog closes.
+    configForm.GetWeather = [forecast] { forecast->GetWeather(); };
     // The settings dialog names the forecast's place under its address field.
     QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, &configForm,
                      [&configForm](const QString &caption) {

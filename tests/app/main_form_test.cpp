@@ -273,7 +273,6 @@ private slots:
         QVERIFY(ReadFontFile(CalendarFontPath(data.toStdString())).has_value());
     }
 
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
     void dayInformationFromTheAlmanac()
     {
         TProgram p;
@@ -286,7 +285,6 @@ private slots:
         QCOMPARE(holiday, std::string("元日"));
         QCOMPARE(weather, std::string()); // no forecast address set
     }
-#endif
 
     void calendarsStayShownWithoutATrayToBringThemBack()
     {

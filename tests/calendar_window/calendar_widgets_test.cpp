@@ -4,9 +4,7 @@
 #include "calendar_window/month_window.h"
 #include "calendar_window/window_layout.h"
 #include "rules/holidays.h"
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
 #include "rules/almanac_lookup.h"
-#endif
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,12 +72,7 @@ public:
     bool IsHoliday(TDateTime date, std::string &name) const override { return veltra::IsHoliday(date, name); }
     std::string GetSekki(TDateTime date) const override
     {
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
         return veltra::GetSekki(date);
-#else
-        (void)date;
-        return {};
-#endif
     }
 };
 
@@ -274,9 +267,7 @@ private slots:
                     QVERIFY2(QFontMetrics(f).horizontalAdvance(text) <= grid->ColWidth() - 2, qPrintable(text));
                     QVERIFY(l.Size >= kNameFloorSize);
                 }
-#ifdef VELTRA_HAVE_ALMANAC_LOOKUP
                 QCOMPARE(joined, c.names);
-#endif
             }
         }
     }
