@@ -45,9 +45,14 @@ class Looks:
 # Without any "Config.ini" every month takes the settings dialog's initial
 # colours and a lime caption.
 FIRST_START_LOOKS = Looks("first start", back=10757677, header=14579830, caption=0x00FF00)
+# A "Config.ini" written by hand without colour keys: every month is white
+# with a money-green header, its caption in the weekday colour.
+def STORED_LOOKS(alpha):
+    return Looks("stored", back=0xFFFFFF, header=12639424, caption=12042541, alpha=alpha)
+
 # The end of a first start stores the looks it started with, so the restart
 # shows the same colours (with the opacity the wheel left).
-def STORED_LOOKS(alpha):
+def RESTART_LOOKS(alpha):
     return Looks("restart", back=10757677, header=14579830, caption=0x00FF00, alpha=alpha)
 
 FIRST_SIZE = 500
@@ -597,7 +602,7 @@ def RunChecks(session, args):
     Say(f"ok: the restart put the month window back at {now[0]},{now[1]}")
     Check(BackAlpha(session, back) == alpha, f"after a restart the opacity is {BackAlpha(session, back)}, "
           f"stored was {alpha}")
-    LookAt(session, now, today, STORED_LOOKS(alpha), os.path.join(args.out, "veltra-restart.png"))
+    LookAt(session, now, today, RESTART_LOOKS(alpha), os.path.join(args.out, "veltra-restart.png"))
     Terminate(session, again, "veltra-restart")
 
 
