@@ -45,6 +45,8 @@ export TZ=Asia/Tokyo
 failed=()
 for t in "${targets[@]}"; do
   seeds="$here/fuzz/corpus/${t#fuzz_}"
+  # The forecast parser's seeds are its test pages, kept in one place.
+  [ "$t" = fuzz_weather_page ] && seeds="$here/tests/weather_speech/pages"
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
   echo "== $t: ${seconds} s"

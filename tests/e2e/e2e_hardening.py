@@ -11,19 +11,17 @@ start-up nor be replaced by a file.
     e2e_hardening.py --program build/bin/Veltra --out build/tests/e2e
 """
 
-import argparse
 import os
 import signal
 import stat
 import subprocess
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, WaitFor, XSession  # noqa: E402
-from veltra_e2e import (START_TIMEOUT, Check, LogTail, MonthWindows, Say, Terminate,  # noqa: E402
+from xsession import Failure, WaitFor  # noqa: E402
+from veltra_e2e import (RunE2E, START_TIMEOUT, Check, LogTail, MonthWindows, Say, Terminate,  # noqa: E402
                         TokyoToday, VeltraRun)
 
 # From the program's first instruction to its event loop takes a few tenths
@@ -137,42 +135,11 @@ def FifoInPlaceOfADataFile(session, args):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the Veltra executable")
-    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
-    args = parser.parse_args()
-    args.out = os.path.abspath(args.out)
-    os.makedirs(args.out, exist_ok=True)
-    log_dir = os.path.join(args.out, "logs-hardening")
-    os.makedirs(log_dir, exist_ok=True)
-
-    # A SIGTERM (ctest giving up) still runs the clean-up below.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
-    session = XSession(log_dir=log_dir)
-    try:
-        session.start()
-        Say(f"X server {session.display}, work area {session.work_area()}")
+    def checks(session, args):
         FifoInPlaceOfADataFile(session, args)
         SignalDuringStart(session, args)
-    except Failure as err:
-        Say(f"FAILED: {err}")
-        try:
-            path = os.path.join(args.out, "hardening-failure.png")
-            session.screenshot(path)
-            Say(f"screen at the failure: {path}")
-        except Exception:
-            pass
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    finally:
-        session.close()
-    Say("all hardening checks passed")
-    return 0
 
+    return RunE2E(__doc__, checks, "hardening", "all hardening checks passed")
 
 if __name__ == "__main__":
     sys.exit(main())

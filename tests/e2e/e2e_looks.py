@@ -14,19 +14,16 @@ the sizes in unscaled pixels. Zoomed crops of glyph edges land in --out.
     e2e_looks.py --program build/bin/Veltra --out build/tests/e2e
 """
 
-import argparse
 import datetime
 import os
-import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, Near, Rgb, WaitFor, XSession  # noqa: E402
-from veltra_e2e import (FIRST_SIZE, FIRST_START_LOOKS, STORED_LOOKS, Blend, Check, GridRect,  # noqa: E402
+from xsession import Failure, Near, Rgb, WaitFor  # noqa: E402
+from veltra_e2e import (RunE2E, FIRST_SIZE, FIRST_START_LOOKS, STORED_LOOKS, Blend, Check, GridRect,  # noqa: E402
                         HighlightColour, LogTail, LookAt, MonthWindows, NavButtons, ReadIni, Say,
                         StartAndFindWindows, Terminate, TokyoToday, VeltraRun)
 
@@ -244,42 +241,13 @@ def ScaleTwo(session, args, today):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the Veltra executable")
-    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
-    args = parser.parse_args()
-    args.out = os.path.abspath(args.out)
-    os.makedirs(args.out, exist_ok=True)
-    log_dir = os.path.join(args.out, "logs-looks")
-    os.makedirs(log_dir, exist_ok=True)
-
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
-    session = XSession(log_dir=log_dir)
     today = TokyoToday()
-    try:
-        session.start()
-        Say(f"X server {session.display}, work area {session.work_area()}")
+
+    def checks(session, args):
         for step in (DarkFirstStart, WhiteMonth, LowWindow, ScaleTwo):
             step(session, args, today)
-    except Failure as err:
-        Say(f"FAILED: {err}")
-        try:
-            path = os.path.join(args.out, "looks-failure.png")
-            session.screenshot(path)
-            Say(f"screen at the failure: {path}")
-        except Exception:
-            pass
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    finally:
-        session.close()
-    Say("all checks of the looks passed")
-    return 0
 
+    return RunE2E(__doc__, checks, "looks", "all checks of the looks passed")
 
 if __name__ == "__main__":
     sys.exit(main())

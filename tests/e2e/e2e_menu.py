@@ -15,18 +15,16 @@ another workspace and while the desktop is shown.
     e2e_menu.py --program build/bin/Veltra --out build/tests/e2e
 """
 
-import argparse
 import os
 import signal
 import stat
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, WaitFor, XSession  # noqa: E402
-from veltra_e2e import (FIRST_START_LOOKS, START_TIMEOUT, BackAlpha, Check, FindHeader,  # noqa: E402
+from xsession import Failure, WaitFor  # noqa: E402
+from veltra_e2e import (RunE2E, FIRST_START_LOOKS, START_TIMEOUT, BackAlpha, Check, FindHeader,  # noqa: E402
                         GridRect, LogTail, MonthWindows, ReadIni, Say, TokyoToday, VeltraRun)
 
 
@@ -262,39 +260,7 @@ def RunChecks(session, args):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the Veltra executable")
-    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
-    args = parser.parse_args()
-    args.out = os.path.abspath(args.out)
-    args.program = os.path.abspath(args.program)
-    log_dir = os.path.join(args.out, "logs-menu")
-    os.makedirs(log_dir, exist_ok=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
-    session = XSession(log_dir=log_dir)
-    try:
-        session.start()
-        Say(f"X server {session.display}, work area {session.work_area()}")
-        RunChecks(session, args)
-    except Failure as err:
-        Say(f"FAILED: {err}")
-        try:
-            path = os.path.join(args.out, "menu-failure.png")
-            session.screenshot(path)
-            Say(f"screen at the failure: {path}")
-        except Exception:
-            pass
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    finally:
-        session.close()
-    Say("all menu and desktop checks passed")
-    return 0
-
+    return RunE2E(__doc__, RunChecks, "menu", "all menu and desktop checks passed")
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -12,21 +12,18 @@ start, so the test waits at most about two minutes.
     e2e_schedules.py --program build/bin/Veltra --out build/tests/e2e
 """
 
-import argparse
 import collections
 import datetime
 import os
 import re
-import signal
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from veltra_e2e import (STORED_LOOKS, Check, GridRect, ReadIni, Say, StartAndFindWindows,  # noqa: E402
+from veltra_e2e import (RunE2E, STORED_LOOKS, Check, GridRect, ReadIni, Say, StartAndFindWindows,  # noqa: E402
                         Terminate, VeltraRun)
-from xsession import Failure, Near, Rgb, WaitFor, XSession  # noqa: E402
+from xsession import Failure, Near, Rgb, WaitFor  # noqa: E402
 
 ROKUYO = ("先勝", "友引", "先負", "仏滅", "大安", "赤口")
 TOKYO = datetime.timezone(datetime.timedelta(hours=9))
@@ -223,41 +220,7 @@ def RunChecks(session, args):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the Veltra executable")
-    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
-    args = parser.parse_args()
-    args.out = os.path.abspath(args.out)
-    args.program = os.path.abspath(args.program)
-    os.makedirs(args.out, exist_ok=True)
-    log_dir = os.path.join(args.out, "logs-schedules")
-    os.makedirs(log_dir, exist_ok=True)
-
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
-    session = XSession(log_dir=log_dir)
-    try:
-        session.start()
-        Say(f"X server {session.display}, work area {session.work_area()}")
-        RunChecks(session, args)
-    except Failure as err:
-        Say(f"FAILED: {err}")
-        try:
-            path = os.path.join(args.out, "schedules-failure.png")
-            session.screenshot(path)
-            Say(f"screen at the failure: {path}")
-        except Exception:
-            pass
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    finally:
-        session.close()
-    Say("all schedule end-to-end checks passed")
-    return 0
-
+    return RunE2E(__doc__, RunChecks, "schedules", "all schedule end-to-end checks passed")
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -606,14 +606,18 @@ def RunChecks(session, args):
     Terminate(session, again, "veltra-restart")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def RunE2E(description, checks, name, done):
+    """Parses --program and --out, starts a private X session, runs
+    checks(session, args) and reports; the exit code is 0 only when every
+    check passed. Screenshots of a failure and the logs go under --out."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True, help="the Veltra executable")
     parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
     args = parser.parse_args()
     args.out = os.path.abspath(args.out)
+    args.program = os.path.abspath(args.program)
     os.makedirs(args.out, exist_ok=True)
-    log_dir = os.path.join(args.out, "logs")
+    log_dir = os.path.join(args.out, "logs" if name == "veltra" else f"logs-{name}")
     os.makedirs(log_dir, exist_ok=True)
 
     # A SIGTERM (ctest giving up) still runs the clean-up below.
@@ -622,11 +626,11 @@ def main():
     try:
         session.start()
         Say(f"X server {session.display}, work area {session.work_area()}")
-        RunChecks(session, args)
+        checks(session, args)
     except Failure as err:
         Say(f"FAILED: {err}")
         try:
-            path = os.path.join(args.out, "veltra-failure.png")
+            path = os.path.join(args.out, f"{name}-failure.png")
             session.screenshot(path)
             Say(f"screen at the failure: {path}")
         except Exception:
@@ -639,8 +643,12 @@ def main():
         return 1
     finally:
         session.close()
-    Say("all end-to-end checks passed")
+    Say(done)
     return 0
+
+
+def main():
+    return RunE2E(__doc__, RunChecks, "veltra", "all end-to-end checks passed")
 
 
 if __name__ == "__main__":
