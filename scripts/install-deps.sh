@@ -16,6 +16,8 @@ packages=(
   openssl
   # a real X server for the end-to-end tests and the run command without a display
   xvfb openbox xcompmgr xdotool x11-utils imagemagick dbus-x11 wmctrl
+  # the idle-cost benchmark measures the calendar beside conky
+  conky-std
   # the end-to-end test driver
   python3
   # fuzzing (libFuzzer comes with clang's runtime libraries)
