@@ -2,6 +2,7 @@
 // synthesiser: any text gets its tags without a crash, and every tag that
 // is opened is closed, so the synthesiser never reads half a tag.
 #include "fuzz_check.h"
+#include "settings/cp932.h"
 #include "weather_speech/speech_text.h"
 
 #include <cstddef>
@@ -20,7 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(close != std::string::npos);
         from = close;
     }
-    for (const std::string &part : SplitForReading(reading))
-        FUZZ_CHECK(part.size() <= reading.size());
+    // Parts are whole characters, at most 64 of them (4 bytes each at most),
+    // none empty; bytes that are not UTF-8 come back as replacement marks.
+    for (const std::string &part : SplitForReading(reading)) {
+        FUZZ_CHECK(!part.empty());
+        FUZZ_CHECK(part.size() <= 64 * 4);
+        FUZZ_CHECK(IsValidUtf8(part));
+    }
     return 0;
 }

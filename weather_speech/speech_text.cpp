@@ -112,6 +112,10 @@ std::string TagNumbers(std::string_view readingUtf8)
         if (c >= 0xFF10 && c <= 0xFF5A)
             c -= 0xFEE0;
     }
+    // The synthesiser reads < and > as its own markup; in a reading they
+    // come from the person's text (or from ＜ ＞ narrowed above) and would
+    // open a tag nobody closes.
+    std::erase_if(r, [](char32_t c) { return c == U'<' || c == U'>'; });
     std::u32string tagged;
     tagged.reserve(r.size() * 2);
     for (std::size_t i = 0; i < r.size();) {

@@ -51,6 +51,7 @@ TEST(SpeechText, NumberTags)
         {"１２．５ど", "<NUMK VAL=12.5>ど"},
         {"ｗｅｂ［１］", "web<NUMK VAL=1 COUNTER=ふん>"},
         {"つづく、はなぢ", "つずく、はなじ"},
+        {"<NUMK ＜b＞5", "NUMK b<NUMK VAL=5>"},
         {"", ""},
     };
     for (const auto &c : cases)
