@@ -7,7 +7,6 @@
 #include "platform/program_files.h"
 #include "settings/config_form.h"
 #include "settings/ini_file.h"
-#include "weather_speech/weather_site.h"
 
 #include <QFileInfo>
 
@@ -198,15 +197,8 @@ void TVeltraMainForm::MenuWhatDayClick()
 
 void TVeltraMainForm::MenuShowWeatherSiteClick()
 {
-    TWeatherSite site;
-    if (ConfigForm && ConfigForm->ConfigIniExists()) {
-        const TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        site = ReadWeatherSite(ini);
-    }
-    const std::string entered = ConfigForm ? ConfigForm->LEWeatherURL.toStdString() : std::string();
-    const std::string address = WeatherSiteAddress(entered, site);
-    if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
-        ShowMessage(QString::fromStdString(site.Name) + QStringLiteral("に接続できませんでした。"));
+    if (ConfigForm)
+        ConfigForm->LblWeatherURLClick();
 }
 
 void TVeltraMainForm::MenuHelpClick()

@@ -1,14 +1,11 @@
 #include "settings/config_dialog_ui.h"
 
 #include "app/main_form.h"
-#include "app/open_address.h"
-#include "platform/program_files.h"
 #include "settings/appearance_tab.h"
 #include "settings/config_form.h"
 #include "settings/months_tab.h"
 #include "settings/options_tab.h"
 
-#include <QFileInfo>
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -59,12 +56,8 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
     QAction *help = MainMenu->addAction(QStringLiteral("使い方(&H)"));
     QAction *version = MainMenu->addAction(QStringLiteral("バージョン情報(&V)"));
     layout->setMenuBar(MainMenu);
-    QObject::connect(help, &QAction::triggered, &F, [this] {
-        const QString readMe =
-            QString::fromStdString(FindProgramFile(F.MainForm()->Folda.toStdString(), "ReadMe.txt"));
-        if (!QFileInfo::exists(readMe) || !OpenLocalFile(readMe))
-            F.Message(QStringLiteral("使い方の表示に失敗しました。"));
-    });
+    // The same guide and message as the popup menu's help.
+    QObject::connect(help, &QAction::triggered, &F, [this] { F.MainForm()->MenuHelpClick(); });
     QObject::connect(version, &QAction::triggered, &F, [this] {
         if (F.MainForm()->Windows.OpenVersion)
             F.MainForm()->Windows.OpenVersion();

@@ -3,7 +3,7 @@
 #include "settings/config_rules.h"
 
 #include "app/main_form.h"
-#include "app/open_address.h"
+#include "app/popup_menu.h"
 #include "calendar_window/window_layout.h"
 #include "platform/x11_desktop.h"
 #include "rules/notation.h"
@@ -672,9 +672,8 @@ void TVeltraConfigForm::reject()
 
 void TVeltraConfigForm::LblWeatherURLClick()
 {
-    const std::string accepted = SetWeatherURL(LEWeatherURL.toStdString(), WeatherSite);
-    const QString address = accepted.empty() ? QString::fromStdString(WeatherSite.TopAddress) : LEWeatherURL;
-    if (!OpenWebAddress(address))
+    const std::string address = WeatherSiteAddress(LEWeatherURL.toStdString(), WeatherSite);
+    if (!FMainForm->OpenAddress || !FMainForm->OpenAddress(QString::fromStdString(address)))
         Message(QString::fromStdString(WeatherSite.Name) + QStringLiteral("に接続できませんでした。"));
 }
 

@@ -2,11 +2,9 @@
 
 #include "app/main_form.h"
 #include "settings/config_form.h"
-#include "settings/ini_file.h"
 #include "schedules/schedule_store.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -48,10 +46,8 @@ TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly)
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm, TVeltraConfigForm &configForm)
 {
     auto ws = std::make_unique<TWeatherSpeech>();
-    TWeatherSite site;
-    const QString ini = mainForm.DataFolda + QStringLiteral("/Config.ini");
-    if (QFileInfo::exists(ini))
-        site = ReadWeatherSite(TIniFile(ini.toStdString()));
+    // The settings object read the site with the other settings.
+    const TWeatherSite site = configForm.WeatherSite;
     auto show = [&mainForm](const QString &text) { mainForm.ShowMessage(text); };
     auto showError = [](const QString &text) {
         if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
