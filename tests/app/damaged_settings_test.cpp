@@ -7,6 +7,7 @@
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
+#include "tests/support/fake_machine.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,26 +24,9 @@
 namespace veltra {
 namespace {
 
-class TFakeClock final : public IClock {
-public:
-    TDateTime Now() const override { return EncodeDate(2026, 12, 16) + 0.5; }
-    std::uint32_t TickCount() const override { return 100000; }
-};
-
-class TNoKeys final : public IKeyState {
-public:
-    bool IsKeyDown(TKey) const override { return false; }
-};
-
-class TNoStack final : public IWindowStack {
-public:
-    void StackBelow(TNativeWindow, TNativeWindow) override {}
-    void MoveToBottom(TNativeWindow) override {}
-};
-
 struct TProgram {
     TFakeClock Clock;
-    TNoKeys Keys;
+    TFakeKeys Keys;
     TNoStack Stack;
     TVeltraMainForm Main{Clock, Keys, Stack};
     TVeltraConfigForm *Config = nullptr;

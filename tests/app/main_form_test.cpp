@@ -6,6 +6,7 @@
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
+#include "tests/support/fake_machine.h"
 
 #include <QLineEdit>
 
@@ -19,26 +20,6 @@
 
 namespace veltra {
 namespace {
-
-class TFakeClock final : public IClock {
-public:
-    TDateTime NowValue = EncodeDate(2026, 12, 16) + 0.5;
-    std::uint32_t Tick = 100000;
-    TDateTime Now() const override { return NowValue; }
-    std::uint32_t TickCount() const override { return Tick; }
-};
-
-class TFakeKeys final : public IKeyState {
-public:
-    bool X = false, Y = false;
-    bool IsKeyDown(TKey key) const override { return key == TKey::X ? X : key == TKey::Y ? Y : false; }
-};
-
-class TNoStack final : public IWindowStack {
-public:
-    void StackBelow(TNativeWindow, TNativeWindow) override {}
-    void MoveToBottom(TNativeWindow) override {}
-};
 
 // One running program: controller, then settings object, as at start-up.
 struct TProgram {

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "settings/config_form.h"
 #include "settings/ini_file.h"
+#include "tests/support/fake_machine.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,28 +11,9 @@
 namespace veltra {
 namespace {
 
-class TFakeClock final : public IClock {
-public:
-    TDateTime NowValue = EncodeDate(2026, 5, 12) + 0.5;
-    std::uint32_t Tick = 100000;
-    TDateTime Now() const override { return NowValue; }
-    std::uint32_t TickCount() const override { return Tick; }
-};
-
-class TNoKeys final : public IKeyState {
-public:
-    bool IsKeyDown(TKey) const override { return false; }
-};
-
-class TNoStack final : public IWindowStack {
-public:
-    void StackBelow(TNativeWindow, TNativeWindow) override {}
-    void MoveToBottom(TNativeWindow) override {}
-};
-
 struct TProgram {
-    TFakeClock Clock;
-    TNoKeys Keys;
+    TFakeClock Clock{EncodeDate(2026, 5, 12) + 0.5};
+    TFakeKeys Keys;
     TNoStack Stack;
     TVeltraMainForm Main{Clock, Keys, Stack};
     TVeltraConfigForm *Config = nullptr;

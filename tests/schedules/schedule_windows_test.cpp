@@ -11,6 +11,7 @@
 #include "settings/atomic_file.h"
 #include "settings/config_form.h"
 #include "settings/ini_file.h"
+#include "tests/support/fake_machine.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,26 +28,6 @@
 
 namespace veltra {
 namespace {
-
-class TFakeClock final : public IClock {
-public:
-    TDateTime NowValue = EncodeDate(2026, 12, 16) + 0.5;
-    std::uint32_t Tick = 100000;
-    TDateTime Now() const override { return NowValue; }
-    std::uint32_t TickCount() const override { return Tick; }
-};
-
-class TFakeKeys final : public IKeyState {
-public:
-    bool Shift = false;
-    bool IsKeyDown(TKey key) const override { return key == TKey::Shift && Shift; }
-};
-
-class TNoStack final : public IWindowStack {
-public:
-    void StackBelow(TNativeWindow, TNativeWindow) override {}
-    void MoveToBottom(TNativeWindow) override {}
-};
 
 struct TProgram {
     TFakeClock Clock;

@@ -10,6 +10,7 @@
 #include "settings/ini_file.h"
 #include "settings/months_tab.h"
 #include "settings/options_tab.h"
+#include "tests/support/fake_machine.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,27 +32,9 @@
 namespace veltra {
 namespace {
 
-class TFakeClock final : public IClock {
-public:
-    TDateTime NowValue = EncodeDate(2026, 12, 16) + 0.5;
-    TDateTime Now() const override { return NowValue; }
-    std::uint32_t TickCount() const override { return 100000; }
-};
-
-class TNoKeys final : public IKeyState {
-public:
-    bool IsKeyDown(TKey) const override { return false; }
-};
-
-class TNoStack final : public IWindowStack {
-public:
-    void StackBelow(TNativeWindow, TNativeWindow) override {}
-    void MoveToBottom(TNativeWindow) override {}
-};
-
 struct TProgram {
     TFakeClock Clock;
-    TNoKeys Keys;
+    TFakeKeys Keys;
     TNoStack Stack;
     TVeltraMainForm Main{Clock, Keys, Stack};
     TVeltraConfigForm *Config = nullptr;
