@@ -103,32 +103,6 @@ std::string FirstLineText(const std::vector<std::string> &lines)
     return lines.size() >= 2 ? lines.front() + " 他" : lines.front();
 }
 
-std::vector<std::u16string> BreakTextLines(const std::u16string &text, int width, int maxLines,
-                                           const std::function<int(std::size_t, std::size_t)> &measure)
-{
-    std::vector<std::u16string> lines;
-    std::size_t begin = 0;
-    while (static_cast<int>(lines.size()) < maxLines) {
-        const std::size_t rest = text.size() - begin;
-        if (measure(begin, rest) <= width) {
-            lines.push_back(text.substr(begin));
-            break;
-        }
-        // Smallest k with the first k characters wider than the cell.
-        std::size_t lo = 1, hi = rest;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (measure(begin, mid) > width)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        lines.push_back(text.substr(begin, lo - 1));
-        begin += lo - 1;
-    }
-    return lines;
-}
-
 TRect MarkRect(const TRect &cell, int textWidth, int textHeight)
 {
     TRect r;

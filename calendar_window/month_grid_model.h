@@ -7,7 +7,6 @@
 #include "platform/date_time.h"
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,14 +75,6 @@ std::string ComposeCellText(bool holiday, const std::string &holidayName,
 
 // First schedule line of a day, with " 他" when more lines follow.
 std::string FirstLineText(const std::vector<std::string> &lines);
-
-// Breaks text into at most maxLines lines no wider than width. A line ends
-// before the first character that makes it too wide; what does not fit into
-// maxLines is dropped. Counts UTF-16 code units. `measure(begin, count)` gives
-// the width of text[begin, begin + count); widths grow with count, so the
-// break is found by bisection.
-std::vector<std::u16string> BreakTextLines(const std::u16string &text, int width, int maxLines,
-                                           const std::function<int(std::size_t, std::size_t)> &measure);
 
 struct TRect {
     int Left = 0, Top = 0, Width = 0, Height = 0;

@@ -83,28 +83,6 @@ TEST(MonthGridModel, CellTextComposition)
     EXPECT_EQ(FirstLineText({}), "");
 }
 
-TEST(MonthGridModel, BreakTextLines)
-{
-    const auto oneEach = [](std::size_t, std::size_t n) { return static_cast<int>(n); };
-    using L = std::vector<std::u16string>;
-    EXPECT_EQ(BreakTextLines(u"abcdefg", 3, 2, oneEach), (L{u"abc", u"def"}));
-    EXPECT_EQ(BreakTextLines(u"abcdefg", 3, 5, oneEach), (L{u"abc", u"def", u"g"}));
-    EXPECT_EQ(BreakTextLines(u"abc", 3, 1, oneEach), (L{u"abc"}));
-    // A character wider than the cell gives empty lines rather than looping.
-    const auto wide = [](std::size_t, std::size_t n) { return static_cast<int>(n) * 10; };
-    EXPECT_EQ(BreakTextLines(u"ab", 5, 2, wide), (L{u"", u""}));
-    // Uneven widths: "i" is narrow, "W" wide; the break falls before the
-    // first character that overflows.
-    const std::u16string mixed = u"iiWWi";
-    const auto uneven = [&mixed](std::size_t b, std::size_t n) {
-        int w = 0;
-        for (std::size_t i = b; i < b + n; ++i)
-            w += mixed[i] == u'W' ? 5 : 1;
-        return w;
-    };
-    EXPECT_EQ(BreakTextLines(mixed, 7, 3, uneven), (L{u"iiW", u"Wi"}));
-}
-
 TEST(MonthGridModel, MarksFitTheirFrame)
 {
     const TRect cell{10, 20, 40, 30};
