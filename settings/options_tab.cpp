@@ -1,6 +1,7 @@
 #include "settings/options_tab.h"
 
 #include "app/main_form.h"
+#include "schedules/schedule_alarms.h"
 #include "settings/config_form.h"
 #include "settings/config_rules.h"
 
@@ -206,7 +207,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
             return;
         F.CheckBoxScheduleTenmetu = on;
         if (!on)
-            StopBlinking();
+            StopScheduleBlink(*F.MainForm());
     });
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
@@ -218,7 +219,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         TVeltraMainForm *m = F.MainForm();
         const bool ticking = m->Timer1.isActive();
         m->Timer1.stop();
-        StopBlinking();
+        StopScheduleBlink(*F.MainForm());
         if (ticking)
             m->Timer1.start();
     });
@@ -227,16 +228,6 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
 bool TOptionsTab::Quiet() const
 {
     return F.UiLoading || F.MainForm()->IsStart();
-}
-
-void TOptionsTab::StopBlinking()
-{
-    TVeltraMainForm *m = F.MainForm();
-    if (!m->IsScheduleTenmetuDoing)
-        return;
-    m->IsScheduleTenmetuDoing = false;
-    m->IsTenmetuColor = false;
-    m->RepaintOneDayCalendar(m->TenmetuDay);
 }
 
 void TOptionsTab::CheckBoxStartUpClick(bool checked)

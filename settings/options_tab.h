@@ -63,7 +63,6 @@ public:
 
 private:
     bool Quiet() const;
-    void StopBlinking();
 
     TVeltraConfigForm &F;
 };
