@@ -56,6 +56,9 @@ public:
     void ReportWriteError(const std::exception &e);
 
     void Timer1Timer();
+    // One step of a day's blinking: the colour flips, and after its end
+    // time the day returns to its own colours.
+    void BlinkStep();
     void RepaintOneDayCalendar(TDateTime d);
     void SetCalendarSize(int calNo);
     std::string GetSekki(TDateTime d) const;
@@ -195,7 +198,6 @@ private:
     void MonthRollover(TDateTime today);
     void WriteAlphaKeys(int n, bool withTransparent);
     void DayScheduleRefreshStep(TDateTime today);
-    void BlinkStep();
 
     bool FIsStart = true;
     bool FClosed = false;

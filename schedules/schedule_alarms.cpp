@@ -22,22 +22,9 @@ TScheduleAlarms::TScheduleAlarms(TVeltraMainForm &mainForm) : FMainForm(mainForm
     connect(&FAfterWait, &QTimer::timeout, this, [this] { FMainForm.IsAlarming = false; });
 }
 
-void TScheduleAlarms::BlinkStep()
-{
-    if (!FMainForm.IsScheduleTenmetuDoing)
-        return;
-    FMainForm.IsTenmetuColor = !FMainForm.IsTenmetuColor;
-    FMainForm.RepaintOneDayCalendar(FMainForm.TenmetuDay);
-    if (FMainForm.Clock.Now() > FMainForm.TenmetuEndTime) {
-        FMainForm.IsScheduleTenmetuDoing = false;
-        FMainForm.IsTenmetuColor = false;
-        FMainForm.RepaintOneDayCalendar(FMainForm.TenmetuDay);
-    }
-}
-
 void TScheduleAlarms::AlarmTick()
 {
-    BlinkStep();
+    FMainForm.BlinkStep();
     const TVeltraConfigForm *cfg = FMainForm.ConfigForm;
     const TDateTime now = FMainForm.Clock.Now();
     const std::int64_t nowMs = ToMilliseconds(now);

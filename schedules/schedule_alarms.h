@@ -21,7 +21,6 @@ public:
 
     // Blink step, then the message check, then the blink check.
     void AlarmTick();
-    void BlinkStep();
 
     // The open alarm message, if any.
     QMessageBox *AlarmBox() const { return FBox; }
