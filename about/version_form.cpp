@@ -195,19 +195,27 @@ bool TVeltraVersionForm::eventFilter(QObject *watched, QEvent *event)
 
 namespace veltra {
 
-std::unique_ptr<TVeltraVersionForm> CreateVersionWindow(TVeltraMainForm &mainForm)
+TVersionWindow::TVersionWindow(TVeltraMainForm &mainForm) : FMainForm(mainForm)
 {
-    TMakerSite site;
-    const QString ini = mainForm.DataFolda + QStringLiteral("/Config.ini");
-    if (QFileInfo::exists(ini))
-        site = ReadMakerSite(TIniFile(ini.toStdString()));
-    auto form = std::make_unique<TVeltraVersionForm>(site);
-    TVeltraVersionForm *window = form.get();
-    mainForm.Windows.OpenVersion = [window] {
-        if (!window->isVisible())
-            window->exec();
-    };
-    return form;
+    FMainForm.Windows.OpenVersion = [this] { Open(); };
+}
+
+TVersionWindow::~TVersionWindow()
+{
+    FMainForm.Windows.OpenVersion = nullptr;
+}
+
+void TVersionWindow::Open()
+{
+    if (!FForm) {
+        TMakerSite site;
+        const QString ini = FMainForm.DataFolda + QStringLiteral("/Config.ini");
+        if (QFileInfo::exists(ini))
+            site = ReadMakerSite(TIniFile(ini.toStdString()));
+        FForm = std::make_unique<TVeltraVersionForm>(site);
+    }
+    if (!FForm->isVisible())
+        FForm->exec();
 }
 
 } // namespace veltra

@@ -72,8 +72,21 @@ namespace veltra {
 
 class TVeltraMainForm;
 
-// The window of the running program, reading the maker's site from the
-// settings; assigns Windows.OpenVersion.
-std::unique_ptr<TVeltraVersionForm> CreateVersionWindow(TVeltraMainForm &mainForm);
+// The window of the running program: assigns Windows.OpenVersion, builds the
+// window the first time it is asked for (reading the maker's site from the
+// settings then) and keeps it until this object goes.
+class TVersionWindow {
+public:
+    explicit TVersionWindow(TVeltraMainForm &mainForm);
+    ~TVersionWindow();
+    TVersionWindow(const TVersionWindow &) = delete;
+    TVersionWindow &operator=(const TVersionWindow &) = delete;
+
+    void Open();
+
+private:
+    TVeltraMainForm &FMainForm;
+    std::unique_ptr<TVeltraVersionForm> FForm;
+};
 
 } // namespace veltra

@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     configForm.FormCreate();
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, then the day popup, schedule editor and search window.
-    const auto versionForm = veltra::CreateVersionWindow(mainForm);
+    veltra::TVersionWindow versionWindow(mainForm);
     // The first forecast is asked for here, at the end of the start-up.
     const auto weatherSpeech = veltra::SetUpWeatherAndSpeech(mainForm, configForm);
     veltra::TScheduleWindows scheduleWindows(mainForm);

@@ -2,6 +2,7 @@
 
 #include "app/open_address.h"
 #include "app/signal_watcher.h"
+#include "app/theme.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
 #include "settings/config_form.h"
@@ -150,6 +151,7 @@ void TVeltraMainForm::TrayAreaChanged()
 void TVeltraMainForm::CreatePopupMenu()
 {
     PopupMenu1 = new QMenu();
+    ApplyMenuLook(PopupMenu1);
     auto add = [this](const char *caption) {
         return PopupMenu1->addAction(QString::fromUtf8(caption));
     };

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QMenu>
 #include <QStyleFactory>
+#include <QToolTip>
 
 namespace veltra {
 
@@ -53,9 +55,10 @@ QPalette RubyGraphitePalette()
     return p;
 }
 
-// Only menus and tool tips get rules: a style sheet that named plain widgets
-// would also reach the month windows, which paint their own colours.
-const char *const MenuAndTipStyleSheet = R"(
+// Set on the menu itself rather than on the application: a style sheet on the
+// application puts every widget of every month window through the style-sheet
+// machinery, which costs the idle calendar about 2 MiB.
+const char *const MenuStyleSheet = R"(
 QMenu {
     background-color: #2e3035;
     color: #e8e6e3;
@@ -77,12 +80,6 @@ QMenu::separator {
     background: #5a5e66;
     margin: 3px 8px;
 }
-QToolTip {
-    background-color: #2e3035;
-    color: #e8e6e3;
-    border: 1px solid #b3123c;
-    padding: 2px;
-}
 )";
 
 } // namespace
@@ -94,8 +91,16 @@ void ApplyRubyGraphiteTheme(QApplication &app)
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         app.setStyle(fusion);
     }
-    app.setPalette(RubyGraphitePalette());
-    app.setStyleSheet(QString::fromLatin1(MenuAndTipStyleSheet));
+    const QPalette palette = RubyGraphitePalette();
+    app.setPalette(palette);
+    // Fusion draws tool tips in these colours, framed in the text colour.
+    QToolTip::setPalette(palette);
+}
+
+void ApplyMenuLook(QMenu *menu)
+{
+    // Sub-menus are the menu's children and take the same rules.
+    menu->setStyleSheet(QString::fromLatin1(MenuStyleSheet));
 }
 
 } // namespace veltra

@@ -3,13 +3,16 @@
 #pragma once
 
 class QApplication;
+class QMenu;
 
 namespace veltra {
 
-// Sets the Fusion style, a graphite palette with ruby highlights and links,
-// and a style sheet for menus and tool tips only. Call once, before any window
-// exists. Windows that paint their own colours (the month and back windows)
-// set their own palette, which takes precedence over this one.
+// Sets the Fusion style and a graphite palette with ruby highlights and links,
+// tool tips included. Call once, before any window exists. Windows that paint
+// their own colours (the month and back windows) set their own palette, which
+// takes precedence over this one.
 void ApplyRubyGraphiteTheme(QApplication &app);
+// The popup menu's ruby-framed look, for it and its sub-menus.
+void ApplyMenuLook(QMenu *menu);
 
 } // namespace veltra

@@ -11,6 +11,7 @@
 #   DURATION=60 SETTLE=10 CLOCK_CALENDAR=2  (defaults)
 #   SHOT=/path/shot.png                    also saves the screen as measured
 #   CONKY=0                                measures the calendar alone
+#   SMAPS=/path/smaps                      keeps the calendar's memory map as measured
 #
 # Not part of ctest: it takes over a minute and its figures depend on the machine.
 set -euo pipefail
@@ -123,6 +124,7 @@ v1=$(ticks "$veltra"); x1=$(ticks "$xvfb"); t1=$(date +%s.%N)
 w1=$(switches "$veltra" "$veltra"); xw1=$(switches "$veltra" "$xthread")
 [ -n "$conky" ] && { c1=$(ticks "$conky"); cw1=$(switches "$conky" "$conky"); }
 kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended during the measurement" >&2; exit 1; }
+[ -n "${SMAPS:-}" ] && cp "/proc/$veltra/smaps" "$SMAPS"
 crss=0; [ -n "$conky" ] && crss=$(kib "$conky" VmRSS)
 
 awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \

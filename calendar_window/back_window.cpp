@@ -2,7 +2,10 @@
 
 #include "calendar_window/month_window.h"
 
+#include "platform/x11_desktop.h"
+
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace veltra {
 
@@ -12,6 +15,15 @@ TBackForm::TBackForm(int calNo, ICalendarFormHost *host) : QWidget(nullptr), Tag
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Veltra back %1").arg(calNo));
     setMouseTracking(true);
+    // A plain colour needs no window-sized image in the program: on X the
+    // server fills the window itself (twelve months kept 4 MiB of such
+    // images); elsewhere the toolkit paints it as usual.
+    FServerFilled = X11Available();
+    if (FServerFilled) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     resize(294, 246);
     SetColor(0xFFFFFF);
 }
@@ -30,8 +42,31 @@ void TBackForm::SetColor(TColor color)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(RedOf(color), GreenOf(color), BlueOf(color)));
     setPalette(pal);
-    setAutoFillBackground(true);
+    if (FServerFilled) {
+        X11SetWindowBackground(this, QColor(RedOf(color), GreenOf(color), BlueOf(color)).rgb());
+        return;
+    }
     update();
+}
+
+QPaintEngine *TBackForm::paintEngine() const
+{
+    return FServerFilled ? nullptr : QWidget::paintEngine();
+}
+
+void TBackForm::paintEvent(QPaintEvent *)
+{
+    if (FServerFilled)
+        return;
+    QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
+}
+
+void TBackForm::showEvent(QShowEvent *event)
+{
+    // Before the map: the first picture of the window is already its colour.
+    if (FServerFilled)
+        X11SetWindowBackground(this, palette().color(QPalette::Window).rgb());
+    QWidget::showEvent(event);
 }
 
 bool TBackForm::InHeader(const QPoint &p) const

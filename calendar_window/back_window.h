@@ -38,6 +38,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    QPaintEngine *paintEngine() const override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool InHeader(const QPoint &p) const;
@@ -47,6 +50,8 @@ private:
     int FAlpha = 255;
     TColor FColor = 0xFFFFFF;
     bool FPressed = false;
+    // The X server paints the window: the program keeps no image of it.
+    bool FServerFilled = false;
 };
 
 } // namespace veltra

@@ -26,18 +26,43 @@ void SetBackground(QWidget *w, const QColor &c)
     w->setAutoFillBackground(true);
 }
 
+// Flat and unpadded: the button is sized from its caption's font, and a
+// themed button's padding would leave the caption no room. Painted here
+// rather than by a style sheet, which would put every widget of the window
+// through the style-sheet machinery.
+class THeaderButton : public QPushButton {
+public:
+    THeaderButton(const QString &caption, QWidget *parent, const QColor &color)
+        : QPushButton(caption, parent), FColor(color)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor face = isDown() ? QColor(0xd8, 0xd8, 0xd8)
+                            : underMouse() ? QColor(Qt::white)
+                                           : QColor(0xf0, 0xf0, 0xf0);
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.setBrush(face);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(FColor);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor FColor;
+};
+
 QPushButton *SmallButton(const QString &caption, QWidget *parent, const QColor &color)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setFocusPolicy(Qt::NoFocus);
-    // Flat and unpadded: the button is sized from its caption's font, and
-    // a themed button's padding would leave the caption no room.
-    b->setStyleSheet(QStringLiteral("QPushButton{padding:0px;margin:0px;border:1px solid #808080;"
-                                    "border-radius:2px;background:#f0f0f0;color:%1;}"
-                                    "QPushButton:hover{background:#ffffff;}"
-                                    "QPushButton:pressed{background:#d8d8d8;}")
-                         .arg(color.name()));
-    return b;
+    return new THeaderButton(caption, parent, color);
 }
 
 QLineEdit *NumberField(QWidget *parent)
@@ -213,9 +238,13 @@ void TplCalendarForm::SetPanelFont(const QFont &font, const QColor &color)
 
 void TplCalendarForm::SetEntryFieldColor(TColor color)
 {
-    const QString bg = color == 15793151 ? QStringLiteral("#ffffff") : QStringLiteral("#fffbf0");
-    for (QLineEdit *e : {LEYear, LEMonth})
-        e->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:black;}").arg(bg));
+    const QColor bg = color == 15793151 ? QColor(0xff, 0xff, 0xff) : QColor(0xff, 0xfb, 0xf0);
+    for (QLineEdit *e : {LEYear, LEMonth}) {
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, bg);
+        pal.setColor(QPalette::Text, Qt::black);
+        e->setPalette(pal);
+    }
 }
 
 int TplCalendarForm::HeaderHeight() const

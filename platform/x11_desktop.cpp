@@ -143,6 +143,23 @@ TNativeWindow NativeWindowOf(QWidget *window)
     return static_cast<TNativeWindow>(window->winId());
 }
 
+bool X11SetWindowBackground(QWidget *window, unsigned rgb)
+{
+    Display *dpy = XDisplay();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const Window w = static_cast<Window>(window->winId());
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(dpy, w, &attributes))
+        return false;
+    // A window with an alpha channel takes the colour opaque.
+    const unsigned long pixel = (rgb & 0xFFFFFFu) | (attributes.depth == 32 ? 0xFF000000u : 0u);
+    XSetWindowBackground(dpy, w, pixel);
+    XClearWindow(dpy, w);
+    XFlush(dpy);
+    return true;
+}
+
 void X11PrepareDesktopWindow(QWidget *window)
 {
     Display *dpy = XDisplay();

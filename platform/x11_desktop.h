@@ -28,6 +28,10 @@ void X11PrepareDesktopWindow(QWidget *window);
 void X11MarkDesktopWindow(QWidget *window);
 
 TNativeWindow NativeWindowOf(QWidget *window);
+// Has the X server fill the window with the colour 0xRRGGBB wherever it is
+// exposed, now and after every resize. False without an X display or before
+// the window exists.
+bool X11SetWindowBackground(QWidget *window, unsigned rgb);
 // One of this program's own top-level windows.
 bool IsOwnWindow(TNativeWindow window);
 

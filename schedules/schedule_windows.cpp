@@ -10,21 +10,22 @@ namespace veltra {
 
 TScheduleWindows::TScheduleWindows(TVeltraMainForm &mainForm) : FMainForm(mainForm)
 {
-    HintForm = std::make_unique<THintForm>(mainForm);
-    ScheduleForm = std::make_unique<TScheduleForm>(mainForm);
-    SearchScheduleForm = std::make_unique<TSearchScheduleForm>(mainForm);
     Alarms = std::make_unique<TScheduleAlarms>(mainForm);
 
     TWindowHub &hub = mainForm.Windows;
-    hub.ShowDayPopup = [this](int calNo) { HintForm->ShowHintForm(calNo); };
-    hub.DayPopupTick = [this] { HintForm->HideTick(); };
+    hub.ShowDayPopup = [this](int calNo) { HintForm().ShowHintForm(calNo); };
+    // No popup yet: nothing to hide.
+    hub.DayPopupTick = [this] {
+        if (FHintForm)
+            FHintForm->HideTick();
+    };
     hub.OpenScheduleEditor = [this](int calNo, TDateTime date, bool yearly) {
         OpenScheduleEditor(calNo, date, yearly);
     };
-    hub.ScheduleEditorVisible = [this] { return ScheduleForm->isVisible(); };
+    hub.ScheduleEditorVisible = [this] { return FScheduleForm && FScheduleForm->isVisible(); };
     hub.OpenSearch = [this] {
         if (!FMainForm.IsStart())
-            SearchScheduleForm->Open();
+            SearchScheduleForm().Open();
     };
     hub.AlarmTick = [this] { Alarms->AlarmTick(); };
 }
@@ -40,12 +41,34 @@ TScheduleWindows::~TScheduleWindows()
     hub.AlarmTick = nullptr;
 }
 
+THintForm &TScheduleWindows::HintForm()
+{
+    if (!FHintForm)
+        FHintForm = std::make_unique<THintForm>(FMainForm);
+    return *FHintForm;
+}
+
+TScheduleForm &TScheduleWindows::ScheduleForm()
+{
+    if (!FScheduleForm)
+        FScheduleForm = std::make_unique<TScheduleForm>(FMainForm);
+    return *FScheduleForm;
+}
+
+TSearchScheduleForm &TScheduleWindows::SearchScheduleForm()
+{
+    if (!FSearchScheduleForm)
+        FSearchScheduleForm = std::make_unique<TSearchScheduleForm>(FMainForm);
+    return *FSearchScheduleForm;
+}
+
 void TScheduleWindows::OpenScheduleEditor(int calNo, double date, bool yearly)
 {
-    if (FMainForm.IsStart() || ScheduleForm->isVisible())
+    if (FMainForm.IsStart() || (FScheduleForm && FScheduleForm->isVisible()))
         return;
-    HintForm->HideByProgram();
-    ScheduleForm->Open(calNo, date, yearly);
+    if (FHintForm)
+        FHintForm->HideByProgram();
+    ScheduleForm().Open(calNo, date, yearly);
 }
 
 } // namespace veltra

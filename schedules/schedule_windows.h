@@ -1,6 +1,7 @@
 // The schedule windows of the running program: the day popup, the editor,
-// the search and the tick's alarm work, created once at start-up and wired
-// to the controller's entry points.
+// the search and the tick's alarm work, wired to the controller's entry
+// points. Each window is built the first time it is needed: most of the day
+// the calendar only sits on the desktop.
 #pragma once
 
 #include <memory>
@@ -15,8 +16,8 @@ class TScheduleAlarms;
 
 class TScheduleWindows {
 public:
-    // Creates the windows (hidden) and assigns the controller's entry
-    // points; the windows live until this object goes.
+    // Assigns the controller's entry points; the windows, once built, live
+    // until this object goes.
     explicit TScheduleWindows(TVeltraMainForm &mainForm);
     ~TScheduleWindows();
 
@@ -24,13 +25,18 @@ public:
     // while the editor is already up.
     void OpenScheduleEditor(int calNo, double date, bool yearly);
 
-    std::unique_ptr<THintForm> HintForm;
-    std::unique_ptr<TScheduleForm> ScheduleForm;
-    std::unique_ptr<TSearchScheduleForm> SearchScheduleForm;
+    // The windows, built on first use.
+    THintForm &HintForm();
+    TScheduleForm &ScheduleForm();
+    TSearchScheduleForm &SearchScheduleForm();
+
     std::unique_ptr<TScheduleAlarms> Alarms;
 
 private:
     TVeltraMainForm &FMainForm;
+    std::unique_ptr<THintForm> FHintForm;
+    std::unique_ptr<TScheduleForm> FScheduleForm;
+    std::unique_ptr<TSearchScheduleForm> FSearchScheduleForm;
 };
 
 } // namespace veltra

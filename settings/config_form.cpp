@@ -123,10 +123,7 @@ void TVeltraConfigForm::FormCreate()
     ALinkFilePath =
         QString::fromStdString(Autostart->FindLinkFile(QCoreApplication::applicationFilePath().toStdString()));
     CheckBoxStartUp = !ALinkFilePath.isEmpty();
-    Ui = std::make_unique<TConfigDialogUi>(*this);
-    Ui->UseRightSideTabFont(IconTitleFace());
     ReadSettings();
-    Ui->LoadFromFields();
     FinishCreation();
 }
 
@@ -357,6 +354,7 @@ void TVeltraConfigForm::BtnOKClick()
 
 void TVeltraConfigForm::InitDate(TDateTime dd)
 {
+    FTekiyoDate = dd;
     if (Ui)
         Ui->FillTekiyoComboBoxes(YearOf(dd), MonthOf(dd));
     FMainForm->ScheduleFormNo = 1;
@@ -596,11 +594,23 @@ void TVeltraConfigForm::OpenDialog()
         activateWindow();
         return;
     }
-    Ui->PrepareShow();
+    DialogUi().PrepareShow();
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
     activateWindow();
+}
+
+TConfigDialogUi &TVeltraConfigForm::DialogUi()
+{
+    if (!Ui) {
+        Ui = std::make_unique<TConfigDialogUi>(*this);
+        Ui->UseRightSideTabFont(IconTitleFace());
+        Ui->LoadFromFields();
+        if (FTekiyoDate != 0)
+            Ui->FillTekiyoComboBoxes(YearOf(FTekiyoDate), MonthOf(FTekiyoDate));
+    }
+    return *Ui;
 }
 
 bool TVeltraConfigForm::FormCloseQuery()
@@ -615,7 +625,8 @@ bool TVeltraConfigForm::FormCloseQuery()
         }
         LECalendarMonths = QString::number(CalendarCount);
         CalendarMonthsConfigChanged = false;
-        Ui->LoadFromFields();
+        if (Ui)
+            Ui->LoadFromFields();
     }
     TOptionsState opt;
     opt.WeatherField = LEWeatherURL.toStdString();
@@ -645,7 +656,7 @@ bool TVeltraConfigForm::FormCloseQuery()
     if (refused) {
         Message(QStringLiteral("天気予報のURLが不正です。\n天気予報を表示するのなら再度設定してください。\n"
                                "表示しないならURL欄の文字を削除してください。"));
-        Ui->FocusWeatherField();
+        DialogUi().FocusWeatherField();
         return false;
     }
     if (!LEWeatherURL.isEmpty() && WeatherURLChanged) {

@@ -1,6 +1,7 @@
 // The settings object: holds every setting of the program, owns the month
 // windows and their back windows, and sets them up. Created once at start-up
-// and kept for the whole run; the dialog's tabs are built on top of it.
+// and kept for the whole run; the dialog's tabs are built on top of it the
+// first time the dialog opens, so a calendar nobody configures never holds them.
 #pragma once
 
 #include "calendar_window/back_window.h"
@@ -48,6 +49,8 @@ public:
 
     // The dialog, from the tray menu: first tab, help hidden, values fresh.
     void OpenDialog();
+    // The dialog's widgets, built on first need with the fields' values.
+    TConfigDialogUi &DialogUi();
     // The close: writes every setting of the dialog; false (and the dialog
     // stays) when the weather address is refused.
     bool FormCloseQuery();
@@ -102,6 +105,8 @@ public:
     QString LEWeatherURL;
     bool CheckBoxSpeakPlan = true;
     bool CheckBoxAlarm = true;
+    // The caption over the weather address: the forecast's place once known.
+    QString LblWeatherCaption = QStringLiteral("天気予報URL:");
     int ComboBoxAlarmTime = 5;
     bool CheckBoxScheduleTenmetu = true;
     int ComboBoxScheduleTenmetuTime = 60;
@@ -123,6 +128,7 @@ public:
     std::unique_ptr<IAutostart> Autostart;
     std::function<void(const QString &)> Message;
     std::function<void()> GetWeather;
+    // Empty until the dialog is first opened.
     std::unique_ptr<TConfigDialogUi> Ui;
 
     QFont CalendarFont;
@@ -142,6 +148,8 @@ private:
     TVeltraMainForm *FMainForm;
     bool FIniExistedAtStart = false;
     bool FLooksWritten = false;
+    // The first month the "apply to" lists count from.
+    TDateTime FTekiyoDate = 0;
 };
 
 } // namespace veltra

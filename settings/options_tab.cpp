@@ -186,7 +186,8 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         F.LEWeatherURL = text;
         if (F.MainForm()->IsStart())
             return;
-        LblWeather->setText(QStringLiteral("天気予報URL:"));
+        F.LblWeatherCaption = QStringLiteral("天気予報URL:");
+        LblWeather->setText(F.LblWeatherCaption);
         F.WeatherURLChanged = true;
     });
     LblWeatherURL->OnClick = [this] { F.LblWeatherURLClick(); };
@@ -264,6 +265,7 @@ void TOptionsTab::LoadFromFields()
     const QSignalBlocker b1(CheckBoxStartUp), b2(CheckBoxSpeakPlan), b3(CheckBoxAlarm),
         b4(CheckBoxScheduleTenmetu), b5(LEWeatherURL);
     CheckBoxStartUp->setChecked(F.CheckBoxStartUp);
+    LblWeather->setText(F.LblWeatherCaption);
     LEWeatherURL->setText(F.LEWeatherURL);
     LEWeatherURL->setToolTip(F.LEWeatherURL);
     LblWeatherURL->setText(QString::fromStdString(F.WeatherSite.Name));

@@ -77,6 +77,7 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     // The settings dialog names the forecast's place under its address field.
     QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, &configForm,
                      [&configForm](const QString &caption) {
+                         configForm.LblWeatherCaption = caption;
                          if (auto *label = configForm.findChild<QLabel *>(QStringLiteral("LblWeather")))
                              label->setText(caption);
                      });

@@ -236,10 +236,10 @@ private slots:
         // Cream background: entry fields turn white; any other colour, cream.
         p.Config->CalendarBackColor = 15793151;
         p.Config->ApplyCalendarBackColor(1);
-        QVERIFY(p.Form(1)->LEYear->styleSheet().contains("#ffffff"));
+        QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#ffffff"));
         p.Config->CalendarBackColor = 0x808080;
         p.Config->ApplyCalendarBackColor(1);
-        QVERIFY(p.Form(1)->LEYear->styleSheet().contains("#fffbf0"));
+        QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#fffbf0"));
         QCOMPARE(p.Config->ABackForm[1]->Color(), 0x808080);
 
         p.Config->SaveCalendarLooks();

@@ -53,7 +53,7 @@ struct TProgram {
         Main.ConfigForm = nullptr;
         delete Config;
     }
-    TScheduleForm &Editor() { return *Windows->ScheduleForm; }
+    TScheduleForm &Editor() { return Windows->ScheduleForm(); }
     TplCalendarFormCalendar *Grid() const { return Config->CalForm[1]->Calendar; }
     // December 2026 starts on a Tuesday: row 2, column 3 is the 9th.
     QPoint CellCentre(int column, int row) const
@@ -309,7 +309,7 @@ private slots:
     void popupShowsTheDayAfterTheSettleAndHidesAfterThreeSeconds()
     {
         TProgram p;
-        THintForm &hint = *p.Windows->HintForm;
+        THintForm &hint = p.Windows->HintForm();
         p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), "会議", 0, -1);
         QPoint cursor = p.Grid()->mapToGlobal(p.CellCentre(3, 2));
         hint.CursorPos = [&] { return cursor; };
@@ -361,7 +361,7 @@ private slots:
     void popupOpensItsAddressesOneAfterTheOther()
     {
         TProgram p;
-        THintForm &hint = *p.Windows->HintForm;
+        THintForm &hint = p.Windows->HintForm();
         QStringList opened;
         hint.OpenAddress = [&](const QString &a) {
             opened << a;
@@ -379,7 +379,7 @@ private slots:
     void searchListsHitsAndSortsThem()
     {
         TProgram p;
-        TSearchScheduleForm &search = *p.Windows->SearchScheduleForm;
+        TSearchScheduleForm &search = p.Windows->SearchScheduleForm();
         search.LESearchText->setText(QStringLiteral("会議"));
         search.BtnSearch->click();
         QCOMPARE(OpenBoxes().size(), 1);

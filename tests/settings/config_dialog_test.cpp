@@ -53,9 +53,9 @@ struct TProgram {
         Main.ConfigForm = nullptr;
         delete Config;
     }
-    TMonthsTab &Months() const { return *Config->Ui->Months; }
-    TAppearanceTab &Looks() const { return *Config->Ui->Appearance; }
-    TOptionsTab &Options() const { return *Config->Ui->Options; }
+    TMonthsTab &Months() const { return *Config->DialogUi().Months; }
+    TAppearanceTab &Looks() const { return *Config->DialogUi().Appearance; }
+    TOptionsTab &Options() const { return *Config->DialogUi().Options; }
     TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
     TIniFile Ini() const { return TIniFile(Config->ConfigIniFile().toStdString()); }
     void SetCount(int count)
@@ -97,13 +97,13 @@ private slots:
         p.Config->OpenDialog();
         QVERIFY(p.Config->isVisible());
         QCOMPARE(p.Config->windowTitle(), QStringLiteral("ヴェルトラの設定"));
-        QCOMPARE(p.Config->Ui->PageControl1->tabPosition(), QTabWidget::East);
-        QCOMPARE(p.Config->Ui->PageControl1->currentIndex(), 0);
+        QCOMPARE(p.Config->DialogUi().PageControl1->tabPosition(), QTabWidget::East);
+        QCOMPARE(p.Config->DialogUi().PageControl1->currentIndex(), 0);
         QCOMPARE(p.Config->height(), 450);
-        p.Config->Ui->Button1->click();
+        p.Config->DialogUi().Button1->click();
         QCOMPARE(p.Config->height(), 625);
-        QVERIFY(p.Config->Ui->LblHelp->isVisible());
-        p.Config->Ui->Button1->click();
+        QVERIFY(p.Config->DialogUi().LblHelp->isVisible());
+        p.Config->DialogUi().Button1->click();
         QCOMPARE(p.Config->height(), 450);
         // The notation examples are of today, December 2026.
         QCOMPARE(p.Months().ComboBoxMonthMode->itemText(0), QStringLiteral("\"2026年12月\""));
@@ -227,14 +227,14 @@ private slots:
             QCOMPARE(p.Form(n)->Color(), 0x336699);
             QCOMPARE(p.Config->ABackForm[n]->Color(), 0x336699);
         }
-        const QString entryColour = p.Form(1)->LEYear->styleSheet();
+        const QColor entryColour = p.Form(1)->LEYear->palette().color(QPalette::Base);
         Pick(t.ComboBoxCalendarBackColorTekiyo, 2);
         QCOMPARE(t.ColorBoxCalendarBackColor->Selected(), 0x336699);
         PickColor(t.ColorBoxCalendarBackColor, 15793151);
         QCOMPARE(p.Form(2)->Color(), 15793151);
         QCOMPARE(p.Form(1)->Color(), 0x336699);
         QCOMPARE(p.Form(3)->Color(), 0x336699);
-        QCOMPARE(p.Form(1)->LEYear->styleSheet(), entryColour);
+        QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), entryColour);
 
         // The header takes the background colour when asked.
         Pick(t.ComboBoxYearMonthBackColorTekiyo, 3);
@@ -396,7 +396,7 @@ private slots:
         QVERIFY(!p.Config->close());
         QVERIFY(p.Config->isVisible());
         QVERIFY(p.Messages.last().startsWith(QStringLiteral("天気予報のURLが不正です。\n")));
-        QCOMPARE(p.Config->Ui->PageControl1->currentIndex(), 2);
+        QCOMPARE(p.Config->DialogUi().PageControl1->currentIndex(), 2);
         QCOMPARE(p.Ini().ReadInteger("Calendar", "StartOfWeek", -1), 3);
         QVERIFY(!p.Ini().ValueExists("Weather", "URL"));
 
