@@ -29,7 +29,7 @@ QFont PixelFont(int pixels, bool bold)
 } // namespace
 
 TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
-    : QDialog(parent), OpenAddress(&OpenWebAddress), FSite(std::move(site)), FHttp(this)
+    : QDialog(parent), OpenAddress(&OpenWebAddress), FSite(std::move(site))
 {
     FLimits.ConnectMs = 10000;
     FLimits.TotalMs = 20000;
@@ -101,7 +101,8 @@ void TVeltraVersionForm::showEvent(QShowEvent *event)
 void TVeltraVersionForm::hideEvent(QHideEvent *event)
 {
     // An answer arriving after the window closed has nobody to tell.
-    FHttp.Abort();
+    if (FHttp)
+        FHttp->Abort();
     QDialog::hideEvent(event);
 }
 
@@ -117,7 +118,7 @@ void TVeltraVersionForm::UrlExists(const QString &address,
         RealUrl = target.toString();
         return true;
     };
-    FHttp.Head(QUrl(address), FLimits, rule, [this, done = std::move(done)](const THttpResult &r) {
+    Http().Head(QUrl(address), FLimits, rule, [this, done = std::move(done)](const THttpResult &r) {
         done(r.Ok, r.Ok ? RealUrl : QString());
     });
 }
@@ -189,6 +190,13 @@ bool TVeltraVersionForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+THttpClient &TVeltraVersionForm::Http()
+{
+    if (!FHttp)
+        FHttp = CreateHttpClient();
+    return *FHttp;
 }
 
 } // namespace veltra

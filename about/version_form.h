@@ -34,7 +34,8 @@ public:
     // Opens an address with the desktop's opener; replaced by tests.
     std::function<bool(const QString &)> OpenAddress;
 
-    THttpClient &Http() { return FHttp; }
+    // Made on first use: the network parts are loaded only when asked for.
+    THttpClient &Http();
     void SetProbeLimits(const THttpLimits &limits) { FLimits = limits; }
 
     QLabel *Image1 = nullptr;
@@ -62,7 +63,7 @@ private:
     void LblURLClick();
 
     TMakerSite FSite;
-    THttpClient FHttp;
+    std::unique_ptr<THttpClient> FHttp;
     THttpLimits FLimits;
 };
 

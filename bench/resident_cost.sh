@@ -95,11 +95,14 @@ CONF
 fi
 sleep "$settle"
 
-ticks() { # utime + stime of a process, in clock ticks; the name may hold blanks
-  local rest
-  rest=$(sed 's/^.*) //' "/proc/$1/stat")
-  set -- $rest
-  echo $(( ${12} + ${13} ))
+ticks() { # CPU time of all threads of a process so far, in nanoseconds: the
+  # scheduler's own account, finer than the 10 ms clock ticks of /proc/PID/stat
+  # that an idle minute of either program spends only a few of
+  local t sum=0
+  for t in /proc/$1/task/*/schedstat; do
+    read -r run _ <"$t" 2>/dev/null && sum=$((sum + run))
+  done
+  echo "$sum"
 }
 kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 # Voluntary context switches of one thread: each is one wake-up from a wait.
@@ -113,7 +116,7 @@ thread_named() { # pid, thread name
 }
 
 
-hz=$(getconf CLK_TCK)
+hz=1000000000
 xthread=$(thread_named "$veltra" QXcbEventQueue)
 c0=0; cw0=0; c1=0; cw1=0
 v0=$(ticks "$veltra"); x0=$(ticks "$xvfb"); t0=$(date +%s.%N)
@@ -138,14 +141,14 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   printf "wall time     %.1f s\n", wall
   printf "wake-ups (Veltra main thread)    %.1f per second\n", w / wall
   printf "wake-ups (Veltra X event thread) %.1f per second\n", xw / wall
-  printf "CPU (Veltra)  %.2f s = %.2f %% of one core\n", v / hz, 100 * v / hz / wall
-  printf "CPU (X server, drawing for it) %.2f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
+  printf "CPU (Veltra)  %.3f s = %.2f %% of one core\n", v / hz, 100 * v / hz / wall
+  printf "CPU (X server, drawing for it) %.3f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
   printf "VmRSS         %.1f MiB\n", rss / 1024
   printf "VmHWM         %.1f MiB (peak)\n", hwm / 1024
   if (conky != "") {
     printf "conky, the same twelve months and a clock redrawn every second, in the same run:\n"
     printf "wake-ups (conky main thread)     %.1f per second\n", cw / wall
-    printf "CPU (conky)   %.2f s = %.2f %% of one core\n", c / hz, 100 * c / hz / wall
+    printf "CPU (conky)   %.3f s = %.2f %% of one core\n", c / hz, 100 * c / hz / wall
     printf "VmRSS (conky) %.1f MiB\n", crss / 1024
     if (c > 0)
       printf "CPU Veltra / conky  %.2f\n", v / c

@@ -1,4 +1,4 @@
-#include "platform/speech_synthesiser.h"
+#include "platform/media_module_parts.h"
 
 #include "settings/cp932.h"
 
@@ -74,7 +74,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<ISpeechSynthesiser> CreateEspeakSynthesiser()
+ISpeechSynthesiser *NewEspeakSynthesiser()
 {
     std::lock_guard lock(gEspeakMutex);
     if (gSampleRate == 0) {
@@ -89,7 +89,7 @@ std::unique_ptr<ISpeechSynthesiser> CreateEspeakSynthesiser()
     }
     if (gSampleRate <= 0)
         return nullptr;
-    return std::make_unique<TEspeakSynthesiser>();
+    return new TEspeakSynthesiser;
 }
 
 } // namespace veltra

@@ -1,4 +1,8 @@
-#include "platform/http_client.h"
+#include "platform/media_module_parts.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QSslCertificate>
 
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
@@ -14,9 +18,33 @@ namespace {
 // they do not know with a different page.
 const QByteArray kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 const QByteArray kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
-} // namespace
+class TQtHttpClient final : public QObject, public THttpClient {
+public:
+    TQtHttpClient();
+    ~TQtHttpClient() override;
 
-THttpClient::THttpClient(QObject *parent) : QObject(parent)
+    void Get(const QUrl &url, const THttpLimits &limits, TDone done) override;
+    void Head(const QUrl &url, const THttpLimits &limits, TRedirectRule rule, TDone done) override;
+    bool Busy() const override { return !FReply.isNull(); }
+    void Abort() override;
+    void AddCaCertificates(const QByteArray &pem) override;
+
+private:
+    void Start(const QUrl &url, bool head, const THttpLimits &limits, TRedirectRule rule, TDone done);
+    void Finish(const QString &failure);
+
+    QNetworkAccessManager FManager;
+    QList<QSslCertificate> FExtraCa;
+    QPointer<QNetworkReply> FReply;
+    QTimer *FConnectTimer = nullptr;
+    QTimer *FTotalTimer = nullptr;
+    THttpLimits FLimits;
+    TRedirectRule FRule;
+    TDone FDone;
+    THttpResult FResult;
+};
+
+TQtHttpClient::TQtHttpClient()
 {
     FManager.setProxy(QNetworkProxy::NoProxy);
     // The manager's own jar keeps cookies for the program's run.
@@ -29,27 +57,27 @@ THttpClient::THttpClient(QObject *parent) : QObject(parent)
     connect(FTotalTimer, &QTimer::timeout, this, [this] { Finish(QStringLiteral("受信がタイムアウトしました。")); });
 }
 
-THttpClient::~THttpClient()
+TQtHttpClient::~TQtHttpClient()
 {
     Abort();
 }
 
-void THttpClient::AddCaCertificates(const QList<QSslCertificate> &certificates)
+void TQtHttpClient::AddCaCertificates(const QByteArray &pem)
 {
-    FExtraCa += certificates;
+    FExtraCa += QSslCertificate::fromData(pem, QSsl::Pem);
 }
 
-void THttpClient::Get(const QUrl &url, const THttpLimits &limits, TDone done)
+void TQtHttpClient::Get(const QUrl &url, const THttpLimits &limits, TDone done)
 {
     Start(url, false, limits, nullptr, std::move(done));
 }
 
-void THttpClient::Head(const QUrl &url, const THttpLimits &limits, TRedirectRule rule, TDone done)
+void TQtHttpClient::Head(const QUrl &url, const THttpLimits &limits, TRedirectRule rule, TDone done)
 {
     Start(url, true, limits, std::move(rule), std::move(done));
 }
 
-void THttpClient::Abort()
+void TQtHttpClient::Abort()
 {
     FDone = nullptr;
     FConnectTimer->stop();
@@ -68,7 +96,7 @@ void THttpClient::Abort()
     }
 }
 
-void THttpClient::Start(const QUrl &url, bool head, const THttpLimits &limits, TRedirectRule rule, TDone done)
+void TQtHttpClient::Start(const QUrl &url, bool head, const THttpLimits &limits, TRedirectRule rule, TDone done)
 {
     Abort();
     FLimits = limits;
@@ -139,7 +167,7 @@ void THttpClient::Start(const QUrl &url, bool head, const THttpLimits &limits, T
     FTotalTimer->start(FLimits.TotalMs);
 }
 
-void THttpClient::Finish(const QString &failure)
+void TQtHttpClient::Finish(const QString &failure)
 {
     TDone done = std::move(FDone);
     THttpResult result = std::move(FResult);
@@ -150,6 +178,13 @@ void THttpClient::Finish(const QString &failure)
     Abort();
     if (done)
         done(result);
+}
+
+} // namespace
+
+THttpClient *NewQtHttpClient()
+{
+    return new TQtHttpClient;
 }
 
 } // namespace veltra

@@ -5,18 +5,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
-#include <QNetworkAccessManager>
-#include <QObject>
-#include <QPointer>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
-
-class QNetworkReply;
-class QTimer;
+#include <memory>
 
 namespace veltra {
 
@@ -35,40 +28,27 @@ struct THttpResult {
     bool RedirectRefused = false;
 };
 
-class THttpClient : public QObject {
-    Q_OBJECT
+class THttpClient {
 public:
     using TDone = std::function<void(const THttpResult &)>;
     // Decides whether a redirect to the given address is followed.
     using TRedirectRule = std::function<bool(const QUrl &)>;
 
-    explicit THttpClient(QObject *parent = nullptr);
-    ~THttpClient() override;
+    virtual ~THttpClient() = default;
 
     // GET without following redirects: a redirect is an answer that failed.
-    void Get(const QUrl &url, const THttpLimits &limits, TDone done);
+    virtual void Get(const QUrl &url, const THttpLimits &limits, TDone done) = 0;
     // HEAD, following each redirect the rule allows.
-    void Head(const QUrl &url, const THttpLimits &limits, TRedirectRule rule, TDone done);
-    bool Busy() const { return !FReply.isNull(); }
+    virtual void Head(const QUrl &url, const THttpLimits &limits, TRedirectRule rule, TDone done) = 0;
+    virtual bool Busy() const = 0;
     // Drops the running request; its callback is not called.
-    void Abort();
-
-    // Certificates trusted besides the system's store (tests use their own).
-    void AddCaCertificates(const QList<QSslCertificate> &certificates);
-
-private:
-    void Start(const QUrl &url, bool head, const THttpLimits &limits, TRedirectRule rule, TDone done);
-    void Finish(const QString &failure);
-
-    QNetworkAccessManager FManager;
-    QList<QSslCertificate> FExtraCa;
-    QPointer<QNetworkReply> FReply;
-    QTimer *FConnectTimer = nullptr;
-    QTimer *FTotalTimer = nullptr;
-    THttpLimits FLimits;
-    TRedirectRule FRule;
-    TDone FDone;
-    THttpResult FResult;
+    virtual void Abort() = 0;
+    // Certificates (PEM) trusted besides the system's store; tests use their own.
+    virtual void AddCaCertificates(const QByteArray &pem) = 0;
 };
+
+// The client of the media module; without the module, one whose every
+// request fails (later, like any answer) with a message saying so.
+std::unique_ptr<THttpClient> CreateHttpClient();
 
 } // namespace veltra

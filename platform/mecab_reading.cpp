@@ -1,4 +1,4 @@
-#include "platform/reading_service.h"
+#include "platform/media_module_parts.h"
 
 #include <mecab.h>
 
@@ -99,9 +99,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<IReadingService> CreateMecabReadingService()
+IReadingService *NewMecabReadingService()
 {
-    return std::make_unique<TMecabReading>();
+    return new TMecabReading;
 }
 
 } // namespace veltra

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
 
@@ -44,7 +43,7 @@ TSpeech::TSpeech(QString folda, QString dataFolda, std::function<void(const QStr
 TSpeech::~TSpeech()
 {
     if (FPlayer)
-        FPlayer->stop();
+        FPlayer->Stop();
 }
 
 ISpeechSynthesiser *TSpeech::Synthesiser()
@@ -98,23 +97,14 @@ void TSpeech::Play(int durationMs)
         emit Spoken(false);
         return;
     }
+    if (!FPlayer)
+        FPlayer = CreateSoundPlayer();
     if (!FPlayer) {
-        // A sound effect plays the WAV itself through the sound server; a
-        // media pipeline would need decoder plugins a desktop may lack.
-        FPlayer = new QSoundEffect(this);
-        connect(FPlayer, &QSoundEffect::playingChanged, this, [this] {
-            // Not from inside the player's own signal: it is being changed.
-            if (!FPlayer->isPlaying())
-                QMetaObject::invokeMethod(this, &TSpeech::StopPlayer, Qt::QueuedConnection);
-        });
-        connect(FPlayer, &QSoundEffect::statusChanged, this, [this] {
-            if (FPlayer->status() == QSoundEffect::Error)
-                QMetaObject::invokeMethod(this, &TSpeech::StopPlayer, Qt::QueuedConnection);
-        });
+        emit Spoken(false);
+        return;
     }
     FPlaying = true;
-    FPlayer->setSource(QUrl::fromLocalFile(WavPath()));
-    FPlayer->play();
+    FPlayer->Play(WavPath(), [this] { StopPlayer(); });
     // A sound server that neither plays nor reports an error must not keep
     // every later summary quiet.
     FGuard->start(durationMs + 3000);
@@ -127,9 +117,8 @@ void TSpeech::StopPlayer()
         return;
     FPlaying = false;
     FGuard->stop();
-    FPlayer->stop();
     // Lets go of "Speak.wav" for the next summary.
-    FPlayer->setSource(QUrl());
+    FPlayer->Stop();
     emit PlaybackEnded();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/reading_service.h"
+#include "platform/sound_player.h"
 #include "platform/speech_synthesiser.h"
 #include "weather_speech/speech_text.h"
 
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class QSoundEffect;
 class QTimer;
 
 namespace veltra {
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<IReadingService> FReading;
     TLibrarySynthesiser FLibrary;
     std::unique_ptr<ISpeechSynthesiser> FEspeak;
-    QSoundEffect *FPlayer = nullptr;
+    std::unique_ptr<ISoundPlayer> FPlayer;
     QTimer *FGuard = nullptr;
     bool FPlaying = false;
     bool FPlaybackEnabled = true;

@@ -18,7 +18,7 @@ constexpr int kIconHeight = 30;
 } // namespace
 
 TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent)
-    : QObject(parent), H(std::move(host)), FHttp(this)
+    : QObject(parent), H(std::move(host))
 {
     FPageLimits.MaxBytes = 2 * 1024 * 1024;
     FIconLimits.MaxBytes = 256 * 1024;
@@ -74,7 +74,7 @@ void TWeatherForecast::GetWeather()
     }
     FBusy = true;
     FPageUrl = QUrl(QString::fromStdString(address));
-    FHttp.Get(FPageUrl, FPageLimits, [this](const THttpResult &r) { PageAnswered(r); });
+    Http().Get(FPageUrl, FPageLimits, [this](const THttpResult &r) { PageAnswered(r); });
 }
 
 void TWeatherForecast::PageAnswered(const THttpResult &result)
@@ -133,7 +133,7 @@ void TWeatherForecast::DownloadIcon(int index)
         End();
         return;
     }
-    FHttp.Get(FIconUrls[static_cast<std::size_t>(index)], FIconLimits, [this, index](const THttpResult &r) {
+    Http().Get(FIconUrls[static_cast<std::size_t>(index)], FIconLimits, [this, index](const THttpResult &r) {
         if (!r.Ok) {
             // The texts stay; the pictures keep their last complete state.
             H.ShowError(r.ErrorText);
@@ -178,6 +178,13 @@ void TWeatherForecast::End()
 {
     FBusy = false;
     emit Finished();
+}
+
+THttpClient &TWeatherForecast::Http()
+{
+    if (!FHttp)
+        FHttp = CreateHttpClient();
+    return *FHttp;
 }
 
 } // namespace veltra

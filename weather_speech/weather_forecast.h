@@ -5,6 +5,8 @@
 
 #include "platform/clock.h"
 #include "platform/http_client.h"
+
+#include <memory>
 #include "rules/weather_data.h"
 #include "weather_speech/weather_schedule.h"
 #include "weather_speech/weather_site.h"
@@ -47,7 +49,8 @@ public:
     // "天気予報URL: " and the place name of the last page.
     QString PlaceCaption() const { return FPlaceCaption; }
 
-    THttpClient &Http() { return FHttp; }
+    // Made on first use: the network parts are loaded only when asked for.
+    THttpClient &Http();
     void SetLimits(const THttpLimits &page, const THttpLimits &icon) { FPageLimits = page, FIconLimits = icon; }
 
 signals:
@@ -63,7 +66,7 @@ private:
     QString IconFile(int index) const;
 
     TWeatherForecastHost H;
-    THttpClient FHttp;
+    std::unique_ptr<THttpClient> FHttp;
     THttpLimits FPageLimits;
     THttpLimits FIconLimits;
     bool FBusy = false;

@@ -197,7 +197,9 @@ private slots:
         for (const auto &s : servers) {
             const QString prefix = QStringLiteral("%1://127.0.0.1:%2/forecast/").arg(s.scheme).arg(s.port);
             TForecastRig rig(prefix);
-            rig.Forecast->Http().AddCaCertificates(QSslCertificate::fromPath(FCert));
+            QFile pem(FCert);
+            QVERIFY(pem.open(QIODevice::ReadOnly));
+            rig.Forecast->Http().AddCaCertificates(pem.readAll());
             // Anything after the fourth segment is cut off.
             QVERIFY(rig.Fetch(prefix + "1/2/3/4/5.html"));
             QCOMPARE(rig.TryCount, 0);

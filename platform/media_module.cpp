@@ -1,0 +1,104 @@
+#include "platform/media_module.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <dlfcn.h>
+
+// Defined when the module's code is linked into the program itself.
+extern "C" const veltra::TMediaModule *VeltraMediaModule() __attribute__((weak));
+
+namespace veltra {
+
+namespace {
+
+const TMediaModule *LoadModule()
+{
+    if (VeltraMediaModule)
+        return VeltraMediaModule();
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString places[] = {
+        dir + QLatin1Char('/') + QLatin1String(kMediaModuleFile),
+#ifdef VELTRA_MODULE_DIR_FROM_BIN
+        dir + QStringLiteral("/" VELTRA_MODULE_DIR_FROM_BIN "/") + QLatin1String(kMediaModuleFile),
+#endif
+    };
+    for (const QString &place : places) {
+        if (!QFileInfo(place).isFile())
+            continue;
+        void *handle = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            std::fprintf(stderr, "Veltra: %s\n", ::dlerror());
+            continue;
+        }
+        using TEntry = const TMediaModule *(*)();
+        if (auto entry = reinterpret_cast<TEntry>(::dlsym(handle, "VeltraMediaModule")))
+            return entry();
+        ::dlclose(handle);
+    }
+    std::fprintf(stderr, "Veltra: %s was not found beside the program; no forecast, version check or speech\n",
+                 kMediaModuleFile);
+    return nullptr;
+}
+
+// Without the module every request fails, answered later like a real one.
+class TNoHttpClient final : public THttpClient {
+public:
+    void Get(const QUrl &, const THttpLimits &, TDone done) override { Answer(std::move(done)); }
+    void Head(const QUrl &, const THttpLimits &, TRedirectRule, TDone done) override { Answer(std::move(done)); }
+    bool Busy() const override { return false; }
+    void Abort() override { FContext = std::make_unique<QObject>(); }
+    void AddCaCertificates(const QByteArray &) override {}
+
+private:
+    void Answer(TDone done)
+    {
+        QTimer::singleShot(0, FContext.get(), [done = std::move(done)] {
+            THttpResult r;
+            r.ErrorText = QStringLiteral("通信に必要な部品 (%1) が見つかりません。").arg(QLatin1String(kMediaModuleFile));
+            done(r);
+        });
+    }
+    std::unique_ptr<QObject> FContext = std::make_unique<QObject>();
+};
+
+} // namespace
+
+const TMediaModule *MediaModule()
+{
+    // Tried once: a missing module stays missing for the run.
+    static const TMediaModule *const module = LoadModule();
+    return module;
+}
+
+std::unique_ptr<THttpClient> CreateHttpClient()
+{
+    const TMediaModule *m = MediaModule();
+    if (THttpClient *client = m && m->NewHttpClient ? m->NewHttpClient() : nullptr)
+        return std::unique_ptr<THttpClient>(client);
+    return std::make_unique<TNoHttpClient>();
+}
+
+std::unique_ptr<ISoundPlayer> CreateSoundPlayer()
+{
+    const TMediaModule *m = MediaModule();
+    return std::unique_ptr<ISoundPlayer>(m && m->NewSoundPlayer ? m->NewSoundPlayer() : nullptr);
+}
+
+std::unique_ptr<ISpeechSynthesiser> CreateEspeakSynthesiser()
+{
+    const TMediaModule *m = MediaModule();
+    return std::unique_ptr<ISpeechSynthesiser>(m && m->NewEspeakSynthesiser ? m->NewEspeakSynthesiser() : nullptr);
+}
+
+std::unique_ptr<IReadingService> CreateMecabReadingService()
+{
+    const TMediaModule *m = MediaModule();
+    return std::unique_ptr<IReadingService>(m && m->NewReadingService ? m->NewReadingService() : nullptr);
+}
+
+} // namespace veltra

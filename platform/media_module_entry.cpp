@@ -1,0 +1,12 @@
+#include "platform/media_module_parts.h"
+
+extern "C" __attribute__((visibility("default"))) const veltra::TMediaModule *VeltraMediaModule()
+{
+    static const veltra::TMediaModule module{
+        &veltra::NewQtHttpClient,
+        &veltra::NewQtSoundPlayer,
+        &veltra::NewEspeakSynthesiser,
+        &veltra::NewMecabReadingService,
+    };
+    return &module;
+}

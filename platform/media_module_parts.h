@@ -1,0 +1,13 @@
+// Inside the media module: the makers its entry point hands out.
+#pragma once
+
+#include "platform/media_module.h"
+
+namespace veltra {
+
+THttpClient *NewQtHttpClient();
+ISoundPlayer *NewQtSoundPlayer();
+ISpeechSynthesiser *NewEspeakSynthesiser();
+IReadingService *NewMecabReadingService();
+
+} // namespace veltra
