@@ -2,6 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace veltra {
 namespace {
@@ -131,24 +134,94 @@ void TBevelLabel::SetColorBrend(bool b)
     }
 }
 
+namespace {
+
+bool ClockText(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(':') || c == QLatin1Char(' ');
+    });
+}
+
+} // namespace
+
+void TBevelLabel::Shape()
+{
+    const QString text = BevelText(FCaption);
+    if (FShapedFont != font())
+        FDigitFont = QRawFont();
+    FShapedCaption = FCaption;
+    FShapedFont = font();
+    // The clock's new caption each second is placed glyph by glyph from the
+    // font's advances: digits, colons and blanks neither kern nor join, and
+    // shaping them was a quarter of what the clock cost.
+    if (ClockText(text)) {
+        if (!FDigitFont.isValid()) {
+            QTextLayout sample(QStringLiteral("0123456789: "), font());
+            sample.beginLayout();
+            const QTextLine line = sample.createLine();
+            sample.endLayout();
+            const QList<QGlyphRun> runs = sample.glyphRuns();
+            if (runs.size() == 1 && !runs[0].positions().isEmpty()) {
+                FDigitFont = runs[0].rawFont();
+                FDigitBaseline = runs[0].positions().first().y();
+                FDigitAscent = line.ascent();
+            }
+        }
+        const QList<quint32> glyphs = FDigitFont.isValid() ? FDigitFont.glyphIndexesForString(text) : QList<quint32>();
+        if (!glyphs.isEmpty() && !glyphs.contains(0u)) {
+            const QList<QPointF> advances = FDigitFont.advancesForGlyphIndexes(glyphs);
+            QList<QPointF> positions;
+            qreal x = 0;
+            for (const QPointF &advance : advances) {
+                positions.append(QPointF(x, FDigitBaseline));
+                x += advance.x();
+            }
+            QGlyphRun run;
+            run.setRawFont(FDigitFont);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            FGlyphs = {run};
+            FGlyphsAscent = FDigitAscent;
+            FTextWidth = qRound(x);
+            return;
+        }
+    }
+    QTextLayout layout(text, font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    FGlyphs = layout.glyphRuns();
+    FGlyphsAscent = line.isValid() ? line.ascent() : 0;
+    FTextWidth = line.isValid() ? qRound(line.horizontalAdvance()) : 0;
+}
+
 void TBevelLabel::AdjustToCaption()
 {
+    Shape();
     const QFontMetrics fm(font());
     // The relief reaches BevelWidth pixels past the text; leave room for it.
-    resize(fm.horizontalAdvance(BevelText(FCaption)) + FBevelWidth, fm.height() + FBevelWidth);
+    resize(FTextWidth + FBevelWidth, fm.height() + FBevelWidth);
 }
 
 void TBevelLabel::paintEvent(QPaintEvent *)
 {
+    // A font set on the widget directly is seen here.
+    if (FShapedCaption != FCaption || FShapedFont != font())
+        Shape();
     QPainter p(this);
-    p.setFont(font());
-    const int baseline = QFontMetrics(font()).ascent();
-    const QString text = BevelText(FCaption);
+    // The runs were laid out with the line's top at 0; the text stands on
+    // the font's own baseline, as drawn text does.
+    const qreal top = QFontMetrics(font()).ascent() - FGlyphsAscent;
+    const auto drawAt = [&](qreal dx, qreal dy) {
+        for (const QGlyphRun &run : FGlyphs)
+            p.drawGlyphRun(QPointF(dx, top + dy), run);
+    };
     if (!isEnabled()) {
         p.setPen(Qt::white);
-        p.drawText(0, baseline, text);
+        drawAt(0, 0);
         p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-        p.drawText(-1, baseline - 1, text);
+        drawAt(-1, -1);
         return;
     }
     const TColor c = FromQColor(FFontColor);
@@ -156,10 +229,10 @@ void TBevelLabel::paintEvent(QPaintEvent *)
     const TColor highlight = FColorBrend ? MixColor(c, FHighLight) : FHighLight;
     for (const TBevelLayer &layer : BevelLayers(FBevelType, FBevelWidth)) {
         p.setPen(ToQColor(layer.Shadow ? shadow : highlight));
-        p.drawText(layer.Dx, baseline + layer.Dy, text);
+        drawAt(layer.Dx, layer.Dy);
     }
     p.setPen(FFontColor);
-    p.drawText(0, baseline, text);
+    drawAt(0, 0);
 }
 
 void TBevelLabel::mousePressEvent(QMouseEvent *event)

@@ -5,6 +5,9 @@
 #include "calendar_window/color_math.h"
 
 #include <QColor>
+#include <QGlyphRun>
+#include <QList>
+#include <QRawFont>
 #include <QWidget>
 
 namespace veltra {
@@ -58,7 +61,21 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // The caption shaped once per caption and font: the clock gets a new
+    // caption every second and paints it in several layers.
+    void Shape();
+
     QString FCaption;
+    QList<QGlyphRun> FGlyphs;
+    QString FShapedCaption;
+    QFont FShapedFont;
+    // The digits, the colon and the blank in the current font, and their
+    // baseline, for captions made of nothing else.
+    QRawFont FDigitFont;
+    qreal FDigitBaseline = 0;
+    qreal FDigitAscent = 0;
+    qreal FGlyphsAscent = 0;
+    int FTextWidth = 0;
     QColor FFontColor{0, 128, 128};
     TColor FHighLight = 0xFFFFFF;
     TColor FShadow = 0;

@@ -288,6 +288,10 @@ const std::vector<TNativeWindow> &TX11WindowStack::Order()
         return FOrder;
     FOrderKnown = true;
     FOrder.clear();
+    FOwn.clear();
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (w->handle())
+            FOwn.insert(static_cast<TNativeWindow>(w->winId()));
     Display *dpy = XDisplay();
     const Window root = DefaultRootWindow(dpy);
     Atom type = None;
@@ -318,12 +322,9 @@ void TX11WindowStack::StackBelow(TNativeWindow window, TNativeWindow sibling)
         return;
     // Asking again when the order is already right costs the window manager
     // and the compositor a repaint each time.
-    QSet<TNativeWindow> own;
-    for (QWindow *w : QGuiApplication::topLevelWindows())
-        if (w->handle())
-            own.insert(static_cast<TNativeWindow>(w->winId()));
+    const std::vector<TNativeWindow> &order = Order();
     const std::pair<TNativeWindow, TNativeWindow> pair{window, sibling};
-    if (StackedBeneath(Order(), window, sibling, [&](TNativeWindow w) { return own.contains(w); })) {
+    if (StackedBeneath(order, window, sibling, [this](TNativeWindow w) { return FOwn.count(w) > 0; })) {
         FAsked.erase(pair);
         return;
     }

@@ -68,6 +68,9 @@ private:
 
     std::unique_ptr<TWatcher> FWatcher;
     std::vector<TNativeWindow> FOrder; // bottom to top
+    // This program's own top-level windows when the order was read: a new
+    // window is mapped, which makes the order stale too.
+    std::set<TNativeWindow> FOwn;
     bool FOrderKnown = false;
 };
 

@@ -239,6 +239,32 @@ private slots:
         QCOMPARE(CountNear(disabled, disabled.rect(), teal, 4), 0);
     }
 
+    // The clock's captions are placed without shaping; they must land where
+    // shaped text does, and other captions still go through shaping.
+    void bevelLabelClockTextLooksLikeDrawnText()
+    {
+        TBevelLabel label;
+        label.SetBevelType(btNone);
+        label.SetFontColor(Qt::black);
+        for (const QString &caption : {QStringLiteral("12:34:56 "), QStringLiteral("9:07:00 "),
+                                       QStringLiteral("2026年12月")}) {
+            label.SetCaption(caption);
+            const QFontMetrics fm(label.font());
+            QCOMPARE(label.width(), fm.horizontalAdvance(caption) + label.BevelWidth());
+            QImage shown(label.size(), QImage::Format_RGB32);
+            shown.fill(Qt::white);
+            label.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage drawn(label.size(), QImage::Format_RGB32);
+            drawn.fill(Qt::white);
+            QPainter p(&drawn);
+            p.setFont(label.font());
+            p.setPen(Qt::black);
+            p.drawText(0, fm.ascent(), caption);
+            p.end();
+            QCOMPARE(shown, drawn);
+        }
+    }
+
     // The names of a crowded day, each whole and within the cell, at the
     // default size and in a low window.
     void namesFitWhole()
