@@ -4,6 +4,7 @@
 #include "calendar_window/window_layout.h"
 #include "platform/x11_compositor.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QIntValidator>
@@ -295,7 +296,11 @@ void TplCalendarForm::LayoutHeaderControls()
     BtnAfterMonth->setGeometry(side + 2, 0, side, side);
     PanelBeforeAfter->setGeometry(2, (headerHeight - side) / 2, 2 * side + 2, side);
 
-    QFont fieldFont = f;
+    // The boxes only ever hold digits: the desktop's own face, which the
+    // program's other text loads anyway, spares a second weight of the
+    // large CJK face (about 2 MiB held by every running calendar).
+    QFont fieldFont = QApplication::font();
+    fieldFont.setPixelSize(f.pixelSize());
     fieldFont.setBold(false);
     const QFontMetrics ffm(fieldFont);
     for (QLineEdit *e : {LEYear, LEMonth})
