@@ -47,6 +47,7 @@ for f in /usr/bin/Veltra /usr/bin/veltra /usr/bin/hoshimi /usr/bin/veltra-cal /u
          /usr/share/man/man1/hoshimi.1 /usr/share/man/man1/veltra-cal.1; do
   grep -qx "$f" <<<"$files" || fail "$f is not in the package"
 done
+grep -q '/veltra/libveltra-media\.so$' <<<"$files" || fail "the media module is not in the package"
 [ "$(readlink /usr/bin/veltra)" = Veltra ] || fail "/usr/bin/veltra does not point to Veltra"
 # Found through the system's library search path, not only the programs' own.
 grep -q 'libhoshimi.so.1 ' <<<"$(ldconfig -p)" || fail "libhoshimi.so.1 is not known to the dynamic linker"
@@ -108,6 +109,10 @@ start_and_see_window() { # description, command...
 # shellcheck disable=SC2086
 start_and_see_window launcher $exec_line
 start_and_see_window terminal veltra
+
+echo "== the forecast, through the media module the program loads from the package"
+python3 "$here/tests/e2e/e2e_weather.py" --program /usr/bin/Veltra --out "$scratch/e2e-weather" \
+  || fail "the installed program did not fetch the forecast"
 
 echo "== apt purge"
 remove_package
