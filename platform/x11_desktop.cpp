@@ -2,7 +2,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
-#include <QSet>
 #include <QWidget>
 #include <QWindow>
 
