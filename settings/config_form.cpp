@@ -1,5 +1,6 @@
 #include "settings/config_form.h"
 #include "settings/config_dialog_ui.h"
+#include "settings/options_tab.h"
 #include "settings/config_rules.h"
 
 #include "app/main_form.h"
@@ -325,27 +326,10 @@ void TVeltraConfigForm::BtnOKClick()
         raise();
         activateWindow();
     }
-    std::vector<int> months;
-    for (int n = 1; n <= CalendarCount; ++n)
-        months.push_back(CalForm[n] ? CalForm[n]->Calendar->Month() : 0);
-    const TDateTime today = FMainForm->Today();
-    FMainForm->TodayCalendarNo = TodayCalendarNoFor(months, today);
+    UpdateTodayCalendarNo();
     if (FMainForm->SubMenuCalendarCount[count])
         FMainForm->SubMenuCalendarCount[count]->setChecked(true);
-    try {
-        TIniFile ini(ConfigIniFile().toStdString());
-        ini.BeginUpdate();
-        ini.WriteInteger("Calendar", "Count", count);
-        ini.WriteInteger("Calendar", "ShowMonth", RadioGroupShowMonth);
-        TDateTime month = 0;
-        if (!TryEncodeDate(FieldToInt(LECalendarYear.toStdString()), FieldToInt(LECalendarMonth.toStdString()), 1,
-                           month))
-            month = today;
-        ini.WriteDate("Calendar", "Month", month);
-        ini.EndUpdate();
-    } catch (const std::exception &e) {
-        FMainForm->ReportWriteError(e);
-    }
+    WriteShownMonths(count);
     if (Ui)
         Ui->LoadFromFields();
     if (ticking || !FMainForm->IsStart())
@@ -426,18 +410,31 @@ void TVeltraConfigForm::ChangeCalendarMonth()
         LECalendarYear = QString::number(first->Calendar->Year());
         LECalendarMonth = QString::number(first->Calendar->Month());
     }
+    UpdateTodayCalendarNo();
+    WriteShownMonths(0);
+}
+
+void TVeltraConfigForm::UpdateTodayCalendarNo()
+{
     std::vector<int> months;
     for (int n = 1; n <= CalendarCount; ++n)
         months.push_back(CalForm[n] ? CalForm[n]->Calendar->Month() : 0);
-    FMainForm->TodayCalendarNo = TodayCalendarNoFor(months, today);
+    FMainForm->TodayCalendarNo = TodayCalendarNoFor(months, FMainForm->Today());
+}
+
+void TVeltraConfigForm::WriteShownMonths(int count)
+{
     try {
         TIniFile ini(ConfigIniFile().toStdString());
         ini.BeginUpdate();
+        if (count > 0)
+            ini.WriteInteger("Calendar", "Count", count);
         ini.WriteInteger("Calendar", "ShowMonth", RadioGroupShowMonth);
+        // A month the fields cannot name is stored as today's.
         TDateTime month = 0;
         if (!TryEncodeDate(FieldToInt(LECalendarYear.toStdString()), FieldToInt(LECalendarMonth.toStdString()), 1,
                            month))
-            month = today;
+            month = FMainForm->Today();
         ini.WriteDate("Calendar", "Month", month);
         ini.EndUpdate();
     } catch (const std::exception &e) {
@@ -599,6 +596,13 @@ void TVeltraConfigForm::OpenDialog()
     show();
     raise();
     activateWindow();
+}
+
+void TVeltraConfigForm::ShowWeatherCaption(const QString &caption)
+{
+    LblWeatherCaption = caption;
+    if (Ui)
+        Ui->Options->LblWeather->setText(caption);
 }
 
 TConfigDialogUi &TVeltraConfigForm::DialogUi()

@@ -107,6 +107,7 @@ public:
     bool CheckBoxAlarm = true;
     // The caption over the weather address: the forecast's place once known.
     QString LblWeatherCaption = QStringLiteral("天気予報URL:");
+    void ShowWeatherCaption(const QString &caption);
     int ComboBoxAlarmTime = 5;
     bool CheckBoxScheduleTenmetu = true;
     int ComboBoxScheduleTenmetuTime = 60;
@@ -144,6 +145,11 @@ private:
     void ReadWeatherURL(const TIniFile &ini);
     void CreateCalendarForm(int n, int createdInPass, bool hasIni, const TIniFile *ini);
     void ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide);
+    // Which window shows today's month, after the months moved.
+    void UpdateTodayCalendarNo();
+    // "ShowMonth" and "Month" as the months fields hold them, and "Count"
+    // when `count` is above 0.
+    void WriteShownMonths(int count);
 
     TVeltraMainForm *FMainForm;
     bool FIniExistedAtStart = false;

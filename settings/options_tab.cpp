@@ -131,8 +131,6 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     page->addSpacing(6);
 
     LblWeather = new QLabel(QStringLiteral("天気予報URL:"), this);
-    // The forecast finds it by name to show the place of the page.
-    LblWeather->setObjectName(QStringLiteral("LblWeather"));
     page->addWidget(LblWeather);
     LEWeatherURL = new TUrlDropEdit(this);
     LEWeatherURL->setAcceptDrops(true);
@@ -186,8 +184,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         F.LEWeatherURL = text;
         if (F.MainForm()->IsStart())
             return;
-        F.LblWeatherCaption = QStringLiteral("天気予報URL:");
-        LblWeather->setText(F.LblWeatherCaption);
+        F.ShowWeatherCaption(QStringLiteral("天気予報URL:"));
         F.WeatherURLChanged = true;
     });
     LblWeatherURL->OnClick = [this] { F.LblWeatherURLClick(); };

@@ -5,7 +5,6 @@
 #include "schedules/schedule_store.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -76,11 +75,7 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     configForm.GetWeather = [forecast] { forecast->GetWeather(); };
     // The settings dialog names the forecast's place under its address field.
     QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, &configForm,
-                     [&configForm](const QString &caption) {
-                         configForm.LblWeatherCaption = caption;
-                         if (auto *label = configForm.findChild<QLabel *>(QStringLiteral("LblWeather")))
-                             label->setText(caption);
-                     });
+                     &TVeltraConfigForm::ShowWeatherCaption);
 
     ws->Speech = std::make_unique<TSpeech>(mainForm.Folda, mainForm.DataFolda, show);
     TSpeech *speech = ws->Speech.get();
