@@ -26,13 +26,12 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from crash_common import (START_TIMEOUT, STORED_LOOKS, Check, CheckIniText, Failure, FindHeader,  # noqa: E402
-                          GridRect, LogTail, MonthWindows, ReadIni, SaveModel, Say, TempFiles, VeltraRun,
-                          WaitFor, XSession)
+                          GridRect, LogTail, MonthWindows, ReadIni, RunInSession, SaveModel, Say, TempFiles,
+                          VeltraRun, WaitFor)
 
 
 class Program:
@@ -189,27 +188,7 @@ def main():
     if args.seed is None:
         args.seed = random.randrange(1 << 30)
     Say(f"seed {args.seed}")
-    args.out = os.path.abspath(args.out)
-    # The program starts in its home folder.
-    args.program, args.save_stream = os.path.abspath(args.program), os.path.abspath(args.save_stream)
-    args.write_fault = args.write_fault and os.path.abspath(args.write_fault)
-    log_dir = os.path.join(args.out, "logs")
-    os.makedirs(log_dir, exist_ok=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
-    session = XSession(log_dir=log_dir)
-    try:
-        session.start()
-        RunChecks(session, args)
-    except Failure as err:
-        Say(f"FAILED (seed {args.seed}): {err}")
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        return 1
-    finally:
-        session.close()
-    return 0
+    return RunInSession(args, RunChecks, f" (seed {args.seed})")
 
 
 if __name__ == "__main__":

@@ -17,12 +17,11 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from crash_common import (START_TIMEOUT, Check, Failure, LogTail, SaveModel, Say, TempFiles,  # noqa: E402
-                          VeltraRun, WaitFor, XSession)
+from crash_common import (START_TIMEOUT, Check, Failure, LogTail, RunInSession, SaveModel, Say, TempFiles,  # noqa: E402
+                          VeltraRun, WaitFor)
 from kill_test import Program  # noqa: E402
 
 FAULTS = (("enospc", "No space left on device"), ("erofs", "Read-only file system"))
@@ -126,27 +125,7 @@ def main():
     parser.add_argument("--write-fault", required=True, help="the preloaded fault library")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
-    args.out = os.path.abspath(args.out)
-    # The program starts in its home folder.
-    args.program, args.save_stream = os.path.abspath(args.program), os.path.abspath(args.save_stream)
-    args.write_fault = args.write_fault and os.path.abspath(args.write_fault)
-    log_dir = os.path.join(args.out, "logs")
-    os.makedirs(log_dir, exist_ok=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
-    session = XSession(log_dir=log_dir)
-    try:
-        session.start()
-        RunChecks(session, args)
-    except Failure as err:
-        Say(f"FAILED: {err}")
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        return 1
-    finally:
-        session.close()
-    return 0
+    return RunInSession(args, RunChecks)
 
 
 if __name__ == "__main__":
