@@ -1,8 +1,12 @@
 // The forecast page comes from a web site: any body, in any encoding and of
 // any length, parses without a crash, and what the parser keeps stays within
-// the ten days it knows.
+// the ten days it knows and the lengths it allows. Lengths are counted in
+// characters: a byte that is not UTF-8 becomes U+FFFD, three bytes, so a text
+// can hold more bytes than the page had.
 #include "fuzz_check.h"
+#include "settings/cp932.h"
 #include "weather_speech/weather_page.h"
+#include "weather_speech/wide_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(page.HasLines);
-    for (const auto &text : page.Texts)
-        FUZZ_CHECK(text.size() <= body.size());
-    for (const auto &address : page.IconAddresses)
-        FUZZ_CHECK(address.size() <= body.size());
+    // Words of up to 100 characters, " ", two temperatures of up to 10 and
+    // their "°C/" and "°C".
+    constexpr std::size_t kLongestText = 100 + 1 + 10 + 3 + 10 + 2;
+    // An address of up to 100 characters and its ".png".
+    constexpr std::size_t kLongestAddress = 100 + 4;
+    for (const auto &text : page.Texts) {
+        FUZZ_CHECK(IsValidUtf8(text));
+        FUZZ_CHECK(Utf8ToWide(text).size() <= kLongestText);
+    }
+    for (const auto &address : page.IconAddresses) {
+        FUZZ_CHECK(IsValidUtf8(address));
+        FUZZ_CHECK(Utf8ToWide(address).size() <= kLongestAddress);
+    }
     return 0;
 }

@@ -126,6 +126,24 @@ TEST(WeatherPage, TextsOutsideTheirWindowsAreLeftOut)
     EXPECT_EQ(page.IconAddresses[4], "/small/200.png");
 }
 
+TEST(WeatherPage, BytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    // From the fuzzer: the words of a day in bytes that are not UTF-8. Each
+    // bad byte is one U+FFFD of three bytes, so the text outgrows the page.
+    std::string body = Page("full.html");
+    const std::string bad = "\xe9" + std::string(120, '\xf6');
+    body = Replaced(body, "<p class=\"weather-telop\">晴のち曇</p>", "<p class=\"weather-telop\">" + bad.substr(0, 90) + "</p>");
+    body = Replaced(body, "<p class=\"weather-telop\">雨</p>", "<p class=\"weather-telop\">" + bad + "</p>");
+    const TWeatherPage page = ParseWeatherPage(body, k5March);
+    ASSERT_TRUE(page.DateFound);
+    std::string replaced;
+    for (int i = 0; i < 90; ++i)
+        replaced += "\uFFFD";
+    EXPECT_EQ(page.Texts[0], replaced + " 25°C/15°C");
+    // Past a hundred characters the words are left out, as any long words are.
+    EXPECT_EQ(page.Texts[1], " 12°C/-2°C");
+}
+
 TEST(WeatherPage, HugeLinesAreReadWithoutTrouble)
 {
     // A page of one enormous line and one of many: both give an answer quickly.
