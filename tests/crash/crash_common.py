@@ -7,55 +7,26 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 _E2E = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e")
 sys.path.insert(0, _E2E)
-from xsession import Failure, WaitFor, XSession  # noqa: E402,F401
-from veltra_e2e import (STORED_LOOKS, BackAlpha, FindHeader, GridRect, LogTail,  # noqa: E402,F401
-                        MonthWindows, ReadIni, VeltraRun)
+from xsession import Failure, WaitFor  # noqa: E402,F401
+from veltra_e2e import (START_TIMEOUT, STORED_LOOKS, BackAlpha, Check, FindHeader, GridRect,  # noqa: E402,F401
+                        LogTail, MonthWindows, ReadIni, RunInXSession, Say, VeltraRun)
 
-START_TIMEOUT = 120
 KINDS = 4
 DAYS, YEARLY_DAYS, FONTS = 40, 8, 13
 
 
-def Say(*args):
-    print(*args, flush=True)
-
-
-def Check(cond, message):
-    if not cond:
-        raise Failure(message)
-
-
 def RunInSession(args, run_checks, failure_note=""):
-    """Makes the program paths absolute, starts a private X session, runs
-    run_checks(session, args) and reports; 0 only when every check passed.
-    The logs of every process go to --out/logs."""
+    """Makes the crash tests' program paths absolute (the program starts in its
+    home folder) and runs run_checks(session, args) in a private X session;
+    0 only when every check passed. The logs of every process go to --out/logs."""
     args.out = os.path.abspath(args.out)
-    # The program starts in its home folder.
     args.program, args.save_stream = os.path.abspath(args.program), os.path.abspath(args.save_stream)
     args.write_fault = args.write_fault and os.path.abspath(args.write_fault)
-    log_dir = os.path.join(args.out, "logs")
-    os.makedirs(log_dir, exist_ok=True)
-    # A SIGTERM (ctest giving up) still runs the clean-up below.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
-    session = XSession(log_dir=log_dir)
-    try:
-        session.start()
-        run_checks(session, args)
-    except Failure as err:
-        Say(f"FAILED{failure_note}: {err}")
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    except Exception:
-        traceback.print_exc()
-        return 1
-    finally:
-        session.close()
-    return 0
+    return RunInXSession(args, run_checks, "veltra", failure_note=failure_note)
 
 
 def TargetOf(n):

@@ -10,7 +10,6 @@ answers, and the calendar must still start and end normally.
     e2e_weather.py --program build/bin/Veltra --out build/tests/e2e
 """
 
-import argparse
 import os
 import shutil
 import subprocess
@@ -20,9 +19,9 @@ import time
 sys.dont_write_bytecode = True  # keep the source folder clean
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from veltra_e2e import (START_TIMEOUT, Check, LogTail, MonthWindows, Say, Terminate,  # noqa: E402
+from veltra_e2e import (START_TIMEOUT, Check, LogTail, MonthWindows, RunE2E, Say, Terminate,  # noqa: E402
                         TokyoToday, VeltraRun)
-from xsession import Failure, WaitFor, XSession  # noqa: E402
+from xsession import Failure, WaitFor  # noqa: E402
 
 TESTS = os.path.dirname(HERE)
 PAGE = os.path.join(TESTS, "weather_speech", "pages", "full.html")
@@ -74,6 +73,7 @@ def StartCalendar(session, run, name):
 
 
 def RunChecks(session, args):
+    Check(shutil.which("convert"), "ImageMagick's convert is missing (scripts/install-deps.sh)")
     root = os.path.join(session.tmp, "web")
     server, port = ServeForecast(root)
     try:
@@ -105,28 +105,7 @@ def RunChecks(session, args):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the Veltra executable")
-    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
-    args = parser.parse_args()
-    args.out = os.path.abspath(args.out)
-    log_dir = os.path.join(args.out, "logs-weather")
-    os.makedirs(log_dir, exist_ok=True)
-    if not shutil.which("convert"):
-        Say("FAILED: ImageMagick's convert is missing (scripts/install-deps.sh)")
-        return 1
-    session = XSession(log_dir=log_dir)
-    try:
-        session.start()
-        RunChecks(session, args)
-    except Failure as err:
-        Say(f"FAILED: {err}")
-        Say(f"logs of every process: {log_dir}")
-        return 1
-    finally:
-        session.close()
-    Say("all forecast end-to-end checks passed")
-    return 0
+    return RunE2E(__doc__, RunChecks, "weather", "all forecast end-to-end checks passed")
 
 
 if __name__ == "__main__":

@@ -606,16 +606,10 @@ def RunChecks(session, args):
     Terminate(session, again, "veltra-restart")
 
 
-def RunE2E(description, checks, name, done):
-    """Parses --program and --out, starts a private X session, runs
-    checks(session, args) and reports; the exit code is 0 only when every
-    check passed. Screenshots of a failure and the logs go under --out."""
-    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the Veltra executable")
-    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
-    args = parser.parse_args()
-    args.out = os.path.abspath(args.out)
-    args.program = os.path.abspath(args.program)
+def RunInXSession(args, checks, name, done=None, failure_note=""):
+    """Starts a private X session, runs checks(session, args) and reports; the
+    exit code is 0 only when every check passed. A screenshot of a failure and
+    the logs of every process go under args.out."""
     os.makedirs(args.out, exist_ok=True)
     log_dir = os.path.join(args.out, "logs" if name == "veltra" else f"logs-{name}")
     os.makedirs(log_dir, exist_ok=True)
@@ -628,7 +622,7 @@ def RunE2E(description, checks, name, done):
         Say(f"X server {session.display}, work area {session.work_area()}")
         checks(session, args)
     except Failure as err:
-        Say(f"FAILED: {err}")
+        Say(f"FAILED{failure_note}: {err}")
         try:
             path = os.path.join(args.out, f"{name}-failure.png")
             session.screenshot(path)
@@ -643,8 +637,21 @@ def RunE2E(description, checks, name, done):
         return 1
     finally:
         session.close()
-    Say(done)
+    if done:
+        Say(done)
     return 0
+
+
+def RunE2E(description, checks, name, done):
+    """Parses --program and --out and runs checks(session, args) in a private
+    X session (RunInXSession)."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the Veltra executable")
+    parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
+    args = parser.parse_args()
+    args.out = os.path.abspath(args.out)
+    args.program = os.path.abspath(args.program)
+    return RunInXSession(args, checks, name, done)
 
 
 def main():
