@@ -24,8 +24,8 @@ packages=(
   clang libclang-rt-14-dev
   # the Debian package (dependency list) and its install test
   dpkg-dev file desktop-file-utils
-  # scripts/lint.sh: the spelling
-  codespell
+  # scripts/lint.sh: the spelling and the layout of the C++ sources
+  codespell clang-format-14
 )
 
 missing=()
