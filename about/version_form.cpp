@@ -1,8 +1,8 @@
 #include "about/version_form.h"
 
 #include "app/main_form.h"
-#include "app/open_address.h"
-#include "calendar_window/bevel_label.h"
+#include "platform/open_address.h"
+#include "platform/bevel_label.h"
 
 #include "settings/ini_file.h"
 

@@ -4,7 +4,7 @@
 #include "app/main_form.h"
 
 #include "platform/x11_desktop.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 
 #include <QApplication>
 #include <QCursor>

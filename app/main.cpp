@@ -7,9 +7,9 @@
 #include "platform/clock.h"
 #include "platform/single_instance.h"
 #include "platform/x11_desktop.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "about/version_form.h"
-#include "weather_speech/weather_speech_setup.h"
+#include "app/weather_speech_setup.h"
 #include "schedules/schedule_windows.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 #include "app/main_form.h"
 
-#include "app/open_address.h"
+#include "platform/open_address.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
 #include "rules/almanac_lookup.h"
-#include "calendar_window/day_cell_source.h"
+#include "app/day_cell_source.h"
 #include "schedules/schedule_store.h"
 
 #include <QActionGroup>

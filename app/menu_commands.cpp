@@ -3,9 +3,9 @@
 // windows.
 #include "app/main_form.h"
 
-#include "app/open_address.h"
+#include "platform/open_address.h"
 #include "platform/program_files.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "settings/ini_file.h"
 
 #include <QFileInfo>

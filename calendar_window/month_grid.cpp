@@ -6,16 +6,6 @@
 
 namespace veltra {
 
-QColor ColorToQColor(TColor c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-TColor QColorToColor(const QColor &c)
-{
-    return MakeColor(c.red(), c.green(), c.blue());
-}
-
 TplCalendarFormCalendar::TplCalendarFormCalendar(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);

@@ -3,7 +3,7 @@
 // cell, the text line under a day number and how it breaks into lines.
 #pragma once
 
-#include "calendar_window/color_math.h"
+#include "platform/color_math.h"
 #include "platform/date_time.h"
 
 #include <array>

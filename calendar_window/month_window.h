@@ -8,7 +8,7 @@
 // back window receives the mouse there.
 #pragma once
 
-#include "calendar_window/bevel_label.h"
+#include "platform/bevel_label.h"
 #include "calendar_window/month_grid.h"
 
 #include <QPointer>

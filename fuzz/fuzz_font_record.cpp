@@ -1,7 +1,7 @@
 // The 116-byte font record: any bytes decode, and what the program writes back
 // reads as the same font.
 #include "fuzz_check.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 #include "settings/font_file.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "platform/media_module_parts.h"
 
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 
 #include <espeak-ng/speak_lib.h>
 

@@ -1,11 +1,11 @@
 #include "schedules/hint_form.h"
 
 #include "app/main_form.h"
-#include "app/open_address.h"
+#include "platform/open_address.h"
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 
 #include <QCursor>
 #include <QEvent>

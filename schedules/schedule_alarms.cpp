@@ -2,7 +2,7 @@
 
 #include "app/main_form.h"
 #include "schedules/schedule_boxes.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 #include "schedules/schedule_form.h"
 
 #include "app/main_form.h"
-#include "app/open_address.h"
-#include "calendar_window/color_math.h"
+#include "platform/open_address.h"
+#include "platform/qt_color.h"
 #include "rules/holidays.h"
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_editor_content.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -44,16 +44,6 @@ QString ToFieldText(const std::string &storeText)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
-}
-
-QColor ToQColor(int c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-int FromQColor(const QColor &c)
-{
-    return MakeColor(c.red(), c.green(), c.blue());
 }
 
 } // namespace
@@ -144,7 +134,7 @@ void TScheduleForm::SetSwatch(int colour)
 {
     FSwatch = colour;
     PanelDayBackColor->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid gray; }").arg(ToQColor(colour).name()));
+        QStringLiteral("QPushButton { background: %1; border: 1px solid gray; }").arg(ColorToQColor(colour).name()));
 }
 
 QString TScheduleForm::MemoText() const
@@ -289,7 +279,7 @@ void TScheduleForm::PanelDayBackColorClick()
     FLastPicked = *picked;
     CheckBoxDayBackColorChangedByProc = true;
     CheckBoxDayBackColor->setChecked(true);
-    SetSwatch(FromQColor(*picked));
+    SetSwatch(QColorToColor(*picked));
     BtnSaveScheduleClick();
     CheckBoxDayBackColorChangedByProc = false;
 }

@@ -1,6 +1,6 @@
 #include "schedules/schedule_store.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
 

@@ -1,6 +1,6 @@
 #include "schedules/schedule_text.h"
 
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 
 namespace veltra {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/main_form.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

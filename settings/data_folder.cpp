@@ -1,6 +1,6 @@
 #include "settings/data_folder.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <cerrno>
 #include <cstdlib>

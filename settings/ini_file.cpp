@@ -1,6 +1,6 @@
 #include "settings/ini_file.h"
 
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 
 #include <cerrno>
 #include <charconv>

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "platform/date_time.h"
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <cstdint>
 #include <optional>

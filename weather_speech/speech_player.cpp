@@ -1,6 +1,6 @@
 #include "weather_speech/speech_player.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cstdint>

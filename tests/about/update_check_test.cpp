@@ -1,7 +1,7 @@
 #include "about/update_check.h"
 
 #include "settings/ini_file.h"
-#include "../settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

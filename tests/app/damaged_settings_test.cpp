@@ -3,7 +3,7 @@
 // runs. Offscreen, in a home folder of their own.
 #include "app/main_form.h"
 #include "calendar_window/window_layout.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"

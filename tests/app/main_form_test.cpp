@@ -2,7 +2,7 @@
 // home folder of their own: first start, wheel resizing and fading, the
 // see-through toggle, and the layout stored at the end and read back.
 #include "app/main_form.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"

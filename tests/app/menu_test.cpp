@@ -1,7 +1,7 @@
 // The popup menu driven through its actions, with the controller and the
 // settings object on the offscreen platform in a home folder of their own.
 #include "app/main_form.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "settings/ini_file.h"
 #include "tests/support/fake_machine.h"
 

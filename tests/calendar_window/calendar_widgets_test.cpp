@@ -1,5 +1,5 @@
 // The grid, the bevel label and the window shape painted into images.
-#include "calendar_window/bevel_label.h"
+#include "platform/bevel_label.h"
 #include "calendar_window/month_grid.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/window_layout.h"

@@ -12,7 +12,7 @@
 // values carry N, so the dump can tell which save a target's contents are from.
 #include "platform/date_time.h"
 #include "schedules/schedule_store.h"
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"

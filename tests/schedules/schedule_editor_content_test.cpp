@@ -2,7 +2,7 @@
 
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "schedules/schedule_store.h"
 
-#include "settings/atomic_file.h"
-#include "settings/cp932.h"
+#include "platform/atomic_file.h"
+#include "platform/cp932.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <algorithm>
 #include <filesystem>

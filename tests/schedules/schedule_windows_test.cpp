@@ -8,8 +8,8 @@
 #include "schedules/schedule_store.h"
 #include "schedules/schedule_windows.h"
 #include "schedules/search_form.h"
-#include "settings/atomic_file.h"
-#include "settings/config_form.h"
+#include "platform/atomic_file.h"
+#include "settings_dialog/config_form.h"
 #include "settings/ini_file.h"
 #include "tests/support/fake_machine.h"
 

@@ -1,9 +1,9 @@
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

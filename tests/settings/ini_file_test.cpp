@@ -1,6 +1,6 @@
 #include "settings/ini_file.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // certificate made for the run), real MeCab and espeak-ng, and a stand-in
 // synthesiser library built with the tests.
 #include "about/version_form.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 #include "weather_speech/speech_player.h"
 #include "weather_speech/weather_forecast.h"
 

@@ -1,6 +1,6 @@
 #include "weather_speech/weather_page.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 

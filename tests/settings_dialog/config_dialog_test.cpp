@@ -2,14 +2,14 @@
 // in a home folder of its own: each tab, the close that writes the settings,
 // and what the next start reads back.
 #include "app/main_form.h"
-#include "settings/appearance_tab.h"
-#include "settings/color_box.h"
-#include "settings/config_dialog_ui.h"
-#include "settings/config_form.h"
+#include "settings_dialog/appearance_tab.h"
+#include "settings_dialog/color_box.h"
+#include "settings_dialog/config_dialog_ui.h"
+#include "settings_dialog/config_form.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
-#include "settings/months_tab.h"
-#include "settings/options_tab.h"
+#include "settings_dialog/months_tab.h"
+#include "settings_dialog/options_tab.h"
 #include "tests/support/fake_machine.h"
 
 #include <QButtonGroup>

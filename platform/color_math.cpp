@@ -1,4 +1,4 @@
-#include "calendar_window/color_math.h"
+#include "platform/color_math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "weather_speech/weather_speech_setup.h"
+#include "app/weather_speech_setup.h"
 
 #include "app/main_form.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "schedules/schedule_store.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
-#include "calendar_window/bevel_label.h"
+#include "platform/bevel_label.h"
+#include "platform/qt_color.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,20 +8,6 @@
 #include <algorithm>
 
 namespace veltra {
-namespace {
-
-QColor ToQColor(TColor c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-TColor FromQColor(const QColor &c)
-{
-    return MakeColor(c.red(), c.green(), c.blue());
-}
-
-} // namespace
-
 std::vector<TBevelLayer> BevelLayers(TBevelType type, int b)
 {
     std::vector<TBevelLayer> layers;
@@ -224,11 +211,11 @@ void TBevelLabel::paintEvent(QPaintEvent *)
         drawAt(-1, -1);
         return;
     }
-    const TColor c = FromQColor(FFontColor);
+    const TColor c = QColorToColor(FFontColor);
     const TColor shadow = FColorBrend ? MixColor(c, FShadow) : FShadow;
     const TColor highlight = FColorBrend ? MixColor(c, FHighLight) : FHighLight;
     for (const TBevelLayer &layer : BevelLayers(FBevelType, FBevelWidth)) {
-        p.setPen(ToQColor(layer.Shadow ? shadow : highlight));
+        p.setPen(ColorToQColor(layer.Shadow ? shadow : highlight));
         drawAt(layer.Dx, layer.Dy);
     }
     p.setPen(FFontColor);

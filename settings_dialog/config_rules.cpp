@@ -1,4 +1,4 @@
-#include "settings/config_rules.h"
+#include "settings_dialog/config_rules.h"
 
 #include "settings/ini_file.h"
 

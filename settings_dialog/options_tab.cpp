@@ -1,9 +1,9 @@
-#include "settings/options_tab.h"
+#include "settings_dialog/options_tab.h"
 
 #include "app/main_form.h"
 #include "schedules/schedule_alarms.h"
-#include "settings/config_form.h"
-#include "settings/config_rules.h"
+#include "settings_dialog/config_form.h"
+#include "settings_dialog/config_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // also one that is not in the list.
 #pragma once
 
-#include "calendar_window/color_math.h"
+#include "platform/color_math.h"
 
 #include <QComboBox>
 

@@ -1,10 +1,10 @@
-#include "settings/config_dialog_ui.h"
+#include "settings_dialog/config_dialog_ui.h"
 
 #include "app/main_form.h"
-#include "settings/appearance_tab.h"
-#include "settings/config_form.h"
-#include "settings/months_tab.h"
-#include "settings/options_tab.h"
+#include "settings_dialog/appearance_tab.h"
+#include "settings_dialog/config_form.h"
+#include "settings_dialog/months_tab.h"
+#include "settings_dialog/options_tab.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // the desktop as they change.
 #pragma once
 
-#include "calendar_window/color_math.h"
+#include "platform/color_math.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "settings/appearance_tab.h"
+#include "settings_dialog/appearance_tab.h"
 
 #include "app/main_form.h"
-#include "settings/color_box.h"
-#include "settings/config_form.h"
-#include "settings/config_rules.h"
+#include "settings_dialog/color_box.h"
+#include "settings_dialog/config_form.h"
+#include "settings_dialog/config_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "settings/color_box.h"
+#include "settings_dialog/color_box.h"
 
 #include "calendar_window/month_grid.h"
 

@@ -1,7 +1,7 @@
-#include "settings/config_form.h"
-#include "settings/config_dialog_ui.h"
-#include "settings/options_tab.h"
-#include "settings/config_rules.h"
+#include "settings_dialog/config_form.h"
+#include "settings_dialog/config_dialog_ui.h"
+#include "settings_dialog/options_tab.h"
+#include "settings_dialog/config_rules.h"
 
 #include "app/main_form.h"
 #include "app/popup_menu.h"

@@ -2,7 +2,7 @@
 // highlight and a shadow colour a pixel or two off, then the text itself.
 #pragma once
 
-#include "calendar_window/color_math.h"
+#include "platform/color_math.h"
 
 #include <QColor>
 #include <QGlyphRun>

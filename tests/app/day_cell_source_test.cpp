@@ -1,4 +1,4 @@
-#include "calendar_window/day_cell_source.h"
+#include "app/day_cell_source.h"
 
 #include "schedules/schedule_store.h"
 

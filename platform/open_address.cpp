@@ -1,4 +1,4 @@
-#include "app/open_address.h"
+#include "platform/open_address.h"
 
 #include "platform/web_address.h"
 

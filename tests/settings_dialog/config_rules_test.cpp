@@ -1,6 +1,6 @@
-#include "settings/config_rules.h"
+#include "settings_dialog/config_rules.h"
 #include "settings/ini_file.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

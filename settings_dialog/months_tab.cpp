@@ -1,9 +1,9 @@
-#include "settings/months_tab.h"
+#include "settings_dialog/months_tab.h"
 
 #include "app/main_form.h"
 #include "rules/notation.h"
-#include "settings/config_form.h"
-#include "settings/config_rules.h"
+#include "settings_dialog/config_form.h"
+#include "settings_dialog/config_rules.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
