@@ -158,7 +158,6 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     BtnGo = SmallButton(QStringLiteral("GO"), PanelGo, Qt::black);
 
     Calendar = new TplCalendarFormCalendar(this);
-    FplCalendar = Calendar;
     Calendar->FCalForm = this;
     Calendar->CalNo = calNo;
     Calendar->SetHost(host);

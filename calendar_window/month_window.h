@@ -78,7 +78,6 @@ public:
     int Tag = 0;
     THeaderPanel *Panel = nullptr;
     TplCalendarFormCalendar *Calendar = nullptr;
-    TplCalendarFormCalendar *FplCalendar = nullptr;
     TBevelLabel *BevelLabel1 = nullptr;
     TBevelLabel *BevelLblTime = nullptr;
     QWidget *PanelBeforeAfter = nullptr;

@@ -100,11 +100,6 @@ TRect FirstStartPlacement(const TRect &workArea, int c)
     return {workArea.Right() - 500, workArea.Bottom() - 500 - 10 * c, 500, 500};
 }
 
-TRect AfterStartPlacement(const TRect &primaryScreen, int c)
-{
-    return {primaryScreen.Left + 50 + 10 * c, primaryScreen.Top + 50 + 10 * c, 300, 300};
-}
-
 TRect StoredPlacementDefault(int screenWidth, int c)
 {
     return {screenWidth - 300, 300 * c, 300, 300};

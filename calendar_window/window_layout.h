@@ -53,7 +53,6 @@ TRect ClampToWorkArea(TRect window, const TRect &workArea);
 
 // Where set-up puts window n (c counts the windows created in this pass).
 TRect FirstStartPlacement(const TRect &workArea, int c);
-TRect AfterStartPlacement(const TRect &primaryScreen, int c);
 TRect StoredPlacementDefault(int screenWidth, int c);
 // A stored position whose top-left corner lies outside the desktop (all
 // monitors) goes to the desktop's top-left corner, keeping its size.

@@ -81,22 +81,6 @@ void TBevelLabel::SetLabelFont(const QFont &f)
     update();
 }
 
-void TBevelLabel::SetHighLightColor(TColor c)
-{
-    if (c != FHighLight) {
-        FHighLight = c;
-        update();
-    }
-}
-
-void TBevelLabel::SetShadowColor(TColor c)
-{
-    if (c != FShadow) {
-        FShadow = c;
-        update();
-    }
-}
-
 void TBevelLabel::SetBevelType(TBevelType t)
 {
     if (t != FBevelType) {
@@ -111,14 +95,6 @@ void TBevelLabel::SetBevelWidth(int w)
         return;
     FBevelWidth = w == 0 ? 1 : w;
     update();
-}
-
-void TBevelLabel::SetColorBrend(bool b)
-{
-    if (b != FColorBrend) {
-        FColorBrend = b;
-        update();
-    }
 }
 
 namespace {
@@ -212,8 +188,9 @@ void TBevelLabel::paintEvent(QPaintEvent *)
         return;
     }
     const TColor c = QColorToColor(FFontColor);
-    const TColor shadow = FColorBrend ? MixColor(c, FShadow) : FShadow;
-    const TColor highlight = FColorBrend ? MixColor(c, FHighLight) : FHighLight;
+    // The relief is the caption's colour blended half-way to black and to white.
+    const TColor shadow = MixColor(c, 0x000000);
+    const TColor highlight = MixColor(c, 0xFFFFFF);
     for (const TBevelLayer &layer : BevelLayers(FBevelType, FBevelWidth)) {
         p.setPen(ColorToQColor(layer.Shadow ? shadow : highlight));
         drawAt(layer.Dx, layer.Dy);

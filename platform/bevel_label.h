@@ -37,16 +37,10 @@ public:
     void SetFontColor(const QColor &color);
     void SetLabelFont(const QFont &font);
 
-    TColor HighLightColor() const { return FHighLight; }
-    void SetHighLightColor(TColor c);
-    TColor ShadowColor() const { return FShadow; }
-    void SetShadowColor(TColor c);
     TBevelType BevelType() const { return FBevelType; }
     void SetBevelType(TBevelType t);
     int BevelWidth() const { return FBevelWidth; }
     void SetBevelWidth(int w);
-    bool ColorBrend() const { return FColorBrend; }
-    void SetColorBrend(bool b);
 
     // Sizes the label to its caption, as an auto-sized label does.
     void AdjustToCaption();
@@ -77,11 +71,8 @@ private:
     qreal FGlyphsAscent = 0;
     int FTextWidth = 0;
     QColor FFontColor{0, 128, 128};
-    TColor FHighLight = 0xFFFFFF;
-    TColor FShadow = 0;
     TBevelType FBevelType = btRightBottom;
     int FBevelWidth = 2;
-    bool FColorBrend = true;
 };
 
 } // namespace veltra

@@ -2,6 +2,8 @@
 // program: old settings, schedule texts and font names were written in it.
 #pragma once
 
+#include "platform/utf8.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,11 +20,5 @@ std::string Cp932ToUtf8Lossy(std::string_view cp932);
 // page 932 cannot give back unchanged (emoji, many accented letters, rare
 // kanji, and the few characters that would come back as a look-alike).
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
-
-// True when the text is well-formed UTF-8 (no overlongs, no surrogates).
-bool IsValidUtf8(std::string_view text);
-
-// Invalid sequences become U+FFFD.
-std::string SanitizeUtf8(std::string_view text);
 
 } // namespace veltra

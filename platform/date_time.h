@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <cstdint>
 
 namespace veltra {
@@ -84,5 +86,16 @@ inline int DayOfWeek(TDateTime date)
 inline int YearOf(TDateTime date) { int y, m, d; DecodeDate(date, y, m, d); return y; }
 inline int MonthOf(TDateTime date) { int y, m, d; DecodeDate(date, y, m, d); return m; }
 inline int DayOf(TDateTime date) { int y, m, d; DecodeDate(date, y, m, d); return d; }
+
+// Four-digit year, two-digit month and day: 2019/05/01, as the settings file
+// stores a date and as captions and search hits show one.
+inline std::string SlashDate(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
+    return buf;
+}
 
 } // namespace veltra

@@ -39,7 +39,4 @@ TEditorContent ScheduleEditorContent(const TScheduleStore &store, TDateTime d, b
 // the yearly text (shown above it) taken out again, then trimmed.
 std::string DatedTextToSave(const TScheduleStore &store, TDateTime d, std::string_view editorText);
 
-// "2019/03/05", the date form of the settings file and of the search.
-std::string SlashDate(TDateTime d);
-
 } // namespace veltra

@@ -1,4 +1,5 @@
 #include "settings/ini_file.h"
+#include "platform/utf8.h"
 
 #include "platform/cp932.h"
 
@@ -145,15 +146,6 @@ std::optional<TDateTime> ParseIniDate(std::string_view text)
     if (!TryEncodeDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), out))
         return std::nullopt;
     return out;
-}
-
-std::string FormatIniDate(TDateTime date)
-{
-    int y, m, d;
-    DecodeDate(date, y, m, d);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
-    return buf;
 }
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) { Reload(); }
@@ -391,7 +383,7 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 
 void TIniFile::WriteDate(std::string_view section, std::string_view key, TDateTime value)
 {
-    WriteString(section, key, FormatIniDate(value));
+    WriteString(section, key, SlashDate(value));
 }
 
 void TIniFile::WriteColor(std::string_view section, std::string_view key, std::int32_t value)
@@ -504,11 +496,7 @@ void TIniFile::Save()
 
 std::string FoldIniName(std::string_view name)
 {
-    std::string out(name);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return AsciiLower(name);
 }
 
 } // namespace veltra

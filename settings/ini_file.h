@@ -42,8 +42,6 @@ std::string FoldIniName(std::string_view name);
 // yyyy/mm/dd, also with one-digit month or day; nullopt for anything else,
 // including impossible dates such as 2019/02/30.
 std::optional<TDateTime> ParseIniDate(std::string_view text);
-// Four-digit year, two-digit month and day: 2019/05/01.
-std::string FormatIniDate(TDateTime date);
 
 class TIniFile {
 public:

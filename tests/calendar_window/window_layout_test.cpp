@@ -84,7 +84,6 @@ TEST(WindowLayout, Placement)
 {
     EXPECT_EQ(FirstStartPlacement({0, 0, 1280, 760}, 0), (TRect{780, 260, 500, 500}));
     EXPECT_EQ(FirstStartPlacement({0, 0, 1280, 760}, 2), (TRect{780, 240, 500, 500}));
-    EXPECT_EQ(AfterStartPlacement({0, 0, 1280, 800}, 1), (TRect{60, 60, 300, 300}));
     EXPECT_EQ(StoredPlacementDefault(1280, 2), (TRect{980, 600, 300, 300}));
     const TRect desktop{0, 0, 2560, 1024};
     EXPECT_EQ(KeepOnDesktop({-400, 300, 300, 300}, desktop), (TRect{0, 0, 300, 300}));

@@ -166,8 +166,8 @@ TEST(IniValues, Dates)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseIniDate(c.Text), c.Value) << '"' << c.Text << '"';
-    EXPECT_EQ(FormatIniDate(EncodeDate(2019, 3, 5)), "2019/03/05");
-    EXPECT_EQ(FormatIniDate(EncodeDate(987, 12, 31)), "0987/12/31");
+    EXPECT_EQ(SlashDate(EncodeDate(2019, 3, 5)), "2019/03/05");
+    EXPECT_EQ(SlashDate(EncodeDate(987, 12, 31)), "0987/12/31");
 }
 
 TEST_F(IniFileTest, TextCodePage932CannotHoldTurnsTheFileIntoUtf8)
