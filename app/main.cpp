@@ -10,7 +10,7 @@
 #include "settings_dialog/config_form.h"
 #include "about/version_form.h"
 #include "app/weather_speech_setup.h"
-#include "schedules/schedule_windows.h"
+#include "app/schedule_host.h"
 
 #include <QApplication>
 #include <QFont>
@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     veltra::TVersionWindow versionWindow(mainForm);
     // The first forecast is asked for here, at the end of the start-up.
     const auto weatherSpeech = veltra::SetUpWeatherAndSpeech(mainForm, configForm);
-    veltra::TScheduleWindows scheduleWindows(mainForm);
+    veltra::TWiredScheduleWindows scheduleWindows(mainForm);
     if (veltra::TSignalWatcher::Requested())
         mainForm.Close();
 

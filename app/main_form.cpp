@@ -117,7 +117,7 @@ void TVeltraMainForm::FormCreate()
             QMetaObject::invokeMethod(this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
         }
         TIniFile file(ini.toStdString());
-        LoadScheduleStore(*ScheduleStore, file, Today(), TodayScheduleSL, TomorrowScheduleSL);
+        ScheduleStore->Load(file);
         TodayCalendarNo = file.ReadInteger("Calendar", "TodayCalendarNo", 0);
         ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
         MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
@@ -312,12 +312,9 @@ void TVeltraMainForm::Timer1Timer()
         // Today's mark leaves one cell and lands on another.
         RepaintOneDayCalendar(yesterday);
         RepaintOneDayCalendar(today);
-        DayScheduleRefreshStep(today);
     }
     if (Windows.AlarmTick)
         Windows.AlarmTick();
-    else
-        BlinkStep();
     MonthRollover(today);
     if (!FTrayWatched)
         TrayAreaChanged();
@@ -327,19 +324,6 @@ void TVeltraMainForm::Timer1Timer()
         ConfigForm->CalForm[ShowTimeCalendarNo])
         ConfigForm->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
     RestackBackWindows();
-}
-
-void TVeltraMainForm::BlinkStep()
-{
-    if (!IsScheduleTenmetuDoing)
-        return;
-    IsTenmetuColor = !IsTenmetuColor;
-    RepaintOneDayCalendar(TenmetuDay);
-    if (Clock.Now() > TenmetuEndTime) {
-        IsScheduleTenmetuDoing = false;
-        IsTenmetuColor = false;
-        RepaintOneDayCalendar(TenmetuDay);
-    }
 }
 
 void TVeltraMainForm::MonthRollover(TDateTime today)
@@ -411,11 +395,10 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
     return FSekki.Get(d);
 }
 
-void TVeltraMainForm::GetDayInfo(TDateTime d, std::string &sekki, std::string &rokuyo, std::string &weather,
-                                 std::string &holiday)
+TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
 {
     const std::string url = ConfigForm ? ConfigForm->LEWeatherURL.toStdString() : std::string();
-    veltra::GetDayInfo(d, url, WeatherData, sekki, rokuyo, weather, holiday, BalloonHintImageIndex);
+    return veltra::GetDayInfo(d, url, WeatherData);
 }
 
 QString TVeltraMainForm::TimeText() const
@@ -456,8 +439,8 @@ TDateTime TVeltraMainForm::Today() const
 
 bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 {
-    inverted = IsTenmetuColor;
-    return IsScheduleTenmetuDoing && date == TenmetuDay;
+    inverted = false;
+    return Windows.IsBlinkDay && Windows.IsBlinkDay(date, inverted);
 }
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
@@ -466,14 +449,6 @@ TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
         return DayCellFromStore(*ScheduleStore, date);
     (void)date;
     return {};
-}
-
-void TVeltraMainForm::DayScheduleRefreshStep(TDateTime today)
-{
-    if (!ScheduleStore)
-        return;
-    GetOneDaySchedule(*ScheduleStore, today, today, TodayScheduleSL, TomorrowScheduleSL);
-    GetOneDaySchedule(*ScheduleStore, today + 1, today, TodayScheduleSL, TomorrowScheduleSL);
 }
 
 bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const
@@ -502,7 +477,6 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
         return;
     ScheduleFormNo = form->Tag;
     TempScheduleDate = day;
-    HintShowTime = 0;
     if (Windows.OpenScheduleEditor)
         Windows.OpenScheduleEditor(form->Tag, day,
                                    Keys.IsKeyDown(TKey::Shift) ||
@@ -523,7 +497,7 @@ void TVeltraMainForm::HideSizeHint()
 
 void TVeltraMainForm::ShowHintForm(int calNo)
 {
-    // The popup records the cursor in OldMousePos when it opens.
+    // The popup records where the cursor was when it opens.
     if (Windows.ShowDayPopup)
         Windows.ShowDayPopup(calNo);
 }

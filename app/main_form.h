@@ -12,6 +12,7 @@
 #include "platform/key_state.h"
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
+#include "rules/almanac_lookup.h"
 #include "rules/weather_data.h"
 
 #include <QAction>
@@ -56,16 +57,12 @@ public:
     void ReportWriteError(const std::exception &e);
 
     void Timer1Timer();
-    // One step of a day's blinking: the colour flips, and after its end
-    // time the day returns to its own colours.
-    void BlinkStep();
     void RepaintOneDayCalendar(TDateTime d);
     void SetCalendarSize(int calNo);
     std::string GetSekki(TDateTime d) const;
     // Solar term, rokuyo, forecast and holiday name of a day, for the day
     // popup, the editor and the speech.
-    void GetDayInfo(TDateTime d, std::string &sekki, std::string &rokuyo, std::string &weather,
-                    std::string &holiday);
+    TDayInfo GetDayInfo(TDateTime d) const;
     QString TimeText() const;
     void RestackBackWindows();
     // Wheel handling for the active calendar, at a global cursor position.
@@ -121,7 +118,10 @@ public:
     void ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos) override;
     void HideSizeHint() override;
     void ShowHintForm(int calNo) override;
-    QPoint LastHintMousePos() const override { return OldMousePos; }
+    QPoint LastHintMousePos() const override
+    {
+        return Windows.DayPopupPointer ? Windows.DayPopupPointer() : QPoint();
+    }
     void ToggleTransparent(int calNo) override;
     void NavigateTo(TDateTime first) override;
     void ShowMessage(const QString &text) override;
@@ -148,7 +148,6 @@ public:
     std::array<QAction *, 13> SubMenuCalendarCount{};
     // The schedule store; null until the schedules are part of the build.
     std::unique_ptr<TScheduleStore> ScheduleStore;
-    std::vector<std::string> TodayScheduleSL, TomorrowScheduleSL;
     int TodayCalendarNo = 0;
     int ShowTimeCalendarNo = 0;
     int ActiveCalFormNo = 0;
@@ -159,18 +158,9 @@ public:
     std::array<int, 13> AlphaValueBeforeChange{};
     std::array<int, 13> CurrentCalFormAlphaBlendValue{};
     TWheelThrottle MouseWheelTime;
-    QPoint OldMousePos;
-    std::uint32_t HintShowTime = 0;
     TDateTime GetWeatherTime = 0, GetWeatherNeedTime = 0, GetWeatherMissTime = 0;
     int GetWeatherTryCount = 0;
     TWeatherDataArray WeatherData{};
-    // Image index of the balloon hint: the forecast day whose icon it shows.
-    int BalloonHintImageIndex = -1;
-    bool IsAlarming = false;
-    bool IsScheduleTenmetuDoing = false;
-    bool IsTenmetuColor = false;
-    TDateTime TenmetuDay = 0;
-    TDateTime TenmetuEndTime = 0;
 
     QMenu *PopupMenu1 = nullptr;
     QTimer Timer1;
@@ -197,7 +187,6 @@ private:
     void CreatePopupMenu();
     void MonthRollover(TDateTime today);
     void WriteAlphaKeys(int n, bool withTransparent);
-    void DayScheduleRefreshStep(TDateTime today);
 
     bool FIsStart = true;
     bool FClosed = false;

@@ -29,8 +29,13 @@ TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly)
     int y = 0;
     DecodeDate(date, y, day.Month, day.Day);
     day.Yearly = yearly;
-    if (!yearly)
-        mainForm.GetDayInfo(date, day.Sekki, day.Rokuyo, day.Weather, day.Holiday);
+    if (!yearly) {
+        const TDayInfo info = mainForm.GetDayInfo(date);
+        day.Sekki = info.Sekki;
+        day.Rokuyo = info.Rokuyo;
+        day.Weather = info.Weather;
+        day.Holiday = info.Holiday;
+    }
     if (mainForm.ScheduleStore) {
         if (yearly) {
             if (const TAllwaysSchedule *entry = mainForm.ScheduleStore->FindYearlyEntry(date))

@@ -46,4 +46,11 @@ void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataAr
     FindForecast(d, weatherUrl, weatherData, weather, balloonImageIndex);
 }
 
+TDayInfo GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData)
+{
+    TDayInfo info;
+    GetDayInfo(d, weatherUrl, weatherData, info.Sekki, info.Rokuyo, info.Weather, info.Holiday, info.PictureIndex);
+    return info;
+}
+
 } // namespace veltra

@@ -23,4 +23,14 @@ void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataAr
                 std::string &sekki, std::string &rokuyo, std::string &weather, std::string &holiday,
                 int &balloonImageIndex);
 
+// What the day popup, the editor and the speech tell about a day.
+struct TDayInfo {
+    std::string Sekki;
+    std::string Rokuyo;
+    std::string Weather;
+    std::string Holiday;
+    int PictureIndex = -1; // the forecast day whose picture goes with Weather; -1 none
+};
+TDayInfo GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData);
+
 } // namespace veltra

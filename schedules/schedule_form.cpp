@@ -1,14 +1,14 @@
 #include "schedules/schedule_form.h"
 
-#include "app/main_form.h"
+#include "schedules/alarm_box.h"
 #include "platform/open_address.h"
 #include "platform/qt_color.h"
 #include "rules/holidays.h"
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_editor_content.h"
+#include "schedules/schedule_host.h"
 #include "schedules/schedule_store.h"
-#include "settings_dialog/config_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,7 +48,8 @@ QString ToFieldText(const std::string &storeText)
 
 } // namespace
 
-TScheduleForm::TScheduleForm(TVeltraMainForm &mainForm) : QDialog(nullptr), FMainForm(mainForm)
+TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
+    : QDialog(nullptr), FHost(host), FAlarms(alarms)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
@@ -124,10 +125,7 @@ TScheduleForm::TScheduleForm(TVeltraMainForm &mainForm) : QDialog(nullptr), FMai
 
 int TScheduleForm::WindowColor() const
 {
-    const int n = FMainForm.ActiveCalFormNo;
-    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.ConfigForm->CalForm[n])
-        return FMainForm.ConfigForm->CalForm[n]->Color();
-    return 0xFFFFFF;
+    return FHost.WindowColor(FHost.ActiveCalFormNo()).value_or(0xFFFFFF);
 }
 
 void TScheduleForm::SetSwatch(int colour)
@@ -146,16 +144,14 @@ QString TScheduleForm::MemoText() const
 
 void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
 {
-    FMainForm.TempScheduleDate = std::floor(date);
-    FMainForm.ScheduleFormNo = calNo;
+    TempScheduleDate = std::floor(date);
+    ScheduleFormNo = calNo;
+    FHost.SetChosenDay(calNo, TempScheduleDate);
     IsAllways = yearly;
     FormInit();
-    if (FMainForm.Windows.SpeakDay)
-        FMainForm.Windows.SpeakDay(FMainForm.TempScheduleDate);
+    FHost.SpeakDay(TempScheduleDate);
     QCoreApplication::processEvents();
-    QScreen *screen = nullptr;
-    if (FMainForm.ConfigForm && calNo >= 1 && calNo <= kMaxCalendars && FMainForm.ConfigForm->CalForm[calNo])
-        screen = FMainForm.ConfigForm->CalForm[calNo]->screen();
+    QScreen *screen = FHost.WindowScreen(calNo);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
@@ -173,17 +169,13 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
 void TScheduleForm::FormInit()
 {
     CheckBoxIsHolidayChangedByProc = true;
-    const TDateTime d = FMainForm.TempScheduleDate;
-    TWeeklyHolidays week;
-    const TWeekSettings &ws = FMainForm.WeekSettings();
-    week.All = ws.HolidayAll;
-    week.PartOf = ws.HolidayPartOf;
-    week.NumberOf = ws.HolidayNumberOf;
+    const TDateTime d = TempScheduleDate;
+    const TWeeklyHolidays week = FHost.WeeklyHolidays();
     std::string holidayName;
     const bool national = IsHoliday(d, holidayName);
     TEditorContent c;
-    if (FMainForm.ScheduleStore)
-        c = ScheduleEditorContent(*FMainForm.ScheduleStore, d, IsAllways, week, national);
+    if (const TScheduleStore *store = FHost.Store())
+        c = ScheduleEditorContent(*store, d, IsAllways, week, national);
 
     setWindowTitle(QString::fromStdString(c.Caption));
     MemoSchedule->setPlainText(ToFieldText(c.Text));
@@ -201,10 +193,10 @@ void TScheduleForm::FormInit()
 
 bool TScheduleForm::BtnSaveScheduleClick()
 {
-    if (FMainForm.IsStart() || CheckBoxIsHolidayChangedByProc || !FMainForm.ScheduleStore)
+    if (FHost.IsStart() || CheckBoxIsHolidayChangedByProc || !FHost.Store())
         return false;
-    TScheduleStore &store = *FMainForm.ScheduleStore;
-    const TDateTime d = FMainForm.TempScheduleDate;
+    TScheduleStore &store = *FHost.Store();
+    const TDateTime d = TempScheduleDate;
     const int mark = std::max(0, MarkButtons->checkedId());
     const int colour = FSwatch == WindowColor() ? -1 : FSwatch;
     const std::string text = MemoText().toStdString();
@@ -220,21 +212,11 @@ bool TScheduleForm::BtnSaveScheduleClick()
         ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
         return false;
     }
-    FMainForm.IsAlarming = false;
-    const bool ticking = FMainForm.Timer1.isActive();
-    FMainForm.Timer1.stop();
-    if (FMainForm.IsScheduleTenmetuDoing) {
-        FMainForm.IsScheduleTenmetuDoing = false;
-        FMainForm.IsTenmetuColor = false;
-        FMainForm.RepaintOneDayCalendar(FMainForm.TenmetuDay);
-    }
-    // A yearly entry can be today's or tomorrow's in any year shown, so both
-    // lists are rebuilt whatever day was edited.
-    const TDateTime today = FMainForm.Today();
-    GetOneDaySchedule(store, today, today, FMainForm.TodayScheduleSL, FMainForm.TomorrowScheduleSL);
-    GetOneDaySchedule(store, today + 1, today, FMainForm.TodayScheduleSL, FMainForm.TomorrowScheduleSL);
-    if (ticking)
-        FMainForm.Timer1.start();
+    FAlarms.IsAlarming = false;
+    const bool ticking = FHost.PauseTick();
+    FAlarms.StopBlink();
+    FAlarms.RefreshDayLists();
+    FHost.ResumeTick(ticking);
     RepaintCalendar();
     IsScheduleSaved = true;
     return true;
@@ -242,18 +224,16 @@ bool TScheduleForm::BtnSaveScheduleClick()
 
 void TScheduleForm::RepaintCalendar()
 {
-    const int n = FMainForm.ScheduleFormNo;
-    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.ConfigForm->CalForm[n])
-        FMainForm.ConfigForm->CalForm[n]->Calendar->update();
+    FHost.RepaintWindow(ScheduleFormNo);
 }
 
 void TScheduleForm::CheckBoxIsHolidayClick(bool checked)
 {
-    if (FMainForm.IsStart() || CheckBoxIsHolidayChangedByProc)
+    if (FHost.IsStart() || CheckBoxIsHolidayChangedByProc)
         return;
-    if (!IsAllways && FMainForm.ScheduleStore) {
+    if (!IsAllways && FHost.Store()) {
         try {
-            FMainForm.ScheduleStore->SavePersonalHoliday(FMainForm.TempScheduleDate, checked);
+            FHost.Store()->SavePersonalHoliday(TempScheduleDate, checked);
         } catch (const std::exception &e) {
             ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
         }

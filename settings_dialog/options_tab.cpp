@@ -1,7 +1,6 @@
 #include "settings_dialog/options_tab.h"
 
 #include "app/main_form.h"
-#include "schedules/schedule_alarms.h"
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
 
@@ -204,22 +203,16 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         if (Quiet())
             return;
         F.CheckBoxScheduleTenmetu = on;
-        if (!on)
-            StopScheduleBlink(*F.MainForm());
+        if (!on && F.MainForm()->Windows.StopScheduleBlink)
+            F.MainForm()->Windows.StopScheduleBlink();
     });
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
             return;
         F.ComboBoxScheduleTenmetuTime = LeadTimeToWrite(text.toStdString(), 60);
-        if (!F.CheckBoxScheduleTenmetu || !F.MainForm()->IsScheduleTenmetuDoing)
-            return;
-        // The tick must not blink the day again halfway through.
-        TVeltraMainForm *m = F.MainForm();
-        const bool ticking = m->Timer1.isActive();
-        m->Timer1.stop();
-        StopScheduleBlink(*F.MainForm());
-        if (ticking)
-            m->Timer1.start();
+        // A running blink ends; the next one starts from the new lead time.
+        if (F.CheckBoxScheduleTenmetu && F.MainForm()->Windows.StopScheduleBlink)
+            F.MainForm()->Windows.StopScheduleBlink();
     });
 }
 

@@ -259,12 +259,12 @@ private slots:
         TProgram p;
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 2, 4)), std::string("立春"));
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 1, 2)), std::string());
-        std::string sekki, rokuyo, weather, holiday;
         p.Main.WeatherData[0] = {EncodeDate(2024, 1, 1), "晴れ", ""};
-        p.Main.GetDayInfo(EncodeDate(2024, 1, 1), sekki, rokuyo, weather, holiday);
-        QCOMPARE(rokuyo, std::string("赤口"));
-        QCOMPARE(holiday, std::string("元日"));
-        QCOMPARE(weather, std::string()); // no forecast address set
+        const TDayInfo info = p.Main.GetDayInfo(EncodeDate(2024, 1, 1));
+        QCOMPARE(info.Rokuyo, std::string("赤口"));
+        QCOMPARE(info.Holiday, std::string("元日"));
+        QCOMPARE(info.Weather, std::string()); // no forecast address set
+        QCOMPARE(info.PictureIndex, -1);
     }
 
     void calendarsStayShownWithoutATrayToBringThemBack()

@@ -133,14 +133,12 @@ private slots:
             openedOn = calNo;
             opened = d;
         };
-        p.Main.HintShowTime = 77;
         auto *back = p.Config->ABackForm[1];
         const QPoint day3 = back->mapFromGlobal(p.GridPoint(1, 0, 2));
         QTest::mouseClick(back, Qt::LeftButton, {}, day3);
         QCOMPARE(p.Main.ActiveCalFormNo, 1);
         QCOMPARE(p.Main.ScheduleFormNo, 1);
         QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 5, 3));
-        QCOMPARE(p.Main.HintShowTime, 0u);
         QCOMPARE(opened, EncodeDate(2026, 5, 3));
         QCOMPARE(openedOn, 1);
     }

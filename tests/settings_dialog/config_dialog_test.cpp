@@ -2,6 +2,8 @@
 // in a home folder of its own: each tab, the close that writes the settings,
 // and what the next start reads back.
 #include "app/main_form.h"
+#include "app/schedule_host.h"
+#include "schedules/alarm_box.h"
 #include "settings_dialog/appearance_tab.h"
 #include "settings_dialog/color_box.h"
 #include "settings_dialog/config_dialog_ui.h"
@@ -372,16 +374,16 @@ private slots:
     void clearingTheBlinkOptionStopsABlinkingDay()
     {
         TProgram p;
+        TWiredScheduleWindows schedules(p.Main);
+        TScheduleBlink &blink = schedules.Windows.Alarms->Blink;
         p.Config->OpenDialog();
-        p.Main.IsScheduleTenmetuDoing = true;
-        p.Main.IsTenmetuColor = true;
-        p.Main.TenmetuDay = EncodeDate(2026, 12, 16);
+        blink.Start(EncodeDate(2026, 12, 16), EncodeDate(2026, 12, 16) + 0.9);
         p.Options().ComboBoxScheduleTenmetuTime->setEditText(QStringLiteral("30"));
-        QVERIFY(!p.Main.IsScheduleTenmetuDoing && !p.Main.IsTenmetuColor);
+        QVERIFY(!blink.IsDoing() && !blink.IsInverted());
         QVERIFY(p.Main.Timer1.isActive());
-        p.Main.IsScheduleTenmetuDoing = true;
+        blink.Start(EncodeDate(2026, 12, 16), EncodeDate(2026, 12, 16) + 0.9);
         p.Options().CheckBoxScheduleTenmetu->click();
-        QVERIFY(!p.Main.IsScheduleTenmetuDoing);
+        QVERIFY(!blink.IsDoing());
         QVERIFY(!p.Config->CheckBoxScheduleTenmetu);
     }
 

@@ -1,11 +1,10 @@
-#include "schedules/hint_form.h"
+#include "schedules/day_popup_form.h"
 
-#include "app/main_form.h"
 #include "platform/open_address.h"
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_boxes.h"
+#include "schedules/schedule_host.h"
 #include "schedules/schedule_store.h"
-#include "settings_dialog/config_form.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -29,8 +28,8 @@ TPopupRect ToPopupRect(const QRect &r)
 
 } // namespace
 
-THintForm::THintForm(TVeltraMainForm &mainForm)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FMainForm(mainForm)
+THintForm::THintForm(IScheduleHost &host)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FHost(host)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Veltra day popup"));
@@ -54,11 +53,7 @@ THintForm::THintForm(TVeltraMainForm &mainForm)
     connect(&FSettle, &QTimer::timeout, this, &THintForm::AfterSettle);
     FMoreAddresses.setSingleShot(true);
     FMoreAddresses.setInterval(kMoreAddressesMs);
-    connect(&FMoreAddresses, &QTimer::timeout, this, [this] {
-        const QStringList rest = std::exchange(FPendingAddresses, {});
-        for (const QString &a : rest)
-            OpenOne(a);
-    });
+    connect(&FMoreAddresses, &QTimer::timeout, this, &THintForm::OpenHeldAddressesNow);
     CursorPos = [] { return QCursor::pos(); };
     OpenAddress = [](const QString &address) { return OpenWebAddress(address); };
 }
@@ -67,66 +62,72 @@ void THintForm::ShowHintForm(int calNo)
 {
     if (FSettle.isActive())
         return;
-    TVeltraConfigForm *cfg = FMainForm.ConfigForm;
-    if (!cfg || calNo < 1 || calNo > kMaxCalendars || !cfg->CalForm[calNo])
+    const auto spot = FHost.GridSpot(calNo, CursorPos());
+    if (!spot)
         return;
-    TplCalendarFormCalendar *grid = cfg->CalForm[calNo]->Calendar;
-    const QPoint p = grid->mapFromGlobal(CursorPos());
-    int c, r;
-    grid->MouseCoord(p.x(), p.y(), c, r);
-    const TPopupRect cell = PopupCellRect(grid->width(), grid->height(), c, r);
+    const TPopupRect cell = PopupCellRect(spot->Size.width(), spot->Size.height(), spot->Column, spot->Row);
     FCalNo = calNo;
     FCell = QRect(cell.Left, cell.Top, cell.Width, cell.Height);
     FSettle.start();
 }
 
+void THintForm::SettleNow()
+{
+    FSettle.stop();
+    AfterSettle();
+}
+
+void THintForm::OpenHeldAddressesNow()
+{
+    FMoreAddresses.stop();
+    const QStringList rest = std::exchange(FPendingAddresses, {});
+    for (const QString &a : rest)
+        OpenOne(a);
+}
+
 void THintForm::AfterSettle()
 {
-    TVeltraConfigForm *cfg = FMainForm.ConfigForm;
-    if (!cfg || !cfg->CalForm[FCalNo] || FMainForm.IsEditorVisible())
+    if (EditorVisible && EditorVisible())
         return;
-    TplCalendarForm *form = cfg->CalForm[FCalNo];
-    TplCalendarFormCalendar *grid = form->Calendar;
     const QPoint pointer = CursorPos();
-    const QPoint p = grid->mapFromGlobal(pointer);
+    const auto spot = FHost.GridSpot(FCalNo, pointer);
+    if (!spot)
+        return;
+    const QPoint p = pointer - spot->Origin;
     if (!FCell.contains(p))
         return;
-    int c, r;
-    grid->MouseCoord(p.x(), p.y(), c, r);
-    const int day = grid->Model().DayAt(c, r);
-    FMainForm.BalloonHintImageIndex = -1;
+    const int day = spot->Day;
     if (day <= 0) {
         LblTitle->clear();
         hide();
-        FMainForm.HintShowTime = 0;
+        HintShowTime = 0;
         return;
     }
-    const TDateTime d = EncodeDate(grid->Year(), grid->Month(), day);
-    std::string sekki, rokuyo, weather, holiday;
-    FMainForm.GetDayInfo(d, sekki, rokuyo, weather, holiday);
-    const QString title = QString::fromStdString(PopupTitle(grid->Month(), day, holiday, rokuyo, sekki));
+    const TDateTime d = EncodeDate(spot->Year, spot->Month, day);
+    const TDayInfo info = FHost.DayInfo(d);
+    const QString title =
+        QString::fromStdString(PopupTitle(spot->Month, day, info.Holiday, info.Rokuyo, info.Sekki));
     if (isVisible() && LblTitle->text() == title)
         return;
 
     std::string dated, yearly;
-    if (const TScheduleStore *store = FMainForm.ScheduleStore.get()) {
+    if (const TScheduleStore *store = FHost.Store()) {
         if (const auto ref = store->FindDayEntry(d))
             dated = TrimText(LinesToText(ref->Record->SL[ref->K]));
-        const auto *y = store->FindYearlyEntry(static_cast<std::uint16_t>(grid->Month()),
+        const auto *y = store->FindYearlyEntry(static_cast<std::uint16_t>(spot->Month),
                                                static_cast<std::uint16_t>(day));
         if (y && !y->SL.empty())
             yearly = TrimText(LinesToText(y->SL));
     }
-    const std::string description = TrimText(PopupDescription(weather, yearly, dated));
+    const std::string description = TrimText(PopupDescription(info.Weather, yearly, dated));
     QPixmap picture;
-    if (FMainForm.BalloonHintImageIndex >= 0 && FMainForm.Windows.WeatherPicture)
-        picture = QPixmap::fromImage(FMainForm.Windows.WeatherPicture(FMainForm.BalloonHintImageIndex));
-    SetContent(title, QString::fromStdString(description), picture, grid->GridFont().family());
+    if (info.PictureIndex >= 0)
+        picture = QPixmap::fromImage(FHost.WeatherPicture(info.PictureIndex));
+    SetContent(title, QString::fromStdString(description), picture, spot->FontFamily);
 
     TPopupPlaceInput in;
-    const QPoint gridOrigin = grid->mapToGlobal(QPoint(0, 0));
-    in.GridLeft = gridOrigin.x();
-    in.GridTop = gridOrigin.y();
+    in.GridLeft = spot->Origin.x();
+    in.GridTop = spot->Origin.y();
     in.Cell = ToPopupRect(FCell);
     in.Width = width();
     in.Height = height();
@@ -140,14 +141,14 @@ void THintForm::AfterSettle()
     PlacePopup(in, left, top);
     move(left, top);
 
-    const QPoint moved = pointer - FMainForm.OldMousePos;
+    const QPoint moved = pointer - OldMousePos;
     if (std::abs(moved.x()) <= 5 && std::abs(moved.y()) <= 5)
         return;
     show();
     raise();
     // 0 means "hidden by the program"; a tick count of 0 is taken as 1.
-    FMainForm.HintShowTime = std::max<std::uint32_t>(1, FMainForm.Clock.TickCount());
-    FMainForm.OldMousePos = pointer;
+    HintShowTime = std::max<std::uint32_t>(1, FHost.Clock().TickCount());
+    OldMousePos = pointer;
 }
 
 void THintForm::SetContent(const QString &title, const QString &description, const QPixmap &picture,
@@ -203,13 +204,13 @@ void THintForm::SetContent(const QString &title, const QString &description, con
 
 void THintForm::HideTick()
 {
-    if (FMainForm.HintShowTime == 0 || !isVisible())
+    if (HintShowTime == 0 || !isVisible())
         return;
-    if (TickDistance(FMainForm.Clock.TickCount(), FMainForm.HintShowTime) <= kHideAfterMs)
+    if (TickDistance(FHost.Clock().TickCount(), HintShowTime) <= kHideAfterMs)
         return;
     if (geometry().contains(CursorPos()))
         return;
-    FMainForm.HintShowTime = 0;
+    HintShowTime = 0;
     hide();
 }
 
@@ -217,7 +218,7 @@ void THintForm::HideByProgram()
 {
     FSettle.stop();
     hide();
-    FMainForm.HintShowTime = 0;
+    HintShowTime = 0;
 }
 
 bool THintForm::eventFilter(QObject *watched, QEvent *event)

@@ -1,12 +1,14 @@
 // The schedule windows in a running program on the offscreen platform, in a
 // home folder of their own: the editor opened from a click and saved, the
 // alarm message and the blink from the tick, the day popup, the search.
+// Their timers' work runs by hand and the tick reads the fake clock: no test
+// waits on real time.
 #include "app/main_form.h"
-#include "schedules/hint_form.h"
-#include "schedules/schedule_alarms.h"
+#include "app/schedule_host.h"
+#include "schedules/alarm_box.h"
+#include "schedules/day_popup_form.h"
 #include "schedules/schedule_form.h"
 #include "schedules/schedule_store.h"
-#include "schedules/schedule_windows.h"
 #include "schedules/search_form.h"
 #include "platform/atomic_file.h"
 #include "settings_dialog/config_form.h"
@@ -35,7 +37,7 @@ struct TProgram {
     TNoStack Stack;
     TVeltraMainForm Main{Clock, Keys, Stack};
     TVeltraConfigForm *Config = nullptr;
-    std::unique_ptr<TScheduleWindows> Windows;
+    std::unique_ptr<TWiredScheduleWindows> Windows;
 
     TProgram()
     {
@@ -43,7 +45,7 @@ struct TProgram {
         Config = new TVeltraConfigForm(&Main);
         Main.ConfigForm = Config;
         Config->FormCreate();
-        Windows = std::make_unique<TScheduleWindows>(Main);
+        Windows = std::make_unique<TWiredScheduleWindows>(Main);
         Main.Timer1.stop(); // the tests tick by hand
         Editor().AskSaveOnClose = [] { return false; };
     }
@@ -53,7 +55,8 @@ struct TProgram {
         Main.ConfigForm = nullptr;
         delete Config;
     }
-    TScheduleForm &Editor() { return Windows->ScheduleForm(); }
+    TScheduleForm &Editor() { return Windows->Windows.ScheduleForm(); }
+    TScheduleAlarms &Alarms() { return *Windows->Windows.Alarms; }
     TplCalendarFormCalendar *Grid() const { return Config->CalForm[1]->Calendar; }
     // December 2026 starts on a Tuesday: row 2, column 3 is the 9th.
     QPoint CellCentre(int column, int row) const
@@ -263,15 +266,15 @@ private slots:
         TProgram p;
         const TDateTime today = EncodeDate(2026, 12, 16);
         p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
-        GetOneDaySchedule(p.Store(), today, today, p.Main.TodayScheduleSL, p.Main.TomorrowScheduleSL);
+        GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
         p.Config->ComboBoxAlarmTime = 5;
         p.Config->ComboBoxScheduleTenmetuTime = 60;
 
         p.Clock.NowValue = today + (9 * 60 + 54) / 1440.0;
         p.Main.Timer1Timer();
         QVERIFY(OpenBoxes().isEmpty());
-        QVERIFY(p.Main.IsScheduleTenmetuDoing);
-        QCOMPARE(p.Main.TenmetuDay, today);
+        QVERIFY(p.Alarms().Blink.IsDoing());
+        QCOMPARE(p.Alarms().Blink.Day(), today);
         bool inverted = false;
         QVERIFY(p.Main.IsBlinkDay(today, inverted));
 
@@ -279,37 +282,37 @@ private slots:
         p.Main.Timer1Timer();
         QCOMPARE(OpenBoxes().size(), 1);
         QCOMPARE(OpenBoxes().front()->text(), QStringLiteral("予定時刻5分前です。\r\n会議 [10:00]"));
-        QVERIFY(p.Main.IsAlarming);
+        QVERIFY(p.Alarms().IsAlarming);
         // Ticks go on while the box is open: the blink alternates, no second box.
-        const bool phase = p.Main.IsTenmetuColor;
+        const bool phase = p.Alarms().Blink.IsInverted();
         p.Clock.NowValue += 1.0 / 86400;
         p.Main.Timer1Timer();
-        QCOMPARE(p.Main.IsTenmetuColor, !phase);
+        QCOMPARE(p.Alarms().Blink.IsInverted(), !phase);
         QCOMPARE(OpenBoxes().size(), 1);
 
         // Saving the day stops the blink and the alarm state.
         p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 3)); // the 16th
         QCOMPARE(p.Main.TempScheduleDate, today);
         QVERIFY(p.Editor().BtnSaveScheduleClick());
-        QVERIFY(!p.Main.IsScheduleTenmetuDoing);
-        QVERIFY(!p.Main.IsAlarming);
+        QVERIFY(!p.Alarms().Blink.IsDoing());
+        QVERIFY(!p.Alarms().IsAlarming);
         p.Editor().close();
         CloseBoxes();
 
         // The blink ends at the scheduled time.
-        p.Main.IsScheduleTenmetuDoing = false;
+        p.Alarms().Blink.Stop();
         p.Clock.NowValue = today + (9 * 60 + 59) / 1440.0;
         p.Main.Timer1Timer();
-        QVERIFY(p.Main.IsScheduleTenmetuDoing);
+        QVERIFY(p.Alarms().Blink.IsDoing());
         p.Clock.NowValue = today + 10 / 24.0 + 1.0 / 86400;
         p.Main.Timer1Timer();
-        QVERIFY(!p.Main.IsScheduleTenmetuDoing);
+        QVERIFY(!p.Alarms().Blink.IsDoing());
     }
 
     void popupShowsTheDayAfterTheSettleAndHidesAfterThreeSeconds()
     {
         TProgram p;
-        THintForm &hint = p.Windows->HintForm();
+        THintForm &hint = p.Windows->Windows.HintForm();
         p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), "会議", 0, -1);
         QPoint cursor = p.Grid()->mapToGlobal(p.CellCentre(3, 2));
         hint.CursorPos = [&] { return cursor; };
@@ -318,23 +321,23 @@ private slots:
         p.Main.ShowHintForm(1);
         QVERIFY(hint.IsHintWaiting());
         cursor = p.Grid()->mapToGlobal(p.CellCentre(4, 2));
-        QTest::qWait(300);
+        hint.SettleNow();
         QVERIFY(!hint.isVisible());
 
         p.Main.ShowHintForm(1);
-        QTest::qWait(300);
+        hint.SettleNow();
         QVERIFY(hint.isVisible());
         QVERIFY(hint.LblTitle->text().startsWith(QStringLiteral("12/10 ")));
         QVERIFY(hint.LblTitle->text().size() > 6); // the rokuyo follows the date
         QCOMPARE(hint.LblDescription->text(), QString());
         QVERIFY(!hint.LblDescription->isVisible());
-        QCOMPARE(p.Main.OldMousePos, cursor);
+        QCOMPARE(hint.OldMousePos, cursor);
 
         // Over the 9th: its schedule text, and a taller popup.
         const int titleOnly = hint.height();
         cursor = p.Grid()->mapToGlobal(p.CellCentre(3, 2));
         p.Main.ShowHintForm(1);
-        QTest::qWait(300);
+        hint.SettleNow();
         QCOMPARE(hint.LblDescription->text(), QStringLiteral("会議"));
         QVERIFY(hint.height() > titleOnly);
 
@@ -346,22 +349,24 @@ private slots:
         cursor = hint.geometry().topLeft() - QPoint(40, 40);
         p.Main.Timer1Timer();
         QVERIFY(!hint.isVisible());
-        QCOMPARE(p.Main.HintShowTime, 0u);
+        QCOMPARE(hint.HintShowTime, 0u);
 
         // An editor opening hides it at once.
         cursor = p.Grid()->mapToGlobal(p.CellCentre(5, 2));
         p.Main.ShowHintForm(1);
-        QTest::qWait(300);
+        hint.SettleNow();
         QVERIFY(hint.isVisible());
+        QVERIFY(hint.HintShowTime != 0);
         p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(5, 2));
         QVERIFY(!hint.isVisible());
+        QCOMPARE(hint.HintShowTime, 0u);
         p.Editor().close();
     }
 
     void popupOpensItsAddressesOneAfterTheOther()
     {
         TProgram p;
-        THintForm &hint = p.Windows->HintForm();
+        THintForm &hint = p.Windows->Windows.HintForm();
         QStringList opened;
         hint.OpenAddress = [&](const QString &a) {
             opened << a;
@@ -372,14 +377,17 @@ private slots:
                         QPixmap(), QStringLiteral("Sans"));
         QTest::mouseDClick(hint.LblDescription, Qt::LeftButton);
         QCOMPARE(opened, QStringList{QStringLiteral("http://a.example/")});
-        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 4000);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(hint.HasHeldAddresses()); // the rest after a pause
+        hint.OpenHeldAddressesNow();
+        QCOMPARE(opened.size(), 2);
         QCOMPARE(opened.back(), QStringLiteral("https://b.example/"));
     }
 
     void searchListsHitsAndSortsThem()
     {
         TProgram p;
-        TSearchScheduleForm &search = p.Windows->SearchScheduleForm();
+        TSearchScheduleForm &search = p.Windows->Windows.SearchScheduleForm();
         search.LESearchText->setText(QStringLiteral("会議"));
         search.BtnSearch->click();
         QCOMPARE(OpenBoxes().size(), 1);

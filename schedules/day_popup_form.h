@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class QFrame;
@@ -13,12 +14,12 @@ class QLabel;
 
 namespace veltra {
 
-class TVeltraMainForm;
+class IScheduleHost;
 
 class THintForm : public QWidget {
     Q_OBJECT
 public:
-    explicit THintForm(TVeltraMainForm &mainForm);
+    explicit THintForm(IScheduleHost &host);
 
     // The pointer rests over month window `calNo`: after a short settle the
     // popup shows the day under it, unless the pointer left the cell.
@@ -33,6 +34,18 @@ public:
                     const QString &fontName);
 
     bool IsHintWaiting() const { return FSettle.isActive(); }
+    // Runs the settle's end now, as its timer would.
+    void SettleNow();
+    // Opens the addresses held back after a double-click now, as their
+    // timer would.
+    void OpenHeldAddressesNow();
+    bool HasHeldAddresses() const { return FMoreAddresses.isActive(); }
+
+    // The tick count when the popup appeared; 0 while hidden by the program.
+    std::uint32_t HintShowTime = 0;
+    // The pointer where the popup last appeared: a month window takes a
+    // small move away from it as the pointer resting.
+    QPoint OldMousePos;
 
     QFrame *Panel1 = nullptr;
     QLabel *LblTitle = nullptr;
@@ -41,6 +54,8 @@ public:
 
     std::function<QPoint()> CursorPos;
     std::function<bool(const QString &address)> OpenAddress;
+    // Nothing appears while the editor is open.
+    std::function<bool()> EditorVisible;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,7 +65,7 @@ private:
     void LblDescriptionDblClick();
     void OpenOne(const QString &address);
 
-    TVeltraMainForm &FMainForm;
+    IScheduleHost &FHost;
     QTimer FSettle;
     int FCalNo = 0;
     QRect FCell; // in the grid's coordinates
