@@ -45,13 +45,11 @@ TEST(Normalize360, MatchesTheStepwiseDefinitionBitForBit)
 {
     // Values the series produce (up to some 10^6 degrees), multiples of 360
     // with their neighbours, and tiny negatives whose last step rounds.
-    int compared = 0;
     for (double base : {0.0, 360.0, 720.0, 3600.0, 123456.789, 1.0e6, 3.6e6 + 0.1}) {
         for (double scale : {1.0, -1.0}) {
             for (int i = -300; i <= 300; ++i) {
                 const double x = scale * (base + i * 0.37 + i * 1e-13);
                 ASSERT_TRUE(SameBits(Normalize360(x), StepwiseNormalize360(x))) << x;
-                ++compared;
             }
             for (double x : {scale * base, std::nextafter(scale * base, 1e9), std::nextafter(scale * base, -1e9)})
                 ASSERT_TRUE(SameBits(Normalize360(x), StepwiseNormalize360(x))) << x;
@@ -59,7 +57,6 @@ TEST(Normalize360, MatchesTheStepwiseDefinitionBitForBit)
     }
     for (double x : {-1e-300, -5e-324, -1e-17, 359.99999999999994, 360.00000000000006})
         EXPECT_TRUE(SameBits(Normalize360(x), StepwiseNormalize360(x))) << x;
-    EXPECT_GT(compared, 8000);
 }
 
 TEST(Normalize360, AbsurdArgumentsReturnAtOnce)
