@@ -111,7 +111,8 @@ int main(int argc, char *argv[])
     configForm.FormCreate();
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, then the day popup, schedule editor and search window.
-    veltra::TVersionWindow versionWindow(mainForm);
+    veltra::TVersionWindow versionWindow(mainForm.DataFolda, veltra::VeltraIcon());
+    mainForm.Windows.OpenVersion = [&versionWindow] { versionWindow.Open(); };
     // The first forecast is asked for here, at the end of the start-up.
     const auto weatherSpeech = veltra::SetUpWeatherAndSpeech(mainForm, configForm);
     veltra::TScheduleWindows scheduleWindows(mainForm);
@@ -120,5 +121,6 @@ int main(int argc, char *argv[])
 
     const int rc = app.exec();
     mainForm.ConfigForm = nullptr;
+    mainForm.Windows.OpenVersion = nullptr;
     return rc;
 }
