@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "platform/message_box.h"
 #include "platform/open_address.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
@@ -662,11 +663,7 @@ void TVeltraMainForm::NavigateTo(TDateTime first)
 
 void TVeltraMainForm::ShowMessage(const QString &text)
 {
-    if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        return;
-    }
-    QMessageBox::information(nullptr, QStringLiteral("ヴェルトラ"), text);
+    ShowMessageBox(text);
 }
 
 QRect TVeltraMainForm::WorkArea() const

@@ -2,12 +2,8 @@
 
 #include "app/main_form.h"
 #include "settings_dialog/config_form.h"
+#include "platform/message_box.h"
 #include "schedules/schedule_store.h"
-
-#include <QCoreApplication>
-#include <QMessageBox>
-
-#include <cstdio>
 
 namespace veltra {
 
@@ -48,13 +44,7 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     // The settings object read the site with the other settings.
     const TWeatherSite site = configForm.WeatherSite;
     auto show = [&mainForm](const QString &text) { mainForm.ShowMessage(text); };
-    auto showError = [](const QString &text) {
-        if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
-            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-            return;
-        }
-        QMessageBox::critical(nullptr, QStringLiteral("ヴェルトラ"), text);
-    };
+    auto showError = [](const QString &text) { ShowMessageBox(text, TMessageKind::Critical); };
 
     TWeatherForecastHost host{
         mainForm.WeatherData,
