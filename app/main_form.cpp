@@ -123,7 +123,6 @@ void TVeltraMainForm::FormCreate()
         ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
         MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
     }
-    GetWeatherNeedTime = 0;
 }
 
 void TVeltraMainForm::CreateTrayIcon()

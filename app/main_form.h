@@ -161,8 +161,7 @@ public:
     TWheelThrottle MouseWheelTime;
     QPoint OldMousePos;
     std::uint32_t HintShowTime = 0;
-    TDateTime GetWeatherTime = 0, GetWeatherNeedTime = 0, GetWeatherMissTime = 0;
-    int GetWeatherTryCount = 0;
+    // The forecast's days as it last told them (weather_speech_setup wires it).
     TWeatherDataArray WeatherData{};
     // Image index of the balloon hint: the forecast day whose icon it shows.
     int BalloonHintImageIndex = -1;

@@ -47,9 +47,6 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     auto showError = [](const QString &text) { ShowMessageBox(text, TMessageKind::Critical); };
 
     TWeatherForecastHost host{
-        mainForm.WeatherData,
-        TWeatherTimes{mainForm.GetWeatherTime, mainForm.GetWeatherNeedTime, mainForm.GetWeatherMissTime,
-                      mainForm.GetWeatherTryCount},
         mainForm.Clock,
         mainForm.DataFolda,
         site,
@@ -61,8 +58,11 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     TWeatherForecast *forecast = ws->Forecast.get();
     mainForm.Windows.WeatherTick = [forecast] { forecast->Tick(); };
     mainForm.Windows.WeatherPicture = [forecast](int index) { return forecast->Picture(index); };
+    // The day information reads the texts from the controller's copy.
+    QObject::connect(forecast, &TWeatherForecast::ForecastChanged, &mainForm,
+                     [&mainForm](const TWeatherDataArray &data) { mainForm.WeatherData = data; });
     // A changed address is fetched when the settings dialog closes.
-    configForm.GetWeather = [forecast] { forecast->GetWeather(); };
+    configForm.GetWeather = [forecast] { forecast->AddressChanged(); };
     // The settings dialog names the forecast's place under its address field.
     QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, &configForm,
                      &TVeltraConfigForm::ShowWeatherCaption);
