@@ -4,6 +4,7 @@
 // synthesiser library built with the tests.
 #include "about/version_form.h"
 #include "platform/cp932.h"
+#include "tests/support/fake_machine.h"
 #include "weather_speech/speech_player.h"
 #include "weather_speech/weather_forecast.h"
 
@@ -26,13 +27,6 @@
 using namespace veltra;
 
 namespace {
-
-class TFakeClock : public IClock {
-public:
-    TDateTime Value = EncodeDate(2025, 3, 5) + 0.5;
-    TDateTime Now() const override { return Value; }
-    std::uint32_t TickCount() const override { return 0; }
-};
 
 QByteArray ReadAll(const QString &path)
 {
@@ -111,7 +105,7 @@ struct TForecastRig {
     const TWeatherTimes &Times() const { return Forecast->Times(); }
 
     QTemporaryDir Folder;
-    TFakeClock Clock;
+    TFakeClock Clock{EncodeDate(2025, 3, 5) + 0.5};
     TWeatherSite Site;
     TWeatherDataArray Told{};
     int ToldCount = 0;
@@ -257,7 +251,7 @@ private slots:
             ++n;
             // The fourth failure in a row is told once and starts the count anew.
             QCOMPARE(rig.Times().TryCount, n % 4);
-            QCOMPARE(rig.Times().MissTime, n % 4 ? rig.Clock.Value : 0.0);
+            QCOMPARE(rig.Times().MissTime, n % 4 ? rig.Clock.NowValue : 0.0);
             QCOMPARE(rig.Messages.size(), n >= 4 ? 1 : 0);
         }
         QCOMPARE(rig.Messages.value(0), QStringLiteral("天気予報の取得に失敗しました。"));
@@ -302,7 +296,7 @@ private slots:
         rig.Forecast->GetWeather();
         rig.Forecast->GetWeather();
         // Ticks while it runs do not start another, even when one is due.
-        rig.Clock.Value += 1;
+        rig.Clock.NowValue += 1;
         rig.Forecast->Tick();
         QVERIFY(finished.wait(20000));
         QTest::qWait(300);
@@ -317,28 +311,28 @@ private slots:
         rig.Entered = prefix + "1/2/3/4/";
         rig.Forecast->StartUp();
         QVERIFY(rig.Forecast->Busy());
-        QCOMPARE(rig.Times().GetTime, rig.Clock.Value);
+        QCOMPARE(rig.Times().GetTime, rig.Clock.NowValue);
         QTRY_VERIFY(!rig.Forecast->Busy());
         // Nothing due yet.
-        rig.Clock.Value += 30.0 / 86400;
+        rig.Clock.NowValue += 30.0 / 86400;
         rig.Forecast->Tick();
         QVERIFY(!rig.Forecast->Busy());
         // The settings dialog closed with another address.
         rig.Entered = prefix + "9/9/9/9/";
         rig.Forecast->Tick();
         QVERIFY(rig.Forecast->Busy());
-        QCOMPARE(rig.Times().GetTime, rig.Clock.Value);
+        QCOMPARE(rig.Times().GetTime, rig.Clock.NowValue);
         QTRY_VERIFY(!rig.Forecast->Busy());
         // Closed again with the address changed and back: fetched at once,
         // the hour counted from now.
-        rig.Clock.Value += 10.0 / 86400;
+        rig.Clock.NowValue += 10.0 / 86400;
         rig.Forecast->AddressChanged();
         QVERIFY(rig.Forecast->Busy());
-        QCOMPARE(rig.Times().GetTime, rig.Clock.Value);
+        QCOMPARE(rig.Times().GetTime, rig.Clock.NowValue);
         QTRY_VERIFY(!rig.Forecast->Busy());
         // Cleared: no fetches at all.
         rig.Entered.clear();
-        rig.Clock.Value += 1;
+        rig.Clock.NowValue += 1;
         rig.Forecast->Tick();
         QVERIFY(!rig.Forecast->Busy());
     }
