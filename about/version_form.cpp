@@ -1,6 +1,5 @@
 #include "about/version_form.h"
 
-#include "app/main_form.h"
 #include "platform/open_address.h"
 #include "platform/bevel_label.h"
 
@@ -28,7 +27,7 @@ QFont PixelFont(int pixels, bool bold)
 }
 } // namespace
 
-TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
+TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidget *parent)
     : QDialog(parent), OpenAddress(&OpenWebAddress), FSite(std::move(site))
 {
     FLimits.ConnectMs = 10000;
@@ -46,7 +45,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
 
     Image1 = new QLabel(this);
     Image1->setGeometry(6, 6, 58, 50);
-    Image1->setPixmap(VeltraIcon().pixmap(50, 50));
+    Image1->setPixmap(icon.pixmap(50, 50));
     Image1->setAlignment(Qt::AlignCenter);
 
     BevelLabel1 = new TBevelLabel(this);
@@ -203,24 +202,19 @@ THttpClient &TVeltraVersionForm::Http()
 
 namespace veltra {
 
-TVersionWindow::TVersionWindow(TVeltraMainForm &mainForm) : FMainForm(mainForm)
+TVersionWindow::TVersionWindow(QString dataFolda, QIcon icon)
+    : FDataFolda(std::move(dataFolda)), FIcon(std::move(icon))
 {
-    FMainForm.Windows.OpenVersion = [this] { Open(); };
-}
-
-TVersionWindow::~TVersionWindow()
-{
-    FMainForm.Windows.OpenVersion = nullptr;
 }
 
 void TVersionWindow::Open()
 {
     if (!FForm) {
         TMakerSite site;
-        const QString ini = FMainForm.DataFolda + QStringLiteral("/Config.ini");
+        const QString ini = FDataFolda + QStringLiteral("/Config.ini");
         if (QFileInfo::exists(ini))
             site = ReadMakerSite(TIniFile(ini.toStdString()));
-        FForm = std::make_unique<TVeltraVersionForm>(site);
+        FForm = std::make_unique<TVeltraVersionForm>(site, FIcon);
     }
     if (!FForm->isVisible())
         FForm->exec();

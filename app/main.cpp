@@ -5,6 +5,7 @@
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/x11_desktop.h"
 #include "settings_dialog/config_form.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QMessageBox>
 #include <QSessionManager>
 
 #include <cstdio>
@@ -66,14 +66,8 @@ int main(int argc, char *argv[])
     // Before the first box: the "already running" message looks like the rest.
     veltra::ApplyRubyGraphiteTheme(app);
 
-    const auto tell = [](const QString &text) {
-        if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL"))
-            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        else
-            QMessageBox::information(nullptr, QStringLiteral("ヴェルトラ"), text);
-    };
     if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther) {
-        tell(QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。"));
+        veltra::ShowMessageBox(QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。"));
         return 0;
     }
     // Two instances would both rewrite the settings at their end, the last
@@ -81,8 +75,8 @@ int main(int argc, char *argv[])
     if (locked == veltra::TSingleInstanceLock::TResult::Failed) {
         std::fprintf(stderr, "Veltra: no place for the single-instance lock could be used "
                              "($XDG_RUNTIME_DIR, a private folder in the temporary folder or in ~/.cache)\n");
-        tell(QStringLiteral("二重起動を防ぐためのロックファイルを作れないため、「ヴェルトラ」を起動できません。\n"
-                            "一時フォルダとホームフォルダの ~/.cache に書き込めるか確認してください。"));
+        veltra::ShowMessageBox(QStringLiteral("二重起動を防ぐためのロックファイルを作れないため、「ヴェルトラ」を起動できません。\n"
+                                          "一時フォルダとホームフォルダの ~/.cache に書き込めるか確認してください。"));
         return 1;
     }
 
@@ -111,7 +105,8 @@ int main(int argc, char *argv[])
     configForm.FormCreate();
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, then the day popup, schedule editor and search window.
-    veltra::TVersionWindow versionWindow(mainForm);
+    veltra::TVersionWindow versionWindow(mainForm.DataFolda, veltra::VeltraIcon());
+    mainForm.Windows.OpenVersion = [&versionWindow] { versionWindow.Open(); };
     // The first forecast is asked for here, at the end of the start-up.
     const auto weatherSpeech = veltra::SetUpWeatherAndSpeech(mainForm, configForm);
     veltra::TWiredScheduleWindows scheduleWindows(mainForm);
@@ -120,5 +115,6 @@ int main(int argc, char *argv[])
 
     const int rc = app.exec();
     mainForm.ConfigForm = nullptr;
+    mainForm.Windows.OpenVersion = nullptr;
     return rc;
 }

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "platform/message_box.h"
 #include "platform/open_address.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
@@ -122,7 +123,6 @@ void TVeltraMainForm::FormCreate()
         ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
         MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
     }
-    GetWeatherNeedTime = 0;
 }
 
 void TVeltraMainForm::CreateTrayIcon()
@@ -636,11 +636,7 @@ void TVeltraMainForm::NavigateTo(TDateTime first)
 
 void TVeltraMainForm::ShowMessage(const QString &text)
 {
-    if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        return;
-    }
-    QMessageBox::information(nullptr, QStringLiteral("ヴェルトラ"), text);
+    ShowMessageBox(text);
 }
 
 QRect TVeltraMainForm::WorkArea() const

@@ -158,8 +158,7 @@ public:
     std::array<int, 13> AlphaValueBeforeChange{};
     std::array<int, 13> CurrentCalFormAlphaBlendValue{};
     TWheelThrottle MouseWheelTime;
-    TDateTime GetWeatherTime = 0, GetWeatherNeedTime = 0, GetWeatherMissTime = 0;
-    int GetWeatherTryCount = 0;
+    // The forecast's days as it last told them (weather_speech_setup wires it).
     TWeatherDataArray WeatherData{};
 
     QMenu *PopupMenu1 = nullptr;

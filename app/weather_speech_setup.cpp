@@ -2,12 +2,8 @@
 
 #include "app/main_form.h"
 #include "settings_dialog/config_form.h"
+#include "platform/message_box.h"
 #include "schedules/schedule_store.h"
-
-#include <QCoreApplication>
-#include <QMessageBox>
-
-#include <cstdio>
 
 namespace veltra {
 
@@ -53,18 +49,9 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     // The settings object read the site with the other settings.
     const TWeatherSite site = configForm.WeatherSite;
     auto show = [&mainForm](const QString &text) { mainForm.ShowMessage(text); };
-    auto showError = [](const QString &text) {
-        if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
-            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-            return;
-        }
-        QMessageBox::critical(nullptr, QStringLiteral("ヴェルトラ"), text);
-    };
+    auto showError = [](const QString &text) { ShowMessageBox(text, TMessageKind::Critical); };
 
     TWeatherForecastHost host{
-        mainForm.WeatherData,
-        TWeatherTimes{mainForm.GetWeatherTime, mainForm.GetWeatherNeedTime, mainForm.GetWeatherMissTime,
-                      mainForm.GetWeatherTryCount},
         mainForm.Clock,
         mainForm.DataFolda,
         site,
@@ -76,8 +63,11 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     TWeatherForecast *forecast = ws->Forecast.get();
     mainForm.Windows.WeatherTick = [forecast] { forecast->Tick(); };
     mainForm.Windows.WeatherPicture = [forecast](int index) { return forecast->Picture(index); };
+    // The day information reads the texts from the controller's copy.
+    QObject::connect(forecast, &TWeatherForecast::ForecastChanged, &mainForm,
+                     [&mainForm](const TWeatherDataArray &data) { mainForm.WeatherData = data; });
     // A changed address is fetched when the settings dialog closes.
-    configForm.GetWeather = [forecast] { forecast->GetWeather(); };
+    configForm.GetWeather = [forecast] { forecast->AddressChanged(); };
     // The settings dialog names the forecast's place under its address field.
     QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, &configForm,
                      &TVeltraConfigForm::ShowWeatherCaption);

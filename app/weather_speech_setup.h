@@ -18,6 +18,7 @@ struct TWeatherSpeech {
 };
 
 // Creates both, assigns Windows.WeatherTick, WeatherPicture and SpeakDay,
+// keeps the controller's copy of the forecast's days for the day information,
 // and starts the first forecast when an address is set.
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm, TVeltraConfigForm &configForm);
 

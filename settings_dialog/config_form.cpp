@@ -664,7 +664,6 @@ bool TVeltraConfigForm::FormCloseQuery()
         return false;
     }
     if (!LEWeatherURL.isEmpty() && WeatherURLChanged) {
-        FMainForm->GetWeatherTime = FMainForm->Clock.Now();
         if (GetWeather)
             GetWeather();
     }
