@@ -247,21 +247,7 @@ void TVeltraMainForm::FormCloseQuery()
     const auto writes = CloseLayoutWrites(in, TodayCalendarNo);
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.BeginUpdate();
-        for (const TIniWrite &w : writes) {
-            switch (w.Kind) {
-            case TIniWrite::TKind::Integer:
-                ini.WriteInteger(w.Section, w.Key, static_cast<std::int32_t>(w.Integer));
-                break;
-            case TIniWrite::TKind::Bool:
-                ini.WriteBool(w.Section, w.Key, w.Integer != 0);
-                break;
-            case TIniWrite::TKind::Date:
-                ini.WriteDate(w.Section, w.Key, w.Date);
-                break;
-            }
-        }
-        ini.EndUpdate();
+        ApplyIniWrites(ini, writes);
     } catch (const TReadOnlyFileError &e) {
         // Said already, as a rule, when the run began; the frozen file is as
         // its owner wants it.

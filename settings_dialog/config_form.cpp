@@ -641,13 +641,13 @@ bool TVeltraConfigForm::FormCloseQuery()
     opt.IsTenmetu = CheckBoxScheduleTenmetu;
     opt.TenmetuTime = ComboBoxScheduleTenmetuTime;
     bool refused = false;
-    std::vector<TIniOp> ops = LooksWrites(CurrentLooks());
-    const std::vector<TIniOp> options = OptionsWrites(opt, refused);
-    ops.insert(ops.end(), options.begin(), options.end());
+    std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
+    const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
+    writes.insert(writes.end(), options.begin(), options.end());
     const std::string data = FMainForm->DataFolda.toStdString();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
-        ApplyIniOps(ini, ops);
+        ApplyIniWrites(ini, writes);
         WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
         for (int n = 1; n <= CalendarCount; ++n)
             if (CalForm[n])
