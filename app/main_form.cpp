@@ -7,6 +7,7 @@
 #include "rules/holidays.h"
 #include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
+#include "settings/config_keys.h"
 #include "settings/ini_file.h"
 #include "rules/almanac_lookup.h"
 #include "app/day_cell_source.h"
@@ -108,7 +109,7 @@ void TVeltraMainForm::FormCreate()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CreateTrayIcon();
     FTrayWatched = X11WatchTrayManager(this, [this] { TrayAreaChanged(); });
-    ShowTimeCalendarNo = 2;
+    ShowTimeCalendarNo = DefaultOf(kShowTimeCalendarNo);
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
         if (IsReadOnlyFile(ini.toStdString())) {
@@ -118,9 +119,9 @@ void TVeltraMainForm::FormCreate()
         }
         TIniFile file(ini.toStdString());
         LoadScheduleStore(*ScheduleStore, file, Today(), TodayScheduleSL, TomorrowScheduleSL);
-        TodayCalendarNo = file.ReadInteger("Calendar", "TodayCalendarNo", 0);
-        ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
-        MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
+        TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
+        ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
+        MenuTextBackColorOpaque->setChecked(Read(file, kCalendarTextBackColorOpaque));
     }
     GetWeatherNeedTime = 0;
 }
@@ -630,7 +631,7 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
             ConfigForm->CalForm[n]->Calendar->repaint();
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.WriteBool("Calendar", "TextBackColorOpaque", MenuTextBackColorOpaque->isChecked());
+        Write(ini, kCalendarTextBackColorOpaque, MenuTextBackColorOpaque->isChecked());
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }

@@ -198,7 +198,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     });
     connect(ComboBoxAlarmTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (!Quiet())
-            F.ComboBoxAlarmTime = LeadTimeToWrite(text.toStdString(), 5);
+            F.ComboBoxAlarmTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleAlarmTime));
     });
     connect(CheckBoxScheduleTenmetu, &QCheckBox::toggled, this, [this](bool on) {
         if (Quiet())
@@ -210,7 +210,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
             return;
-        F.ComboBoxScheduleTenmetuTime = LeadTimeToWrite(text.toStdString(), 60);
+        F.ComboBoxScheduleTenmetuTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleTenmetuTime));
         if (!F.CheckBoxScheduleTenmetu || !F.MainForm()->IsScheduleTenmetuDoing)
             return;
         // The tick must not blink the day again halfway through.
