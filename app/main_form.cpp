@@ -8,6 +8,7 @@
 #include "rules/holidays.h"
 #include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
+#include "settings/config_keys.h"
 #include "settings/ini_file.h"
 #include "rules/almanac_lookup.h"
 #include "app/day_cell_source.h"
@@ -109,7 +110,7 @@ void TVeltraMainForm::FormCreate()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CreateTrayIcon();
     FTrayWatched = X11WatchTrayManager(this, [this] { TrayAreaChanged(); });
-    ShowTimeCalendarNo = 2;
+    ShowTimeCalendarNo = DefaultOf(kShowTimeCalendarNo);
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
         if (IsReadOnlyFile(ini.toStdString())) {
@@ -119,9 +120,9 @@ void TVeltraMainForm::FormCreate()
         }
         TIniFile file(ini.toStdString());
         ScheduleStore->Load(file);
-        TodayCalendarNo = file.ReadInteger("Calendar", "TodayCalendarNo", 0);
-        ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
-        MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
+        TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
+        ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
+        MenuTextBackColorOpaque->setChecked(Read(file, kCalendarTextBackColorOpaque));
     }
 }
 
@@ -247,21 +248,7 @@ void TVeltraMainForm::FormCloseQuery()
     const auto writes = CloseLayoutWrites(in, TodayCalendarNo);
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.BeginUpdate();
-        for (const TIniWrite &w : writes) {
-            switch (w.Kind) {
-            case TIniWrite::TKind::Integer:
-                ini.WriteInteger(w.Section, w.Key, static_cast<std::int32_t>(w.Integer));
-                break;
-            case TIniWrite::TKind::Bool:
-                ini.WriteBool(w.Section, w.Key, w.Integer != 0);
-                break;
-            case TIniWrite::TKind::Date:
-                ini.WriteDate(w.Section, w.Key, w.Date);
-                break;
-            }
-        }
-        ini.EndUpdate();
+        ApplyIniWrites(ini, writes);
     } catch (const TReadOnlyFileError &e) {
         // Said already, as a rule, when the run began; the frozen file is as
         // its owner wants it.
@@ -618,7 +605,7 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
             ConfigForm->CalForm[n]->Calendar->repaint();
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.WriteBool("Calendar", "TextBackColorOpaque", MenuTextBackColorOpaque->isChecked());
+        Write(ini, kCalendarTextBackColorOpaque, MenuTextBackColorOpaque->isChecked());
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }

@@ -6,6 +6,7 @@
 #include "platform/open_address.h"
 #include "platform/program_files.h"
 #include "settings_dialog/config_form.h"
+#include "settings/config_keys.h"
 #include "settings/ini_file.h"
 
 #include <QFileInfo>
@@ -133,7 +134,7 @@ void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
     }
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.WriteBool("Calendar", "SameSize", MenuSameSize->isChecked());
+        Write(ini, kCalendarSameSize, MenuSameSize->isChecked());
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
     }
@@ -175,7 +176,7 @@ void TVeltraMainForm::MenuShowTimeClick()
     ConfigForm->ChangeCalendarPanelCaption();
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.WriteInteger("ShowTime", "CalendarNo", ShowTimeCalendarNo);
+        Write(ini, kShowTimeCalendarNo, ShowTimeCalendarNo);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
     }
@@ -185,11 +186,9 @@ void TVeltraMainForm::MenuWhatDayClick()
 {
     if (TempScheduleDate < 1)
         return;
-    std::string base = kDefaultArticleBase;
-    if (ConfigForm && ConfigForm->ConfigIniExists()) {
-        const TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        base = ini.ReadString("WhatDay", "ArticleBase", base);
-    }
+    std::string base = DefaultOf(kWhatDayArticleBase);
+    if (ConfigForm && ConfigForm->ConfigIniExists())
+        base = Read(TIniFile(ConfigForm->ConfigIniFile().toStdString()), kWhatDayArticleBase);
     const std::string address = WhatDayAddress(base, MonthOf(TempScheduleDate), DayOf(TempScheduleDate));
     if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
         ShowMessage(QStringLiteral("この日何の日の表示に失敗しました。"));

@@ -46,7 +46,6 @@ int RestoredAlpha(int saved);
 // The encyclopedia's article of a day: base + "/wiki/" + "5月3日", the page
 // name percent-encoded as a browser would send it anyway.
 std::string WhatDayAddress(const std::string &articleBase, int month, int day);
-inline constexpr const char *kDefaultArticleBase = "https://ja.wikipedia.org";
 
 // What the weather-site link opens: the entered forecast address when it is
 // one of the site's forecast pages, else the site's top page.

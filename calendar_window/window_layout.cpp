@@ -273,32 +273,27 @@ TDateTime RolloverFirstMonth(TDateTime today, int todayCalendarNo)
 
 std::vector<TIniWrite> CloseLayoutWrites(const TCloseLayoutInput &in, int &todayCalendarNo)
 {
-    using K = TIniWrite::TKind;
     std::vector<TIniWrite> w;
-    auto integer = [&w](std::string s, std::string k, long long v) {
-        w.push_back({std::move(s), std::move(k), K::Integer, v, 0});
-    };
     const int count = static_cast<int>(in.Calendars.size());
-    integer("Calendar", "Count", count);
+    w.push_back(Set(kCalendarCount, count));
     std::vector<int> months;
     for (int n = 1; n <= count; ++n) {
         const auto &c = in.Calendars[n - 1];
-        const std::string section = "CalForm" + std::to_string(n);
-        integer(section, "Left", c.Window.Left);
-        integer(section, "Top", c.Window.Top);
-        integer(section, "Width", c.Window.Width);
-        integer(section, "Height", c.Window.Height);
-        w.push_back({"Calendar", "Transparent" + std::to_string(n), K::Bool, c.Transparent ? 1 : 0, 0});
-        integer("Calendar", "AlphaBlendValue_" + std::to_string(n), c.Alpha);
+        w.push_back(Set(kCalFormLeft(n), c.Window.Left));
+        w.push_back(Set(kCalFormTop(n), c.Window.Top));
+        w.push_back(Set(kCalFormWidth(n), c.Window.Width));
+        w.push_back(Set(kCalFormHeight(n), c.Window.Height));
+        w.push_back(Set(kCalendarTransparentOf(n), c.Transparent));
+        w.push_back(Set(kCalendarAlphaBlendValueOf(n), c.Alpha));
         months.push_back(c.MonthShown);
     }
-    integer("Calendar", "ShowMonth", in.ShowMonth);
+    w.push_back(Set(kCalendarShowMonth, in.ShowMonth));
     TDateTime month = 0;
     if (!TryEncodeDate(FieldToInt(in.YearField), FieldToInt(in.MonthField), 1, month))
         month = std::floor(in.Today);
-    w.push_back({"Calendar", "Month", K::Date, 0, month});
+    w.push_back(Set(kCalendarMonth, month));
     todayCalendarNo = TodayCalendarNoFor(months, in.Today);
-    integer("Calendar", "TodayCalendarNo", todayCalendarNo);
+    w.push_back(Set(kCalendarTodayCalendarNo, todayCalendarNo));
     return w;
 }
 

@@ -6,6 +6,7 @@
 
 #include "calendar_window/month_grid_model.h"
 #include "platform/date_time.h"
+#include "settings/config_keys.h"
 
 #include <cstdint>
 #include <functional>
@@ -117,13 +118,6 @@ int TodayCalendarNoFor(const std::vector<int> &monthsShown, TDateTime today);
 TDateTime RolloverFirstMonth(TDateTime today, int todayCalendarNo);
 
 // Keys and values the program stores at exit.
-struct TIniWrite {
-    enum class TKind { Integer, Bool, Date };
-    std::string Section, Key;
-    TKind Kind = TKind::Integer;
-    long long Integer = 0;
-    TDateTime Date = 0;
-};
 struct TCalendarLayoutState {
     TRect Window;
     bool Transparent = false;

@@ -8,6 +8,7 @@
 #include "calendar_window/window_layout.h"
 #include "platform/x11_desktop.h"
 #include "rules/notation.h"
+#include "settings/config_keys.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
@@ -138,39 +139,39 @@ void TVeltraConfigForm::ReadSettings()
         return;
     }
     const TIniFile ini(ConfigIniFile().toStdString());
-    CalendarCount = InRange(ini.ReadInteger("Calendar", "Count", 2), 1, kMaxCalendars, 2);
+    CalendarCount = InRange(Read(ini, kCalendarCount), 1, kMaxCalendars, DefaultOf(kCalendarCount));
     if (FMainForm->SubMenuCalendarCount[CalendarCount])
         FMainForm->SubMenuCalendarCount[CalendarCount]->setChecked(true);
-    RadioGroupShowMonth = InRange(ini.ReadInteger("Calendar", "ShowMonth", 0), 0, 1, 0);
-    const TDateTime month = ini.ReadDate("Calendar", "Month", FMainForm->Today());
+    RadioGroupShowMonth = InRange(Read(ini, kCalendarShowMonth), 0, 1, DefaultOf(kCalendarShowMonth));
+    const TDateTime month = ReadOr(ini, kCalendarMonth, FMainForm->Today());
     LECalendarYear = QString::number(YearOf(month));
     LECalendarMonth = QString::number(MonthOf(month));
     LECalendarMonths = QString::number(CalendarCount);
-    CalendarBackColor = ini.ReadColor("Calendar", "BackColor", CalendarBackColor);
-    CalendarPanelColor = ini.ReadColor("Calendar", "PanelColor", CalendarPanelColor);
-    ColorBoxHolidayTextColor = ini.ReadColor("Calendar", "HolidayTextColor", ColorBoxHolidayTextColor);
-    ColorBoxDayTextColor = ini.ReadColor("Calendar", "DayTextColor", ColorBoxDayTextColor);
-    TrackBarAlphaBlend = InRange(ini.ReadInteger("Calendar", "AlphaBlendValue", 87), 0, 255, 87);
+    CalendarBackColor = Read(ini, kCalendarBackColor);
+    CalendarPanelColor = Read(ini, kCalendarPanelColor);
+    ColorBoxHolidayTextColor = Read(ini, kCalendarHolidayTextColor);
+    ColorBoxDayTextColor = Read(ini, kCalendarDayTextColor);
+    TrackBarAlphaBlend = InRange(Read(ini, kCalendarAlphaBlendValue), 0, 255, DefaultOf(kCalendarAlphaBlendValue));
     for (int i = 0; i < 7; ++i)
-        Week.HolidayAll[i] = ini.ReadBool("Calendar", "HolidayOfWeek" + std::to_string(i), i == 0 || i == 6);
+        Week.HolidayAll[i] = Read(ini, kCalendarHolidayOfWeek(i));
     for (int i = 0; i < 5; ++i)
-        Week.HolidayNumberOf[i] = ini.ReadBool("Calendar", "HolidayOfWeekNumberOf" + std::to_string(i), false);
+        Week.HolidayNumberOf[i] = Read(ini, kCalendarHolidayOfWeekNumberOf(i));
     for (int i = 0; i < 7; ++i)
-        Week.HolidayPartOf[i] = ini.ReadBool("Calendar", "HolidayOfWeekPartOf" + std::to_string(i), false);
-    Week.StartOfWeek = InRange(ini.ReadInteger("Calendar", "StartOfWeek", 0), 0, 6, 0);
-    ComboBoxMonthMode = InRange(ini.ReadInteger("Calendar", "MonthMode", 0), 0, 6, 0);
-    Week.WeekDayMode = InRange(ini.ReadInteger("Calendar", "WeekDayMode", 0), 0, 1, 0);
-    CheckBoxSameSize = ini.ReadBool("Calendar", "SameSize", true);
+        Week.HolidayPartOf[i] = Read(ini, kCalendarHolidayOfWeekPartOf(i));
+    Week.StartOfWeek = InRange(Read(ini, kCalendarStartOfWeek), 0, 6, DefaultOf(kCalendarStartOfWeek));
+    ComboBoxMonthMode = InRange(Read(ini, kCalendarMonthMode), 0, 6, DefaultOf(kCalendarMonthMode));
+    Week.WeekDayMode = InRange(Read(ini, kCalendarWeekDayMode), 0, 1, DefaultOf(kCalendarWeekDayMode));
+    CheckBoxSameSize = Read(ini, kCalendarSameSize);
     FMainForm->MenuSameSize->setChecked(CheckBoxSameSize);
     ReadWeatherURL(ini);
-    CheckBoxSpeakPlan = ini.ReadBool("Calendar", "SpeakPlan", true);
-    CheckBoxAlarm = ini.ReadBool("Schedule", "IsAlarm", true);
+    CheckBoxSpeakPlan = Read(ini, kCalendarSpeakPlan);
+    CheckBoxAlarm = Read(ini, kScheduleIsAlarm);
     // A hand-edited lead time that is no positive number reads as the default.
     if (CheckBoxAlarm)
-        ComboBoxAlarmTime = PositiveOr(ini.ReadInteger("Schedule", "AlarmTime", 5), 5);
-    CheckBoxScheduleTenmetu = ini.ReadBool("Schedule", "IsTenmetu", true);
+        ComboBoxAlarmTime = PositiveOr(Read(ini, kScheduleAlarmTime), DefaultOf(kScheduleAlarmTime));
+    CheckBoxScheduleTenmetu = Read(ini, kScheduleIsTenmetu);
     if (CheckBoxScheduleTenmetu)
-        ComboBoxScheduleTenmetuTime = PositiveOr(ini.ReadInteger("Schedule", "TenmetuTime", 60), 60);
+        ComboBoxScheduleTenmetuTime = PositiveOr(Read(ini, kScheduleTenmetuTime), DefaultOf(kScheduleTenmetuTime));
     CalendarFontColor = ColorToQColor(ColorBoxDayTextColor);
     if (const auto rec = ReadFontFile(CalendarFontPath(FMainForm->DataFolda.toStdString()))) {
         const QString name = QString::fromStdString(rec->Name);
@@ -425,18 +426,18 @@ void TVeltraConfigForm::UpdateTodayCalendarNo()
 void TVeltraConfigForm::WriteShownMonths(int count)
 {
     try {
-        TIniFile ini(ConfigIniFile().toStdString());
-        ini.BeginUpdate();
+        std::vector<TIniWrite> writes;
         if (count > 0)
-            ini.WriteInteger("Calendar", "Count", count);
-        ini.WriteInteger("Calendar", "ShowMonth", RadioGroupShowMonth);
+            writes.push_back(Set(kCalendarCount, count));
+        writes.push_back(Set(kCalendarShowMonth, RadioGroupShowMonth));
         // A month the fields cannot name is stored as today's.
         TDateTime month = 0;
         if (!TryEncodeDate(FieldToInt(LECalendarYear.toStdString()), FieldToInt(LECalendarMonth.toStdString()), 1,
                            month))
             month = FMainForm->Today();
-        ini.WriteDate("Calendar", "Month", month);
-        ini.EndUpdate();
+        writes.push_back(Set(kCalendarMonth, month));
+        TIniFile ini(ConfigIniFile().toStdString());
+        ApplyIniWrites(ini, writes);
     } catch (const std::exception &e) {
         FMainForm->ReportWriteError(e);
     }
@@ -570,13 +571,14 @@ void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
 {
     WeatherSite = ReadWeatherSite(ini);
     bool changed = false;
-    const std::string url = ConvertOldWeatherURL(ini.ReadString("Weather", "URL", ""), WeatherSite, changed);
+    const std::string url = ConvertOldWeatherURL(Read(ini, kWeatherURL), WeatherSite, changed);
     LEWeatherURL = QString::fromStdString(url);
     if (!changed)
         return;
     // Written back at once, before the forecast or anything else reads it.
     try {
-        TIniFile(ConfigIniFile().toStdString()).WriteString("Weather", "URL", url);
+        TIniFile file(ConfigIniFile().toStdString());
+        Write(file, kWeatherURL, url);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Veltra: %s\n", e.what());
     }
@@ -641,13 +643,13 @@ bool TVeltraConfigForm::FormCloseQuery()
     opt.IsTenmetu = CheckBoxScheduleTenmetu;
     opt.TenmetuTime = ComboBoxScheduleTenmetuTime;
     bool refused = false;
-    std::vector<TIniOp> ops = LooksWrites(CurrentLooks());
-    const std::vector<TIniOp> options = OptionsWrites(opt, refused);
-    ops.insert(ops.end(), options.begin(), options.end());
+    std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
+    const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
+    writes.insert(writes.end(), options.begin(), options.end());
     const std::string data = FMainForm->DataFolda.toStdString();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
-        ApplyIniOps(ini, ops);
+        ApplyIniWrites(ini, writes);
         WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
         for (int n = 1; n <= CalendarCount; ++n)
             if (CalForm[n])

@@ -1,7 +1,5 @@
 #include "settings_dialog/config_rules.h"
 
-#include "settings/ini_file.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -99,100 +97,57 @@ TMonthsFields TidyMonthsEdits(int window1Year, int window1Month, int todayMonth)
     return out;
 }
 
-void ApplyIniOps(TIniFile &ini, const std::vector<TIniOp> &ops)
+std::vector<TIniWrite> LooksWrites(const TLooksState &s)
 {
-    ini.BeginUpdate();
-    try {
-        for (const TIniOp &op : ops) {
-            switch (op.Kind) {
-            case TIniOp::TKind::Integer:
-                ini.WriteInteger(op.Section, op.Key, op.Integer);
-                break;
-            case TIniOp::TKind::Bool:
-                ini.WriteBool(op.Section, op.Key, op.Integer != 0);
-                break;
-            case TIniOp::TKind::String:
-                ini.WriteString(op.Section, op.Key, op.Text);
-                break;
-            case TIniOp::TKind::Delete:
-                if (ini.ValueExists(op.Section, op.Key))
-                    ini.DeleteKey(op.Section, op.Key);
-                break;
-            }
-        }
-    } catch (...) {
-        ini.EndUpdate();
-        throw;
-    }
-    ini.EndUpdate();
-}
-
-namespace {
-
-TIniOp Int(const std::string &key, std::int32_t v)
-{
-    return {TIniOp::TKind::Integer, "Calendar", key, v, {}};
-}
-
-TIniOp Bool(const std::string &section, const std::string &key, bool v)
-{
-    return {TIniOp::TKind::Bool, section, key, v ? 1 : 0, {}};
-}
-
-} // namespace
-
-std::vector<TIniOp> LooksWrites(const TLooksState &s)
-{
-    std::vector<TIniOp> ops;
-    auto perWindow = [&](const std::string &prefix, auto value) {
-        for (std::size_t i = 0; i < s.Windows.size(); ++i)
-            ops.push_back(value(prefix + std::to_string(i + 1), s.Windows[i]));
+    std::vector<TIniWrite> w;
+    const int count = static_cast<int>(s.Windows.size());
+    auto perWindow = [&](auto key, auto value) {
+        for (int n = 1; n <= count; ++n)
+            w.push_back(Set(key(n), value(s.Windows[n - 1])));
     };
-    ops.push_back(Int("BackColor", s.BackColor));
-    perWindow("BackColor_", [](const std::string &k, const TWindowLooks &w) { return Int(k, w.Back); });
-    perWindow("Transparent",
-              [](const std::string &k, const TWindowLooks &w) { return Bool("Calendar", k, w.Transparent); });
-    ops.push_back(Int("PanelColor", s.PanelColor));
-    perWindow("PanelColor_", [](const std::string &k, const TWindowLooks &w) { return Int(k, w.Panel); });
-    ops.push_back(Int("HolidayTextColor", s.HolidayTextColor));
-    perWindow("HolidayTextColor", [](const std::string &k, const TWindowLooks &w) { return Int(k, w.HolidayText); });
-    ops.push_back(Int("DayTextColor", s.DayTextColor));
-    perWindow("DayTextColor", [](const std::string &k, const TWindowLooks &w) { return Int(k, w.DayText); });
-    ops.push_back(Int("AlphaBlendValue", s.AlphaBlend));
-    perWindow("AlphaBlendValue_", [](const std::string &k, const TWindowLooks &w) { return Int(k, w.Alpha); });
+    w.push_back(Set(kCalendarBackColor, s.BackColor));
+    perWindow(kCalendarBackColorOf, [](const TWindowLooks &l) { return l.Back; });
+    perWindow(kCalendarTransparentOf, [](const TWindowLooks &l) { return l.Transparent; });
+    w.push_back(Set(kCalendarPanelColor, s.PanelColor));
+    perWindow(kCalendarPanelColorOf, [](const TWindowLooks &l) { return l.Panel; });
+    w.push_back(Set(kCalendarHolidayTextColor, s.HolidayTextColor));
+    perWindow(kCalendarHolidayTextColorOf, [](const TWindowLooks &l) { return l.HolidayText; });
+    w.push_back(Set(kCalendarDayTextColor, s.DayTextColor));
+    perWindow(kCalendarDayTextColorOf, [](const TWindowLooks &l) { return l.DayText; });
+    w.push_back(Set(kCalendarAlphaBlendValue, s.AlphaBlend));
+    perWindow(kCalendarAlphaBlendValueOf, [](const TWindowLooks &l) { return l.Alpha; });
     for (int i = 0; i < 7; ++i)
-        ops.push_back(Bool("Calendar", "HolidayOfWeek" + std::to_string(i), s.HolidayAll[i]));
+        w.push_back(Set(kCalendarHolidayOfWeek(i), s.HolidayAll[i]));
     for (int i = 0; i < 5; ++i)
-        ops.push_back(Bool("Calendar", "HolidayOfWeekNumberOf" + std::to_string(i), s.HolidayNumberOf[i]));
+        w.push_back(Set(kCalendarHolidayOfWeekNumberOf(i), s.HolidayNumberOf[i]));
     for (int i = 0; i < 7; ++i)
-        ops.push_back(Bool("Calendar", "HolidayOfWeekPartOf" + std::to_string(i), s.HolidayPartOf[i]));
-    ops.push_back(Int("StartOfWeek", s.StartOfWeek));
-    ops.push_back(Int("MonthMode", s.MonthMode));
-    ops.push_back(Int("WeekDayMode", s.WeekDayMode));
-    ops.push_back(Bool("Calendar", "SameSize", s.SameSize));
-    return ops;
+        w.push_back(Set(kCalendarHolidayOfWeekPartOf(i), s.HolidayPartOf[i]));
+    w.push_back(Set(kCalendarStartOfWeek, s.StartOfWeek));
+    w.push_back(Set(kCalendarMonthMode, s.MonthMode));
+    w.push_back(Set(kCalendarWeekDayMode, s.WeekDayMode));
+    w.push_back(Set(kCalendarSameSize, s.SameSize));
+    return w;
 }
 
-std::vector<TIniOp> OptionsWrites(const TOptionsState &s, bool &weatherRefused)
+std::vector<TIniWrite> OptionsWrites(const TOptionsState &s, bool &weatherRefused)
 {
-    std::vector<TIniOp> ops;
+    std::vector<TIniWrite> w;
     weatherRefused = false;
     if (s.WeatherField.empty())
-        ops.push_back({TIniOp::TKind::Delete, "Weather", "URL", 0, {}});
+        w.push_back(Erase(kWeatherURL));
     else if (!s.AcceptedAddress.empty())
-        ops.push_back({TIniOp::TKind::String, "Weather", "URL", 0, s.WeatherField});
+        w.push_back(Set(kWeatherURL, s.WeatherField));
     else
         weatherRefused = true;
-    ops.push_back(Bool("Calendar", "SpeakPlan", s.SpeakPlan));
-    ops.push_back(Bool("Schedule", "IsAlarm", s.IsAlarm));
+    w.push_back(Set(kCalendarSpeakPlan, s.SpeakPlan));
+    w.push_back(Set(kScheduleIsAlarm, s.IsAlarm));
     if (s.IsAlarm)
-        ops.push_back({TIniOp::TKind::Integer, "Schedule", "AlarmTime", s.AlarmTime > 0 ? s.AlarmTime : 5, {}});
-    ops.push_back(Bool("Schedule", "IsTenmetu", s.IsTenmetu));
-    // Read back as "TenmetuTime": the file's names do not mind letter case.
+        w.push_back(Set(kScheduleAlarmTime, s.AlarmTime > 0 ? s.AlarmTime : DefaultOf(kScheduleAlarmTime)));
+    w.push_back(Set(kScheduleIsTenmetu, s.IsTenmetu));
     if (s.IsTenmetu)
-        ops.push_back(
-            {TIniOp::TKind::Integer, "Schedule", "TenMetuTime", s.TenmetuTime > 0 ? s.TenmetuTime : 60, {}});
-    return ops;
+        w.push_back(
+            Set(kScheduleTenmetuTime, s.TenmetuTime > 0 ? s.TenmetuTime : DefaultOf(kScheduleTenmetuTime)));
+    return w;
 }
 
 } // namespace veltra

@@ -3,14 +3,14 @@
 // edits that were never applied, and the keys written when it closes.
 #pragma once
 
+#include "settings/config_keys.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace veltra {
-
-class TIniFile;
 
 // The number in a field, or `fallback` for empty text, words,
 // signs other than a leading "+", and numbers beyond 32 bits.
@@ -53,17 +53,6 @@ struct TMonthsFields {
 };
 TMonthsFields TidyMonthsEdits(int window1Year, int window1Month, int todayMonth);
 
-// One change of the settings file, in the order it is to be made.
-struct TIniOp {
-    enum class TKind { Integer, Bool, String, Delete };
-    TKind Kind = TKind::Integer;
-    std::string Section, Key;
-    std::int32_t Integer = 0;
-    std::string Text;
-    bool operator==(const TIniOp &) const = default;
-};
-void ApplyIniOps(TIniFile &ini, const std::vector<TIniOp> &ops);
-
 struct TWindowLooks {
     std::int32_t Back = 0, Panel = 0, HolidayText = 0, DayText = 0;
     bool Transparent = false;
@@ -80,7 +69,11 @@ struct TLooksState {
     int StartOfWeek = 0, MonthMode = 0, WeekDayMode = 0;
     bool SameSize = true;
 };
-std::vector<TIniOp> LooksWrites(const TLooksState &s);
+std::vector<TIniWrite> LooksWrites(const TLooksState &s);
+// TODO(one house): the old name, kept for the month windows' looks until
+// they move out of the settings object; then their writer calls
+// ApplyIniWrites and this goes.
+inline void ApplyIniOps(TIniFile &ini, const std::vector<TIniWrite> &writes) { ApplyIniWrites(ini, writes); }
 
 // The weather address, speech and alarm keys. `AcceptedAddress` is what the
 // weather site makes of the field (empty when it refuses it).
@@ -94,6 +87,6 @@ struct TOptionsState {
 };
 // `weatherRefused` is set when the field holds an address the site refuses;
 // then "URL" is left as it was and everything else is still written.
-std::vector<TIniOp> OptionsWrites(const TOptionsState &s, bool &weatherRefused);
+std::vector<TIniWrite> OptionsWrites(const TOptionsState &s, bool &weatherRefused);
 
 } // namespace veltra

@@ -197,7 +197,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     });
     connect(ComboBoxAlarmTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (!Quiet())
-            F.ComboBoxAlarmTime = LeadTimeToWrite(text.toStdString(), 5);
+            F.ComboBoxAlarmTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleAlarmTime));
     });
     connect(CheckBoxScheduleTenmetu, &QCheckBox::toggled, this, [this](bool on) {
         if (Quiet())
@@ -209,7 +209,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
             return;
-        F.ComboBoxScheduleTenmetuTime = LeadTimeToWrite(text.toStdString(), 60);
+        F.ComboBoxScheduleTenmetuTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleTenmetuTime));
         // A running blink ends; the next one starts from the new lead time.
         if (F.CheckBoxScheduleTenmetu && F.MainForm()->Windows.StopScheduleBlink)
             F.MainForm()->Windows.StopScheduleBlink();

@@ -71,10 +71,10 @@ TEST(ConfigRules, UnappliedMonthsEditsFollowWindowOne)
     EXPECT_EQ(other.Month, 3);
 }
 
-std::vector<std::string> Keys(const std::vector<TIniOp> &ops)
+std::vector<std::string> Keys(const std::vector<TIniWrite> &ops)
 {
     std::vector<std::string> keys;
-    for (const TIniOp &op : ops)
+    for (const TIniWrite &op : ops)
         keys.push_back(op.Section + "/" + op.Key);
     return keys;
 }
@@ -109,7 +109,7 @@ TEST(ConfigRules, OptionsAtCloseAndTheRefusedAddress)
     TOptionsState s;
     auto ops = OptionsWrites(s, refused);
     EXPECT_FALSE(refused);
-    EXPECT_EQ(ops.front().Kind, TIniOp::TKind::Delete);
+    EXPECT_EQ(ops.front().Kind, TIniWrite::TKind::Delete);
     EXPECT_EQ(Keys(ops), (std::vector<std::string>{"Weather/URL", "Calendar/SpeakPlan", "Schedule/IsAlarm",
                                                    "Schedule/AlarmTime", "Schedule/IsTenmetu",
                                                    "Schedule/TenMetuTime"}));
@@ -144,7 +144,7 @@ TEST(ConfigRules, AppliedToTheFileWithTheLeadTimeOfAClearedBoxKept)
     s.TenmetuTime = 7;
     bool refused = false;
     TIniFile ini(path);
-    ApplyIniOps(ini, OptionsWrites(s, refused));
+    ApplyIniWrites(ini, OptionsWrites(s, refused));
     const TIniFile again(path);
     EXPECT_FALSE(again.ValueExists("Weather", "URL"));
     EXPECT_EQ(again.ReadInteger("Schedule", "AlarmTime", 0), 25);
