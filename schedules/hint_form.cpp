@@ -68,9 +68,9 @@ void THintForm::ShowHintForm(int calNo)
     if (FSettle.isActive())
         return;
     TVeltraConfigForm *cfg = FMainForm.ConfigForm;
-    if (!cfg || calNo < 1 || calNo > kMaxCalendars || !cfg->CalForm[calNo])
+    if (!cfg || calNo < 1 || calNo > kMaxCalendars || !FMainForm.Calendars->CalForm[calNo])
         return;
-    TplCalendarFormCalendar *grid = cfg->CalForm[calNo]->Calendar;
+    TplCalendarFormCalendar *grid = FMainForm.Calendars->CalForm[calNo]->Calendar;
     const QPoint p = grid->mapFromGlobal(CursorPos());
     int c, r;
     grid->MouseCoord(p.x(), p.y(), c, r);
@@ -83,9 +83,9 @@ void THintForm::ShowHintForm(int calNo)
 void THintForm::AfterSettle()
 {
     TVeltraConfigForm *cfg = FMainForm.ConfigForm;
-    if (!cfg || !cfg->CalForm[FCalNo] || FMainForm.IsEditorVisible())
+    if (!cfg || !FMainForm.Calendars->CalForm[FCalNo] || FMainForm.IsEditorVisible())
         return;
-    TplCalendarForm *form = cfg->CalForm[FCalNo];
+    TplCalendarForm *form = FMainForm.Calendars->CalForm[FCalNo];
     TplCalendarFormCalendar *grid = form->Calendar;
     const QPoint pointer = CursorPos();
     const QPoint p = grid->mapFromGlobal(pointer);

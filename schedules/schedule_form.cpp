@@ -125,8 +125,8 @@ TScheduleForm::TScheduleForm(TVeltraMainForm &mainForm) : QDialog(nullptr), FMai
 int TScheduleForm::WindowColor() const
 {
     const int n = FMainForm.ActiveCalFormNo;
-    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.ConfigForm->CalForm[n])
-        return FMainForm.ConfigForm->CalForm[n]->Color();
+    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.Calendars->CalForm[n])
+        return FMainForm.Calendars->CalForm[n]->Color();
     return 0xFFFFFF;
 }
 
@@ -154,8 +154,8 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
         FMainForm.Windows.SpeakDay(FMainForm.TempScheduleDate);
     QCoreApplication::processEvents();
     QScreen *screen = nullptr;
-    if (FMainForm.ConfigForm && calNo >= 1 && calNo <= kMaxCalendars && FMainForm.ConfigForm->CalForm[calNo])
-        screen = FMainForm.ConfigForm->CalForm[calNo]->screen();
+    if (FMainForm.ConfigForm && calNo >= 1 && calNo <= kMaxCalendars && FMainForm.Calendars->CalForm[calNo])
+        screen = FMainForm.Calendars->CalForm[calNo]->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
@@ -243,8 +243,8 @@ bool TScheduleForm::BtnSaveScheduleClick()
 void TScheduleForm::RepaintCalendar()
 {
     const int n = FMainForm.ScheduleFormNo;
-    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.ConfigForm->CalForm[n])
-        FMainForm.ConfigForm->CalForm[n]->Calendar->update();
+    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.Calendars->CalForm[n])
+        FMainForm.Calendars->CalForm[n]->Calendar->update();
 }
 
 void TScheduleForm::CheckBoxIsHolidayClick(bool checked)

@@ -154,8 +154,8 @@ void TSearchScheduleForm::OpenHit(int row)
     int calNo = 0;
     if (const TVeltraConfigForm *cfg = FMainForm.ConfigForm) {
         for (int n = 1; n <= cfg->CalendarCount && calNo == 0; ++n)
-            if (cfg->CalForm[n] && cfg->CalForm[n]->Calendar->Year() == YearOf(hit.Date) &&
-                cfg->CalForm[n]->Calendar->Month() == MonthOf(hit.Date))
+            if (const TplCalendarForm *f = FMainForm.Calendars->CalForm[n];
+                f && f->Calendar->Year() == YearOf(hit.Date) && f->Calendar->Month() == MonthOf(hit.Date))
                 calNo = n;
     }
     if (calNo > 0)

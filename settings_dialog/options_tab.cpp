@@ -1,7 +1,5 @@
 #include "settings_dialog/options_tab.h"
 
-#include "app/main_form.h"
-#include "schedules/schedule_alarms.h"
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
 
@@ -182,7 +180,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         if (F.UiLoading)
             return;
         F.LEWeatherURL = text;
-        if (F.MainForm()->IsStart())
+        if (F.Host().IsStart())
             return;
         F.ShowWeatherCaption(QStringLiteral("天気予報URL:"));
         F.WeatherURLChanged = true;
@@ -205,27 +203,25 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
             return;
         F.CheckBoxScheduleTenmetu = on;
         if (!on)
-            StopScheduleBlink(*F.MainForm());
+            F.Host().StopBlink();
     });
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
             return;
         F.ComboBoxScheduleTenmetuTime = LeadTimeToWrite(text.toStdString(), 60);
-        if (!F.CheckBoxScheduleTenmetu || !F.MainForm()->IsScheduleTenmetuDoing)
+        if (!F.CheckBoxScheduleTenmetu || !F.Host().IsBlinking())
             return;
         // The tick must not blink the day again halfway through.
-        TVeltraMainForm *m = F.MainForm();
-        const bool ticking = m->Timer1.isActive();
-        m->Timer1.stop();
-        StopScheduleBlink(*F.MainForm());
+        const bool ticking = F.Host().PauseTick();
+        F.Host().StopBlink();
         if (ticking)
-            m->Timer1.start();
+            F.Host().StartTick();
     });
 }
 
 bool TOptionsTab::Quiet() const
 {
-    return F.UiLoading || F.MainForm()->IsStart();
+    return F.UiLoading || F.Host().IsStart();
 }
 
 void TOptionsTab::CheckBoxStartUpClick(bool checked)

@@ -43,7 +43,7 @@ struct TProgram {
     TProgram()
     {
         Main.FormCreate();
-        Config = new TVeltraConfigForm(&Main);
+        Config = new TVeltraConfigForm(Main.SettingsHost());
         Main.ConfigForm = Config;
         Config->Message = [this](const QString &text) { Messages << text; };
         Config->FormCreate();
@@ -56,7 +56,7 @@ struct TProgram {
     TMonthsTab &Months() const { return *Config->DialogUi().Months; }
     TAppearanceTab &Looks() const { return *Config->DialogUi().Appearance; }
     TOptionsTab &Options() const { return *Config->DialogUi().Options; }
-    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
+    TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
     TIniFile Ini() const { return TIniFile(Config->ConfigIniFile().toStdString()); }
     void SetCount(int count)
     {
@@ -151,7 +151,7 @@ private slots:
         }
         // Small months, so that four fit beside each other on the screen.
         p.Form(1)->resize(200, 200);
-        p.Config->ABackForm[1]->resize(200, 200);
+        p.Main.Calendars->ABackForm[1]->resize(200, 200);
         p.SetCount(4);
         QCOMPARE(p.Config->CalendarCount, 4);
         QVERIFY(p.Main.Timer1.isActive());
@@ -160,7 +160,7 @@ private slots:
         for (int n = 1; n <= 4; ++n) {
             QVERIFY2(p.Form(n)->isVisible(), qPrintable(QString::number(n)));
             QVERIFY(work.contains(p.Form(n)->geometry()));
-            QCOMPARE(p.Config->ABackForm[n]->geometry(), p.Form(n)->geometry());
+            QCOMPARE(p.Main.Calendars->ABackForm[n]->geometry(), p.Form(n)->geometry());
             for (int k = 1; k < n; ++k)
                 QVERIFY2(!p.Form(n)->geometry().intersects(p.Form(k)->geometry()),
                          qPrintable(QStringLiteral("month %1 over month %2").arg(n).arg(k)));
@@ -173,7 +173,7 @@ private slots:
 
         const QRect third = p.Form(3)->geometry();
         p.SetCount(2);
-        QVERIFY(!p.Form(3)->isVisible() && !p.Config->ABackForm[4]->isVisible());
+        QVERIFY(!p.Form(3)->isVisible() && !p.Main.Calendars->ABackForm[4]->isVisible());
         p.SetCount(3);
         QCOMPARE(p.Form(3)->geometry(), third);
         // The tray menu's count goes through the same action.
@@ -225,7 +225,7 @@ private slots:
         PickColor(t.ColorBoxCalendarBackColor, 0x336699);
         for (int n = 1; n <= 3; ++n) {
             QCOMPARE(p.Form(n)->Color(), 0x336699);
-            QCOMPARE(p.Config->ABackForm[n]->Color(), 0x336699);
+            QCOMPARE(p.Main.Calendars->ABackForm[n]->Color(), 0x336699);
         }
         const QColor entryColour = p.Form(1)->LEYear->palette().color(QPalette::Base);
         Pick(t.ComboBoxCalendarBackColorTekiyo, 2);
@@ -258,23 +258,23 @@ private slots:
         auto &t = p.Looks();
         Pick(t.ComboBoxDayTextColorTekiyo, 2);
         PickColor(t.ColorBoxDayTextColor, 0x0000FF);
-        QCOMPARE(p.Config->NoHolidayTextColor[2], 0x0000FF);
+        QCOMPARE(p.Main.Calendars->NoHolidayTextColor[2], 0x0000FF);
         QCOMPARE(p.Form(2)->Calendar->FontColor(), QColor(255, 0, 0));
-        QCOMPARE(p.Config->NoHolidayTextColor[1], 12042541);
+        QCOMPARE(p.Main.Calendars->NoHolidayTextColor[1], 12042541);
         Pick(t.ComboBoxHolidayTextColorTekiyo, 0);
         PickColor(t.ColorBoxHolidayTextColor, 0x00FF00);
-        QCOMPARE(p.Config->HolidayTextColor[1], 0x00FF00);
-        QCOMPARE(p.Config->HolidayTextColor[2], 0x00FF00);
+        QCOMPARE(p.Main.Calendars->HolidayTextColor[1], 0x00FF00);
+        QCOMPARE(p.Main.Calendars->HolidayTextColor[2], 0x00FF00);
 
         Pick(t.ComboBoxAlphaBlendTekiyo, 1);
         QCOMPARE(t.TrackBarAlphaBlend->value(), 87);
         t.TrackBarAlphaBlend->setValue(0);
-        QVERIFY(p.Config->IsCalFormTransparent[1]);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 0);
+        QVERIFY(p.Main.Calendars->Opacity.IsCalFormTransparent[1]);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 0);
         t.TrackBarAlphaBlend->setValue(40);
-        QVERIFY(!p.Config->IsCalFormTransparent[1]);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 40);
-        QCOMPARE(p.Config->ABackForm[2]->AlphaBlendValue(), 87);
+        QVERIFY(!p.Main.Calendars->Opacity.IsCalFormTransparent[1]);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 40);
+        QCOMPARE(p.Main.Calendars->ABackForm[2]->AlphaBlendValue(), 87);
     }
 
     void fontButton()
@@ -300,7 +300,7 @@ private slots:
             QCOMPARE(p.Form(n)->PanelFont().pointSize(), 13);
         }
         QCOMPARE(t.LblFontName->text(), QStringLiteral("DejaVu Sans"));
-        QVERIFY(!p.Config->FontChangedByBtn);
+        QVERIFY(!p.Main.Calendars->FontChangedByBtn);
     }
 
     void sizeFieldsAndTheirLimits()
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(t.LECalendarWidth->text(), QStringLiteral("200"));
         QCOMPARE(t.LECalendarHeight->text(), QString::number(screen.height()));
         QCOMPARE(p.Form(2)->size(), QSize(200, screen.height()));
-        QCOMPARE(p.Config->ABackForm[2]->size(), QSize(200, screen.height()));
+        QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(200, screen.height()));
         // Item 0 turns "same size" back on, with the tray menu item.
         QVERIFY(p.Config->CheckBoxSameSize && t.CheckBoxSameSize->isChecked());
         QVERIFY(p.Main.MenuSameSize->isChecked());
@@ -331,7 +331,7 @@ private slots:
         t.BtnChangeCalendarSize->click();
         QCOMPARE(p.Messages.takeLast(), QStringLiteral("縦サイズが不正です。"));
         QCOMPARE(p.Form(1)->width(), 300);
-        QCOMPARE(p.Config->ABackForm[1]->width(), 200);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->width(), 200);
         t.LECalendarWidth->setText(QStringLiteral("-5"));
         t.BtnChangeCalendarSize->click();
         QCOMPARE(p.Messages.takeLast(), QStringLiteral("横サイズが不正です。"));
