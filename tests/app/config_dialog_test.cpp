@@ -1,6 +1,8 @@
 // The settings dialog driven through its widgets on the offscreen platform,
-// in a home folder of its own: each tab, the close that writes the settings,
-// and what the next start reads back.
+// in a home folder of its own, with the month windows and the controller it
+// changes: each tab, the close that writes the settings, and what the next
+// start reads back. The tabs' parts that need no month window are tested
+// with a stand-in for the program in tests/settings_dialog/.
 #include "app/main_form.h"
 #include "settings_dialog/appearance_tab.h"
 #include "settings_dialog/color_box.h"
@@ -90,25 +92,6 @@ private slots:
         qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
     }
     void cleanup() { Home.reset(); }
-
-    void openingShowsTheFirstTabWithTheHelpHidden()
-    {
-        TProgram p;
-        p.Config->OpenDialog();
-        QVERIFY(p.Config->isVisible());
-        QCOMPARE(p.Config->windowTitle(), QStringLiteral("ヴェルトラの設定"));
-        QCOMPARE(p.Config->DialogUi().PageControl1->tabPosition(), QTabWidget::East);
-        QCOMPARE(p.Config->DialogUi().PageControl1->currentIndex(), 0);
-        QCOMPARE(p.Config->height(), 450);
-        p.Config->DialogUi().Button1->click();
-        QCOMPARE(p.Config->height(), 625);
-        QVERIFY(p.Config->DialogUi().LblHelp->isVisible());
-        p.Config->DialogUi().Button1->click();
-        QCOMPARE(p.Config->height(), 450);
-        // The notation examples are of today, December 2026.
-        QCOMPARE(p.Months().ComboBoxMonthMode->itemText(0), QStringLiteral("\"2026年12月\""));
-        QCOMPARE(p.Months().ComboBoxMonthMode->currentIndex(), 4);
-    }
 
     void closingWritesTheLooksAndTheNextStartShowsThem()
     {
@@ -337,38 +320,6 @@ private slots:
         QCOMPARE(p.Messages.takeLast(), QStringLiteral("横サイズが不正です。"));
     }
 
-    void alarmLeadTimesAsTypedAndReadBack()
-    {
-        struct {
-            const char *Alarm, *Blink;
-            int AlarmWritten, BlinkWritten;
-        } const cases[] = {{"0", "-3", 5, 60}, {"word", "", 5, 60}, {"7", "45", 7, 45}};
-        for (const auto &c : cases) {
-            TProgram p;
-            p.Config->OpenDialog();
-            p.Options().ComboBoxAlarmTime->setEditText(QString::fromUtf8(c.Alarm));
-            p.Options().ComboBoxScheduleTenmetuTime->setEditText(QString::fromUtf8(c.Blink));
-            QVERIFY(p.Config->close());
-            QCOMPARE(p.Ini().ReadInteger("Schedule", "AlarmTime", 0), c.AlarmWritten);
-            QCOMPARE(p.Ini().ReadInteger("Schedule", "TenmetuTime", 0), c.BlinkWritten);
-        }
-        {
-            TProgram again;
-            QCOMPARE(again.Options().ComboBoxAlarmTime->currentIndex(), -1);
-            QCOMPARE(again.Options().ComboBoxAlarmTime->currentText(), QStringLiteral("7"));
-        }
-        {
-            TProgram p;
-            p.Config->OpenDialog();
-            p.Options().CheckBoxAlarm->click(); // off
-            QVERIFY(p.Config->close());
-        }
-        TProgram off;
-        QVERIFY(!off.Options().CheckBoxAlarm->isChecked());
-        QCOMPARE(off.Options().ComboBoxAlarmTime->currentText(), QStringLiteral("5"));
-        QCOMPARE(off.Ini().ReadInteger("Schedule", "AlarmTime", 0), 7);
-    }
-
     void clearingTheBlinkOptionStopsABlinkingDay()
     {
         TProgram p;
@@ -383,93 +334,6 @@ private slots:
         p.Options().CheckBoxScheduleTenmetu->click();
         QVERIFY(!p.Main.IsScheduleTenmetuDoing);
         QVERIFY(!p.Config->CheckBoxScheduleTenmetu);
-    }
-
-    void refusedWeatherAddressKeepsTheDialogOpenButWritesTheRest()
-    {
-        TProgram p;
-        p.Config->OpenDialog();
-        p.Options().LEWeatherURL->setText(QStringLiteral("https://elsewhere.example/page"));
-        QCOMPARE(p.Options().LEWeatherURL->toolTip(), QStringLiteral("https://elsewhere.example/page"));
-        QVERIFY(p.Config->WeatherURLChanged);
-        p.Months().RadioGroupFirstDayOfWeek->button(3)->click();
-        QVERIFY(!p.Config->close());
-        QVERIFY(p.Config->isVisible());
-        QVERIFY(p.Messages.last().startsWith(QStringLiteral("天気予報のURLが不正です。\n")));
-        QCOMPARE(p.Config->DialogUi().PageControl1->currentIndex(), 2);
-        QCOMPARE(p.Ini().ReadInteger("Calendar", "StartOfWeek", -1), 3);
-        QVERIFY(!p.Ini().ValueExists("Weather", "URL"));
-
-        int fetched = 0;
-        p.Config->GetWeather = [&fetched] { ++fetched; };
-        const QString page = QString::fromStdString(p.Config->WeatherSite.ForecastPrefix) + "3/16/4410/13101/";
-        p.Options().LEWeatherURL->setText(page);
-        QVERIFY(p.Config->close());
-        QCOMPARE(QString::fromStdString(p.Ini().ReadString("Weather", "URL", "")), page);
-        QCOMPARE(fetched, 1);
-        // Closed again later without edits: fetched again.
-        p.Config->OpenDialog();
-        QVERIFY(p.Config->close());
-        QCOMPARE(fetched, 2);
-    }
-
-    void oldFormWeatherAddressIsRewrittenAtStart()
-    {
-        const QString data = Home->path() + "/Documents/Quenlo/VeltraData";
-        QVERIFY(QDir().mkpath(data));
-        const TWeatherSite site;
-        {
-            QFile f(data + "/Config.ini");
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(("[Weather]\r\nURL=" + site.OldForecastPrefix + "13/4410/13101-extra.html\r\n").c_str());
-        }
-        TProgram p;
-        const std::string want = site.ForecastPrefix + "13/4410/13101/";
-        QCOMPARE(p.Config->LEWeatherURL, QString::fromStdString(want));
-        QCOMPARE(p.Ini().ReadString("Weather", "URL", ""), want);
-    }
-
-    void loginEntryFoundByItsProgramEvenUnderAnotherName()
-    {
-        const QString folder = Home->path() + "/config/autostart";
-        QVERIFY(QDir().mkpath(folder));
-        {
-            QFile f(folder + "/by-hand.desktop");
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(("[Desktop Entry]\nType=Application\nExec=\"" +
-                     QCoreApplication::applicationFilePath().toStdString() + "\"\n")
-                        .c_str());
-        }
-        TProgram p;
-        p.Config->OpenDialog();
-        auto *box = p.Options().CheckBoxStartUp;
-        QVERIFY(box->isChecked());
-        box->click();
-        QCOMPARE(p.Messages.takeLast(), QStringLiteral("スタートアップから削除しました。"));
-        QVERIFY(!QFile::exists(folder + "/by-hand.desktop"));
-        box->click();
-        QCOMPARE(p.Messages.takeLast(), QStringLiteral("スタートアップに登録しました。"));
-        QVERIFY(QFile::exists(folder + "/ヴェルトラ.desktop"));
-        QVERIFY(box->isChecked());
-
-        // Gone behind the program's back: the delete fails.
-        QVERIFY(QFile::remove(folder + "/ヴェルトラ.desktop"));
-        box->click();
-        QCOMPARE(p.Messages.takeLast(), QStringLiteral("スタートアップから削除できませんでした。"));
-
-        // Someone else's entry under the same name: refused, box cleared,
-        // their entry untouched.
-        {
-            QFile f(folder + "/ヴェルトラ.desktop");
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[Desktop Entry]\nExec=/usr/bin/other\n");
-        }
-        box->click();
-        QCOMPARE(p.Messages.takeLast(), QStringLiteral("スタートアップに登録できませんでした。"));
-        QVERIFY(!box->isChecked());
-        QFile theirs(folder + "/ヴェルトラ.desktop");
-        QVERIFY(theirs.open(QIODevice::ReadOnly));
-        QCOMPARE(theirs.readAll(), QByteArray("[Desktop Entry]\nExec=/usr/bin/other\n"));
     }
 
 private:
