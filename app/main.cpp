@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     // Ended while still waiting for the data folder: nothing to store yet.
     if (veltra::TSignalWatcher::Requested())
         return 0;
-    veltra::TVeltraConfigForm configForm(&mainForm);
+    veltra::TVeltraConfigForm configForm(mainForm.SettingsHost());
     mainForm.ConfigForm = &configForm;
     configForm.FormCreate();
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };

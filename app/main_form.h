@@ -5,6 +5,7 @@
 
 #include "app/popup_menu.h"
 #include "app/window_hub.h"
+#include "calendar_window/calendar_windows.h"
 #include "calendar_window/day_memo.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/window_layout.h"
@@ -33,6 +34,9 @@ namespace veltra {
 
 class TVeltraConfigForm;
 class TScheduleStore;
+class TCalendarWindowsHost;
+class TSettingsHost;
+class ISettingsHost;
 
 class TVeltraMainForm : public QObject, public ICalendarFormHost {
     Q_OBJECT
@@ -57,23 +61,20 @@ public:
     void ReportWriteError(const std::exception &e);
 
     void Timer1Timer();
-    void RepaintOneDayCalendar(TDateTime d);
-    void SetCalendarSize(int calNo);
+    void RepaintOneDayCalendar(TDateTime d) { Calendars->RepaintOneDayCalendar(d); }
     std::string GetSekki(TDateTime d) const;
     // Solar term, rokuyo, forecast and holiday name of a day, for the day
     // popup, the editor and the speech.
     TDayInfo GetDayInfo(TDateTime d) const;
     QString TimeText() const;
-    void RestackBackWindows();
     // Wheel handling for the active calendar, at a global cursor position.
     void HandleWheel(int wheelDelta, const QPoint &globalPos);
     void ShowGridPopup(int calNo, const QPoint &globalPos);
-    // Restores the saved alpha of month n (120 when none was saved).
-    void RestoreAlpha(int n);
-    void MenuTransparentColorClick();
+    // The tray's "see-through" (`transparent`) and "opaque" items on the
+    // active month: each toggles its own hold and lifts the other's.
+    void SeeThroughClick(bool transparent);
     void MenuShowCalendarClick();
     void MenuTextBackColorOpaqueClick();
-    void MenuNoTransparentColorClick();
     // The program gaining and losing the focus (app/desktop_presence.cpp).
     void ApplicationEvents1Activate();
     void ApplicationEvents1Deactivate();
@@ -131,6 +132,10 @@ public:
     IKeyState &Keys;
     IWindowStack &Stack;
     TVeltraConfigForm *ConfigForm = nullptr;
+    // The month windows and their back windows.
+    std::unique_ptr<TCalendarWindows> Calendars;
+    // What the settings object is created with.
+    ISettingsHost &SettingsHost();
     // The windows of the other parts, each wired in where it is created.
     TWindowHub Windows;
     // The desktop's opener for web addresses and files; tests put their own.
@@ -155,8 +160,6 @@ public:
     TDateTime TempScheduleDate = 0;
     std::array<QRect, 13> CalFormRect{};
     bool IsInterSectRectWindow = false;
-    std::array<int, 13> AlphaValueBeforeChange{};
-    std::array<int, 13> CurrentCalFormAlphaBlendValue{};
     TWheelThrottle MouseWheelTime;
     // The forecast's days as it last told them (weather_speech_setup wires it).
     TWeatherDataArray WeatherData{};
@@ -185,7 +188,6 @@ protected:
 private:
     void CreatePopupMenu();
     void MonthRollover(TDateTime today);
-    void WriteAlphaKeys(int n, bool withTransparent);
 
     bool FIsStart = true;
     bool FClosed = false;
@@ -193,6 +195,8 @@ private:
     // Told by the display connection when a tray appears; else asked each tick.
     bool FTrayWatched = false;
     mutable TDayMemo FSekki;
+    std::unique_ptr<TCalendarWindowsHost> FCalendarsHost;
+    std::unique_ptr<TSettingsHost> FSettingsHost;
 };
 
 // The tray and window icon, drawn rather than loaded so the program carries

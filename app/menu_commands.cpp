@@ -76,7 +76,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
         return;
     TMenuPlace place;
     place.CalNo = form->Tag;
-    place.Transparent = ConfigForm->IsCalFormTransparent[form->Tag];
+    place.Transparent = Calendars->Opacity.IsCalFormTransparent[form->Tag];
     place.ShowTimeCalendarNo = ShowTimeCalendarNo;
     ApplyMenuPreparation(PrepareMenu(TMenuOpener::Header, place));
     PopupMenu1->popup(globalPos);
@@ -84,7 +84,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
 
 void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 {
-    TplCalendarForm *f = ConfigForm ? ConfigForm->CalForm[n] : nullptr;
+    TplCalendarForm *f = ConfigForm ? Calendars->Form(n) : nullptr;
     if (!f)
         return;
     TMenuPlace place;
@@ -92,8 +92,8 @@ void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
     place.Year = f->Calendar->Year();
     place.Month = f->Calendar->Month();
     place.Day = f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos));
-    place.Transparent = ConfigForm->IsCalFormTransparent[n];
-    place.CurrentAlpha = CurrentCalFormAlphaBlendValue[n];
+    place.Transparent = Calendars->Opacity.IsCalFormTransparent[n];
+    place.CurrentAlpha = Calendars->Opacity.CurrentCalFormAlphaBlendValue[n];
     place.ShowTimeCalendarNo = ShowTimeCalendarNo;
     ApplyMenuPreparation(PrepareMenu(TMenuOpener::Grid, place));
     PopupMenu1->popup(globalPos);
@@ -157,15 +157,15 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
 void TVeltraMainForm::MenuShowTimeClick()
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->CalForm[n]) {
+    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
         MenuShowTime->setChecked(ShowTimeCalendarNo == n && n >= 1);
         return;
     }
-    TplCalendarForm *f = ConfigForm->CalForm[n];
+    TplCalendarForm *f = Calendars->CalForm[n];
     if (MenuShowTime->isChecked()) {
         const int old = ShowTimeCalendarNo;
-        if (old >= 2 && old <= ConfigForm->CalendarCount && ConfigForm->CalForm[old])
-            ConfigForm->CalForm[old]->BevelLblTime->hide();
+        if (old >= 2 && old <= Calendars->Count && Calendars->CalForm[old])
+            Calendars->CalForm[old]->BevelLblTime->hide();
         f->PlaceClockLabel(TimeText());
         f->BevelLblTime->show();
         ShowTimeCalendarNo = n;
@@ -173,7 +173,7 @@ void TVeltraMainForm::MenuShowTimeClick()
         f->BevelLblTime->hide();
         ShowTimeCalendarNo = 0;
     }
-    ConfigForm->ChangeCalendarPanelCaption();
+    Calendars->ChangeCalendarPanelCaption();
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
         Write(ini, kShowTimeCalendarNo, ShowTimeCalendarNo);

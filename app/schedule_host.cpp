@@ -1,6 +1,7 @@
 #include "app/schedule_host.h"
 
 #include "app/main_form.h"
+#include "calendar_window/calendar_windows.h"
 #include "schedules/schedule_store.h"
 #include "settings_dialog/config_form.h"
 
@@ -11,7 +12,7 @@ TplCalendarForm *MonthWindow(const TVeltraMainForm &m, int calNo)
 {
     if (!m.ConfigForm || calNo < 1 || calNo > kMaxCalendars)
         return nullptr;
-    return m.ConfigForm->CalForm[calNo];
+    return m.Calendars->CalForm[calNo];
 }
 
 } // namespace
@@ -104,8 +105,8 @@ int TScheduleHost::WindowShowing(int year, int month) const
 {
     if (const TVeltraConfigForm *cfg = FMainForm.ConfigForm) {
         for (int n = 1; n <= cfg->CalendarCount; ++n)
-            if (cfg->CalForm[n] && cfg->CalForm[n]->Calendar->Year() == year &&
-                cfg->CalForm[n]->Calendar->Month() == month)
+            if (const TplCalendarForm *f = FMainForm.Calendars->CalForm[n];
+                f && f->Calendar->Year() == year && f->Calendar->Month() == month)
                 return n;
     }
     return 0;

@@ -5,6 +5,7 @@
 
 #include "platform/color_math.h"
 #include "platform/date_time.h"
+#include "rules/week_settings.h"
 
 #include <array>
 #include <string>
@@ -52,15 +53,6 @@ private:
 // Weekday names of the header row: mode 0 Japanese single characters,
 // mode 1 English three-letter names.
 std::string ShortWeekdayName(int weekday, int weekDayMode);
-
-// The weekly holiday settings of the week tab.
-struct TWeekSettings {
-    int StartOfWeek = 0;
-    int WeekDayMode = 1;
-    std::array<bool, 7> HolidayAll{true, false, false, false, false, false, true};
-    std::array<bool, 5> HolidayNumberOf{};
-    std::array<bool, 7> HolidayPartOf{};
-};
 
 // Holiday colouring of a cell. `day` is 0 for the header row and empty cells,
 // which can only be coloured by the every-week rule.

@@ -72,6 +72,11 @@ int WheelFade(int alpha, int wheelDelta)
     return alpha;
 }
 
+int RestoredAlpha(int saved)
+{
+    return saved < 1 ? 120 : saved;
+}
+
 bool TWheelThrottle::Pass(std::uint32_t nowMs)
 {
     if (TickDistance(nowMs, MouseWheelTime) < kWheelThrottleMs)
@@ -213,19 +218,6 @@ TDateTime FirstDayOfMonth(TDateTime date)
     int y, m, d;
     DecodeDate(date, y, m, d);
     return EncodeDate(y, m, 1);
-}
-
-int FieldToInt(const std::string &text)
-{
-    int v = 0;
-    const char *b = text.data();
-    const char *e = b + text.size();
-    if (b != e && *b == '+')
-        ++b;
-    const auto res = std::from_chars(b, e, v);
-    if (res.ec != std::errc() || res.ptr != e)
-        return 0;
-    return v;
 }
 
 TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in)

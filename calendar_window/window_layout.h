@@ -7,6 +7,7 @@
 #include "calendar_window/month_grid_model.h"
 #include "platform/date_time.h"
 #include "settings/config_keys.h"
+#include "platform/number_field.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,9 @@ struct TSize {
 TSize WheelResize(TSize size, int wheelDelta, bool xDown, bool yDown, TSize screen);
 // One wheel step over a cell without a day: 20 alpha steps.
 int WheelFade(int alpha, int wheelDelta);
+// The alpha a month returns to: the one saved before it was made see-through
+// or opaque, or 120 when none was ever saved.
+int RestoredAlpha(int saved);
 
 // Wheel actions closer together than half a second are dropped; resizing and
 // fading share the one time stamp.
@@ -86,9 +90,6 @@ TSize BoundedStoredSize(TSize stored, TSize desktop);
 int CaptionPointsThatFit(int points, int smallest, const std::function<bool(int)> &tooWideAt);
 TDateTime LastDayOfMonth(TDateTime date);
 TDateTime FirstDayOfMonth(TDateTime date);
-
-// Number fields as the dialog reads them: not a number counts as 0.
-int FieldToInt(const std::string &text);
 
 // First month the windows show. Mode 1 normally shows the typed year and
 // month; at start-up a stored calendar number 1..count that last showed the

@@ -26,7 +26,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.MULTILINE)
 SOURCES = ("*.h", "*.hpp", "*.c", "*.cpp")
 
 
-def violations(root: pathlib.Path, waived=frozenset()):
+def violations(root: pathlib.Path):
     for folder, layer in sorted(LAYERS.items()):
         base = root / folder
         if not base.is_dir():
@@ -40,8 +40,6 @@ def violations(root: pathlib.Path, waived=frozenset()):
                         continue
                     if LAYERS[target] < layer:
                         continue
-                    if (str(path.relative_to(root)), target) in waived:
-                        continue
                     line = text.count("\n", 0, match.start()) + 1
                     kind = "upward" if LAYERS[target] > layer else "sideways"
                     yield f"{path.relative_to(root)}:{line}: {kind} include of {target}/ " \
@@ -51,16 +49,8 @@ def violations(root: pathlib.Path, waived=frozenset()):
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parent.parent, type=pathlib.Path)
-    parser.add_argument("--waivers", type=pathlib.Path,
-                        help="lines 'file folder': includes still being moved out, to be emptied")
     args = parser.parse_args()
-    waived = set()
-    if args.waivers and args.waivers.exists():
-        for line in args.waivers.read_text().splitlines():
-            if line.strip() and not line.startswith("#"):
-                file, folder = line.split()
-                waived.add((file, folder))
-    found = list(violations(args.root, frozenset(waived)))
+    found = list(violations(args.root))
     for v in found:
         print(v)
     if found:

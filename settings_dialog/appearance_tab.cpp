@@ -1,13 +1,12 @@
 #include "settings_dialog/appearance_tab.h"
 
-#include "app/main_form.h"
+#include "platform/qt_color.h"
 #include "settings_dialog/color_box.h"
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -176,7 +175,7 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
 
 bool TAppearanceTab::Quiet() const
 {
-    return F.UiLoading || F.MainForm()->IsStart();
+    return F.UiLoading || F.Host().IsStart();
 }
 
 std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
@@ -185,9 +184,9 @@ std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
     std::vector<int> out;
     if (k == 0) {
         for (int n = 1; n <= F.CalendarCount; ++n)
-            if (F.CalForm[n])
+            if (F.Host().WindowExists(n))
                 out.push_back(n);
-    } else if (k >= 1 && k <= F.CalendarCount && F.CalForm[k]) {
+    } else if (k >= 1 && k <= F.CalendarCount && F.Host().WindowExists(k)) {
         out.push_back(k);
     }
     return out;
@@ -238,29 +237,30 @@ void TAppearanceTab::LoadFromFields()
 
 void TAppearanceTab::ShowFontName(int calNo)
 {
-    const TplCalendarForm *f = F.CalForm[calNo];
-    if (!f)
+    if (!F.Host().WindowExists(calNo))
         return;
-    const QFont grid = f->Calendar->GridFont();
+    const TWindowLooksView f = F.Host().WindowLooks(calNo);
+    const QFont grid = f.GridFont;
     QFont shown(grid.family());
-    shown.setBold(f->PanelFont().bold());
-    shown.setItalic(f->PanelFont().italic());
+    shown.setBold(f.PanelFont.bold());
+    shown.setItalic(f.PanelFont.italic());
     LblFontName->setText(grid.family());
     LblFontName->setFont(shown);
     LblFontName->setAutoFillBackground(true);
     LblFontName->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }")
-                                   .arg(f->PanelFontColor().name(), ColorToQColor(f->PanelColor()).name()));
+                                   .arg(f.PanelFontColor.name(), ColorToQColor(f.Panel).name()));
 }
 
 void TAppearanceTab::TekiyoPicked(QComboBox *list)
 {
-    if (F.MainForm()->IsStart())
+    if (F.Host().IsStart())
         return;
     const bool chosen = list->currentIndex() >= 0;
     const int k = ShownWindow(list);
-    const TplCalendarForm *f = F.CalForm[k];
-    if (chosen && !f)
+    const bool exists = F.Host().WindowExists(k);
+    if (chosen && !exists)
         return;
+    const TWindowLooksView f = exists ? F.Host().WindowLooks(k) : TWindowLooksView{};
     F.ConfigChangedByComboBox = true;
     if (list == ComboBoxFontTekiyo) {
         BtnCalendarFont->setEnabled(chosen);
@@ -269,36 +269,36 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxDayTextColorTekiyo) {
         ColorBoxDayTextColor->setEnabled(chosen);
         if (chosen) {
-            F.ColorBoxDayTextColor = F.NoHolidayTextColor[k];
-            ColorBoxDayTextColor->SetSelected(F.NoHolidayTextColor[k]);
+            F.ColorBoxDayTextColor = f.NoHolidayText;
+            ColorBoxDayTextColor->SetSelected(f.NoHolidayText);
         }
     } else if (list == ComboBoxHolidayTextColorTekiyo) {
         ColorBoxHolidayTextColor->setEnabled(chosen);
         if (chosen) {
-            F.ColorBoxHolidayTextColor = F.HolidayTextColor[k];
-            ColorBoxHolidayTextColor->SetSelected(F.HolidayTextColor[k]);
+            F.ColorBoxHolidayTextColor = f.HolidayText;
+            ColorBoxHolidayTextColor->SetSelected(f.HolidayText);
         }
     } else if (list == ComboBoxCalendarBackColorTekiyo) {
         ColorBoxCalendarBackColor->setEnabled(chosen);
-        if (chosen && F.ABackForm[k])
-            ColorBoxCalendarBackColor->SetSelected(F.ABackForm[k]->Color());
+        if (chosen)
+            ColorBoxCalendarBackColor->SetSelected(f.BackWindow);
     } else if (list == ComboBoxYearMonthBackColorTekiyo) {
         CheckBoxSameMonthBackColor->setEnabled(chosen);
         ColorBoxYearMonthBackColor->setEnabled(chosen && !CheckBoxSameMonthBackColor->isChecked());
         if (chosen)
-            ColorBoxYearMonthBackColor->SetSelected(f->PanelColor());
+            ColorBoxYearMonthBackColor->SetSelected(f.Panel);
     } else if (list == ComboBoxAlphaBlendTekiyo) {
         TrackBarAlphaBlend->setEnabled(chosen);
-        if (chosen && F.ABackForm[k]) {
-            TrackBarAlphaBlend->setValue(F.ABackForm[k]->AlphaBlendValue());
+        if (chosen) {
+            TrackBarAlphaBlend->setValue(f.Alpha);
             F.TrackBarAlphaBlend = TrackBarAlphaBlend->value();
         }
     } else if (list == ComboBoxCalendarSizeTekiyo) {
         LECalendarWidth->setEnabled(chosen);
         LECalendarHeight->setEnabled(chosen);
         if (chosen && (list->currentIndex() >= 1 || F.CheckBoxSameSize)) {
-            LECalendarWidth->setText(QString::number(f->width()));
-            LECalendarHeight->setText(QString::number(f->height()));
+            LECalendarWidth->setText(QString::number(f.Size.width()));
+            LECalendarHeight->setText(QString::number(f.Size.height()));
         }
     }
     F.ConfigChangedByComboBox = false;
@@ -309,11 +309,8 @@ void TAppearanceTab::DayTextColorChanged(TColor c)
     if (Quiet() || F.ConfigChangedByComboBox)
         return;
     F.ColorBoxDayTextColor = c;
-    for (int n : Targets(ComboBoxDayTextColorTekiyo)) {
-        F.CalForm[n]->Calendar->SetFontColor(ColorToQColor(c));
-        F.NoHolidayTextColor[n] = c;
-        F.CalForm[n]->Calendar->update();
-    }
+    for (int n : Targets(ComboBoxDayTextColorTekiyo))
+        F.Host().SetDayTextColor(n, c);
 }
 
 void TAppearanceTab::HolidayTextColorChanged(TColor c)
@@ -321,10 +318,8 @@ void TAppearanceTab::HolidayTextColorChanged(TColor c)
     if (Quiet() || F.ConfigChangedByComboBox)
         return;
     F.ColorBoxHolidayTextColor = c;
-    for (int n : Targets(ComboBoxHolidayTextColorTekiyo)) {
-        F.HolidayTextColor[n] = c;
-        F.CalForm[n]->Calendar->update();
-    }
+    for (int n : Targets(ComboBoxHolidayTextColorTekiyo))
+        F.Host().SetHolidayTextColor(n, c);
 }
 
 void TAppearanceTab::BackColorChanged(TColor c)
@@ -333,7 +328,7 @@ void TAppearanceTab::BackColorChanged(TColor c)
         return;
     F.CalendarBackColor = c;
     for (int n : Targets(ComboBoxCalendarBackColorTekiyo))
-        F.ApplyCalendarBackColor(n);
+        F.Host().ApplyCalendarBackColor(n);
 }
 
 void TAppearanceTab::PanelColorChanged(TColor c)
@@ -342,7 +337,7 @@ void TAppearanceTab::PanelColorChanged(TColor c)
         return;
     F.CalendarPanelColor = c;
     for (int n : Targets(ComboBoxYearMonthBackColorTekiyo))
-        F.CalForm[n]->SetPanelColor(c);
+        F.Host().SetPanelColor(n, c);
 }
 
 void TAppearanceTab::AlphaChanged(int value)
@@ -350,15 +345,8 @@ void TAppearanceTab::AlphaChanged(int value)
     if (Quiet() || F.ConfigChangedByComboBox)
         return;
     F.TrackBarAlphaBlend = value;
-    for (int n : Targets(ComboBoxAlphaBlendTekiyo)) {
-        if (!F.ABackForm[n])
-            continue;
-        F.ABackForm[n]->SetAlphaBlendValue(value);
-        F.IsCalFormTransparent[n] = value == 0;
-        // The value the tray's opacity commands go back to.
-        if (value > 0)
-            F.MainForm()->CurrentCalFormAlphaBlendValue[n] = value;
-    }
+    for (int n : Targets(ComboBoxAlphaBlendTekiyo))
+        F.Host().SetAlpha(n, value);
 }
 
 void TAppearanceTab::SameMonthBackColorClick(bool checked)
@@ -367,11 +355,12 @@ void TAppearanceTab::SameMonthBackColorClick(bool checked)
         return;
     if (checked && ComboBoxYearMonthBackColorTekiyo->currentIndex() >= 0) {
         for (int n : Targets(ComboBoxYearMonthBackColorTekiyo))
-            F.CalForm[n]->SetPanelColor(F.CalForm[n]->Color());
+            F.Host().SetPanelColor(n, F.Host().WindowLooks(n).FormBack);
         const int k = ShownWindow(ComboBoxYearMonthBackColorTekiyo);
-        if (F.CalForm[k]) {
-            ColorBoxYearMonthBackColor->SetSelected(F.CalForm[k]->PanelColor());
-            F.CalendarPanelColor = F.CalForm[k]->PanelColor();
+        if (F.Host().WindowExists(k)) {
+            const TColor panel = F.Host().WindowLooks(k).Panel;
+            ColorBoxYearMonthBackColor->SetSelected(panel);
+            F.CalendarPanelColor = panel;
         }
     }
     ColorBoxYearMonthBackColor->setEnabled(!checked);
@@ -384,33 +373,33 @@ void TAppearanceTab::BtnCalendarFontClick()
         return;
     }
     const int k = ShownWindow(ComboBoxFontTekiyo);
-    if (!F.CalForm[k])
+    if (!F.Host().WindowExists(k))
         return;
-    QFont font = F.CalForm[k]->Calendar->GridFont();
-    QColor color = F.CalForm[k]->PanelFontColor();
+    const TWindowLooksView looks = F.Host().WindowLooks(k);
+    QFont font = looks.GridFont;
+    QColor color = looks.PanelFontColor;
     if (!ChooseFont || !ChooseFont(font, color))
         return;
     F.CalendarFont = InPoints(font);
     F.CalendarFontColor = color;
-    F.FontChangedByBtn = true;
+    F.Host().SetFontChangedByBtn(true);
     for (int n : Targets(ComboBoxFontTekiyo))
-        F.ApplyCalendarFont(n);
-    F.FontChangedByBtn = false;
+        F.Host().ApplyCalendarFont(n);
+    F.Host().SetFontChangedByBtn(false);
     F.LblFontName = F.CalendarFont.family();
     ShowFontName(k);
 }
 
 void TAppearanceTab::SameSizeClick(bool sameSize)
 {
-    if (F.MainForm()->IsStart())
+    if (F.Host().IsStart())
         return;
     F.CheckBoxSameSize = sameSize;
     {
         const QSignalBlocker quiet(CheckBoxSameSize);
         CheckBoxSameSize->setChecked(sameSize);
     }
-    if (F.MainForm()->MenuSameSize)
-        F.MainForm()->MenuSameSize->setChecked(sameSize);
+    F.Host().CheckSameSizeItem(sameSize);
     {
         const QSignalBlocker quiet(ComboBoxCalendarSizeTekiyo);
         ComboBoxCalendarSizeTekiyo->setCurrentIndex(sameSize ? 0 : -1);
@@ -418,32 +407,25 @@ void TAppearanceTab::SameSizeClick(bool sameSize)
     const bool chosen = ComboBoxCalendarSizeTekiyo->currentIndex() >= 0;
     LECalendarWidth->setEnabled(chosen);
     LECalendarHeight->setEnabled(chosen);
-    TplCalendarForm *first = F.CalForm[1];
-    if (!sameSize || F.CalendarCount <= 1 || !first)
+    if (!sameSize || F.CalendarCount <= 1 || !F.Host().WindowExists(1))
         return;
-    for (int n = 2; n <= F.CalendarCount; ++n) {
-        if (!F.CalForm[n])
-            continue;
-        F.CalForm[n]->resize(first->size());
-        if (F.ABackForm[n])
-            F.ABackForm[n]->resize(first->size());
-        F.MainForm()->SetCalendarSize(n);
-    }
-    LECalendarWidth->setText(QString::number(first->width()));
-    LECalendarHeight->setText(QString::number(first->height()));
+    F.Host().SameSizeAsFirst();
+    const QSize first = F.Host().WindowLooks(1).Size;
+    LECalendarWidth->setText(QString::number(first.width()));
+    LECalendarHeight->setText(QString::number(first.height()));
 }
 
 void TAppearanceTab::BtnChangeCalendarSizeClick()
 {
     const int k = ComboBoxCalendarSizeTekiyo->currentIndex();
-    if (k < 0 || F.MainForm()->IsStart())
+    if (k < 0 || F.Host().IsStart())
         return;
     const QSize screen = ScreenSize();
     const bool all = k == 0 || F.CheckBoxSameSize;
     const int target = all ? 1 : std::min(k, F.CalendarCount);
-    TplCalendarForm *f = F.CalForm[target];
-    if (!f)
+    if (!F.Host().WindowExists(target))
         return;
+    QSize size = F.Host().WindowLooks(target).Size;
     const TSizeField w = CheckCalendarSize(LECalendarWidth->text().toStdString(), screen.width());
     if (!w.Valid) {
         F.Message(QStringLiteral("横サイズが不正です。"));
@@ -451,7 +433,8 @@ void TAppearanceTab::BtnChangeCalendarSizeClick()
     }
     if (w.Corrected)
         LECalendarWidth->setText(QString::number(w.Value));
-    f->resize(w.Value, f->height());
+    size.setWidth(w.Value);
+    F.Host().SetWindowSize(target, size);
     const TSizeField h = CheckCalendarSize(LECalendarHeight->text().toStdString(), screen.height());
     if (!h.Valid) {
         F.Message(QStringLiteral("縦サイズが不正です。"));
@@ -459,25 +442,12 @@ void TAppearanceTab::BtnChangeCalendarSizeClick()
     }
     if (h.Corrected)
         LECalendarHeight->setText(QString::number(h.Value));
-    f->resize(f->width(), h.Value);
-    if (all) {
-        for (int n = 2; n <= F.CalendarCount; ++n)
-            if (F.CalForm[n])
-                F.CalForm[n]->resize(f->size());
-        for (int n = 1; n <= F.CalendarCount; ++n)
-            F.MainForm()->SetCalendarSize(n);
-        if (k == 0 && !F.CheckBoxSameSize)
-            SameSizeClick(true);
-    } else {
-        F.MainForm()->SetCalendarSize(target);
-    }
-    QCoreApplication::processEvents();
-    for (int n = 1; n <= F.CalendarCount; ++n) {
-        if (F.CalForm[n] && F.ABackForm[n]) {
-            F.ABackForm[n]->resize(F.CalForm[n]->size());
-            F.ABackForm[n]->update();
-        }
-    }
+    size = F.Host().WindowLooks(target).Size;
+    size.setHeight(h.Value);
+    F.Host().SetWindowSize(target, size);
+    F.Host().Resized(target, all);
+    if (all && k == 0 && !F.CheckBoxSameSize)
+        SameSizeClick(true);
 }
 
 } // namespace veltra

@@ -1,6 +1,6 @@
 #include "settings_dialog/color_box.h"
 
-#include "calendar_window/month_grid.h"
+#include "platform/qt_color.h"
 
 #include <QColorDialog>
 #include <QPainter>

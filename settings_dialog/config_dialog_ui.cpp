@@ -1,6 +1,5 @@
 #include "settings_dialog/config_dialog_ui.h"
 
-#include "app/main_form.h"
 #include "settings_dialog/appearance_tab.h"
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/months_tab.h"
@@ -57,10 +56,10 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
     QAction *version = MainMenu->addAction(QStringLiteral("バージョン情報(&V)"));
     layout->setMenuBar(MainMenu);
     // The same guide and message as the popup menu's help.
-    QObject::connect(help, &QAction::triggered, &F, [this] { F.MainForm()->MenuHelpClick(); });
+    QObject::connect(help, &QAction::triggered, &F, [this] { F.Host().ShowHelp(); });
     QObject::connect(version, &QAction::triggered, &F, [this] {
-        if (F.MainForm()->Windows.OpenVersion)
-            F.MainForm()->Windows.OpenVersion();
+        if (F.Host().CanShowVersion())
+            F.Host().ShowVersion();
     });
     MenuVersion = version;
 
@@ -117,7 +116,7 @@ void TConfigDialogUi::LoadFromFields()
 void TConfigDialogUi::PrepareShow()
 {
     PageControl1->setCurrentIndex(0);
-    MenuVersion->setEnabled(bool(F.MainForm()->Windows.OpenVersion));
+    MenuVersion->setEnabled(F.Host().CanShowVersion());
     LblHelp->hide();
     F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
     LoadFromFields();

@@ -3,56 +3,23 @@
 #include "settings_dialog/options_tab.h"
 #include "settings_dialog/config_rules.h"
 
-#include "app/main_form.h"
-#include "app/popup_menu.h"
-#include "calendar_window/window_layout.h"
-#include "platform/x11_desktop.h"
-#include "rules/notation.h"
+#include "platform/number_field.h"
 #include "settings/config_keys.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
+#include "settings/qt_font_record.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace veltra {
 namespace {
-
-// Caption shrinking stops here; the caption then overlaps rather than vanish.
-constexpr int kSmallestCaptionPoints = 6;
-
-QFont FontFromRecord(const TFontFileRecord &r)
-{
-    QFont f(QString::fromStdString(r.Name));
-    if (r.Size > 0)
-        f.setPointSize(r.Size);
-    f.setBold(r.Style & fsBold);
-    f.setItalic(r.Style & fsItalic);
-    f.setUnderline(r.Style & fsUnderline);
-    f.setStrikeOut(r.Style & fsStrikeOut);
-    return f;
-}
-
-TFontFileRecord RecordFromFont(const QFont &f, const QColor &color)
-{
-    TFontFileRecord r;
-    r.Name = f.family().toStdString();
-    r.Charset = 128; // the program's text is Japanese
-    r.Size = f.pointSize() > 0 ? f.pointSize() : 9;
-    r.Style = static_cast<std::uint8_t>((f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) |
-                                        (f.underline() ? fsUnderline : 0) |
-                                        (f.strikeOut() ? fsStrikeOut : 0));
-    r.Color = QColorToColor(color);
-    return r;
-}
 
 int PositiveOr(int value, int fallback)
 {
@@ -76,25 +43,17 @@ QString IconTitleFace()
 
 } // namespace
 
-TVeltraConfigForm::TVeltraConfigForm(TVeltraMainForm *mainForm) : QDialog(nullptr), FMainForm(mainForm)
+TVeltraConfigForm::TVeltraConfigForm(ISettingsHost &host) : QDialog(nullptr), FHost(host)
 {
     setWindowTitle(QStringLiteral("ヴェルトラの設定"));
-    Message = [this](const QString &text) { FMainForm->ShowMessage(text); };
-    HolidayTextColor.fill(ColorBoxHolidayTextColor);
-    NoHolidayTextColor.fill(ColorBoxDayTextColor);
+    Message = [this](const QString &text) { FHost.ShowMessage(text); };
 }
 
-TVeltraConfigForm::~TVeltraConfigForm()
-{
-    for (int n = 1; n <= kMaxCalendars; ++n) {
-        delete CalForm[n];
-        delete ABackForm[n];
-    }
-}
+TVeltraConfigForm::~TVeltraConfigForm() = default;
 
 QString TVeltraConfigForm::ConfigIniFile() const
 {
-    return QString::fromStdString(ConfigIniPath(FMainForm->DataFolda.toStdString()));
+    return QString::fromStdString(ConfigIniPath(FHost.DataFolder()));
 }
 
 bool TVeltraConfigForm::ConfigIniExists() const
@@ -109,7 +68,7 @@ void TVeltraConfigForm::FormCreate()
     SystemFont = QFont(IconTitleFace());
     SystemFont.setPixelSize(13);
     LblFontName = SystemFont.family();
-    const TDateTime today = FMainForm->Today();
+    const TDateTime today = FHost.Today();
     LECalendarYear = QString::number(YearOf(today));
     LECalendarMonth = QString::number(MonthOf(today));
     CalendarCount = 1;
@@ -140,10 +99,9 @@ void TVeltraConfigForm::ReadSettings()
     }
     const TIniFile ini(ConfigIniFile().toStdString());
     CalendarCount = InRange(Read(ini, kCalendarCount), 1, kMaxCalendars, DefaultOf(kCalendarCount));
-    if (FMainForm->SubMenuCalendarCount[CalendarCount])
-        FMainForm->SubMenuCalendarCount[CalendarCount]->setChecked(true);
+    FHost.CheckCountItem(CalendarCount);
     RadioGroupShowMonth = InRange(Read(ini, kCalendarShowMonth), 0, 1, DefaultOf(kCalendarShowMonth));
-    const TDateTime month = ReadOr(ini, kCalendarMonth, FMainForm->Today());
+    const TDateTime month = ReadOr(ini, kCalendarMonth, FHost.Today());
     LECalendarYear = QString::number(YearOf(month));
     LECalendarMonth = QString::number(MonthOf(month));
     LECalendarMonths = QString::number(CalendarCount);
@@ -162,7 +120,7 @@ void TVeltraConfigForm::ReadSettings()
     ComboBoxMonthMode = InRange(Read(ini, kCalendarMonthMode), 0, 6, DefaultOf(kCalendarMonthMode));
     Week.WeekDayMode = InRange(Read(ini, kCalendarWeekDayMode), 0, 1, DefaultOf(kCalendarWeekDayMode));
     CheckBoxSameSize = Read(ini, kCalendarSameSize);
-    FMainForm->MenuSameSize->setChecked(CheckBoxSameSize);
+    FHost.CheckSameSizeItem(CheckBoxSameSize);
     ReadWeatherURL(ini);
     CheckBoxSpeakPlan = Read(ini, kCalendarSpeakPlan);
     CheckBoxAlarm = Read(ini, kScheduleIsAlarm);
@@ -173,7 +131,7 @@ void TVeltraConfigForm::ReadSettings()
     if (CheckBoxScheduleTenmetu)
         ComboBoxScheduleTenmetuTime = PositiveOr(Read(ini, kScheduleTenmetuTime), DefaultOf(kScheduleTenmetuTime));
     CalendarFontColor = ColorToQColor(ColorBoxDayTextColor);
-    if (const auto rec = ReadFontFile(CalendarFontPath(FMainForm->DataFolda.toStdString()))) {
+    if (const auto rec = ReadFontFile(CalendarFontPath(FHost.DataFolder()))) {
         const QString name = QString::fromStdString(rec->Name);
         if (QFontDatabase::families().contains(name)) {
             CalendarFont = FontFromRecord(*rec);
@@ -185,114 +143,10 @@ void TVeltraConfigForm::ReadSettings()
 
 void TVeltraConfigForm::FinishCreation()
 {
-    SetupCalendarForms();
-    std::vector<int> months;
-    for (int n = 1; n <= CalendarCount; ++n)
-        months.push_back(CalForm[n] ? CalForm[n]->Calendar->Month() : 0);
-    FMainForm->TodayCalendarNo = TodayCalendarNoFor(months, FMainForm->Today());
+    FHost.SetupWindows(false);
+    FHost.UpdateTodayCalendarNo();
     // The first forecast is fetched here once the forecast exists.
-    FMainForm->SetIsStart(false);
-    FMainForm->Timer1.start();
-}
-
-void TVeltraConfigForm::CreateCalendarForm(int n, int c, bool hasIni, const TIniFile *ini)
-{
-    auto *form = new TplCalendarForm(n, FMainForm);
-    auto *back = new TBackForm(n, FMainForm);
-    form->BackForm = back;
-    back->CalForm = form;
-    CalForm[n] = form;
-    ABackForm[n] = back;
-    connect(back, &TBackForm::Activated, FMainForm, [this, n](int) {
-        if (CalForm[n] && ABackForm[n])
-            FMainForm->Stack.StackBelow(NativeWindowOf(ABackForm[n]), NativeWindowOf(CalForm[n]));
-    });
-
-    QScreen *primary = QGuiApplication::primaryScreen();
-    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-    const QRect work = primary ? primary->availableGeometry() : screen;
-    const QRect desktop = primary ? primary->virtualGeometry() : screen;
-    TRect r;
-    const std::string section = "CalForm" + std::to_string(n);
-    if (FMainForm->IsStart() && hasIni && ini && ini->SectionExists(section)) {
-        const TRect def = StoredPlacementDefault(screen.width(), c);
-        r = {ini->ReadInteger(section, "Left", def.Left), ini->ReadInteger(section, "Top", def.Top),
-             ini->ReadInteger(section, "Width", def.Width), ini->ReadInteger(section, "Height", def.Height)};
-        const TSize size = BoundedStoredSize({r.Width, r.Height}, {desktop.width(), desktop.height()});
-        r.Width = size.Width;
-        r.Height = size.Height;
-        r = KeepOnDesktop(r, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
-    } else if (FMainForm->IsStart()) {
-        r = FirstStartPlacement({work.x(), work.y(), work.width(), work.height()}, c);
-    } else {
-        // A month that never had a place of its own goes where it is wholly
-        // visible and, when the work area has room, beside the other months.
-        TSize size{300, 300};
-        if (CheckBoxSameSize && n > 1 && CalForm[1])
-            size = {CalForm[1]->width(), CalForm[1]->height()};
-        std::vector<TRect> occupied;
-        for (int k = 1; k <= CalendarCount; ++k)
-            if (k != n && CalForm[k])
-                occupied.push_back({CalForm[k]->x(), CalForm[k]->y(), CalForm[k]->width(), CalForm[k]->height()});
-        r = PlaceNewCalendar({work.x(), work.y(), work.width(), work.height()}, size, occupied, c);
-    }
-    form->setGeometry(r.Left, r.Top, r.Width, r.Height);
-    back->setGeometry(r.Left, r.Top, r.Width, r.Height);
-    back->SetColor(form->Calendar->Color());
-    back->SetAlphaBlendValue(TrackBarAlphaBlend);
-}
-
-void TVeltraConfigForm::SetupCalendarForms()
-{
-    const bool hasIni = ConfigIniExists();
-    std::unique_ptr<TIniFile> ini;
-    if (hasIni)
-        ini = std::make_unique<TIniFile>(ConfigIniFile().toStdString());
-
-    TFirstMonthInput in;
-    in.ShowMonth = RadioGroupShowMonth;
-    in.YearField = LECalendarYear.toStdString();
-    in.MonthField = LECalendarMonth.toStdString();
-    in.IsStart = FMainForm->IsStart();
-    in.StoredTodayCalendarNo = FMainForm->TodayCalendarNo;
-    in.CalendarCount = CalendarCount;
-    in.Today = FMainForm->Today();
-    const TFirstMonthResult first = FirstMonthShown(in);
-    if (first.FieldsChanged) {
-        LECalendarYear = QString::number(first.Year);
-        LECalendarMonth = QString::number(first.Month);
-    }
-
-    int created = 0;
-    for (int n = 1; n <= CalendarCount; ++n)
-        if (!CalForm[n])
-            CreateCalendarForm(n, created++, hasIni, ini.get());
-
-    for (int n = 1; n <= CalendarCount; ++n) {
-        TplCalendarForm *f = CalForm[n];
-        TBackForm *b = ABackForm[n];
-        LoadCalendarLooks(n, ini.get());
-        f->Calendar->SetDate(LastDayOfMonth(IncMonth(first.First, n - 1)));
-        CalFormShowing = true;
-        FMainForm->SetCalendarSize(n);
-        CalFormShowing = false;
-        f->SetNavigationVisible(n == 1);
-        f->BevelLblTime->setVisible(n == FMainForm->ShowTimeCalendarNo);
-        // The first shape the window is mapped with is already the right
-        // one; some compositors never re-read a changed shape.
-        f->UpdateShape();
-        X11PrepareDesktopWindow(f);
-        X11PrepareDesktopWindow(b);
-        f->show();
-        b->show();
-        X11MarkDesktopWindow(f);
-        X11MarkDesktopWindow(b);
-        FMainForm->Stack.MoveToBottom(NativeWindowOf(f));
-        FMainForm->Stack.StackBelow(NativeWindowOf(b), NativeWindowOf(f));
-    }
-    ChangeCalendarPanelCaption();
-    if (CalForm[1])
-        InitDate(CalForm[1]->Calendar->Date());
+    FHost.FinishStart();
 }
 
 void TVeltraConfigForm::ApplyCalendarCount(int count)
@@ -313,28 +167,20 @@ void TVeltraConfigForm::BtnOKClick()
         return;
     }
     // The tick moves months on and restacks windows; not while they are rebuilt.
-    const bool ticking = FMainForm->Timer1.isActive();
-    FMainForm->Timer1.stop();
-    for (int n = 1; n <= kMaxCalendars; ++n) {
-        if (CalForm[n])
-            CalForm[n]->hide();
-        if (ABackForm[n])
-            ABackForm[n]->hide();
-    }
+    const bool ticking = FHost.PauseTick();
     CalendarCount = count;
-    SetupCalendarForms();
+    FHost.SetupWindows(true);
     if (isVisible()) {
         raise();
         activateWindow();
     }
-    UpdateTodayCalendarNo();
-    if (FMainForm->SubMenuCalendarCount[count])
-        FMainForm->SubMenuCalendarCount[count]->setChecked(true);
+    FHost.UpdateTodayCalendarNo();
+    FHost.CheckCountItem(count);
     WriteShownMonths(count);
     if (Ui)
         Ui->LoadFromFields();
-    if (ticking || !FMainForm->IsStart())
-        FMainForm->Timer1.start();
+    if (ticking || !FHost.IsStart())
+        FHost.StartTick();
 }
 
 void TVeltraConfigForm::InitDate(TDateTime dd)
@@ -342,85 +188,23 @@ void TVeltraConfigForm::InitDate(TDateTime dd)
     FTekiyoDate = dd;
     if (Ui)
         Ui->FillTekiyoComboBoxes(YearOf(dd), MonthOf(dd));
-    FMainForm->ScheduleFormNo = 1;
-    FMainForm->TempScheduleDate = dd;
 }
 
-void TVeltraConfigForm::ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide)
+void TVeltraConfigForm::ShownMonthsMoved()
 {
-    QFont f = label->font();
-    const int start = f.pointSize();
-    const int fit = CaptionPointsThatFit(start, kSmallestCaptionPoints, [&](int points) {
-        f.setPointSize(points);
-        label->SetLabelFont(f);
-        return tooWide();
-    });
-    if (label->font().pointSize() != fit) {
-        f.setPointSize(fit);
-        label->SetLabelFont(f);
-    }
-}
-
-void TVeltraConfigForm::ChangeCalendarPanelCaption()
-{
-    if (ComboBoxMonthMode < 0)
-        ComboBoxMonthMode = 0;
-    for (int n = 1; n <= CalendarCount; ++n) {
-        TplCalendarForm *f = CalForm[n];
-        if (!f)
-            continue;
-        const QString t = QString::fromStdString(
-            MonthCaptionText(f->Calendar->Year(), f->Calendar->Month(), ComboBoxMonthMode));
-        TBevelLabel *label = f->BevelLabel1;
-        label->SetLabelFont(f->PanelFont());
-        label->SetFontColor(f->PanelFontColor());
-        if (n == FMainForm->ShowTimeCalendarNo) {
-            label->SetCaption(QLatin1Char(' ') + t + QLatin1Char(' '));
-            label->move(3, label->y());
-            ShrinkCaptionWhile(label, [&] { return label->x() + label->width() > f->BevelLblTime->x() - 3; });
-        } else {
-            label->SetCaption(t + QLatin1Char(' '));
-            if (n == 1) {
-                label->move(f->PanelBeforeAfter->x() + f->PanelBeforeAfter->width() + 3, label->y());
-                ShrinkCaptionWhile(label, [&] { return label->x() + label->width() > f->PanelYearMonth->x(); });
-            } else {
-                label->move((f->Panel->width() - label->width()) / 2, label->y());
-            }
-        }
-        label->move(label->x(), f->Panel->height() - label->height() - 3);
-        f->ScheduleShapeUpdate();
-    }
-}
-
-void TVeltraConfigForm::ChangeCalendarMonth()
-{
-    TplCalendarForm *first = CalForm[1];
-    if (!first)
+    int year = 0, month = 0;
+    if (!FHost.FirstShownMonth(year, month))
         return;
-    first->Calendar->SetDate(LastDayOfMonth(FirstMonthWithin(first->Calendar->Date(), CalendarCount)));
-    for (int i = 2; i <= CalendarCount; ++i)
-        if (CalForm[i])
-            CalForm[i]->Calendar->SetDate(LastDayOfMonth(IncMonth(first->Calendar->Date(), i - 1)));
-    ChangeCalendarPanelCaption();
-    InitDate(FirstDayOfMonth(first->Calendar->Date()));
-    const TDateTime today = FMainForm->Today();
-    if (first->Calendar->Year() == YearOf(today) && first->Calendar->Month() == MonthOf(today)) {
+    const TDateTime today = FHost.Today();
+    if (year == YearOf(today) && month == MonthOf(today)) {
         RadioGroupShowMonth = 0;
     } else {
         RadioGroupShowMonth = 1;
-        LECalendarYear = QString::number(first->Calendar->Year());
-        LECalendarMonth = QString::number(first->Calendar->Month());
+        LECalendarYear = QString::number(year);
+        LECalendarMonth = QString::number(month);
     }
-    UpdateTodayCalendarNo();
+    FHost.UpdateTodayCalendarNo();
     WriteShownMonths(0);
-}
-
-void TVeltraConfigForm::UpdateTodayCalendarNo()
-{
-    std::vector<int> months;
-    for (int n = 1; n <= CalendarCount; ++n)
-        months.push_back(CalForm[n] ? CalForm[n]->Calendar->Month() : 0);
-    FMainForm->TodayCalendarNo = TodayCalendarNoFor(months, FMainForm->Today());
 }
 
 void TVeltraConfigForm::WriteShownMonths(int count)
@@ -434,78 +218,12 @@ void TVeltraConfigForm::WriteShownMonths(int count)
         TDateTime month = 0;
         if (!TryEncodeDate(FieldToInt(LECalendarYear.toStdString()), FieldToInt(LECalendarMonth.toStdString()), 1,
                            month))
-            month = FMainForm->Today();
+            month = FHost.Today();
         writes.push_back(Set(kCalendarMonth, month));
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, writes);
     } catch (const std::exception &e) {
-        FMainForm->ReportWriteError(e);
-    }
-}
-
-void TVeltraConfigForm::LoadCalendarLooks(int n, const TIniFile *ini)
-{
-    TplCalendarForm *f = CalForm[n];
-    TBackForm *b = ABackForm[n];
-    if (!f || !b)
-        return;
-    if (CheckBoxSameSize && n > 1 && CalForm[1]) {
-        f->resize(CalForm[1]->size());
-        b->resize(f->size());
-    }
-    auto applyBack = [&](TColor c) {
-        f->SetColor(c);
-        b->SetColor(c);
-    };
-    if (ini) {
-        const std::string k = std::to_string(n);
-        // Window 1's current looks are the defaults of every window, window 1
-        // included (it starts white with a money-green header).
-        const TColor back1 = CalForm[1] ? CalForm[1]->Color() : 0xFFFFFF;
-        const TColor panel1 = CalForm[1] ? CalForm[1]->PanelColor() : MakeColor(192, 220, 192);
-        applyBack(ini->ReadColor("Calendar", "BackColor_" + k, back1));
-        IsCalFormTransparent[n] = ini->ReadBool("Calendar", "Transparent" + k, false);
-        if (IsCalFormTransparent[n])
-            b->SetAlphaBlendValue(0);
-        f->SetPanelColor(ini->ReadColor("Calendar", "PanelColor_" + k, panel1));
-        if (!IsCalFormTransparent[n])
-            b->SetAlphaBlendValue(
-                InRange(ini->ReadInteger("Calendar", "AlphaBlendValue_" + k, TrackBarAlphaBlend), 0, 255,
-                        TrackBarAlphaBlend));
-        FMainForm->CurrentCalFormAlphaBlendValue[n] = b->AlphaBlendValue();
-        HolidayTextColor[n] = ini->ReadColor("Calendar", "HolidayTextColor" + k, ColorBoxHolidayTextColor);
-        NoHolidayTextColor[n] = ini->ReadColor("Calendar", "DayTextColor" + k, ColorBoxDayTextColor);
-        if (const auto rec = ReadFontFile(PanelFontPath(FMainForm->DataFolda.toStdString(), n))) {
-            QFont grid = FontFromRecord(*rec);
-            grid.setPointSize(std::max(1, RoundHalfEven(rec->Size / 1.3)));
-            f->Calendar->SetGridFont(grid);
-            f->Calendar->SetFontColor(ColorToQColor(NoHolidayTextColor[n]));
-            f->SetPanelFont(FontFromRecord(*rec), ColorToQColor(rec->Color));
-            f->setFont(QFont(QString::fromStdString(rec->Name)));
-            PanelFontDataExist[n] = true;
-        } else {
-            PanelFontDataExist[n] = false;
-            f->Calendar->SetGridFont(CalendarFont);
-            f->Calendar->SetFontColor(CalendarFontColor);
-            QFont header = CalendarFont;
-            header.setBold(true);
-            f->SetPanelFont(header, CalendarFontColor);
-            f->setFont(QFont(CalendarFont.family()));
-        }
-    } else {
-        applyBack(CalendarBackColor);
-        f->SetPanelColor(CalendarPanelColor);
-        QFont grid = SystemFont;
-        grid.setBold(true);
-        f->Calendar->SetGridFont(grid);
-        f->Calendar->SetFontColor(ColorToQColor(ColorBoxDayTextColor));
-        NoHolidayTextColor[n] = ColorBoxDayTextColor;
-        HolidayTextColor[n] = ColorBoxHolidayTextColor;
-        f->SetPanelFont(grid, QColor(0, 255, 0));
-        b->SetAlphaBlendValue(TrackBarAlphaBlend);
-        FMainForm->CurrentCalFormAlphaBlendValue[n] = TrackBarAlphaBlend;
-        f->setFont(QFont(LblFontName));
-        PanelFontDataExist[n] = false;
+        FHost.ReportWriteError(e);
     }
 }
 
@@ -517,15 +235,8 @@ TLooksState TVeltraConfigForm::CurrentLooks() const
     st.HolidayTextColor = ColorBoxHolidayTextColor;
     st.DayTextColor = ColorBoxDayTextColor;
     st.AlphaBlend = TrackBarAlphaBlend;
-    for (int n = 1; n <= CalendarCount; ++n) {
-        const TplCalendarForm *f = CalForm[n];
-        const TBackForm *b = ABackForm[n];
-        if (!f || !b)
-            break;
-        st.Windows.push_back({f->Calendar->Color(), f->PanelColor(), HolidayTextColor[n],
-                              QColorToColor(f->Calendar->FontColor()), IsCalFormTransparent[n],
-                              b->AlphaBlendValue()});
-    }
+    for (const TWindowLooksView &w : FHost.ShownLooks())
+        st.Windows.push_back({w.GridBack, w.Panel, w.HolidayText, w.DayText, w.Transparent, w.Alpha});
     st.HolidayAll = Week.HolidayAll;
     st.HolidayNumberOf = Week.HolidayNumberOf;
     st.HolidayPartOf = Week.HolidayPartOf;
@@ -538,19 +249,16 @@ TLooksState TVeltraConfigForm::CurrentLooks() const
 
 void TVeltraConfigForm::SaveCalendarLooks()
 {
-    const std::string data = FMainForm->DataFolda.toStdString();
+    const std::string data = FHost.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
-        ApplyIniOps(ini, LooksWrites(CurrentLooks()));
+        ApplyIniWrites(ini, LooksWrites(CurrentLooks()));
         WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
-        for (int n = 1; n <= CalendarCount; ++n)
-            if (CalForm[n])
-                WriteFontFile(PanelFontPath(data, n),
-                              RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
+        FHost.SavePanelFonts();
         FLooksWritten = true;
     } catch (const std::exception &e) {
         if (dynamic_cast<const TReadOnlyFileError *>(&e))
-            FMainForm->ReportWriteError(e);
+            FHost.ReportWriteError(e);
         else
             Message(QString::fromStdString(e.what()));
     }
@@ -586,7 +294,7 @@ void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
 
 void TVeltraConfigForm::OpenDialog()
 {
-    if (FMainForm->IsStart())
+    if (FHost.IsStart())
         return;
     if (isVisible()) {
         raise();
@@ -621,9 +329,9 @@ TConfigDialogUi &TVeltraConfigForm::DialogUi()
 
 bool TVeltraConfigForm::FormCloseQuery()
 {
-    if (CalendarMonthsConfigChanged && CalForm[1]) {
-        const TMonthsFields tidy = TidyMonthsEdits(CalForm[1]->Calendar->Year(), CalForm[1]->Calendar->Month(),
-                                                   MonthOf(FMainForm->Today()));
+    int firstYear = 0, firstMonth = 0;
+    if (CalendarMonthsConfigChanged && FHost.FirstShownMonth(firstYear, firstMonth)) {
+        const TMonthsFields tidy = TidyMonthsEdits(firstYear, firstMonth, MonthOf(FHost.Today()));
         RadioGroupShowMonth = tidy.ShowMonth;
         if (tidy.SetYearMonth) {
             LECalendarYear = QString::number(tidy.Year);
@@ -646,15 +354,12 @@ bool TVeltraConfigForm::FormCloseQuery()
     std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
     writes.insert(writes.end(), options.begin(), options.end());
-    const std::string data = FMainForm->DataFolda.toStdString();
+    const std::string data = FHost.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, writes);
         WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
-        for (int n = 1; n <= CalendarCount; ++n)
-            if (CalForm[n])
-                WriteFontFile(PanelFontPath(data, n),
-                              RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
+        FHost.SavePanelFonts();
         FLooksWritten = true;
     } catch (const std::exception &e) {
         Message(QString::fromStdString(e.what()));
@@ -689,7 +394,7 @@ void TVeltraConfigForm::reject()
 void TVeltraConfigForm::LblWeatherURLClick()
 {
     const std::string address = WeatherSiteAddress(LEWeatherURL.toStdString(), WeatherSite);
-    if (!FMainForm->OpenAddress || !FMainForm->OpenAddress(QString::fromStdString(address)))
+    if (!FHost.OpenAddress(QString::fromStdString(address)))
         Message(QString::fromStdString(WeatherSite.Name) + QStringLiteral("に接続できませんでした。"));
 }
 
@@ -697,47 +402,6 @@ void TVeltraConfigForm::SetSameSize(bool sameSize)
 {
     if (Ui)
         Ui->SameSizeChanged(sameSize);
-}
-
-void TVeltraConfigForm::RepaintCalendars()
-{
-    for (int n = 1; n <= CalendarCount; ++n)
-        if (CalForm[n])
-            CalForm[n]->Calendar->repaint();
-}
-
-void TVeltraConfigForm::ApplyCalendarFont(int calNo)
-{
-    TplCalendarForm *f = calNo >= 1 && calNo <= kMaxCalendars ? CalForm[calNo] : nullptr;
-    if (!f)
-        return;
-    QFont grid = f->Calendar->GridFont();
-    grid.setFamily(CalendarFont.family());
-    grid.setBold(CalendarFont.bold());
-    grid.setItalic(CalendarFont.italic());
-    grid.setUnderline(CalendarFont.underline());
-    grid.setStrikeOut(CalendarFont.strikeOut());
-    grid.setPointSize(CalendarFont.pointSize());
-    f->Calendar->SetGridFont(grid);
-    QFont header = grid;
-    header.setPointSize(std::max(1, RoundHalfEven(CalendarFont.pointSize() * 1.3)));
-    f->SetPanelFont(header, CalendarFontColor);
-    f->setFont(QFont(CalendarFont.family()));
-    FMainForm->SetCalendarSize(calNo);
-    if (calNo == FMainForm->ShowTimeCalendarNo)
-        f->PlaceClockLabel(FMainForm->TimeText());
-}
-
-void TVeltraConfigForm::ApplyCalendarBackColor(int calNo)
-{
-    TplCalendarForm *f = calNo >= 1 && calNo <= kMaxCalendars ? CalForm[calNo] : nullptr;
-    if (!f)
-        return;
-    f->SetColor(CalendarBackColor);
-    if (ABackForm[calNo])
-        ABackForm[calNo]->SetColor(CalendarBackColor);
-    f->SetEntryFieldColor(CalendarBackColor);
-    f->Calendar->update();
 }
 
 } // namespace veltra

@@ -1,14 +1,15 @@
-// The settings object: holds every setting of the program, owns the month
-// windows and their back windows, and sets them up. Created once at start-up
+// The settings object: holds every setting of the program and hands what
+// changes to the program through ISettingsHost. Created once at start-up
 // and kept for the whole run; the dialog's tabs are built on top of it the
 // first time the dialog opens, so a calendar nobody configures never holds them.
 #pragma once
 
-#include "calendar_window/back_window.h"
-#include "calendar_window/month_grid_model.h"
-#include "calendar_window/month_window.h"
 #include "platform/autostart.h"
-#include "weather_speech/weather_site.h"
+#include "platform/color_math.h"
+#include "rules/week_settings.h"
+#include "settings/calendar_keys.h"
+#include "settings/weather_site.h"
+#include "settings_dialog/settings_host.h"
 
 #include <QDialog>
 #include <QFont>
@@ -20,16 +21,13 @@
 namespace veltra {
 
 class TIniFile;
-class TVeltraMainForm;
 class TConfigDialogUi;
 struct TLooksState;
-
-inline constexpr int kMaxCalendars = 12;
 
 class TVeltraConfigForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TVeltraConfigForm(TVeltraMainForm *mainForm);
+    explicit TVeltraConfigForm(ISettingsHost &host);
     ~TVeltraConfigForm() override;
 
     // Creation: reads the settings, then sets up and shows the month windows
@@ -38,7 +36,6 @@ public:
     void ReadSettings();
     void FinishCreation();
 
-    void SetupCalendarForms();
     // The months-shown "OK" with `count` in the count field; the count
     // sub-menu of the tray menu uses it.
     void ApplyCalendarCount(int count);
@@ -62,34 +59,21 @@ public:
     void LblWeatherURLClick();
     // "Same size for all", from the dialog or the tray menu item.
     void SetSameSize(bool sameSize);
-    void RepaintCalendars();
-    TVeltraMainForm *MainForm() const { return FMainForm; }
+    ISettingsHost &Host() const { return FHost; }
+    // The first month shown is now `dd`: the "apply to" lists count from it.
     void InitDate(TDateTime dd);
-    void ChangeCalendarPanelCaption();
-    // Month navigation of window 1.
-    void ChangeCalendarMonth();
+    // After the month navigation of window 1: the months fields follow the
+    // first month shown and are stored.
+    void ShownMonthsMoved();
 
-    // Per-window looks.
-    void LoadCalendarLooks(int n, const TIniFile *ini);
+    // The looks of the settings and of each window.
     void SaveCalendarLooks();
     TLooksState CurrentLooks() const;
-    void ApplyCalendarFont(int calNo);
-    void ApplyCalendarBackColor(int calNo);
 
     QString ConfigIniFile() const;
     bool ConfigIniExists() const;
 
-    // Window registry, indexed 1..12.
-    std::array<TplCalendarForm *, kMaxCalendars + 1> CalForm{};
-    std::array<TBackForm *, kMaxCalendars + 1> ABackForm{};
     int CalendarCount = 1;
-    bool CalFormShowing = false;
-    bool FontChangedByBtn = false;
-
-    std::array<TColor, kMaxCalendars + 1> HolidayTextColor{};
-    std::array<TColor, kMaxCalendars + 1> NoHolidayTextColor{};
-    std::array<bool, kMaxCalendars + 1> IsCalFormTransparent{};
-    std::array<bool, kMaxCalendars + 1> PanelFontDataExist{};
 
     // Values of the dialog's controls.
     int RadioGroupShowMonth = 0;
@@ -143,15 +127,11 @@ protected:
 
 private:
     void ReadWeatherURL(const TIniFile &ini);
-    void CreateCalendarForm(int n, int createdInPass, bool hasIni, const TIniFile *ini);
-    void ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide);
-    // Which window shows today's month, after the months moved.
-    void UpdateTodayCalendarNo();
     // "ShowMonth" and "Month" as the months fields hold them, and "Count"
     // when `count` is above 0.
     void WriteShownMonths(int count);
 
-    TVeltraMainForm *FMainForm;
+    ISettingsHost &FHost;
     bool FIniExistedAtStart = false;
     bool FLooksWritten = false;
     // The first month the "apply to" lists count from.

@@ -70,10 +70,6 @@ struct TLooksState {
     bool SameSize = true;
 };
 std::vector<TIniWrite> LooksWrites(const TLooksState &s);
-// TODO(one house): the old name, kept for the month windows' looks until
-// they move out of the settings object; then their writer calls
-// ApplyIniWrites and this goes.
-inline void ApplyIniOps(TIniFile &ini, const std::vector<TIniWrite> &writes) { ApplyIniWrites(ini, writes); }
 
 // The weather address, speech and alarm keys. `AcceptedAddress` is what the
 // weather site makes of the field (empty when it refuses it).

@@ -1,6 +1,5 @@
 #include "settings_dialog/months_tab.h"
 
-#include "app/main_form.h"
 #include "rules/notation.h"
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
@@ -172,26 +171,26 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
     });
     connect(LECalendarMonths, &QLineEdit::returnPressed, this, [this] { BtnOK->click(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] {
-        if (!F.MainForm()->IsStart())
+        if (!F.Host().IsStart())
             F.BtnOKClick();
     });
     connect(ComboBoxMonthMode, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (Quiet() || index < 0)
             return;
         F.ComboBoxMonthMode = index;
-        F.ChangeCalendarPanelCaption();
+        F.Host().ChangeCaptions();
     });
     connect(RadioGroupWeekDayMode, &QButtonGroup::idClicked, this, [this](int id) {
         if (Quiet())
             return;
         F.Week.WeekDayMode = id;
-        F.RepaintCalendars();
+        F.Host().RepaintCalendars();
     });
     connect(RadioGroupFirstDayOfWeek, &QButtonGroup::idClicked, this, [this](int id) {
         if (Quiet())
             return;
         F.Week.StartOfWeek = id;
-        F.RepaintCalendars();
+        F.Host().RepaintCalendars();
     });
     for (QListWidget *list : {CheckListBoxHolidayAll, CheckListBoxHolidayNumberOf, CheckListBoxHolidayPartOf})
         connect(list, &QListWidget::itemChanged, this, [this] { HolidayListChanged(); });
@@ -199,7 +198,7 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
 
 bool TMonthsTab::Quiet() const
 {
-    return F.UiLoading || F.MainForm()->IsStart();
+    return F.UiLoading || F.Host().IsStart();
 }
 
 void TMonthsTab::MonthsFieldEdited(bool renewExamples)
@@ -216,7 +215,7 @@ void TMonthsTab::HolidayListChanged()
     ReadChecks(CheckListBoxHolidayAll, F.Week.HolidayAll);
     ReadChecks(CheckListBoxHolidayNumberOf, F.Week.HolidayNumberOf);
     ReadChecks(CheckListBoxHolidayPartOf, F.Week.HolidayPartOf);
-    F.RepaintCalendars();
+    F.Host().RepaintCalendars();
 }
 
 void TMonthsTab::LoadFromFields()
@@ -240,7 +239,7 @@ void TMonthsTab::LoadFromFields()
 
 void TMonthsTab::UpdateMonthModeItems()
 {
-    const TDateTime today = F.MainForm()->Today();
+    const TDateTime today = F.Host().Today();
     const auto items = MonthModeItems(YearOf(today), MonthOf(today), EraYearText(today));
     const QSignalBlocker quiet(ComboBoxMonthMode);
     for (int i = 0; i < static_cast<int>(items.size()) && i < ComboBoxMonthMode->count(); ++i)

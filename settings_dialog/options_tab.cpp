@@ -1,6 +1,5 @@
 #include "settings_dialog/options_tab.h"
 
-#include "app/main_form.h"
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
 
@@ -181,7 +180,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         if (F.UiLoading)
             return;
         F.LEWeatherURL = text;
-        if (F.MainForm()->IsStart())
+        if (F.Host().IsStart())
             return;
         F.ShowWeatherCaption(QStringLiteral("天気予報URL:"));
         F.WeatherURLChanged = true;
@@ -203,22 +202,22 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         if (Quiet())
             return;
         F.CheckBoxScheduleTenmetu = on;
-        if (!on && F.MainForm()->Windows.StopScheduleBlink)
-            F.MainForm()->Windows.StopScheduleBlink();
+        if (!on)
+            F.Host().StopBlink();
     });
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
             return;
         F.ComboBoxScheduleTenmetuTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleTenmetuTime));
         // A running blink ends; the next one starts from the new lead time.
-        if (F.CheckBoxScheduleTenmetu && F.MainForm()->Windows.StopScheduleBlink)
-            F.MainForm()->Windows.StopScheduleBlink();
+        if (F.CheckBoxScheduleTenmetu)
+            F.Host().StopBlink();
     });
 }
 
 bool TOptionsTab::Quiet() const
 {
-    return F.UiLoading || F.MainForm()->IsStart();
+    return F.UiLoading || F.Host().IsStart();
 }
 
 void TOptionsTab::CheckBoxStartUpClick(bool checked)

@@ -9,7 +9,7 @@
 #include <memory>
 #include "rules/weather_data.h"
 #include "weather_speech/weather_schedule.h"
-#include "weather_speech/weather_site.h"
+#include "settings/weather_site.h"
 
 #include <QImage>
 #include <QObject>

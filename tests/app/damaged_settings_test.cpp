@@ -34,7 +34,7 @@ struct TProgram {
     TProgram()
     {
         Main.FormCreate();
-        Config = new TVeltraConfigForm(&Main);
+        Config = new TVeltraConfigForm(Main.SettingsHost());
         Main.ConfigForm = Config;
         Config->FormCreate();
     }
@@ -43,7 +43,7 @@ struct TProgram {
         Main.ConfigForm = nullptr;
         delete Config;
     }
-    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
+    TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
 };
 
 // What the program says on stderr (its messages, with VELTRA_NO_MODAL set).
@@ -172,7 +172,7 @@ private slots:
         // for good in the caption shrinking.
         WriteFontFile(PanelFontPath(Data.toStdString(), 1), {"DejaVu Sans", 1, 1300579066, fsBold, 0});
         TProgram p;
-        QVERIFY(p.Config->PanelFontDataExist[1]);
+        QVERIFY(p.Main.Calendars->PanelFontDataExist[1]);
         QCOMPARE(p.Form(1)->PanelFont().pointSize(), kMaxFontPoints);
         QVERIFY(p.Form(1)->BevelLabel1->font().pointSize() <= kMaxFontPoints);
     }

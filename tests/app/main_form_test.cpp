@@ -32,7 +32,7 @@ struct TProgram {
     TProgram()
     {
         Main.FormCreate();
-        Config = new TVeltraConfigForm(&Main);
+        Config = new TVeltraConfigForm(Main.SettingsHost());
         Main.ConfigForm = Config;
         Config->FormCreate();
     }
@@ -41,7 +41,7 @@ struct TProgram {
         Main.ConfigForm = nullptr;
         delete Config;
     }
-    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
+    TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
     QPoint HeaderPoint(int n) const { return Form(n)->mapToGlobal(QPoint(Form(n)->width() / 2, 5)); }
     QPoint GridPoint(int n, int column, int row) const
     {
@@ -71,13 +71,13 @@ private slots:
         QVERIFY(p.Form(2) == nullptr);
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(p.Form(1)->geometry(), QRect(work.right() + 1 - 500, work.bottom() + 1 - 500, 500, 500));
-        QCOMPARE(p.Config->ABackForm[1]->geometry(), p.Form(1)->geometry());
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->geometry(), p.Form(1)->geometry());
         QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2026, 12, 31));
         QCOMPARE(p.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
         QCOMPARE(p.Form(1)->Color(), 10757677);
         QCOMPARE(p.Form(1)->PanelColor(), 14579830);
         QCOMPARE(p.Form(1)->PanelFontColor(), QColor(0, 255, 0));
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 87);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 87);
         QCOMPARE(p.Form(1)->Calendar->CellText(0, 0), QStringLiteral("Sun"));
         QCOMPARE(p.Main.TodayCalendarNo, 1);
         QVERIFY(QFileInfo(p.Main.DataFolda + "/Schedule").isDir());
@@ -94,7 +94,7 @@ private slots:
         p.Form(1)->resize(300, 300);
         p.Main.HandleWheel(-120, p.HeaderPoint(1));
         QCOMPARE(p.Form(1)->size(), QSize(330, 330));
-        QCOMPARE(p.Config->ABackForm[1]->size(), QSize(330, 330));
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->size(), QSize(330, 330));
         p.Clock.Tick += 499; // a second notch within half a second is dropped
         p.Main.HandleWheel(-120, p.HeaderPoint(1));
         QCOMPARE(p.Form(1)->size(), QSize(330, 330));
@@ -107,23 +107,23 @@ private slots:
         // Fading: weekday row and empty cells only; a day number does nothing.
         p.Clock.Tick += 500;
         p.Main.HandleWheel(-120, p.GridPoint(1, 3, 0));
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 107);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 107);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 107);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 107);
         p.Clock.Tick += 500;
         p.Main.HandleWheel(120, p.GridPoint(1, 3, 2)); // 2026-12-09
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 107);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 107);
     }
 
     void doubleClickTogglesSeeThroughAndBack()
     {
         TProgram p;
-        auto *back = p.Config->ABackForm[1];
+        auto *back = p.Main.Calendars->ABackForm[1];
         p.Main.ToggleTransparent(1);
         QCOMPARE(back->AlphaBlendValue(), 0);
-        QVERIFY(p.Config->IsCalFormTransparent[1]);
+        QVERIFY(p.Main.Calendars->Opacity.IsCalFormTransparent[1]);
         p.Main.ToggleTransparent(1);
         QCOMPARE(back->AlphaBlendValue(), 87);
-        QVERIFY(!p.Config->IsCalFormTransparent[1]);
+        QVERIFY(!p.Main.Calendars->Opacity.IsCalFormTransparent[1]);
         const TIniFile ini(p.Config->ConfigIniFile().toStdString());
         QCOMPARE(ini.ReadInteger("Calendar", "AlphaBlendValue_1", -1), 87);
         QCOMPARE(ini.ReadBool("Calendar", "Transparent1", true), false);
@@ -171,7 +171,7 @@ private slots:
         // window 1 because "SameSize" defaults to on.
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         QCOMPARE(p.Form(2)->geometry(), QRect(desktop.topLeft(), QSize(320, 330)));
-        QCOMPARE(p.Config->ABackForm[2]->size(), QSize(320, 330));
+        QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(320, 330));
         // The clock sits in window 2 and its caption has a blank on each side.
         QVERIFY(p.Form(2)->BevelLblTime->isVisibleTo(p.Form(2)));
         QVERIFY(!p.Form(1)->BevelLblTime->isVisibleTo(p.Form(1)));
@@ -214,33 +214,33 @@ private slots:
 
         TProgram p;
         // A stored header font of 20 points: the grid gets 20 / 1.3 = 15.
-        QVERIFY(p.Config->PanelFontDataExist[1]);
-        QVERIFY(!p.Config->PanelFontDataExist[2]);
+        QVERIFY(p.Main.Calendars->PanelFontDataExist[1]);
+        QVERIFY(!p.Main.Calendars->PanelFontDataExist[2]);
         QCOMPARE(p.Form(1)->Calendar->GridFont().pointSize(), 15);
         QCOMPARE(p.Form(1)->PanelFont().pointSize(), 20);
         QCOMPARE(p.Form(1)->PanelFontColor(), QColor(0, 255, 0));
         QCOMPARE(p.Form(1)->Calendar->FontColor(), QColor(255, 0, 0));
         // Transparent wins over a stored opacity.
-        QCOMPARE(p.Config->ABackForm[2]->AlphaBlendValue(), 0);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 140);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 140);
+        QCOMPARE(p.Main.Calendars->ABackForm[2]->AlphaBlendValue(), 0);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 140);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 140);
         QCOMPARE(p.Form(1)->Color(), 15793151);
         QCOMPARE(p.Form(2)->Color(), 15793151); // window 1's colour is the default
 
         // A font chosen with the dialog's button: 10 points gives a 13-point header.
         p.Config->CalendarFont.setPointSize(10);
-        p.Config->FontChangedByBtn = true;
-        p.Config->ApplyCalendarFont(2);
+        p.Main.Calendars->FontChangedByBtn = true;
+        p.Main.Calendars->ApplyCalendarFont(2);
         QCOMPARE(p.Form(2)->Calendar->GridFont().pointSize(), 10);
         QCOMPARE(p.Form(2)->PanelFont().pointSize(), 13);
         // Cream background: entry fields turn white; any other colour, cream.
         p.Config->CalendarBackColor = 15793151;
-        p.Config->ApplyCalendarBackColor(1);
+        p.Main.Calendars->ApplyCalendarBackColor(1);
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#ffffff"));
         p.Config->CalendarBackColor = 0x808080;
-        p.Config->ApplyCalendarBackColor(1);
+        p.Main.Calendars->ApplyCalendarBackColor(1);
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#fffbf0"));
-        QCOMPARE(p.Config->ABackForm[1]->Color(), 0x808080);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->Color(), 0x808080);
 
         p.Config->SaveCalendarLooks();
         const TIniFile ini(p.Config->ConfigIniFile().toStdString());

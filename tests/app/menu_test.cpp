@@ -25,7 +25,7 @@ struct TProgram {
         Main.FormCreate();
         Main.OpenAddress = [this](const QString &a) { Opened << a; return OpenSucceeds; };
         Main.OpenFile = [this](const QString &f) { Opened << f; return OpenSucceeds; };
-        Config = new TVeltraConfigForm(&Main);
+        Config = new TVeltraConfigForm(Main.SettingsHost());
         Main.ConfigForm = Config;
         Config->FormCreate();
     }
@@ -35,8 +35,8 @@ struct TProgram {
         Main.ConfigForm = nullptr;
         delete Config;
     }
-    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
-    int Alpha(int n) const { return Config->ABackForm[n]->AlphaBlendValue(); }
+    TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
+    int Alpha(int n) const { return Main.Calendars->ABackForm[n]->AlphaBlendValue(); }
     QPoint GridPoint(int n, int column, int row) const
     {
         auto *g = Form(n)->Calendar;
@@ -83,11 +83,11 @@ private slots:
         // Calendars hidden: a left click on the icon brings them back.
         p.Main.MenuShowCalendar->setChecked(false);
         p.Form(1)->hide();
-        p.Config->ABackForm[1]->hide();
+        p.Main.Calendars->ABackForm[1]->hide();
         p.Main.TrayIconLeftClick();
         QVERIFY(p.Main.MenuShowCalendar->isChecked());
         QVERIFY(p.Form(1)->isVisible());
-        QVERIFY(p.Config->ABackForm[1]->isVisible());
+        QVERIFY(p.Main.Calendars->ABackForm[1]->isVisible());
     }
 
     void gridOpeningOnADayAndOffIt()
@@ -133,7 +133,7 @@ private slots:
             openedOn = calNo;
             opened = d;
         };
-        auto *back = p.Config->ABackForm[1];
+        auto *back = p.Main.Calendars->ABackForm[1];
         const QPoint day3 = back->mapFromGlobal(p.GridPoint(1, 0, 2));
         QTest::mouseClick(back, Qt::LeftButton, {}, day3);
         QCOMPARE(p.Main.ActiveCalFormNo, 1);
@@ -155,8 +155,8 @@ private slots:
         auto *form = p.Form(1);
         const QRect r = form->frameGeometry();
         QCursor::setPos(r.topLeft() - QPoint(50, 50));
-        p.Config->ABackForm[1]->SetAlphaBlendValue(50);
-        p.Main.CurrentCalFormAlphaBlendValue[1] = 50;
+        p.Main.Calendars->ABackForm[1]->SetAlphaBlendValue(50);
+        p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1] = 50;
 
         TTopLevelWindow editor;
         editor.Id = 0x7f000001;
@@ -169,32 +169,32 @@ private slots:
 
         desktop.Windows = {untitled};
         p.Main.OnFormActivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 50);
         desktop.Windows.push_back(editor);
         p.Main.OnFormActivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 50);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 120);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 50);
 
         // Leaving with the pointer still over the month keeps it readable.
         QCursor::setPos(r.center());
         QCOMPARE(QCursor::pos(), r.center());
         p.Main.OnFormDeactivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 120);
         QCursor::setPos(r.topLeft() - QPoint(50, 50));
         p.Main.OnFormDeactivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 50);
 
         // The program losing the focus ends every raise.
         p.Main.OnFormActivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 120);
         p.Main.ApplicationEvents1Deactivate();
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 50);
 
         // A month readable on its own is left alone.
-        p.Config->ABackForm[1]->SetAlphaBlendValue(200);
-        p.Main.CurrentCalFormAlphaBlendValue[1] = 200;
+        p.Main.Calendars->ABackForm[1]->SetAlphaBlendValue(200);
+        p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1] = 200;
         p.Main.OnFormActivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 200);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 200);
     }
 
     void alphaRestoreSequence()
@@ -217,21 +217,21 @@ private slots:
         for (const Step &s : steps) {
             s.Do();
             QVERIFY2(p.Alpha(1) == s.Alpha, qPrintable(QStringLiteral("step %1: alpha %2").arg(i).arg(p.Alpha(1))));
-            QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], s.Alpha);
+            QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], s.Alpha);
             QCOMPARE(p.Main.MenuTransparentColor->isChecked(), s.Transparent);
             QCOMPARE(p.Main.MenuNoTransparentColor->isChecked(), s.Opaque);
-            QCOMPARE(p.Config->IsCalFormTransparent[1], s.Transparent);
+            QCOMPARE(p.Main.Calendars->Opacity.IsCalFormTransparent[1], s.Transparent);
             QCOMPARE(p.Ini().ReadInteger("Calendar", "AlphaBlendValue_1", -1), s.Alpha);
             ++i;
         }
 
         // A month that was see-through from the start has no alpha to go back to.
-        p.Config->ABackForm[1]->SetAlphaBlendValue(0);
-        p.Main.AlphaValueBeforeChange[1] = 0;
+        p.Main.Calendars->ABackForm[1]->SetAlphaBlendValue(0);
+        p.Main.Calendars->Opacity.AlphaValueBeforeChange[1] = 0;
         transparent();
         transparent();
         QCOMPARE(p.Alpha(1), 120);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 120);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 120);
 
         // Without a chosen calendar the per-month commands do nothing.
         p.Main.ActiveCalFormNo = 0;
@@ -245,7 +245,7 @@ private slots:
         p.Main.SubMenuCalendarCount[4]->trigger();
         QCOMPARE(p.Config->CalendarCount, 4);
         for (int n = 1; n <= 4; ++n)
-            QVERIFY(p.Form(n) && p.Form(n)->isVisible() && p.Config->ABackForm[n]->isVisible());
+            QVERIFY(p.Form(n) && p.Form(n)->isVisible() && p.Main.Calendars->ABackForm[n]->isVisible());
         for (int n = 1; n <= 12; ++n)
             QCOMPARE(p.Main.SubMenuCalendarCount[n]->isChecked(), n == 4);
         QCOMPARE(p.Ini().ReadInteger("Calendar", "Count", 0), 4);

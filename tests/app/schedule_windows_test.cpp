@@ -42,7 +42,7 @@ struct TProgram {
     TProgram()
     {
         Main.FormCreate();
-        Config = new TVeltraConfigForm(&Main);
+        Config = new TVeltraConfigForm(Main.SettingsHost());
         Main.ConfigForm = Config;
         Config->FormCreate();
         Windows = std::make_unique<TWiredScheduleWindows>(Main);
@@ -57,7 +57,7 @@ struct TProgram {
     }
     TScheduleForm &Editor() { return Windows->Windows.ScheduleForm(); }
     TScheduleAlarms &Alarms() { return *Windows->Windows.Alarms; }
-    TplCalendarFormCalendar *Grid() const { return Config->CalForm[1]->Calendar; }
+    TplCalendarFormCalendar *Grid() const { return Main.Calendars->CalForm[1]->Calendar; }
     // December 2026 starts on a Tuesday: row 2, column 3 is the 9th.
     QPoint CellCentre(int column, int row) const
     {
@@ -105,10 +105,10 @@ private slots:
     void clickOpensTheEditorAndSaveWritesTheDay()
     {
         TProgram p;
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 0)); // weekday row
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 0)); // weekday row
         QVERIFY(!p.Editor().isVisible());
 
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
         QVERIFY(p.Editor().isVisible());
         QCOMPARE(p.Editor().windowTitle(), QStringLiteral("2026/12/09の予定"));
         QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 12, 9));
@@ -125,12 +125,12 @@ private slots:
         QCOMPARE(QString::fromStdString(ini.ReadString("Schedule0", "Date0", "")), QStringLiteral("2026/12/09"));
 
         // A second click while the editor is open opens nothing else.
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(4, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(4, 2));
         QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 12, 9));
         p.Editor().close();
         QVERIFY(!p.Editor().isVisible());
 
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
         QCOMPARE(p.Editor().MemoSchedule->toPlainText(), QStringLiteral("会議 [10:00]\n資料\n"));
         p.Editor().close();
     }
@@ -144,7 +144,7 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             text += QStringLiteral("行 %1\n").arg(i);
         text.chop(1);
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
         p.Editor().MemoSchedule->setPlainText(text);
         QVERIFY(p.Editor().BtnSaveScheduleClick());
         p.Editor().close();
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(entry);
         QCOMPARE(QString::fromStdString(LinesToText(entry->Record->SL[entry->K])),
                  QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")) + "\r\n");
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
         QCOMPARE(p.Editor().MemoSchedule->toPlainText(), text + "\n");
         p.Editor().close();
     }
@@ -164,7 +164,7 @@ private slots:
     {
         TProgram p;
         p.Keys.Shift = true;
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
         QCOMPARE(p.Editor().windowTitle(), QStringLiteral("毎年12/9の予定"));
         QVERIFY(!p.Editor().CheckBoxIsHoliday->isEnabled());
         p.Editor().MemoSchedule->setPlainText(QStringLiteral("記念日"));
@@ -177,7 +177,7 @@ private slots:
     void aFailedSaveKeepsTheTextAndTheEditor()
     {
         TProgram p;
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
         p.Editor().MemoSchedule->setPlainText(QStringLiteral("大事な予定"));
         SetWriteFaultHookForTesting([](std::string_view step) { return step == "write" ? ENOSPC : 0; });
         QVERIFY(!p.Editor().BtnSaveScheduleClick());
@@ -202,7 +202,7 @@ private slots:
     {
         TProgram p;
         p.Main.ActiveCalFormNo = 1;
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
         const TDateTime d = EncodeDate(2026, 12, 9);
         auto entry = [&] { return p.Store().FindDayEntry(d); };
 
@@ -239,7 +239,7 @@ private slots:
             opened << a;
             return a.startsWith(QStringLiteral("http://")) || a.startsWith(QStringLiteral("https://"));
         };
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
         p.Editor().MemoSchedule->setPlainText(QStringLiteral("[HTTPS://Example.JP/A]\n[httpx:run]\n[http://unclosed"));
         auto dblClickLine = [&](int line) {
             QTextCursor c(p.Editor().MemoSchedule->document()->findBlockByNumber(line));
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(OpenBoxes().size(), 1);
 
         // Saving the day stops the blink and the alarm state.
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(3, 3)); // the 16th
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 3)); // the 16th
         QCOMPARE(p.Main.TempScheduleDate, today);
         QVERIFY(p.Editor().BtnSaveScheduleClick());
         QVERIFY(!p.Alarms().Blink.IsDoing());
@@ -357,7 +357,7 @@ private slots:
         hint.SettleNow();
         QVERIFY(hint.isVisible());
         QVERIFY(hint.HintShowTime != 0);
-        p.Main.OnCalendarClickEvent(p.Config->CalForm[1], p.CellCentre(5, 2));
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(5, 2));
         QVERIFY(!hint.isVisible());
         QCOMPARE(hint.HintShowTime, 0u);
         p.Editor().close();

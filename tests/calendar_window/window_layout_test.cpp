@@ -253,6 +253,14 @@ TEST(WindowLayout, CloseWritesLayoutOfShownCalendarsOnly)
     EXPECT_EQ(writes[15].Integer, 0);
 }
 
+TEST(RestoredAlpha, NothingSavedGives120)
+{
+    EXPECT_EQ(RestoredAlpha(0), 120);
+    EXPECT_EQ(RestoredAlpha(-3), 120);
+    EXPECT_EQ(RestoredAlpha(1), 1);
+    EXPECT_EQ(RestoredAlpha(200), 200);
+}
+
 } // namespace
 } // namespace veltra
 

@@ -1,4 +1,4 @@
-#include "weather_speech/weather_site.h"
+#include "settings/weather_site.h"
 
 #include "settings/ini_file.h"
 
@@ -46,6 +46,16 @@ std::string ConvertOldWeatherURL(const std::string &stored, const TWeatherSite &
         text = text.substr(0, dash) + "/";
     changed = true;
     return text;
+}
+
+std::string WeatherSiteAddress(const std::string &entered, const TWeatherSite &site)
+{
+    if (!SetWeatherURL(entered, site).empty()) {
+        const auto first = entered.find_first_not_of(" \t\r\n");
+        const auto last = entered.find_last_not_of(" \t\r\n");
+        return first == std::string::npos ? std::string() : entered.substr(first, last - first + 1);
+    }
+    return site.TopAddress;
 }
 
 } // namespace veltra

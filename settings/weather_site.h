@@ -29,4 +29,8 @@ std::string SetWeatherURL(const std::string &entered, const TWeatherSite &site);
 // other text comes back unchanged. `changed` tells whether it was rewritten.
 std::string ConvertOldWeatherURL(const std::string &stored, const TWeatherSite &site, bool &changed);
 
+// What the weather-site link opens: the entered forecast address when it is
+// one of the site's forecast pages, else the site's top page.
+std::string WeatherSiteAddress(const std::string &entered, const TWeatherSite &site);
+
 } // namespace veltra

@@ -1,4 +1,4 @@
-#include "weather_speech/weather_site.h"
+#include "settings/weather_site.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,16 @@ TEST(WeatherSite, OldAddressesAreRewritten)
     const std::string current = site.ForecastPrefix + "3/16/4410/13101/";
     EXPECT_EQ(ConvertOldWeatherURL(current, site, changed), current);
     EXPECT_FALSE(changed);
+}
+
+TEST(WeatherSiteAddress, ForecastPageWhenEnteredElseTheTopPage)
+{
+    const TWeatherSite site;
+    const std::string page = site.ForecastPrefix + "3/16/4410/13101/";
+    // The field's own text is opened, not the address derived from it.
+    EXPECT_EQ(WeatherSiteAddress(page + "index.html\n", site), page + "index.html");
+    EXPECT_EQ(WeatherSiteAddress("", site), site.TopAddress);
+    EXPECT_EQ(WeatherSiteAddress("https://elsewhere.example/forecast/3/16/4410/13101/", site), site.TopAddress);
 }
 
 } // namespace
