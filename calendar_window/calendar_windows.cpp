@@ -5,6 +5,7 @@
 #include "platform/x11_desktop.h"
 #include "rules/notation.h"
 #include "settings/data_folder.h"
+#include "settings/config_keys.h"
 #include "settings/ini_file.h"
 #include "settings/qt_font_record.h"
 
@@ -69,11 +70,10 @@ void TCalendarWindows::CreateCalendarForm(int n, int c, bool hasIni, const TIniF
     const QRect work = primary ? primary->availableGeometry() : screen;
     const QRect desktop = primary ? primary->virtualGeometry() : screen;
     TRect r;
-    const std::string section = "CalForm" + std::to_string(n);
-    if (formHost.IsStart() && hasIni && ini && ini->SectionExists(section)) {
+    if (formHost.IsStart() && hasIni && ini && ini->SectionExists(kCalFormLeft(n).Section)) {
         const TRect def = StoredPlacementDefault(screen.width(), c);
-        r = {ini->ReadInteger(section, "Left", def.Left), ini->ReadInteger(section, "Top", def.Top),
-             ini->ReadInteger(section, "Width", def.Width), ini->ReadInteger(section, "Height", def.Height)};
+        r = {ReadOr(*ini, kCalFormLeft(n), def.Left), ReadOr(*ini, kCalFormTop(n), def.Top),
+             ReadOr(*ini, kCalFormWidth(n), def.Width), ReadOr(*ini, kCalFormHeight(n), def.Height)};
         const TSize size = BoundedStoredSize({r.Width, r.Height}, {desktop.width(), desktop.height()});
         r.Width = size.Width;
         r.Height = size.Height;
@@ -260,22 +260,21 @@ void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
         b->SetColor(c);
     };
     if (ini) {
-        const std::string k = std::to_string(n);
         // Window 1's current looks are the defaults of every window, window 1
         // included (it starts white with a money-green header).
         const TColor back1 = CalForm[1] ? CalForm[1]->Color() : 0xFFFFFF;
         const TColor panel1 = CalForm[1] ? CalForm[1]->PanelColor() : MakeColor(192, 220, 192);
-        applyBack(ini->ReadColor("Calendar", "BackColor_" + k, back1));
-        Opacity.IsCalFormTransparent[n] = ini->ReadBool("Calendar", "Transparent" + k, false);
+        applyBack(ReadOr(*ini, kCalendarBackColorOf(n), back1));
+        Opacity.IsCalFormTransparent[n] = Read(*ini, kCalendarTransparentOf(n));
         if (Opacity.IsCalFormTransparent[n])
             b->SetAlphaBlendValue(0);
-        f->SetPanelColor(ini->ReadColor("Calendar", "PanelColor_" + k, panel1));
+        f->SetPanelColor(ReadOr(*ini, kCalendarPanelColorOf(n), panel1));
         if (!Opacity.IsCalFormTransparent[n])
             b->SetAlphaBlendValue(
-                InRange(ini->ReadInteger("Calendar", AlphaBlendKey(n), s.AlphaBlend), 0, 255, s.AlphaBlend));
+                InRange(ReadOr(*ini, kCalendarAlphaBlendValueOf(n), s.AlphaBlend), 0, 255, s.AlphaBlend));
         Opacity.CurrentCalFormAlphaBlendValue[n] = b->AlphaBlendValue();
-        HolidayTextColor[n] = ini->ReadColor("Calendar", "HolidayTextColor" + k, s.HolidayTextColor);
-        NoHolidayTextColor[n] = ini->ReadColor("Calendar", "DayTextColor" + k, s.DayTextColor);
+        HolidayTextColor[n] = ReadOr(*ini, kCalendarHolidayTextColorOf(n), s.HolidayTextColor);
+        NoHolidayTextColor[n] = ReadOr(*ini, kCalendarDayTextColorOf(n), s.DayTextColor);
         if (const auto rec = ReadFontFile(PanelFontPath(FHost.DataFolder(), n))) {
             QFont grid = FontFromRecord(*rec);
             grid.setPointSize(std::max(1, RoundHalfEven(rec->Size / 1.3)));

@@ -7,7 +7,7 @@
 #include "calendar_window/month_window.h"
 #include "calendar_window/opacity.h"
 #include "platform/window_stack.h"
-#include "settings/calendar_keys.h"
+#include "settings/config_keys.h"
 
 #include <QFont>
 #include <QObject>

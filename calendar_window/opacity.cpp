@@ -2,6 +2,7 @@
 
 #include "calendar_window/back_window.h"
 #include "calendar_window/window_layout.h"
+#include "settings/config_keys.h"
 #include "settings/ini_file.h"
 
 namespace veltra {
@@ -28,8 +29,8 @@ void TCalendarOpacity::WriteKeys(const std::string &iniPath, int n, bool withTra
     TIniFile ini(iniPath);
     ini.BeginUpdate();
     if (withTransparent)
-        ini.WriteBool("Calendar", "Transparent" + std::to_string(n), IsCalFormTransparent[n]);
-    ini.WriteInteger("Calendar", AlphaBlendKey(n), FBacks[n]->AlphaBlendValue());
+        Write(ini, kCalendarTransparentOf(n), IsCalFormTransparent[n]);
+    Write(ini, kCalendarAlphaBlendValueOf(n), FBacks[n]->AlphaBlendValue());
     ini.EndUpdate();
 }
 

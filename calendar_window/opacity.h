@@ -3,7 +3,7 @@
 // opaque month returns to.
 #pragma once
 
-#include "settings/calendar_keys.h"
+#include "settings/config_keys.h"
 
 #include <array>
 #include <string>

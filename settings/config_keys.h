@@ -27,6 +27,10 @@
 
 namespace veltra {
 
+// Month windows a calendar can show: [Calendar] Count and the per-window keys
+// run from 1 to this.
+inline constexpr int kMaxCalendars = 12;
+
 // Colours are integers on disk; their own type says what the value means.
 enum class TIniType { Integer, Color, Bool, String, Date };
 

@@ -7,10 +7,10 @@ namespace veltra {
 TWeatherSite ReadWeatherSite(const TIniFile &ini)
 {
     TWeatherSite site;
-    site.Name = ini.ReadString("WeatherSite", "Name", site.Name);
-    site.ForecastPrefix = ini.ReadString("WeatherSite", "ForecastPrefix", site.ForecastPrefix);
-    site.OldForecastPrefix = ini.ReadString("WeatherSite", "OldForecastPrefix", site.OldForecastPrefix);
-    site.TopAddress = ini.ReadString("WeatherSite", "TopAddress", site.TopAddress);
+    site.Name = Read(ini, kWeatherSiteName);
+    site.ForecastPrefix = Read(ini, kWeatherSiteForecastPrefix);
+    site.OldForecastPrefix = Read(ini, kWeatherSiteOldForecastPrefix);
+    site.TopAddress = Read(ini, kWeatherSiteTopAddress);
     return site;
 }
 

@@ -4,17 +4,17 @@
 // replaces with the site whose forecast pages they use.
 #pragma once
 
+#include "settings/config_keys.h"
+
 #include <string>
 
 namespace veltra {
 
-class TIniFile;
-
 struct TWeatherSite {
-    std::string Name = "天気予報サイト";                            // WeatherSiteName
-    std::string ForecastPrefix = "https://weather.example.jp/forecast/";     // WeatherSiteForecastPrefix
-    std::string OldForecastPrefix = "http://www.weather.example.jp/forecast/"; // WeatherSiteOldForecastPrefix
-    std::string TopAddress = "https://weather.example.jp/";                  // WeatherSiteTopAddress
+    std::string Name{*kWeatherSiteName.Default};
+    std::string ForecastPrefix{*kWeatherSiteForecastPrefix.Default};
+    std::string OldForecastPrefix{*kWeatherSiteOldForecastPrefix.Default};
+    std::string TopAddress{*kWeatherSiteTopAddress.Default};
 };
 
 // The site as the settings file names it; missing keys keep the defaults.

@@ -7,7 +7,7 @@
 #include "platform/autostart.h"
 #include "platform/color_math.h"
 #include "rules/week_settings.h"
-#include "settings/calendar_keys.h"
+#include "settings/config_keys.h"
 #include "settings/weather_site.h"
 #include "settings_dialog/settings_host.h"
 
@@ -80,21 +80,21 @@ public:
     QString LECalendarYear, LECalendarMonth;
     int ComboBoxMonthMode = 4;
     TWeekSettings Week; // first weekday, weekday notation, weekly holidays
-    bool CheckBoxSameSize = true;
-    TColor CalendarBackColor = 10757677;   // also the background colour box
-    TColor CalendarPanelColor = 14579830;  // also the header colour box
-    TColor ColorBoxHolidayTextColor = 8548821;
-    TColor ColorBoxDayTextColor = 12042541;
-    int TrackBarAlphaBlend = 87;
+    bool CheckBoxSameSize = *kCalendarSameSize.Default;
+    TColor CalendarBackColor = *kCalendarBackColor.Default;   // also the background colour box
+    TColor CalendarPanelColor = *kCalendarPanelColor.Default; // also the header colour box
+    TColor ColorBoxHolidayTextColor = *kCalendarHolidayTextColor.Default;
+    TColor ColorBoxDayTextColor = *kCalendarDayTextColor.Default;
+    int TrackBarAlphaBlend = *kCalendarAlphaBlendValue.Default;
     QString LEWeatherURL;
-    bool CheckBoxSpeakPlan = true;
-    bool CheckBoxAlarm = true;
+    bool CheckBoxSpeakPlan = *kCalendarSpeakPlan.Default;
+    bool CheckBoxAlarm = *kScheduleIsAlarm.Default;
     // The caption over the weather address: the forecast's place once known.
     QString LblWeatherCaption = QStringLiteral("天気予報URL:");
     void ShowWeatherCaption(const QString &caption);
-    int ComboBoxAlarmTime = 5;
-    bool CheckBoxScheduleTenmetu = true;
-    int ComboBoxScheduleTenmetuTime = 60;
+    int ComboBoxAlarmTime = *kScheduleAlarmTime.Default;
+    bool CheckBoxScheduleTenmetu = *kScheduleIsTenmetu.Default;
+    int ComboBoxScheduleTenmetuTime = *kScheduleTenmetuTime.Default;
     QString LblFontName;
     QString LECalendarMonths = QStringLiteral("1");
     bool CheckBoxStartUp = false;
