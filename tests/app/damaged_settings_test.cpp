@@ -95,7 +95,7 @@ private slots:
         TStderrCapture err;
         {
             TProgram p;
-            QTest::qWait(50);
+            QCoreApplication::processEvents(); // the queued notice about the read-only file
             p.Main.ToggleTransparent(1);
             p.Config->ApplyCalendarCount(1);
             p.Main.NavigateTo(EncodeDate(2027, 1, 1));

@@ -269,18 +269,18 @@ private slots:
         auto *grid = p.Form(1)->Calendar;
         QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
         TPaintRecorder painted(grid, p.Form(1));
-        QTest::qWait(50);
+        Settle();
         painted.Region = QRegion();
 
         p.Clock.NowValue += 2.0 / 86400;
         p.Main.Timer1Timer();
-        QTest::qWait(50);
+        Settle();
         QVERIFY2(painted.Region.isEmpty(), "a tick within the day repainted the grid");
 
         p.Clock.NowValue = EncodeDate(2026, 12, 17) + 0.0001;
         p.Main.Timer1Timer();
+        Settle();
         QTRY_VERIFY(!painted.Region.isEmpty());
-        QTest::qWait(50);
         auto cell = [grid](int day) {
             int c = 0, r = 0;
             grid->Model().CellOfDay(day, c, r);
@@ -290,6 +290,16 @@ private slots:
     }
 
 private:
+    // Runs what is pending until nothing is: the posted paints and the window
+    // shape updates they start on zero-interval timers, which paint again
+    // where the shape changed. No real time needs to pass for any of it.
+    static void Settle()
+    {
+        auto *events = QCoreApplication::eventDispatcher();
+        for (int round = 0; round < 100 && events->processEvents(QEventLoop::AllEvents); ++round) {
+        }
+    }
+
     // What a widget was asked to repaint on the screen (the window's shape
     // is found by painting it into an image; that does not count).
     struct TPaintRecorder : QObject {
