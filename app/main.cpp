@@ -2,6 +2,7 @@
 // never shown, the settings object that owns the month windows, and the
 // event loop until the end command, a signal or the session's end.
 #include "app/main_form.h"
+#include "app/program_start.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/clock.h"
@@ -87,7 +88,8 @@ int main(int argc, char *argv[])
     veltra::TX11KeyState keys;
     veltra::TX11WindowStack stack;
     veltra::TX11TopLevelWindows topLevels;
-    veltra::TVeltraMainForm mainForm(veltra::SystemClock(), keys, stack);
+    veltra::TProgramCore program(veltra::SystemClock(), keys, stack);
+    veltra::TVeltraMainForm &mainForm = program.Main;
     mainForm.TopLevels = &topLevels;
     QObject::connect(&signalWatcher, &veltra::TSignalWatcher::TerminationRequested, &mainForm,
                      &veltra::TVeltraMainForm::Close);
@@ -96,13 +98,12 @@ int main(int argc, char *argv[])
                      [&mainForm](QSessionManager &) { mainForm.FormCloseQuery(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &mainForm, &veltra::TVeltraMainForm::Close);
 
-    mainForm.FormCreate();
     // Ended while still waiting for the data folder: nothing to store yet.
-    if (veltra::TSignalWatcher::Requested())
+    veltra::TProgramStartHooks start;
+    start.EndRequested = &veltra::TSignalWatcher::Requested;
+    if (!program.Start(start))
         return 0;
-    veltra::TVeltraConfigForm configForm(mainForm.SettingsHost());
-    mainForm.ConfigForm = &configForm;
-    configForm.FormCreate();
+    veltra::TVeltraConfigForm &configForm = *program.Config;
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, then the day popup, schedule editor and search window.
     veltra::TVersionWindow versionWindow(mainForm.DataFolda, veltra::VeltraIcon());

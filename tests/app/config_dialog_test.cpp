@@ -3,18 +3,16 @@
 // changes: each tab, the close that writes the settings, and what the next
 // start reads back. The tabs' parts that need no month window are tested
 // with a stand-in for the program in tests/settings_dialog/.
-#include "app/main_form.h"
 #include "app/schedule_host.h"
 #include "schedules/alarm_box.h"
 #include "settings_dialog/appearance_tab.h"
 #include "settings_dialog/color_box.h"
 #include "settings_dialog/config_dialog_ui.h"
-#include "settings_dialog/config_form.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
 #include "settings_dialog/months_tab.h"
 #include "settings_dialog/options_tab.h"
-#include "tests/support/fake_machine.h"
+#include "tests/support/test_program.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,42 +28,28 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace veltra {
 namespace {
 
-struct TProgram {
-    TFakeClock Clock;
-    TFakeKeys Keys;
-    TNoStack Stack;
-    TVeltraMainForm Main{Clock, Keys, Stack};
-    TVeltraConfigForm *Config = nullptr;
-    QStringList Messages;
-
-    TProgram()
-    {
-        Main.FormCreate();
-        Config = new TVeltraConfigForm(Main.SettingsHost());
-        Main.ConfigForm = Config;
-        Config->Message = [this](const QString &text) { Messages << text; };
-        Config->FormCreate();
-    }
-    ~TProgram()
-    {
-        Main.ConfigForm = nullptr;
-        delete Config;
-    }
+// The settings object's messages are kept, not shown.
+struct TProgram : test::TProgram {
+    TProgram() : test::TProgram(StartOptions()) {}
     TMonthsTab &Months() const { return *Config->DialogUi().Months; }
     TAppearanceTab &Looks() const { return *Config->DialogUi().Appearance; }
     TOptionsTab &Options() const { return *Config->DialogUi().Options; }
-    TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
-    TIniFile Ini() const { return TIniFile(Config->ConfigIniFile().toStdString()); }
     void SetCount(int count)
     {
         Months().LECalendarMonths->setText(QString::number(count));
         Months().BtnOK->click();
+    }
+
+    static test::TProgramOptions StartOptions()
+    {
+        test::TProgramOptions options;
+        options.CaptureMessages = true;
+        return options;
     }
 };
 
@@ -88,10 +72,8 @@ class ConfigDialogTest : public QObject {
 private slots:
     void init()
     {
-        Home = std::make_unique<QTemporaryDir>();
-        QVERIFY(Home->isValid());
-        qputenv("HOME", Home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+        Home = std::make_unique<test::TTemporaryHome>();
+        QVERIFY(Home->IsValid());
     }
     void cleanup() { Home.reset(); }
 
@@ -339,7 +321,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> Home;
+    std::unique_ptr<test::TTemporaryHome> Home;
 };
 
 } // namespace

@@ -1,12 +1,10 @@
 // The controller and the settings object on the offscreen platform, in a
 // home folder of their own: first start, wheel resizing and fading, the
 // see-through toggle, and the layout stored at the end and read back.
-#include "app/main_form.h"
-#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
-#include "tests/support/fake_machine.h"
+#include "tests/support/test_program.h"
 
 #include <QLineEdit>
 
@@ -15,51 +13,26 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace veltra {
 namespace {
 
-// One running program: controller, then settings object, as at start-up.
-struct TProgram {
-    TFakeClock Clock;
-    TFakeKeys Keys;
-    TNoStack Stack;
-    TVeltraMainForm Main{Clock, Keys, Stack};
-    TVeltraConfigForm *Config = nullptr;
+using test::TProgram;
 
-    TProgram()
-    {
-        Main.FormCreate();
-        Config = new TVeltraConfigForm(Main.SettingsHost());
-        Main.ConfigForm = Config;
-        Config->FormCreate();
-    }
-    ~TProgram()
-    {
-        Main.ConfigForm = nullptr;
-        delete Config;
-    }
-    TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
-    QPoint HeaderPoint(int n) const { return Form(n)->mapToGlobal(QPoint(Form(n)->width() / 2, 5)); }
-    QPoint GridPoint(int n, int column, int row) const
-    {
-        auto *g = Form(n)->Calendar;
-        return g->mapToGlobal(QPoint(column * g->ColWidth() + g->ColWidth() / 2,
-                                     row * g->RowHeight() + g->RowHeight() / 2));
-    }
-};
+// Where the wheel resizes a window: its header.
+QPoint HeaderPoint(const TProgram &p, int n)
+{
+    return p.Form(n)->mapToGlobal(QPoint(p.Form(n)->width() / 2, 5));
+}
 
 class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
     void init()
     {
-        Home = std::make_unique<QTemporaryDir>();
-        QVERIFY(Home->isValid());
-        qputenv("HOME", Home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+        Home = std::make_unique<test::TTemporaryHome>();
+        QVERIFY(Home->IsValid());
     }
     void cleanup() { Home.reset(); }
 
@@ -92,15 +65,15 @@ private slots:
         TProgram p;
         p.Main.ActiveCalFormNo = 1;
         p.Form(1)->resize(300, 300);
-        p.Main.HandleWheel(-120, p.HeaderPoint(1));
+        p.Main.HandleWheel(-120, HeaderPoint(p, 1));
         QCOMPARE(p.Form(1)->size(), QSize(330, 330));
         QCOMPARE(p.Main.Calendars->ABackForm[1]->size(), QSize(330, 330));
         p.Clock.Tick += 499; // a second notch within half a second is dropped
-        p.Main.HandleWheel(-120, p.HeaderPoint(1));
+        p.Main.HandleWheel(-120, HeaderPoint(p, 1));
         QCOMPARE(p.Form(1)->size(), QSize(330, 330));
         p.Clock.Tick += 1;
         p.Keys.X = true;
-        p.Main.HandleWheel(120, p.HeaderPoint(1));
+        p.Main.HandleWheel(120, HeaderPoint(p, 1));
         QCOMPARE(p.Form(1)->size(), QSize(323, 330));
         p.Keys.X = false;
 
@@ -155,7 +128,7 @@ private slots:
 
     void twoWindowsFromTheSettingsFileAndNavigation()
     {
-        const QString data = Home->path() + "/Documents/Quenlo/VeltraData";
+        const QString data = Home->Path() + "/Documents/Quenlo/VeltraData";
         QVERIFY(QDir().mkpath(data));
         {
             QFile f(data + "/Config.ini");
@@ -197,7 +170,7 @@ private slots:
 
     void looksFromTheFilesAndBack()
     {
-        const QString data = Home->path() + "/Documents/Quenlo/VeltraData";
+        const QString data = Home->Path() + "/Documents/Quenlo/VeltraData";
         QVERIFY(QDir().mkpath(data));
         {
             QFile f(data + "/Config.ini");
@@ -296,18 +269,18 @@ private slots:
         auto *grid = p.Form(1)->Calendar;
         QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
         TPaintRecorder painted(grid, p.Form(1));
-        QTest::qWait(50);
+        Settle();
         painted.Region = QRegion();
 
         p.Clock.NowValue += 2.0 / 86400;
         p.Main.Timer1Timer();
-        QTest::qWait(50);
+        Settle();
         QVERIFY2(painted.Region.isEmpty(), "a tick within the day repainted the grid");
 
         p.Clock.NowValue = EncodeDate(2026, 12, 17) + 0.0001;
         p.Main.Timer1Timer();
+        Settle();
         QTRY_VERIFY(!painted.Region.isEmpty());
-        QTest::qWait(50);
         auto cell = [grid](int day) {
             int c = 0, r = 0;
             grid->Model().CellOfDay(day, c, r);
@@ -317,6 +290,16 @@ private slots:
     }
 
 private:
+    // Runs what is pending until nothing is: the posted paints and the window
+    // shape updates they start on zero-interval timers, which paint again
+    // where the shape changed. No real time needs to pass for any of it.
+    static void Settle()
+    {
+        auto *events = QCoreApplication::eventDispatcher();
+        for (int round = 0; round < 100 && events->processEvents(QEventLoop::AllEvents); ++round) {
+        }
+    }
+
     // What a widget was asked to repaint on the screen (the window's shape
     // is found by painting it into an image; that does not count).
     struct TPaintRecorder : QObject {
@@ -331,7 +314,7 @@ private:
         QRegion Region;
     };
 
-    std::unique_ptr<QTemporaryDir> Home;
+    std::unique_ptr<test::TTemporaryHome> Home;
 };
 
 } // namespace

@@ -1,49 +1,26 @@
 // The popup menu driven through its actions, with the controller and the
 // settings object on the offscreen platform in a home folder of their own.
-#include "app/main_form.h"
-#include "settings_dialog/config_form.h"
 #include "settings/ini_file.h"
-#include "tests/support/fake_machine.h"
+#include "tests/support/test_program.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace veltra {
 namespace {
 
-struct TProgram {
-    TFakeClock Clock{EncodeDate(2026, 5, 12) + 0.5};
-    TFakeKeys Keys;
-    TNoStack Stack;
-    TVeltraMainForm Main{Clock, Keys, Stack};
-    TVeltraConfigForm *Config = nullptr;
-    QStringList Opened;
-    bool OpenSucceeds = true;
-
-    TProgram()
-    {
-        Main.FormCreate();
-        Main.OpenAddress = [this](const QString &a) { Opened << a; return OpenSucceeds; };
-        Main.OpenFile = [this](const QString &f) { Opened << f; return OpenSucceeds; };
-        Config = new TVeltraConfigForm(Main.SettingsHost());
-        Main.ConfigForm = Config;
-        Config->FormCreate();
-    }
-    ~TProgram()
-    {
-        Main.PopupMenu1->hide();
-        Main.ConfigForm = nullptr;
-        delete Config;
-    }
-    TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
+// Opened addresses and files are kept, not handed to the desktop.
+struct TProgram : test::TProgram {
+    TProgram() : test::TProgram(StartOptions()) {}
+    ~TProgram() { Main.PopupMenu1->hide(); }
     int Alpha(int n) const { return Main.Calendars->ABackForm[n]->AlphaBlendValue(); }
-    QPoint GridPoint(int n, int column, int row) const
+
+    static test::TProgramOptions StartOptions()
     {
-        auto *g = Form(n)->Calendar;
-        return g->mapToGlobal(QPoint(column * g->ColWidth() + g->ColWidth() / 2,
-                                     row * g->RowHeight() + g->RowHeight() / 2));
+        test::TProgramOptions options;
+        options.Now = EncodeDate(2026, 5, 12) + 0.5;
+        options.CaptureOpened = true;
+        return options;
     }
-    TIniFile Ini() const { return TIniFile(Config->ConfigIniFile().toStdString()); }
 };
 
 class MenuTest : public QObject {
@@ -51,10 +28,8 @@ class MenuTest : public QObject {
 private slots:
     void init()
     {
-        Home = std::make_unique<QTemporaryDir>();
-        QVERIFY(Home->isValid());
-        qputenv("HOME", Home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+        Home = std::make_unique<test::TTemporaryHome>();
+        QVERIFY(Home->IsValid());
         qputenv("VELTRA_NO_MODAL", "1");
     }
     void cleanup() { Home.reset(); }
@@ -299,14 +274,14 @@ private slots:
     void helpAndWeatherSiteOpenTheirAddresses()
     {
         TProgram p;
-        p.Main.Folda = Home->path();
+        p.Main.Folda = Home->Path();
         p.Main.MenuHelp->trigger();
         QVERIFY(p.Opened.isEmpty()); // no ReadMe.txt there: the failure message instead
-        QFile readMe(Home->path() + "/ReadMe.txt");
+        QFile readMe(Home->Path() + "/ReadMe.txt");
         QVERIFY(readMe.open(QIODevice::WriteOnly));
         readMe.close();
         p.Main.MenuHelp->trigger();
-        QCOMPARE(p.Opened, QStringList{Home->path() + "/ReadMe.txt"});
+        QCOMPARE(p.Opened, QStringList{Home->Path() + "/ReadMe.txt"});
 
         p.Opened.clear();
         p.Main.MenuShowWeatherSite->trigger();
@@ -318,7 +293,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> Home;
+    std::unique_ptr<test::TTemporaryHome> Home;
 };
 
 } // namespace

@@ -3,7 +3,6 @@
 // alarm message and the blink from the tick, the day popup, the search.
 // Their timers' work runs by hand and the tick reads the fake clock: no test
 // waits on real time.
-#include "app/main_form.h"
 #include "app/schedule_host.h"
 #include "schedules/alarm_box.h"
 #include "schedules/day_popup_form.h"
@@ -11,9 +10,8 @@
 #include "schedules/schedule_store.h"
 #include "schedules/search_form.h"
 #include "platform/atomic_file.h"
-#include "settings_dialog/config_form.h"
 #include "settings/ini_file.h"
-#include "tests/support/fake_machine.h"
+#include "tests/support/test_program.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,36 +23,14 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace veltra {
 namespace {
 
-struct TProgram {
-    TFakeClock Clock;
-    TFakeKeys Keys;
-    TNoStack Stack;
-    TVeltraMainForm Main{Clock, Keys, Stack};
-    TVeltraConfigForm *Config = nullptr;
-    std::unique_ptr<TWiredScheduleWindows> Windows;
-
-    TProgram()
-    {
-        Main.FormCreate();
-        Config = new TVeltraConfigForm(Main.SettingsHost());
-        Main.ConfigForm = Config;
-        Config->FormCreate();
-        Windows = std::make_unique<TWiredScheduleWindows>(Main);
-        Main.Timer1.stop(); // the tests tick by hand
-        Editor().AskSaveOnClose = [] { return false; };
-    }
-    ~TProgram()
-    {
-        Windows.reset();
-        Main.ConfigForm = nullptr;
-        delete Config;
-    }
+// With the schedule windows; the tests tick by hand.
+struct TProgram : test::TProgram {
+    TProgram() : test::TProgram(StartOptions()) {}
     TScheduleForm &Editor() { return Windows->Windows.ScheduleForm(); }
     TScheduleAlarms &Alarms() { return *Windows->Windows.Alarms; }
     TplCalendarFormCalendar *Grid() const { return Main.Calendars->CalForm[1]->Calendar; }
@@ -65,6 +41,13 @@ struct TProgram {
                       row * Grid()->RowHeight() + Grid()->RowHeight() / 2);
     }
     TScheduleStore &Store() { return *Main.ScheduleStore; }
+
+    static test::TProgramOptions StartOptions()
+    {
+        test::TProgramOptions options;
+        options.ScheduleWindows = true;
+        return options;
+    }
 };
 
 QList<QMessageBox *> OpenBoxes()
@@ -90,10 +73,8 @@ class ScheduleWindowsTest : public QObject {
 private slots:
     void init()
     {
-        Home = std::make_unique<QTemporaryDir>();
-        QVERIFY(Home->isValid());
-        qputenv("HOME", Home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+        Home = std::make_unique<test::TTemporaryHome>();
+        QVERIFY(Home->IsValid());
     }
     void cleanup()
     {
@@ -424,7 +405,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> Home;
+    std::unique_ptr<test::TTemporaryHome> Home;
 };
 
 } // namespace veltra
