@@ -22,20 +22,20 @@ TCalendarWindowsSettings TCalendarWindowsHost::Settings() const
     if (!c)
         return s;
     s.Count = c->CalendarCount;
-    s.ShowMonth = c->RadioGroupShowMonth;
-    s.YearField = c->LECalendarYear.toStdString();
-    s.MonthField = c->LECalendarMonth.toStdString();
-    s.MonthMode = c->ComboBoxMonthMode;
-    s.SameSize = c->CheckBoxSameSize;
+    s.ShowMonth = c->ShowMonth;
+    s.YearField = c->CalendarYearText.toStdString();
+    s.MonthField = c->CalendarMonthText.toStdString();
+    s.MonthMode = c->MonthMode;
+    s.SameSize = c->SameSize;
     s.BackColor = c->CalendarBackColor;
     s.PanelColor = c->CalendarPanelColor;
-    s.HolidayTextColor = c->ColorBoxHolidayTextColor;
-    s.DayTextColor = c->ColorBoxDayTextColor;
-    s.AlphaBlend = c->TrackBarAlphaBlend;
+    s.HolidayTextColor = c->HolidayTextColor;
+    s.DayTextColor = c->DayTextColor;
+    s.AlphaBlend = c->AlphaBlend;
     s.CalendarFont = c->CalendarFont;
     s.CalendarFontColor = c->CalendarFontColor;
     s.SystemFont = c->SystemFont;
-    s.FontName = c->LblFontName;
+    s.FontName = c->FontName;
     return s;
 }
 
@@ -43,8 +43,8 @@ void TCalendarWindowsHost::SetMonthFields(int year, int month)
 {
     if (!FMain.ConfigForm)
         return;
-    FMain.ConfigForm->LECalendarYear = QString::number(year);
-    FMain.ConfigForm->LECalendarMonth = QString::number(month);
+    FMain.ConfigForm->CalendarYearText = QString::number(year);
+    FMain.ConfigForm->CalendarMonthText = QString::number(month);
 }
 
 std::string TCalendarWindowsHost::DataFolder() const

@@ -249,9 +249,9 @@ void TVeltraMainForm::FormCloseQuery()
                                 b ? b->AlphaBlendValue() : 0,
                                 f->Calendar->Month()});
     }
-    in.ShowMonth = ConfigForm->RadioGroupShowMonth;
-    in.YearField = ConfigForm->LECalendarYear.toStdString();
-    in.MonthField = ConfigForm->LECalendarMonth.toStdString();
+    in.ShowMonth = ConfigForm->ShowMonth;
+    in.YearField = ConfigForm->CalendarYearText.toStdString();
+    in.MonthField = ConfigForm->CalendarMonthText.toStdString();
     in.Today = Today();
     const auto writes = CloseLayoutWrites(in, TodayCalendarNo);
     try {
@@ -329,9 +329,9 @@ void TVeltraMainForm::MonthRollover(TDateTime today)
     if (!shown || shown->Calendar->Month() == MonthOf(today))
         return;
     const TDateTime start = Calendars->MoveMonthsFor(today, TodayCalendarNo);
-    if (ConfigForm->RadioGroupShowMonth == 1) {
-        ConfigForm->LECalendarYear = QString::number(YearOf(start));
-        ConfigForm->LECalendarMonth = QString::number(MonthOf(start));
+    if (ConfigForm->ShowMonth == 1) {
+        ConfigForm->CalendarYearText = QString::number(YearOf(start));
+        ConfigForm->CalendarMonthText = QString::number(MonthOf(start));
     }
     Calendars->ChangeCalendarPanelCaption();
     Calendars->InitDate(start);
@@ -347,7 +347,7 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
 
 TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
 {
-    const std::string url = ConfigForm ? ConfigForm->LEWeatherURL.toStdString() : std::string();
+    const std::string url = ConfigForm ? ConfigForm->WeatherURL.toStdString() : std::string();
     return veltra::GetDayInfo(d, url, WeatherData);
 }
 
@@ -556,7 +556,7 @@ void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
         const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X),
                                        Keys.IsKeyDown(TKey::Y), {screen.width(), screen.height()});
         f->resize(size.Width, size.Height);
-        Calendars->Resized(n, ConfigForm->CheckBoxSameSize && Calendars->Count > 1);
+        Calendars->Resized(n, ConfigForm->SameSize && Calendars->Count > 1);
     } else if (grid.contains(globalPos) &&
                f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
         TBackForm *b = Calendars->ABackForm[n];

@@ -128,7 +128,7 @@ void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
     if (FIsStart || !ConfigForm)
         return;
     if (fromMenuItem) {
-        ConfigForm->CheckBoxSameSize = MenuSameSize->isChecked();
+        ConfigForm->SameSize = MenuSameSize->isChecked();
         // The dialog's box and its size fields follow the menu.
         ConfigForm->SetSameSize(MenuSameSize->isChecked());
     }

@@ -52,8 +52,8 @@ TAlarmSettings TScheduleHost::AlarmSettings() const
     const TVeltraConfigForm *cfg = FMainForm.ConfigForm;
     if (!cfg)
         return {false, 0, false, 0};
-    return {cfg->CheckBoxAlarm, cfg->ComboBoxAlarmTime, cfg->CheckBoxScheduleTenmetu,
-            cfg->ComboBoxScheduleTenmetuTime};
+    return {cfg->IsAlarm, cfg->AlarmTime, cfg->IsTenmetu,
+            cfg->TenmetuTime};
 }
 
 TDayInfo TScheduleHost::DayInfo(TDateTime d) const

@@ -55,7 +55,7 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
         mainForm.Clock,
         mainForm.DataFolda,
         site,
-        [&configForm] { return configForm.LEWeatherURL; },
+        [&configForm] { return configForm.WeatherURL; },
         show,
         showError,
     };
@@ -75,7 +75,7 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     ws->Speech = std::make_unique<TSpeech>(mainForm.Folda, mainForm.DataFolda, show);
     TSpeech *speech = ws->Speech.get();
     mainForm.Windows.SpeakDay = [&mainForm, &configForm, speech](TDateTime date) {
-        if (!configForm.CheckBoxSpeakPlan)
+        if (!configForm.SpeakPlan)
             return;
         // The editor opens the every-year entry when Shift is held at the
         // click that opens it, and speaks before it is shown.

@@ -222,17 +222,17 @@ void TAppearanceTab::PrepareShow()
 
 void TAppearanceTab::LoadFromFields()
 {
-    ColorBoxDayTextColor->SetSelected(F.ColorBoxDayTextColor);
-    ColorBoxHolidayTextColor->SetSelected(F.ColorBoxHolidayTextColor);
+    ColorBoxDayTextColor->SetSelected(F.DayTextColor);
+    ColorBoxHolidayTextColor->SetSelected(F.HolidayTextColor);
     ColorBoxCalendarBackColor->SetSelected(F.CalendarBackColor);
     ColorBoxYearMonthBackColor->SetSelected(F.CalendarPanelColor);
     {
         const QSignalBlocker quiet(TrackBarAlphaBlend);
-        TrackBarAlphaBlend->setValue(F.TrackBarAlphaBlend);
+        TrackBarAlphaBlend->setValue(F.AlphaBlend);
     }
-    CheckBoxSameSize->setChecked(F.CheckBoxSameSize);
-    LblFontName->setText(F.LblFontName);
-    LblFontName->setFont(QFont(F.LblFontName));
+    CheckBoxSameSize->setChecked(F.SameSize);
+    LblFontName->setText(F.FontName);
+    LblFontName->setFont(QFont(F.FontName));
 }
 
 void TAppearanceTab::ShowFontName(int calNo)
@@ -269,13 +269,13 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxDayTextColorTekiyo) {
         ColorBoxDayTextColor->setEnabled(chosen);
         if (chosen) {
-            F.ColorBoxDayTextColor = f.NoHolidayText;
+            F.DayTextColor = f.NoHolidayText;
             ColorBoxDayTextColor->SetSelected(f.NoHolidayText);
         }
     } else if (list == ComboBoxHolidayTextColorTekiyo) {
         ColorBoxHolidayTextColor->setEnabled(chosen);
         if (chosen) {
-            F.ColorBoxHolidayTextColor = f.HolidayText;
+            F.HolidayTextColor = f.HolidayText;
             ColorBoxHolidayTextColor->SetSelected(f.HolidayText);
         }
     } else if (list == ComboBoxCalendarBackColorTekiyo) {
@@ -291,12 +291,12 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
         TrackBarAlphaBlend->setEnabled(chosen);
         if (chosen) {
             TrackBarAlphaBlend->setValue(f.Alpha);
-            F.TrackBarAlphaBlend = TrackBarAlphaBlend->value();
+            F.AlphaBlend = TrackBarAlphaBlend->value();
         }
     } else if (list == ComboBoxCalendarSizeTekiyo) {
         LECalendarWidth->setEnabled(chosen);
         LECalendarHeight->setEnabled(chosen);
-        if (chosen && (list->currentIndex() >= 1 || F.CheckBoxSameSize)) {
+        if (chosen && (list->currentIndex() >= 1 || F.SameSize)) {
             LECalendarWidth->setText(QString::number(f.Size.width()));
             LECalendarHeight->setText(QString::number(f.Size.height()));
         }
@@ -308,7 +308,7 @@ void TAppearanceTab::DayTextColorChanged(TColor c)
 {
     if (Quiet() || F.ConfigChangedByComboBox)
         return;
-    F.ColorBoxDayTextColor = c;
+    F.DayTextColor = c;
     for (int n : Targets(ComboBoxDayTextColorTekiyo))
         F.Host().SetDayTextColor(n, c);
 }
@@ -317,7 +317,7 @@ void TAppearanceTab::HolidayTextColorChanged(TColor c)
 {
     if (Quiet() || F.ConfigChangedByComboBox)
         return;
-    F.ColorBoxHolidayTextColor = c;
+    F.HolidayTextColor = c;
     for (int n : Targets(ComboBoxHolidayTextColorTekiyo))
         F.Host().SetHolidayTextColor(n, c);
 }
@@ -344,7 +344,7 @@ void TAppearanceTab::AlphaChanged(int value)
 {
     if (Quiet() || F.ConfigChangedByComboBox)
         return;
-    F.TrackBarAlphaBlend = value;
+    F.AlphaBlend = value;
     for (int n : Targets(ComboBoxAlphaBlendTekiyo))
         F.Host().SetAlpha(n, value);
 }
@@ -386,7 +386,7 @@ void TAppearanceTab::BtnCalendarFontClick()
     for (int n : Targets(ComboBoxFontTekiyo))
         F.Host().ApplyCalendarFont(n);
     F.Host().SetFontChangedByBtn(false);
-    F.LblFontName = F.CalendarFont.family();
+    F.FontName = F.CalendarFont.family();
     ShowFontName(k);
 }
 
@@ -394,7 +394,7 @@ void TAppearanceTab::SameSizeClick(bool sameSize)
 {
     if (F.Host().IsStart())
         return;
-    F.CheckBoxSameSize = sameSize;
+    F.SameSize = sameSize;
     {
         const QSignalBlocker quiet(CheckBoxSameSize);
         CheckBoxSameSize->setChecked(sameSize);
@@ -421,7 +421,7 @@ void TAppearanceTab::BtnChangeCalendarSizeClick()
     if (k < 0 || F.Host().IsStart())
         return;
     const QSize screen = ScreenSize();
-    const bool all = k == 0 || F.CheckBoxSameSize;
+    const bool all = k == 0 || F.SameSize;
     const int target = all ? 1 : std::min(k, F.CalendarCount);
     if (!F.Host().WindowExists(target))
         return;
@@ -446,7 +446,7 @@ void TAppearanceTab::BtnChangeCalendarSizeClick()
     size.setHeight(h.Value);
     F.Host().SetWindowSize(target, size);
     F.Host().Resized(target, all);
-    if (all && k == 0 && !F.CheckBoxSameSize)
+    if (all && k == 0 && !F.SameSize)
         SameSizeClick(true);
 }
 

@@ -67,23 +67,23 @@ void TVeltraConfigForm::FormCreate()
     // the dialog's 13-pixel height.
     SystemFont = QFont(IconTitleFace());
     SystemFont.setPixelSize(13);
-    LblFontName = SystemFont.family();
+    FontName = SystemFont.family();
     const TDateTime today = FHost.Today();
-    LECalendarYear = QString::number(YearOf(today));
-    LECalendarMonth = QString::number(MonthOf(today));
+    CalendarYearText = QString::number(YearOf(today));
+    CalendarMonthText = QString::number(MonthOf(today));
     CalendarCount = 1;
     Week.HolidayAll = {true, false, false, false, false, false, true};
-    CalendarFont = QFont(LblFontName);
+    CalendarFont = QFont(FontName);
     CalendarFont.setPointSize(10);
     CalendarFont.setBold(true);
-    CalendarFontColor = ColorToQColor(ColorBoxDayTextColor);
+    CalendarFontColor = ColorToQColor(DayTextColor);
     SystemFont = CalendarFont;
     SystemFontColor = CalendarFontColor;
     if (!Autostart)
         Autostart = std::make_unique<TXdgAutostart>(TXdgAutostart::FromEnvironment());
     ALinkFilePath =
         QString::fromStdString(Autostart->FindLinkFile(QCoreApplication::applicationFilePath().toStdString()));
-    CheckBoxStartUp = !ALinkFilePath.isEmpty();
+    StartUp = !ALinkFilePath.isEmpty();
     ReadSettings();
     FinishCreation();
 }
@@ -93,23 +93,23 @@ void TVeltraConfigForm::ReadSettings()
     FIniExistedAtStart = ConfigIniExists();
     if (!FIniExistedAtStart) {
         // A first start: the notations of a new installation.
-        ComboBoxMonthMode = 4;
+        MonthMode = 4;
         Week.WeekDayMode = 1;
         return;
     }
     const TIniFile ini(ConfigIniFile().toStdString());
     CalendarCount = InRange(Read(ini, kCalendarCount), 1, kMaxCalendars, DefaultOf(kCalendarCount));
     FHost.CheckCountItem(CalendarCount);
-    RadioGroupShowMonth = InRange(Read(ini, kCalendarShowMonth), 0, 1, DefaultOf(kCalendarShowMonth));
+    ShowMonth = InRange(Read(ini, kCalendarShowMonth), 0, 1, DefaultOf(kCalendarShowMonth));
     const TDateTime month = ReadOr(ini, kCalendarMonth, FHost.Today());
-    LECalendarYear = QString::number(YearOf(month));
-    LECalendarMonth = QString::number(MonthOf(month));
-    LECalendarMonths = QString::number(CalendarCount);
+    CalendarYearText = QString::number(YearOf(month));
+    CalendarMonthText = QString::number(MonthOf(month));
+    CalendarMonthsText = QString::number(CalendarCount);
     CalendarBackColor = Read(ini, kCalendarBackColor);
     CalendarPanelColor = Read(ini, kCalendarPanelColor);
-    ColorBoxHolidayTextColor = Read(ini, kCalendarHolidayTextColor);
-    ColorBoxDayTextColor = Read(ini, kCalendarDayTextColor);
-    TrackBarAlphaBlend = InRange(Read(ini, kCalendarAlphaBlendValue), 0, 255, DefaultOf(kCalendarAlphaBlendValue));
+    HolidayTextColor = Read(ini, kCalendarHolidayTextColor);
+    DayTextColor = Read(ini, kCalendarDayTextColor);
+    AlphaBlend = InRange(Read(ini, kCalendarAlphaBlendValue), 0, 255, DefaultOf(kCalendarAlphaBlendValue));
     for (int i = 0; i < 7; ++i)
         Week.HolidayAll[i] = Read(ini, kCalendarHolidayOfWeek(i));
     for (int i = 0; i < 5; ++i)
@@ -117,26 +117,26 @@ void TVeltraConfigForm::ReadSettings()
     for (int i = 0; i < 7; ++i)
         Week.HolidayPartOf[i] = Read(ini, kCalendarHolidayOfWeekPartOf(i));
     Week.StartOfWeek = InRange(Read(ini, kCalendarStartOfWeek), 0, 6, DefaultOf(kCalendarStartOfWeek));
-    ComboBoxMonthMode = InRange(Read(ini, kCalendarMonthMode), 0, 6, DefaultOf(kCalendarMonthMode));
+    MonthMode = InRange(Read(ini, kCalendarMonthMode), 0, 6, DefaultOf(kCalendarMonthMode));
     Week.WeekDayMode = InRange(Read(ini, kCalendarWeekDayMode), 0, 1, DefaultOf(kCalendarWeekDayMode));
-    CheckBoxSameSize = Read(ini, kCalendarSameSize);
-    FHost.CheckSameSizeItem(CheckBoxSameSize);
+    SameSize = Read(ini, kCalendarSameSize);
+    FHost.CheckSameSizeItem(SameSize);
     ReadWeatherURL(ini);
-    CheckBoxSpeakPlan = Read(ini, kCalendarSpeakPlan);
-    CheckBoxAlarm = Read(ini, kScheduleIsAlarm);
+    SpeakPlan = Read(ini, kCalendarSpeakPlan);
+    IsAlarm = Read(ini, kScheduleIsAlarm);
     // A hand-edited lead time that is no positive number reads as the default.
-    if (CheckBoxAlarm)
-        ComboBoxAlarmTime = PositiveOr(Read(ini, kScheduleAlarmTime), DefaultOf(kScheduleAlarmTime));
-    CheckBoxScheduleTenmetu = Read(ini, kScheduleIsTenmetu);
-    if (CheckBoxScheduleTenmetu)
-        ComboBoxScheduleTenmetuTime = PositiveOr(Read(ini, kScheduleTenmetuTime), DefaultOf(kScheduleTenmetuTime));
-    CalendarFontColor = ColorToQColor(ColorBoxDayTextColor);
+    if (IsAlarm)
+        AlarmTime = PositiveOr(Read(ini, kScheduleAlarmTime), DefaultOf(kScheduleAlarmTime));
+    IsTenmetu = Read(ini, kScheduleIsTenmetu);
+    if (IsTenmetu)
+        TenmetuTime = PositiveOr(Read(ini, kScheduleTenmetuTime), DefaultOf(kScheduleTenmetuTime));
+    CalendarFontColor = ColorToQColor(DayTextColor);
     if (const auto rec = ReadFontFile(CalendarFontPath(FHost.DataFolder()))) {
         const QString name = QString::fromStdString(rec->Name);
         if (QFontDatabase::families().contains(name)) {
             CalendarFont = FontFromRecord(*rec);
             CalendarFontColor = ColorToQColor(rec->Color);
-            LblFontName = name;
+            FontName = name;
         }
     }
 }
@@ -151,7 +151,7 @@ void TVeltraConfigForm::FinishCreation()
 
 void TVeltraConfigForm::ApplyCalendarCount(int count)
 {
-    LECalendarMonths = QString::number(count);
+    CalendarMonthsText = QString::number(count);
     if (Ui)
         Ui->LoadFromFields();
     BtnOKClick();
@@ -159,7 +159,7 @@ void TVeltraConfigForm::ApplyCalendarCount(int count)
 
 void TVeltraConfigForm::BtnOKClick()
 {
-    const int count = CalendarCountField(LECalendarMonths.toStdString());
+    const int count = CalendarCountField(CalendarMonthsText.toStdString());
     if (count == 0) {
         Message(QStringLiteral("カレンダーの数は半角で1～12を入力してください。"));
         if (Ui)
@@ -197,11 +197,11 @@ void TVeltraConfigForm::ShownMonthsMoved()
         return;
     const TDateTime today = FHost.Today();
     if (year == YearOf(today) && month == MonthOf(today)) {
-        RadioGroupShowMonth = 0;
+        ShowMonth = 0;
     } else {
-        RadioGroupShowMonth = 1;
-        LECalendarYear = QString::number(year);
-        LECalendarMonth = QString::number(month);
+        ShowMonth = 1;
+        CalendarYearText = QString::number(year);
+        CalendarMonthText = QString::number(month);
     }
     FHost.UpdateTodayCalendarNo();
     WriteShownMonths(0);
@@ -213,10 +213,10 @@ void TVeltraConfigForm::WriteShownMonths(int count)
         std::vector<TIniWrite> writes;
         if (count > 0)
             writes.push_back(Set(kCalendarCount, count));
-        writes.push_back(Set(kCalendarShowMonth, RadioGroupShowMonth));
+        writes.push_back(Set(kCalendarShowMonth, ShowMonth));
         // A month the fields cannot name is stored as today's.
         TDateTime month = 0;
-        if (!TryEncodeDate(FieldToInt(LECalendarYear.toStdString()), FieldToInt(LECalendarMonth.toStdString()), 1,
+        if (!TryEncodeDate(FieldToInt(CalendarYearText.toStdString()), FieldToInt(CalendarMonthText.toStdString()), 1,
                            month))
             month = FHost.Today();
         writes.push_back(Set(kCalendarMonth, month));
@@ -232,18 +232,18 @@ TLooksState TVeltraConfigForm::CurrentLooks() const
     TLooksState st;
     st.BackColor = CalendarBackColor;
     st.PanelColor = CalendarPanelColor;
-    st.HolidayTextColor = ColorBoxHolidayTextColor;
-    st.DayTextColor = ColorBoxDayTextColor;
-    st.AlphaBlend = TrackBarAlphaBlend;
+    st.HolidayTextColor = HolidayTextColor;
+    st.DayTextColor = DayTextColor;
+    st.AlphaBlend = AlphaBlend;
     for (const TWindowLooksView &w : FHost.ShownLooks())
         st.Windows.push_back({w.GridBack, w.Panel, w.HolidayText, w.DayText, w.Transparent, w.Alpha});
     st.HolidayAll = Week.HolidayAll;
     st.HolidayNumberOf = Week.HolidayNumberOf;
     st.HolidayPartOf = Week.HolidayPartOf;
     st.StartOfWeek = Week.StartOfWeek;
-    st.MonthMode = ComboBoxMonthMode;
+    st.MonthMode = MonthMode;
     st.WeekDayMode = Week.WeekDayMode;
-    st.SameSize = CheckBoxSameSize;
+    st.SameSize = SameSize;
     return st;
 }
 
@@ -280,7 +280,7 @@ void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
     WeatherSite = ReadWeatherSite(ini);
     bool changed = false;
     const std::string url = ConvertOldWeatherURL(Read(ini, kWeatherURL), WeatherSite, changed);
-    LEWeatherURL = QString::fromStdString(url);
+    WeatherURL = QString::fromStdString(url);
     if (!changed)
         return;
     // Written back at once, before the forecast or anything else reads it.
@@ -310,7 +310,7 @@ void TVeltraConfigForm::OpenDialog()
 
 void TVeltraConfigForm::ShowWeatherCaption(const QString &caption)
 {
-    LblWeatherCaption = caption;
+    WeatherCaption = caption;
     if (Ui)
         Ui->Options->LblWeather->setText(caption);
 }
@@ -332,24 +332,24 @@ bool TVeltraConfigForm::FormCloseQuery()
     int firstYear = 0, firstMonth = 0;
     if (CalendarMonthsConfigChanged && FHost.FirstShownMonth(firstYear, firstMonth)) {
         const TMonthsFields tidy = TidyMonthsEdits(firstYear, firstMonth, MonthOf(FHost.Today()));
-        RadioGroupShowMonth = tidy.ShowMonth;
+        ShowMonth = tidy.ShowMonth;
         if (tidy.SetYearMonth) {
-            LECalendarYear = QString::number(tidy.Year);
-            LECalendarMonth = QString::number(tidy.Month);
+            CalendarYearText = QString::number(tidy.Year);
+            CalendarMonthText = QString::number(tidy.Month);
         }
-        LECalendarMonths = QString::number(CalendarCount);
+        CalendarMonthsText = QString::number(CalendarCount);
         CalendarMonthsConfigChanged = false;
         if (Ui)
             Ui->LoadFromFields();
     }
     TOptionsState opt;
-    opt.WeatherField = LEWeatherURL.toStdString();
+    opt.WeatherField = WeatherURL.toStdString();
     opt.AcceptedAddress = SetWeatherURL(opt.WeatherField, WeatherSite);
-    opt.SpeakPlan = CheckBoxSpeakPlan;
-    opt.IsAlarm = CheckBoxAlarm;
-    opt.AlarmTime = ComboBoxAlarmTime;
-    opt.IsTenmetu = CheckBoxScheduleTenmetu;
-    opt.TenmetuTime = ComboBoxScheduleTenmetuTime;
+    opt.SpeakPlan = SpeakPlan;
+    opt.IsAlarm = IsAlarm;
+    opt.AlarmTime = AlarmTime;
+    opt.IsTenmetu = IsTenmetu;
+    opt.TenmetuTime = TenmetuTime;
     bool refused = false;
     std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
@@ -370,7 +370,7 @@ bool TVeltraConfigForm::FormCloseQuery()
         DialogUi().FocusWeatherField();
         return false;
     }
-    if (!LEWeatherURL.isEmpty() && WeatherURLChanged) {
+    if (!WeatherURL.isEmpty() && WeatherURLChanged) {
         if (GetWeather)
             GetWeather();
     }
@@ -393,7 +393,7 @@ void TVeltraConfigForm::reject()
 
 void TVeltraConfigForm::LblWeatherURLClick()
 {
-    const std::string address = WeatherSiteAddress(LEWeatherURL.toStdString(), WeatherSite);
+    const std::string address = WeatherSiteAddress(WeatherURL.toStdString(), WeatherSite);
     if (!FHost.OpenAddress(QString::fromStdString(address)))
         Message(QString::fromStdString(WeatherSite.Name) + QStringLiteral("に接続できませんでした。"));
 }

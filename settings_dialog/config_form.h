@@ -76,28 +76,28 @@ public:
     int CalendarCount = 1;
 
     // Values of the dialog's controls.
-    int RadioGroupShowMonth = 0;
-    QString LECalendarYear, LECalendarMonth;
-    int ComboBoxMonthMode = 4;
+    int ShowMonth = 0;
+    QString CalendarYearText, CalendarMonthText;
+    int MonthMode = 4;
     TWeekSettings Week; // first weekday, weekday notation, weekly holidays
-    bool CheckBoxSameSize = *kCalendarSameSize.Default;
+    bool SameSize = *kCalendarSameSize.Default;
     TColor CalendarBackColor = *kCalendarBackColor.Default;   // also the background colour box
     TColor CalendarPanelColor = *kCalendarPanelColor.Default; // also the header colour box
-    TColor ColorBoxHolidayTextColor = *kCalendarHolidayTextColor.Default;
-    TColor ColorBoxDayTextColor = *kCalendarDayTextColor.Default;
-    int TrackBarAlphaBlend = *kCalendarAlphaBlendValue.Default;
-    QString LEWeatherURL;
-    bool CheckBoxSpeakPlan = *kCalendarSpeakPlan.Default;
-    bool CheckBoxAlarm = *kScheduleIsAlarm.Default;
+    TColor HolidayTextColor = *kCalendarHolidayTextColor.Default;
+    TColor DayTextColor = *kCalendarDayTextColor.Default;
+    int AlphaBlend = *kCalendarAlphaBlendValue.Default;
+    QString WeatherURL;
+    bool SpeakPlan = *kCalendarSpeakPlan.Default;
+    bool IsAlarm = *kScheduleIsAlarm.Default;
     // The caption over the weather address: the forecast's place once known.
-    QString LblWeatherCaption = QStringLiteral("天気予報URL:");
+    QString WeatherCaption = QStringLiteral("天気予報URL:");
     void ShowWeatherCaption(const QString &caption);
-    int ComboBoxAlarmTime = *kScheduleAlarmTime.Default;
-    bool CheckBoxScheduleTenmetu = *kScheduleIsTenmetu.Default;
-    int ComboBoxScheduleTenmetuTime = *kScheduleTenmetuTime.Default;
-    QString LblFontName;
-    QString LECalendarMonths = QStringLiteral("1");
-    bool CheckBoxStartUp = false;
+    int AlarmTime = *kScheduleAlarmTime.Default;
+    bool IsTenmetu = *kScheduleIsTenmetu.Default;
+    int TenmetuTime = *kScheduleTenmetuTime.Default;
+    QString FontName;
+    QString CalendarMonthsText = QStringLiteral("1");
+    bool StartUp = false;
 
     bool ConfigChangedByComboBox = false;
     bool CalendarMonthsConfigChanged = false;

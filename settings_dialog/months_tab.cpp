@@ -148,25 +148,25 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
     connect(RadioGroupShowMonth, &QButtonGroup::idClicked, this, [this](int id) {
         if (Quiet())
             return;
-        F.RadioGroupShowMonth = id;
+        F.ShowMonth = id;
         MonthsFieldEdited(true);
     });
     connect(LECalendarYear, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (Quiet())
             return;
-        F.LECalendarYear = t;
+        F.CalendarYearText = t;
         MonthsFieldEdited(true);
     });
     connect(LECalendarMonth, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (Quiet())
             return;
-        F.LECalendarMonth = t;
+        F.CalendarMonthText = t;
         MonthsFieldEdited(true);
     });
     connect(LECalendarMonths, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (Quiet())
             return;
-        F.LECalendarMonths = t;
+        F.CalendarMonthsText = t;
         MonthsFieldEdited(false);
     });
     connect(LECalendarMonths, &QLineEdit::returnPressed, this, [this] { BtnOK->click(); });
@@ -177,7 +177,7 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
     connect(ComboBoxMonthMode, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (Quiet() || index < 0)
             return;
-        F.ComboBoxMonthMode = index;
+        F.MonthMode = index;
         F.Host().ChangeCaptions();
     });
     connect(RadioGroupWeekDayMode, &QButtonGroup::idClicked, this, [this](int id) {
@@ -221,12 +221,12 @@ void TMonthsTab::HolidayListChanged()
 void TMonthsTab::LoadFromFields()
 {
     const QSignalBlocker b1(LECalendarYear), b2(LECalendarMonth), b3(LECalendarMonths), b4(ComboBoxMonthMode);
-    if (QAbstractButton *b = RadioGroupShowMonth->button(F.RadioGroupShowMonth))
+    if (QAbstractButton *b = RadioGroupShowMonth->button(F.ShowMonth))
         b->setChecked(true);
-    LECalendarYear->setText(F.LECalendarYear);
-    LECalendarMonth->setText(F.LECalendarMonth);
-    LECalendarMonths->setText(F.LECalendarMonths);
-    ComboBoxMonthMode->setCurrentIndex(std::clamp(F.ComboBoxMonthMode, 0, 6));
+    LECalendarYear->setText(F.CalendarYearText);
+    LECalendarMonth->setText(F.CalendarMonthText);
+    LECalendarMonths->setText(F.CalendarMonthsText);
+    ComboBoxMonthMode->setCurrentIndex(std::clamp(F.MonthMode, 0, 6));
     if (QAbstractButton *b = RadioGroupWeekDayMode->button(F.Week.WeekDayMode))
         b->setChecked(true);
     if (QAbstractButton *b = RadioGroupFirstDayOfWeek->button(F.Week.StartOfWeek))

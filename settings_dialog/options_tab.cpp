@@ -179,7 +179,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         LEWeatherURL->setToolTip(text);
         if (F.UiLoading)
             return;
-        F.LEWeatherURL = text;
+        F.WeatherURL = text;
         if (F.Host().IsStart())
             return;
         F.ShowWeatherCaption(QStringLiteral("天気予報URL:"));
@@ -188,29 +188,29 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     LblWeatherURL->OnClick = [this] { F.LblWeatherURLClick(); };
     connect(CheckBoxSpeakPlan, &QCheckBox::toggled, this, [this](bool on) {
         if (!Quiet())
-            F.CheckBoxSpeakPlan = on;
+            F.SpeakPlan = on;
     });
     connect(CheckBoxAlarm, &QCheckBox::toggled, this, [this](bool on) {
         if (!Quiet())
-            F.CheckBoxAlarm = on;
+            F.IsAlarm = on;
     });
     connect(ComboBoxAlarmTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (!Quiet())
-            F.ComboBoxAlarmTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleAlarmTime));
+            F.AlarmTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleAlarmTime));
     });
     connect(CheckBoxScheduleTenmetu, &QCheckBox::toggled, this, [this](bool on) {
         if (Quiet())
             return;
-        F.CheckBoxScheduleTenmetu = on;
+        F.IsTenmetu = on;
         if (!on)
             F.Host().StopBlink();
     });
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
             return;
-        F.ComboBoxScheduleTenmetuTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleTenmetuTime));
+        F.TenmetuTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleTenmetuTime));
         // A running blink ends; the next one starts from the new lead time.
-        if (F.CheckBoxScheduleTenmetu)
+        if (F.IsTenmetu)
             F.Host().StopBlink();
     });
 }
@@ -230,17 +230,17 @@ void TOptionsTab::CheckBoxStartUpClick(bool checked)
         F.CreateShortCutOk = !path.empty();
         if (F.CreateShortCutOk) {
             F.ALinkFilePath = QString::fromStdString(path);
-            F.CheckBoxStartUp = true;
+            F.StartUp = true;
             F.Message(QStringLiteral("スタートアップに登録しました。"));
         } else {
             F.Message(QStringLiteral("スタートアップに登録できませんでした。"));
             const QSignalBlocker quiet(CheckBoxStartUp);
             CheckBoxStartUp->setChecked(false);
-            F.CheckBoxStartUp = false;
+            F.StartUp = false;
         }
         return;
     }
-    F.CheckBoxStartUp = false;
+    F.StartUp = false;
     if (F.Autostart->DeleteShortCut(F.ALinkFilePath.toStdString())) {
         F.ALinkFilePath.clear();
         F.Message(QStringLiteral("スタートアップから削除しました。"));
@@ -253,17 +253,17 @@ void TOptionsTab::LoadFromFields()
 {
     const QSignalBlocker b1(CheckBoxStartUp), b2(CheckBoxSpeakPlan), b3(CheckBoxAlarm),
         b4(CheckBoxScheduleTenmetu), b5(LEWeatherURL);
-    CheckBoxStartUp->setChecked(F.CheckBoxStartUp);
-    LblWeather->setText(F.LblWeatherCaption);
-    LEWeatherURL->setText(F.LEWeatherURL);
-    LEWeatherURL->setToolTip(F.LEWeatherURL);
+    CheckBoxStartUp->setChecked(F.StartUp);
+    LblWeather->setText(F.WeatherCaption);
+    LEWeatherURL->setText(F.WeatherURL);
+    LEWeatherURL->setToolTip(F.WeatherURL);
     LblWeatherURL->setText(QString::fromStdString(F.WeatherSite.Name));
     LblWeatherURL->adjustSize();
-    CheckBoxSpeakPlan->setChecked(F.CheckBoxSpeakPlan);
-    CheckBoxAlarm->setChecked(F.CheckBoxAlarm);
-    CheckBoxScheduleTenmetu->setChecked(F.CheckBoxScheduleTenmetu);
-    ShowLeadTime(ComboBoxAlarmTime, kAlarmTimeItems, F.ComboBoxAlarmTime);
-    ShowLeadTime(ComboBoxScheduleTenmetuTime, kTenmetuTimeItems, F.ComboBoxScheduleTenmetuTime);
+    CheckBoxSpeakPlan->setChecked(F.SpeakPlan);
+    CheckBoxAlarm->setChecked(F.IsAlarm);
+    CheckBoxScheduleTenmetu->setChecked(F.IsTenmetu);
+    ShowLeadTime(ComboBoxAlarmTime, kAlarmTimeItems, F.AlarmTime);
+    ShowLeadTime(ComboBoxScheduleTenmetuTime, kTenmetuTimeItems, F.TenmetuTime);
 }
 
 } // namespace veltra

@@ -24,7 +24,7 @@ struct TWeatherForecastHost {
     IClock &Clock;
     QString DataFolda;
     TWeatherSite Site;
-    std::function<QString()> EnteredAddress;                 // the settings' LEWeatherURL
+    std::function<QString()> EnteredAddress;                 // the settings' WeatherURL
     std::function<void(const QString &)> ShowMessage;        // an information box
     std::function<void(const QString &)> ShowError;          // an error box
 };

@@ -158,7 +158,7 @@ private slots:
         p.Months().LECalendarMonths->setText(QStringLiteral("5"));
         QVERIFY(p.Config->CalendarMonthsConfigChanged);
         QVERIFY(p.Config->close());
-        QCOMPARE(p.Config->RadioGroupShowMonth, 0);
+        QCOMPARE(p.Config->ShowMonth, 0);
         QCOMPARE(p.Months().LECalendarMonths->text(), QStringLiteral("1"));
         QCOMPARE(p.Config->CalendarCount, 1);
     }
@@ -277,7 +277,7 @@ private slots:
         p.SetCount(2);
         auto &t = p.Looks();
         t.CheckBoxSameSize->click(); // off
-        QVERIFY(!p.Config->CheckBoxSameSize && !p.Main.MenuSameSize->isChecked());
+        QVERIFY(!p.Config->SameSize && !p.Main.MenuSameSize->isChecked());
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         Pick(t.ComboBoxCalendarSizeTekiyo, 0);
         t.LECalendarWidth->setText(QStringLiteral("150"));
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(p.Form(2)->size(), QSize(200, screen.height()));
         QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(200, screen.height()));
         // Item 0 turns "same size" back on, with the tray menu item.
-        QVERIFY(p.Config->CheckBoxSameSize && t.CheckBoxSameSize->isChecked());
+        QVERIFY(p.Config->SameSize && t.CheckBoxSameSize->isChecked());
         QVERIFY(p.Main.MenuSameSize->isChecked());
 
         // A valid width with an empty height: the width is used, the message
@@ -317,7 +317,7 @@ private slots:
         blink.Start(EncodeDate(2026, 12, 16), EncodeDate(2026, 12, 16) + 0.9);
         p.Options().CheckBoxScheduleTenmetu->click();
         QVERIFY(!blink.IsDoing());
-        QVERIFY(!p.Config->CheckBoxScheduleTenmetu);
+        QVERIFY(!p.Config->IsTenmetu);
     }
 
 private:

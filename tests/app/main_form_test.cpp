@@ -122,7 +122,7 @@ private slots:
         // The end of a first start also stores the looks it started with,
         // so the calendar does not change its colours or notation by itself.
         QCOMPARE(again.Form(1)->Color(), 10757677);
-        QCOMPARE(again.Config->ComboBoxMonthMode, 4);
+        QCOMPARE(again.Config->MonthMode, 4);
         QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
     }
 
@@ -157,14 +157,14 @@ private slots:
         p.Main.NavigateTo(EncodeDate(2027, 1, 1));
         QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2027, 1, 31));
         QCOMPARE(p.Form(2)->Calendar->Date(), EncodeDate(2027, 2, 28));
-        QCOMPARE(p.Config->RadioGroupShowMonth, 1);
-        QCOMPARE(p.Config->LECalendarYear, QStringLiteral("2027"));
+        QCOMPARE(p.Config->ShowMonth, 1);
+        QCOMPARE(p.Config->CalendarYearText, QStringLiteral("2027"));
         QCOMPARE(p.Main.TodayCalendarNo, 0);
         const TIniFile ini(p.Config->ConfigIniFile().toStdString());
         QCOMPARE(ini.ReadInteger("Calendar", "ShowMonth", -1), 1);
         QCOMPARE(ini.ReadDate("Calendar", "Month", 0), EncodeDate(2027, 1, 1));
         p.Main.NavigateTo(EncodeDate(2026, 12, 1));
-        QCOMPARE(p.Config->RadioGroupShowMonth, 0);
+        QCOMPARE(p.Config->ShowMonth, 0);
         QCOMPARE(p.Main.TodayCalendarNo, 1);
     }
 

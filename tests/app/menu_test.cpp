@@ -260,14 +260,14 @@ private slots:
         p.Form(2)->resize(300, 300);
         QVERIFY(p.Main.MenuSameSize->isChecked());
         p.Main.MenuSameSize->trigger();
-        QVERIFY(!p.Config->CheckBoxSameSize);
+        QVERIFY(!p.Config->SameSize);
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", true), false);
         p.Main.ActiveCalFormNo = 2;
         p.Main.HandleWheel(-120, p.Form(2)->mapToGlobal(QPoint(p.Form(2)->width() / 2, 5)));
         QCOMPARE(p.Form(2)->size(), QSize(330, 330));
         QCOMPARE(p.Form(1)->size(), QSize(300, 300));
         p.Main.MenuSameSize->trigger();
-        QVERIFY(p.Config->CheckBoxSameSize);
+        QVERIFY(p.Config->SameSize);
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", false), true);
     }
 
@@ -287,9 +287,9 @@ private slots:
         p.Main.MenuShowWeatherSite->trigger();
         QCOMPARE(p.Opened, QStringList{"https://weather.example.jp/"});
         p.Opened.clear();
-        p.Config->LEWeatherURL = "https://weather.example.jp/forecast/3/16/4410/13101/";
+        p.Config->WeatherURL = "https://weather.example.jp/forecast/3/16/4410/13101/";
         p.Main.MenuShowWeatherSite->trigger();
-        QCOMPARE(p.Opened, QStringList{p.Config->LEWeatherURL});
+        QCOMPARE(p.Opened, QStringList{p.Config->WeatherURL});
     }
 
 private:

@@ -248,8 +248,8 @@ private slots:
         const TDateTime today = EncodeDate(2026, 12, 16);
         p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
         GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
-        p.Config->ComboBoxAlarmTime = 5;
-        p.Config->ComboBoxScheduleTenmetuTime = 60;
+        p.Config->AlarmTime = 5;
+        p.Config->TenmetuTime = 60;
 
         p.Clock.NowValue = today + (9 * 60 + 54) / 1440.0;
         p.Main.Timer1Timer();

@@ -202,7 +202,7 @@ private slots:
         }
         TProgram p;
         const std::string want = site.ForecastPrefix + "13/4410/13101/";
-        QCOMPARE(p.Config->LEWeatherURL, QString::fromStdString(want));
+        QCOMPARE(p.Config->WeatherURL, QString::fromStdString(want));
         QCOMPARE(p.Ini().ReadString("Weather", "URL", ""), want);
     }
 
