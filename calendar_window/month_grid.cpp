@@ -180,13 +180,13 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     const int d = FModel.DayAt(column, row);
     const bool hasDate = d > 0 && FHost;
     TDateTime date = 0;
-    TDayCellData data;
+    TDayCellData cellData;
     std::string holidayName;
     bool national = false;
     if (hasDate) {
         date = EncodeDate(FModel.Year(), FModel.Month(), d);
-        data = FHost->DayCell(date);
-        TDayFill fill{data.DatedBack, data.YearlyBack, date == FHost->Today(), false, false};
+        cellData = FHost->DayCell(date);
+        TDayFill fill{cellData.DatedBack, cellData.YearlyBack, date == FHost->Today(), false, false};
         fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
         const TColor fillColor = DayFillColor(FColor, fill);
         if (fillColor != FColor || !(FClearBackground || FBackgroundPainted))
@@ -200,7 +200,7 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     const TWeekSettings defaults;
     const TWeekSettings &week = FHost ? FHost->WeekSettings() : defaults;
     const int w = FModel.WeekdayOfColumn(column);
-    cell.Holiday = IsCellHoliday(week, w, d, national, data.PersonalHoliday);
+    cell.Holiday = IsCellHoliday(week, w, d, national, cellData.PersonalHoliday);
     cell.HolidayColor = FHost ? ColorToQColor(FHost->HolidayTextColor(CalNo)) : QColor(Qt::red);
     cell.WeekdayColor = FHost ? ColorToQColor(FHost->NoHolidayTextColor(CalNo)) : FFontColor;
 
@@ -220,11 +220,11 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     if (!hasDate)
         return;
 
-    if (data.Mark > 0)
-        DrawMark(p, data.Mark,
+    if (cellData.Mark > 0)
+        DrawMark(p, cellData.Mark,
                  MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
                  cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
-    const auto names = CellNames(cell.Holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date));
+    const auto names = CellNames(cell.Holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
     if (!names.empty())
         DrawScheduleText(p, names, rect, cell);
 }
@@ -291,14 +291,14 @@ std::vector<TCellTextLine> TplCalendarFormCalendar::NameLines(int day)
     if (!FHost || !FModel.CellOfDay(day, column, row))
         return {};
     const TDateTime date = EncodeDate(FModel.Year(), FModel.Month(), day);
-    const TDayCellData data = FHost->DayCell(date);
+    const TDayCellData cellData = FHost->DayCell(date);
     std::string holidayName;
     const bool national = FHost->IsHoliday(date, holidayName);
     const bool holiday =
-        IsCellHoliday(FHost->WeekSettings(), FModel.WeekdayOfColumn(column), day, national, data.PersonalHoliday);
+        IsCellHoliday(FHost->WeekSettings(), FModel.WeekdayOfColumn(column), day, national, cellData.PersonalHoliday);
     TCellPaint cell;
     PlaceNumber(RowHeight(), cell);
-    const auto names = CellNames(holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date));
+    const auto names = CellNames(holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
     return names.empty() ? std::vector<TCellTextLine>{} : FittedNames(names, ColWidth(), RowHeight(), cell);
 }
 

@@ -89,7 +89,7 @@ TSearchScheduleForm::TSearchScheduleForm(IScheduleHost &host) : QDialog(nullptr)
     connect(BtnSearch, &QPushButton::clicked, this, &TSearchScheduleForm::BtnSearchClick);
     connect(SortButtons, &QButtonGroup::idClicked, this, &TSearchScheduleForm::RadioGroupSortModeClick);
     connect(StringGridSearchResult, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { OpenHit(row); });
+            [this](int hitRow, int) { OpenHit(hitRow); });
 }
 
 void TSearchScheduleForm::Open()

@@ -249,11 +249,11 @@ TLooksState TVeltraConfigForm::CurrentLooks() const
 
 void TVeltraConfigForm::SaveCalendarLooks()
 {
-    const std::string data = FHost.DataFolder();
+    const std::string dataFolder = FHost.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, LooksWrites(CurrentLooks()));
-        WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
+        WriteFontFile(CalendarFontPath(dataFolder), RecordFromFont(CalendarFont, CalendarFontColor));
         FHost.SavePanelFonts();
         FLooksWritten = true;
     } catch (const std::exception &e) {
@@ -354,11 +354,11 @@ bool TVeltraConfigForm::FormCloseQuery()
     std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
     writes.insert(writes.end(), options.begin(), options.end());
-    const std::string data = FHost.DataFolder();
+    const std::string dataFolder = FHost.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, writes);
-        WriteFontFile(CalendarFontPath(data), RecordFromFont(CalendarFont, CalendarFontColor));
+        WriteFontFile(CalendarFontPath(dataFolder), RecordFromFont(CalendarFont, CalendarFontColor));
         FHost.SavePanelFonts();
         FLooksWritten = true;
     } catch (const std::exception &e) {
