@@ -6,7 +6,7 @@
 # and a clock every second. Runs a Release build on a private virtual screen
 # (Xvfb + openbox + xcompmgr) in a throwaway home folder.
 #
-#   bench/resident_cost.sh                 builds build/resident-cost and measures
+#   bench/resident_cost.sh                 builds build/release (preset release) and measures
 #   VELTRA_PROGRAM=/path/Veltra bench/resident_cost.sh   measures that program
 #   DURATION=60 SETTLE=10 CLOCK_CALENDAR=2  (defaults)
 #   SHOT=/path/shot.png                    also saves the screen as measured
@@ -25,13 +25,8 @@ clock_calendar=${CLOCK_CALENDAR:-2}
 
 program=${VELTRA_PROGRAM:-}
 if [ -z "$program" ]; then
-  build="$here/build/resident-cost"
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DVELTRA_SANITIZE=OFF -DBUILD_TESTING=OFF -DVELTRA_BUILD_BENCH=OFF >/dev/null
-  fi
-  jobs=$(nproc); [ "$jobs" -gt 2 ] && jobs=2
-  cmake --build "$build" -j "$jobs" --target Veltra
+  . "$here/scripts/lib/build.sh"
+  build_preset release Veltra
   program="$build/bin/Veltra"
 fi
 [ -x "$program" ] || { echo "resident_cost: no program at $program" >&2; exit 1; }

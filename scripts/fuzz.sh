@@ -25,14 +25,11 @@ done
 
 "$here/scripts/install-deps.sh"
 
+. "$here/scripts/lib/build.sh"
 build="$here/build/fuzz"
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELTRA_FUZZ=ON -DVELTRA_BUILD_APP=OFF -DVELTRA_BUILD_BENCH=OFF -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --target fuzz_all -j "$(nproc)"
+# The fuzz preset: clang, the sanitizers, the fuzz targets only.
+(cd "$here" && cmake --preset fuzz "${veltra_launcher[@]}" >/dev/null)
+(cd "$here" && cmake --build --preset fuzz -j "$(nproc)")
 
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$build"/bin/fuzz_*; do targets+=("$(basename "$f")"); done

@@ -24,6 +24,8 @@ packages=(
   clang libclang-rt-14-dev
   # the Debian package (dependency list) and its install test
   dpkg-dev file desktop-file-utils
+  # scripts/lint.sh: the spelling
+  codespell
 )
 
 missing=()

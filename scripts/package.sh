@@ -8,14 +8,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/package"
 
 "$here/scripts/install-deps.sh"
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVELTRA_SANITIZE=OFF -DBUILD_TESTING=OFF -DVELTRA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-jobs=$(nproc); [ "$jobs" -gt 2 ] && jobs=2
-cmake --build "$build" -j "$jobs"
+. "$here/scripts/lib/build.sh"
+# The package preset: no sanitizers, no tests, the /usr layout.
+(cd "$here" && cmake --preset package "${veltra_launcher[@]}" >/dev/null)
+(cd "$here" && cmake --build --preset package -j "$(veltra_jobs)")
 rm -f "$build"/veltra_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/veltra_*.deb

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Veltra (no sanitizers, build/run) and starts the calendar.
+# Builds Veltra (the dev preset: no sanitizers, build/dev) and starts the calendar.
 #
 # With a working $DISPLAY the calendar runs there in the foreground until it is
 # ended from its tray menu (or with Ctrl-C). Without one it is started on a
@@ -31,19 +31,13 @@ for arg in "$@"; do
 done
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-build="$here/build/run"
 
 if [ "$install" -eq 1 ]; then
   "$here/scripts/install-deps.sh"
 fi
 
-# Configure once; later runs only rebuild what changed.
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELTRA_SANITIZE=OFF -DBUILD_TESTING=OFF -DVELTRA_BUILD_BENCH=OFF >/dev/null
-fi
-jobs=$(nproc); [ "$jobs" -gt 2 ] && jobs=2
-cmake --build "$build" -j "$jobs" --target Veltra
+. "$here/scripts/lib/build.sh"
+build_preset dev Veltra
 program="$build/bin/Veltra"
 [ -x "$program" ] || { echo "run.sh: $program was not built" >&2; exit 1; }
 
