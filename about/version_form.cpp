@@ -117,9 +117,8 @@ void TVeltraVersionForm::UrlExists(const QString &address,
         RealUrl = target.toString();
         return true;
     };
-    Http().Head(QUrl(address), FLimits, rule, [this, done = std::move(done)](const THttpResult &r) {
-        done(r.Ok, r.Ok ? RealUrl : QString());
-    });
+    Http().Head(QUrl(address), FLimits, rule,
+                [this, done = std::move(done)](const THttpResult &r) { done(r.Ok, r.Ok ? RealUrl : QString()); });
 }
 
 void TVeltraVersionForm::ShowCheckText(const QString &text)
@@ -139,8 +138,7 @@ void TVeltraVersionForm::CheckUpdate()
             emit CheckFinished();
             return;
         }
-        const QString archive =
-            QString::fromStdString(ArchiveAddress(FSite.Address, Label2->text().toStdString()));
+        const QString archive = QString::fromStdString(ArchiveAddress(FSite.Address, Label2->text().toStdString()));
         UrlExists(archive, [this](bool newest, const QString &) {
             if (newest) {
                 ShowCheckText(QStringLiteral("最新バージョンです。"));
@@ -164,7 +162,8 @@ void TVeltraVersionForm::BtnDownLoadClick()
 void TVeltraVersionForm::LblURLClick()
 {
     if (!OpenAddress(QString::fromStdString(FSite.Address)))
-        QMessageBox::information(this, QStringLiteral("ヴェルトラ"), QStringLiteral("作者サイトへの接続に失敗しました。"));
+        QMessageBox::information(this, QStringLiteral("ヴェルトラ"),
+                                 QStringLiteral("作者サイトへの接続に失敗しました。"));
 }
 
 void TVeltraVersionForm::mouseMoveEvent(QMouseEvent *event)
@@ -202,8 +201,7 @@ THttpClient &TVeltraVersionForm::Http()
 
 namespace veltra {
 
-TVersionWindow::TVersionWindow(QString dataFolda, QIcon icon)
-    : FDataFolda(std::move(dataFolda)), FIcon(std::move(icon))
+TVersionWindow::TVersionWindow(QString dataFolda, QIcon icon) : FDataFolda(std::move(dataFolda)), FIcon(std::move(icon))
 {
 }
 

@@ -51,7 +51,8 @@ void TVeltraMainForm::OnFormActivateEvent(TplCalendarForm *form)
         return;
     CalFormRect[n] = form->frameGeometry();
     IsInterSectRectWindow = IsOverlappedNow(n);
-    Calendars->ABackForm[n]->SetAlphaBlendValue(IsInterSectRectWindow ? 120 : Calendars->Opacity.CurrentCalFormAlphaBlendValue[n]);
+    Calendars->ABackForm[n]->SetAlphaBlendValue(
+        IsInterSectRectWindow ? 120 : Calendars->Opacity.CurrentCalFormAlphaBlendValue[n]);
 }
 
 void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *form)

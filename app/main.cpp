@@ -57,9 +57,9 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     veltra::TSingleInstanceLock lock;
-    const auto locked = lock.AcquireFirstUsable(veltra::SingleInstanceLockPlaces(
-        std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"),
-        ::getuid()));
+    const auto locked = lock.AcquireFirstUsable(
+        veltra::SingleInstanceLockPlaces(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"),
+                                         std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), ::getuid()));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra"));
@@ -68,7 +68,8 @@ int main(int argc, char *argv[])
     veltra::ApplyRubyGraphiteTheme(app);
 
     if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther) {
-        veltra::ShowMessageBox(QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。"));
+        veltra::ShowMessageBox(
+            QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。"));
         return 0;
     }
     // Two instances would both rewrite the settings at their end, the last
@@ -76,8 +77,9 @@ int main(int argc, char *argv[])
     if (locked == veltra::TSingleInstanceLock::TResult::Failed) {
         std::fprintf(stderr, "Veltra: no place for the single-instance lock could be used "
                              "($XDG_RUNTIME_DIR, a private folder in the temporary folder or in ~/.cache)\n");
-        veltra::ShowMessageBox(QStringLiteral("二重起動を防ぐためのロックファイルを作れないため、「ヴェルトラ」を起動できません。\n"
-                                          "一時フォルダとホームフォルダの ~/.cache に書き込めるか確認してください。"));
+        veltra::ShowMessageBox(
+            QStringLiteral("二重起動を防ぐためのロックファイルを作れないため、「ヴェルトラ」を起動できません。\n"
+                           "一時フォルダとホームフォルダの ~/.cache に書き込めるか確認してください。"));
         return 1;
     }
 

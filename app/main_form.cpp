@@ -64,8 +64,8 @@ std::string LookUpSekki(TDateTime d)
 } // namespace
 
 TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack)
-    : Clock(clock), Keys(keys), Stack(stack), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
-      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
+    : Clock(clock), Keys(keys), Stack(stack), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile), FSekki(LookUpSekki),
+      FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
       FSettingsHost(std::make_unique<TSettingsHost>(*this))
 {
     Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost);
@@ -127,7 +127,8 @@ void TVeltraMainForm::FormCreate()
         if (IsReadOnlyFile(ini.toStdString())) {
             // After start-up: a box now would hold it up.
             const TReadOnlyFileError notice(ini.toStdString());
-            QMetaObject::invokeMethod(this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
         }
         TIniFile file(ini.toStdString());
         ScheduleStore->Load(file);
@@ -164,9 +165,7 @@ void TVeltraMainForm::CreatePopupMenu()
 {
     PopupMenu1 = new QMenu();
     ApplyMenuLook(PopupMenu1);
-    auto add = [this](const char *caption) {
-        return PopupMenu1->addAction(QString::fromUtf8(caption));
-    };
+    auto add = [this](const char *caption) { return PopupMenu1->addAction(QString::fromUtf8(caption)); };
     MenuEditSchedule = add("予定の登録(&D)");
     MenuShowConfig = add("設定画面表示(&S)");
     MenuSearchSchedule = add("予定の検索(&K)");
@@ -356,8 +355,8 @@ QString TVeltraMainForm::TimeText() const
     const double fraction = Clock.Now() - std::floor(Clock.Now());
     const int secs = static_cast<int>(std::lround(fraction * 86400.0)) % 86400;
     const QTime t(secs / 3600, secs / 60 % 60, secs % 60);
-    const QString format = QString::fromStdString(
-        ClockTimeFormat(QLocale::system().timeFormat(QLocale::LongFormat).toStdString()));
+    const QString format =
+        QString::fromStdString(ClockTimeFormat(QLocale::system().timeFormat(QLocale::LongFormat).toStdString()));
     return t.toString(format);
 }
 
@@ -436,8 +435,8 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)
 {
     QToolTip::showText(globalPos,
-                       QStringLiteral("<b>カレンダーサイズ</b><br>%1X%2").arg(form->width()).arg(form->height()),
-                       form, QRect(), 2000);
+                       QStringLiteral("<b>カレンダーサイズ</b><br>%1X%2").arg(form->width()).arg(form->height()), form,
+                       QRect(), 2000);
 }
 
 void TVeltraMainForm::HideSizeHint()
@@ -553,12 +552,11 @@ void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
     if (header.contains(globalPos)) {
         QScreen *s = f->screen() ? f->screen() : QGuiApplication::primaryScreen();
         const QSize screen = s ? s->geometry().size() : QSize(1024, 768);
-        const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X),
-                                       Keys.IsKeyDown(TKey::Y), {screen.width(), screen.height()});
+        const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X), Keys.IsKeyDown(TKey::Y),
+                                       {screen.width(), screen.height()});
         f->resize(size.Width, size.Height);
         Calendars->Resized(n, ConfigForm->SameSize && Calendars->Count > 1);
-    } else if (grid.contains(globalPos) &&
-               f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
+    } else if (grid.contains(globalPos) && f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
         TBackForm *b = Calendars->ABackForm[n];
         if (!b)
             return;

@@ -106,10 +106,7 @@ public:
     bool IsBlinkDay(TDateTime date, bool &inverted) const override;
     TDayCellData DayCell(TDateTime date) const override;
     bool IsHoliday(TDateTime date, std::string &name) const override;
-    bool IsEditorVisible() const override
-    {
-        return Windows.ScheduleEditorVisible && Windows.ScheduleEditorVisible();
-    }
+    bool IsEditorVisible() const override { return Windows.ScheduleEditorVisible && Windows.ScheduleEditorVisible(); }
     void SetActiveCalFormNo(int calNo) override { ActiveCalFormNo = calNo; }
     void OnFormActivateEvent(TplCalendarForm *form) override;
     void OnFormDeactivateEvent(TplCalendarForm *form) override;
@@ -119,10 +116,7 @@ public:
     void ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos) override;
     void HideSizeHint() override;
     void ShowHintForm(int calNo) override;
-    QPoint LastHintMousePos() const override
-    {
-        return Windows.DayPopupPointer ? Windows.DayPopupPointer() : QPoint();
-    }
+    QPoint LastHintMousePos() const override { return Windows.DayPopupPointer ? Windows.DayPopupPointer() : QPoint(); }
     void ToggleTransparent(int calNo) override;
     void NavigateTo(TDateTime first) override;
     void ShowMessage(const QString &text) override;

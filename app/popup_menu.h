@@ -26,8 +26,8 @@ struct TMenuItemState {
 struct TMenuPlace {
     int CalNo = 0;
     int Year = 0, Month = 0, Day = 0;
-    bool Transparent = false;  // the month's see-through flag
-    int CurrentAlpha = 0;      // the month's alpha when nothing raises it
+    bool Transparent = false; // the month's see-through flag
+    int CurrentAlpha = 0;     // the month's alpha when nothing raises it
     int ShowTimeCalendarNo = 0;
 };
 

@@ -52,8 +52,7 @@ TAlarmSettings TScheduleHost::AlarmSettings() const
     const TVeltraConfigForm *cfg = FMainForm.ConfigForm;
     if (!cfg)
         return {false, 0, false, 0};
-    return {cfg->IsAlarm, cfg->AlarmTime, cfg->IsTenmetu,
-            cfg->TenmetuTime};
+    return {cfg->IsAlarm, cfg->AlarmTime, cfg->IsTenmetu, cfg->TenmetuTime};
 }
 
 TDayInfo TScheduleHost::DayInfo(TDateTime d) const

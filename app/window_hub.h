@@ -40,9 +40,9 @@ struct TWindowHub {
     std::function<void()> OpenVersion;
 
     // Steps of the one-second tick, in the order the tick runs them.
-    std::function<void()> DayPopupTick;  // the popup's hide rule
-    std::function<void()> WeatherTick;   // the forecast schedule
-    std::function<void()> AlarmTick;     // blink step and both alarm checks
+    std::function<void()> DayPopupTick; // the popup's hide rule
+    std::function<void()> WeatherTick;  // the forecast schedule
+    std::function<void()> AlarmTick;    // blink step and both alarm checks
 };
 
 } // namespace veltra

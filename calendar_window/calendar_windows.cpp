@@ -314,7 +314,8 @@ void TCalendarWindows::SavePanelFonts() const
     const std::string data = FHost.DataFolder();
     for (int n = 1; n <= Count; ++n)
         if (CalForm[n])
-            WriteFontFile(PanelFontPath(data, n), RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
+            WriteFontFile(PanelFontPath(data, n),
+                          RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
 }
 
 void TCalendarWindows::ApplyCalendarFont(int calNo)

@@ -221,8 +221,7 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
         return;
 
     if (cellData.Mark > 0)
-        DrawMark(p, cellData.Mark,
-                 MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
+        DrawMark(p, cellData.Mark, MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
                  cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
     const auto names = CellNames(cell.Holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
     if (!names.empty())
@@ -274,13 +273,13 @@ const std::vector<TCellTextLine> &TplCalendarFormCalendar::FittedNames(const std
     if (fitted == FFitted.end()) {
         if (FFitted.size() > 4096)
             FFitted.clear();
-        fitted = FFitted.insert(
-            key, FitCellText(
-                     names, space,
-                     [this](const std::u16string &t, int size) {
-                         return SmallFont(size).Metrics.horizontalAdvance(QString::fromStdU16String(t));
-                     },
-                     [this](int size) { return SmallFont(size).Pitch; }));
+        fitted =
+            FFitted.insert(key, FitCellText(
+                                    names, space,
+                                    [this](const std::u16string &t, int size) {
+                                        return SmallFont(size).Metrics.horizontalAdvance(QString::fromStdU16String(t));
+                                    },
+                                    [this](int size) { return SmallFont(size).Pitch; }));
     }
     return *fitted;
 }
@@ -305,8 +304,7 @@ std::vector<TCellTextLine> TplCalendarFormCalendar::NameLines(int day)
 void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame, const QColor &color)
 {
     // A 2-pixel pen centred on the frame would spill a pixel outside it.
-    const TRect inner{frame.Left + 1, frame.Top + 1, std::max(frame.Width - 2, 0),
-                      std::max(frame.Height - 2, 0)};
+    const TRect inner{frame.Left + 1, frame.Top + 1, std::max(frame.Width - 2, 0), std::max(frame.Height - 2, 0)};
     p.save();
     p.setPen(QPen(color, 2));
     p.setBrush(Qt::NoBrush);
@@ -323,8 +321,8 @@ void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame
     p.restore();
 }
 
-void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<std::u16string> &names,
-                                               const QRect &rect, const TCellPaint &cell)
+void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<std::u16string> &names, const QRect &rect,
+                                               const TCellPaint &cell)
 {
     const QColor color = cell.Holiday ? cell.WeekdayColor : cell.HolidayColor;
     const bool opaque = FHost && FHost->TextBackColorOpaque();

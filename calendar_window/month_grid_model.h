@@ -56,14 +56,13 @@ std::string ShortWeekdayName(int weekday, int weekDayMode);
 
 // Holiday colouring of a cell. `day` is 0 for the header row and empty cells,
 // which can only be coloured by the every-week rule.
-bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationalHoliday,
-                   bool personalHoliday);
+bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationalHoliday, bool personalHoliday);
 
 // The one line under a day number: holiday name, schedule line and solar
 // term joined by blanks, trimmed of blanks and control characters at both
 // ends. Empty when there is nothing to draw.
-std::string ComposeCellText(bool holiday, const std::string &holidayName,
-                            const std::string &scheduleText, const std::string &sekki);
+std::string ComposeCellText(bool holiday, const std::string &holidayName, const std::string &scheduleText,
+                            const std::string &sekki);
 
 // First schedule line of a day, with " 他" when more lines follow.
 std::string FirstLineText(const std::vector<std::string> &lines);

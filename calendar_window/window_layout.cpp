@@ -126,7 +126,7 @@ bool Overlaps(const TRect &a, const TRect &b)
     return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
 }
 
-constexpr long long kFirstMonthIndex = 1 * 12;       // 0001-01
+constexpr long long kFirstMonthIndex = 1 * 12;        // 0001-01
 constexpr long long kLastMonthIndex = 9999 * 12 + 11; // 9999-12
 
 } // namespace
@@ -152,8 +152,7 @@ TRect PlaceNewCalendar(const TRect &work, TSize size, const std::vector<TRect> &
     for (int y : ys) {
         for (int x : xs) {
             const TRect candidate{x, y, w, h};
-            if (std::none_of(occupied.begin(), occupied.end(),
-                             [&](const TRect &r) { return Overlaps(candidate, r); }))
+            if (std::none_of(occupied.begin(), occupied.end(), [&](const TRect &r) { return Overlaps(candidate, r); }))
                 return candidate;
         }
     }

@@ -17,7 +17,10 @@ namespace {
 
 std::string Folder;
 
-void RemoveFolder() { ::rmdir(Folder.c_str()); }
+void RemoveFolder()
+{
+    ::rmdir(Folder.c_str());
+}
 
 } // namespace
 

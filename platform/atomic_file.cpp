@@ -56,12 +56,14 @@ public:
 } // namespace
 
 TFileError::TFileError(int errorNumber, const std::string &path)
-    : std::runtime_error(std::string(std::strerror(errorNumber)) + ": " + path),
-      FErrorNumber(errorNumber), FPath(path)
+    : std::runtime_error(std::string(std::strerror(errorNumber)) + ": " + path), FErrorNumber(errorNumber), FPath(path)
 {
 }
 
-void SetWriteFaultHookForTesting(TWriteFaultHook hook) { FaultHook() = std::move(hook); }
+void SetWriteFaultHookForTesting(TWriteFaultHook hook)
+{
+    FaultHook() = std::move(hook);
+}
 
 bool FileExists(const std::string &path)
 {
@@ -77,8 +79,7 @@ bool DirectoryExists(const std::string &path)
 
 namespace {
 
-TReadStatus ReadUpTo(const std::string &path, std::string &out, std::uint64_t limit, bool keepHead,
-                     int *errorNumber)
+TReadStatus ReadUpTo(const std::string &path, std::string &out, std::uint64_t limit, bool keepHead, int *errorNumber)
 {
     out.clear();
     auto failed = [&](int err) {

@@ -48,8 +48,8 @@ enum class TReadStatus { Ok, Missing, TooLarge, Failed };
 // otherwise `out` is empty. On Failed, `errorNumber` (when given) receives the
 // errno. Anything but a regular file (a FIFO, a device, a folder) is Failed,
 // and is never waited on.
-TReadStatus ReadFileBounded(const std::string &path, std::string &out,
-                            std::uint64_t limit = kMaxFileBytes, int *errorNumber = nullptr);
+TReadStatus ReadFileBounded(const std::string &path, std::string &out, std::uint64_t limit = kMaxFileBytes,
+                            int *errorNumber = nullptr);
 
 // Like ReadFileBounded, but a longer file gives its first `limit` bytes in
 // `out` along with TooLarge.

@@ -114,8 +114,7 @@ TColor InvertColor(TColor c)
 
 TColor MixColor(TColor a, TColor b)
 {
-    return MakeColor((RedOf(a) + RedOf(b)) / 2, (GreenOf(a) + GreenOf(b)) / 2,
-                     (BlueOf(a) + BlueOf(b)) / 2);
+    return MakeColor((RedOf(a) + RedOf(b)) / 2, (GreenOf(a) + GreenOf(b)) / 2, (BlueOf(a) + BlueOf(b)) / 2);
 }
 
 } // namespace veltra

@@ -9,10 +9,22 @@ namespace veltra {
 
 using TColor = std::int32_t;
 
-inline int RedOf(TColor c) { return c & 0xFF; }
-inline int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
-inline int BlueOf(TColor c) { return (c >> 16) & 0xFF; }
-inline TColor MakeColor(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+inline int RedOf(TColor c)
+{
+    return c & 0xFF;
+}
+inline int GreenOf(TColor c)
+{
+    return (c >> 8) & 0xFF;
+}
+inline int BlueOf(TColor c)
+{
+    return (c >> 16) & 0xFF;
+}
+inline TColor MakeColor(int r, int g, int b)
+{
+    return r | (g << 8) | (b << 16);
+}
 
 // Nearest integer, an exact half going to the even neighbour.
 int RoundHalfEven(double x);

@@ -7,7 +7,13 @@
 
 namespace veltra {
 
-inline QColor ColorToQColor(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-inline TColor QColorToColor(const QColor &c) { return MakeColor(c.red(), c.green(), c.blue()); }
+inline QColor ColorToQColor(TColor c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+inline TColor QColorToColor(const QColor &c)
+{
+    return MakeColor(c.red(), c.green(), c.blue());
+}
 
 } // namespace veltra

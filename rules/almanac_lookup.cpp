@@ -36,9 +36,8 @@ std::string GetRokuyo(TDateTime d)
     return RokuyoName(rokuyo);
 }
 
-void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData,
-                std::string &sekki, std::string &rokuyo, std::string &weather, std::string &holiday,
-                int &balloonImageIndex)
+void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData, std::string &sekki,
+                std::string &rokuyo, std::string &weather, std::string &holiday, int &balloonImageIndex)
 {
     rokuyo = GetRokuyo(d);
     sekki = GetSekki(d);

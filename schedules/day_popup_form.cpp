@@ -105,8 +105,7 @@ void THintForm::AfterSettle()
     }
     const TDateTime d = EncodeDate(spot->Year, spot->Month, day);
     const TDayInfo info = FHost.DayInfo(d);
-    const QString title =
-        QString::fromStdString(PopupTitle(spot->Month, day, info.Holiday, info.Rokuyo, info.Sekki));
+    const QString title = QString::fromStdString(PopupTitle(spot->Month, day, info.Holiday, info.Rokuyo, info.Sekki));
     if (isVisible() && LblTitle->text() == title)
         return;
 
@@ -114,8 +113,8 @@ void THintForm::AfterSettle()
     if (const TScheduleStore *store = FHost.Store()) {
         if (const auto ref = store->FindDayEntry(d))
             dated = TrimText(LinesToText(ref->Record->SL[ref->K]));
-        const auto *y = store->FindYearlyEntry(static_cast<std::uint16_t>(spot->Month),
-                                               static_cast<std::uint16_t>(day));
+        const auto *y =
+            store->FindYearlyEntry(static_cast<std::uint16_t>(spot->Month), static_cast<std::uint16_t>(day));
         if (y && !y->SL.empty())
             yearly = TrimText(LinesToText(y->SL));
     }
@@ -173,11 +172,10 @@ void THintForm::SetContent(const QString &title, const QString &description, con
     const int descHeight = description.isEmpty() ? 0 : LblDescription->heightForWidth(kDescriptionWidth);
     LblDescription->resize(kDescriptionWidth, std::max(descHeight, 0));
     // The label is as wide as its text needs, up to the wrap width.
-    const int descWidth =
-        std::min(kDescriptionWidth, LblDescription->fontMetrics()
-                                        .boundingRect(QRect(0, 0, kDescriptionWidth, 100000),
-                                                      Qt::TextWordWrap, description)
-                                        .width());
+    const int descWidth = std::min(
+        kDescriptionWidth, LblDescription->fontMetrics()
+                               .boundingRect(QRect(0, 0, kDescriptionWidth, 100000), Qt::TextWordWrap, description)
+                               .width());
     QSize client;
     const QRect t = LblTitle->geometry();
     if (!description.isEmpty() && picture.isNull()) {

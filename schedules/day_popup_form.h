@@ -30,8 +30,7 @@ public:
     // Hidden by the program (an editor opened): the tick leaves it alone.
     void HideByProgram();
     // Fills and sizes the popup; `picture` may be null.
-    void SetContent(const QString &title, const QString &description, const QPixmap &picture,
-                    const QString &fontName);
+    void SetContent(const QString &title, const QString &description, const QPixmap &picture, const QString &fontName);
 
     bool IsHintWaiting() const { return FSettle.isActive(); }
     // Runs the settle's end now, as its timer would.

@@ -17,8 +17,8 @@ std::string YearlyText(const TScheduleStore &store, TDateTime d)
 
 } // namespace
 
-TEditorContent ScheduleEditorContent(const TScheduleStore &store, TDateTime d, bool yearly,
-                                     const TWeeklyHolidays &week, bool nationalHoliday)
+TEditorContent ScheduleEditorContent(const TScheduleStore &store, TDateTime d, bool yearly, const TWeeklyHolidays &week,
+                                     bool nationalHoliday)
 {
     d = std::floor(d);
     int year, month, day;

@@ -65,7 +65,8 @@ TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
     MemoSchedule->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FFFBF0; color: black; }"));
     MemoSchedule->setToolTip(QStringLiteral(
         "URLを\"[]\"で囲って書いておけばダブルクリックでそのサイトを表示します。\r\n"
-        "予定時刻を[21:03] というように\"[]\"で囲って24時間制で数字と\":\"で書けば、予定時刻の前にアラームを表示できます。"));
+        "予定時刻を[21:03] "
+        "というように\"[]\"で囲って24時間制で数字と\":\"で書けば、予定時刻の前にアラームを表示できます。"));
     MemoSchedule->viewport()->installEventFilter(this);
 
     BtnSaveSchedule = new QPushButton(QStringLiteral("予定の保存"), this);
@@ -204,8 +205,8 @@ bool TScheduleForm::BtnSaveScheduleClick()
         int y, m, day;
         DecodeDate(d, y, m, day);
         if (IsAllways)
-            store.SaveYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day), TrimText(text),
-                                  mark, colour);
+            store.SaveYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day), TrimText(text), mark,
+                                  colour);
         else
             store.SaveDayEntry(d, DatedTextToSave(store, d, text), mark, colour);
     } catch (const std::exception &e) {
@@ -291,7 +292,8 @@ bool TScheduleForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == MemoSchedule->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         // Let the field select the word and move the caret first.
         const bool handled = QDialog::eventFilter(watched, event);
-        QMetaObject::invokeMethod(this, [this] { MemoScheduleDblClick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { MemoScheduleDblClick(); }, Qt::QueuedConnection);
         return handled;
     }
     return QDialog::eventFilter(watched, event);

@@ -24,16 +24,16 @@ class TScheduleStore;
 
 // The alarm options of the settings dialog.
 struct TAlarmSettings {
-    bool Alarm = true;   // a message before a scheduled time
-    int AlarmLead = 5;   // minutes
-    bool Blink = true;   // the day blinks before a scheduled time
-    int BlinkLead = 60;  // minutes
+    bool Alarm = true;  // a message before a scheduled time
+    int AlarmLead = 5;  // minutes
+    bool Blink = true;  // the day blinks before a scheduled time
+    int BlinkLead = 60; // minutes
 };
 
 // A month window's grid under a point on the screen.
 struct TGridSpot {
-    QPoint Origin;      // the grid's top-left on the screen
-    QSize Size;         // the grid's size
+    QPoint Origin; // the grid's top-left on the screen
+    QSize Size;    // the grid's size
     int Column = 0, Row = 0;
     int Year = 0, Month = 0;
     int Day = 0;        // the day of the month in that cell; 0 off the days

@@ -134,8 +134,7 @@ void SortSearchHits(std::vector<TSearchHit> &hits, bool newestFirst)
     keys.reserve(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i)
         keys.emplace_back(FoldCase(SearchSortKey(hits[i])), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     if (newestFirst)
         std::reverse(keys.begin(), keys.end());
     std::vector<TSearchHit> sorted;

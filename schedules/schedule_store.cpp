@@ -38,8 +38,7 @@ std::optional<std::int32_t> NumberAfter(std::string_view name, std::string_view 
 }
 
 // Sections `prefix` + i present in the file with i below `count`, by i.
-std::map<std::int32_t, std::string> NumberedSections(const TIniFile &ini, std::string_view prefix,
-                                                     std::int32_t count)
+std::map<std::int32_t, std::string> NumberedSections(const TIniFile &ini, std::string_view prefix, std::int32_t count)
 {
     std::map<std::int32_t, std::string> out;
     for (const auto &name : ini.ReadSections())
@@ -61,7 +60,10 @@ std::set<std::int32_t> EntryNumbers(const TIniFile &ini, std::string_view sectio
     return out;
 }
 
-TDateTime WholeDay(TDateTime d) { return std::floor(d); }
+TDateTime WholeDay(TDateTime d)
+{
+    return std::floor(d);
+}
 
 TDateTime FirstOfMonth(TDateTime d)
 {
@@ -165,9 +167,9 @@ void CheckPlainName(const std::string &name, const std::string &path)
 {
     constexpr std::string_view ext = ".txt";
     const std::string_view stem = std::string_view(name).substr(0, name.size() - std::min(name.size(), ext.size()));
-    const bool plain = name.size() > ext.size() && name.ends_with(ext) &&
-                       std::all_of(stem.begin(), stem.end(),
-                                   [](char c) { return (c >= '0' && c <= '9') || c == '_' || c == '-'; });
+    const bool plain =
+        name.size() > ext.size() && name.ends_with(ext) &&
+        std::all_of(stem.begin(), stem.end(), [](char c) { return (c >= '0' && c <= '9') || c == '_' || c == '-'; });
     if (!plain)
         throw TFileError(EINVAL, path);
 }
@@ -235,8 +237,8 @@ void TScheduleStore::Load(const TIniFile &ini)
         r.Month = Read(ini, kScheduleMonth(i));
         if (r.Month > 0)
             r.DateCount = std::max(0, Read(ini, kScheduleDateCount(i)));
-        for (const auto k : EntryNumbers(ini, section, {kScheduleDate.Name, kScheduleMarkNo.Name,
-                                                        kScheduleDayBackColor.Name}, r.DateCount)) {
+        for (const auto k : EntryNumbers(
+                 ini, section, {kScheduleDate.Name, kScheduleMarkNo.Name, kScheduleDayBackColor.Name}, r.DateCount)) {
             const TDateTime d = Read(ini, kScheduleDate(i, k));
             r.EntryNo.push_back(k);
             r.Date.push_back(d);
@@ -378,8 +380,8 @@ void TScheduleStore::SaveDayEntry(TDateTime d, std::string_view text, std::int32
     ApplyIniWrites(ini, {Set(kScheduleMarkNo(i, no), mark), Set(kScheduleDayBackColor(i, no), colour)});
 }
 
-void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text,
-                                     std::int32_t mark, std::int32_t colour)
+void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text, std::int32_t mark,
+                                     std::int32_t colour)
 {
     const std::string textPath = YearlyTextPath(month, day);
     TAllwaysSchedule *record = nullptr;
@@ -456,16 +458,16 @@ void TScheduleStore::SavePersonalHoliday(TDateTime d, bool value)
                          Set(kPersonalHolidayValue(i, no), value)});
 }
 
-void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today,
-                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL)
+void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today, TLineList &todayScheduleSL,
+                       TLineList &tomorrowScheduleSL)
 {
     store.Load(ini);
     GetOneDaySchedule(store, today, today, todayScheduleSL, tomorrowScheduleSL);
     GetOneDaySchedule(store, today + 1, today, todayScheduleSL, tomorrowScheduleSL);
 }
 
-void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today,
-                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL)
+void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today, TLineList &todayScheduleSL,
+                       TLineList &tomorrowScheduleSL)
 {
     const TDateTime day = std::floor(d), first = std::floor(today);
     if (day == first)

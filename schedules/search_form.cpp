@@ -81,7 +81,8 @@ TSearchScheduleForm::TSearchScheduleForm(IScheduleHost &host) : QDialog(nullptr)
     StringGridSearchResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridSearchResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGridSearchResult->setWordWrap(false);
-    const int dateWidth = QFontMetrics(StringGridSearchResult->font()).horizontalAdvance(QStringLiteral("2016/01/01")) + 30;
+    const int dateWidth =
+        QFontMetrics(StringGridSearchResult->font()).horizontalAdvance(QStringLiteral("2016/01/01")) + 30;
     StringGridSearchResult->setColumnWidth(0, dateWidth);
     StringGridSearchResult->setColumnWidth(1, StringGridSearchResult->width() - dateWidth - 10);
     StringGridSearchResult->setToolTip(QStringLiteral("ダブルクリックでその日の予定を開きます。"));

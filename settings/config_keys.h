@@ -70,17 +70,12 @@ template <TIniType Y, TKeyNumber N = TKeyNumber::None> struct TConfigKey {
     static constexpr TIniType Type = Y;
     static constexpr TKeyNumber Numbers = N;
 
-    std::string_view Section, Name; // the text before the number where numbered
-    std::optional<TStored> Default; // nullopt: see DefaultFor, else the reader's
+    std::string_view Section, Name;         // the text before the number where numbered
+    std::optional<TStored> Default;         // nullopt: see DefaultFor, else the reader's
     TStored (*DefaultFor)(int n) = nullptr; // a default that depends on the number
 
-    TIniKey<Y> Key() const
-        requires(N == TKeyNumber::None)
-    {
-        return Make(std::string(Section), std::string(Name), 0);
-    }
-    TIniKey<Y> operator()(int n) const
-        requires(N == TKeyNumber::Section || N == TKeyNumber::Name)
+    TIniKey<Y> Key() const requires(N == TKeyNumber::None) { return Make(std::string(Section), std::string(Name), 0); }
+    TIniKey<Y> operator()(int n) const requires(N == TKeyNumber::Section || N == TKeyNumber::Name)
     {
         const std::string number = std::to_string(n);
         if constexpr (N == TKeyNumber::Section)
@@ -89,8 +84,7 @@ template <TIniType Y, TKeyNumber N = TKeyNumber::None> struct TConfigKey {
             return Make(std::string(Section), std::string(Name) + number, n);
     }
     // Record n of a numbered section, entry k of it.
-    TIniKey<Y> operator()(int n, int k) const
-        requires(N == TKeyNumber::Both)
+    TIniKey<Y> operator()(int n, int k) const requires(N == TKeyNumber::Both)
     {
         return Make(std::string(Section) + std::to_string(n), std::string(Name) + std::to_string(k), k);
     }
@@ -140,22 +134,20 @@ inline constexpr TConfigKey<TIniType::Color, TKeyNumber::Name> kCalendarBackColo
                                                                                     std::nullopt};
 inline constexpr TConfigKey<TIniType::Color, TKeyNumber::Name> kCalendarPanelColorOf{"Calendar", "PanelColor_",
                                                                                      std::nullopt};
-inline constexpr TConfigKey<TIniType::Bool, TKeyNumber::Name> kCalendarTransparentOf{"Calendar", "Transparent",
-                                                                                    false};
+inline constexpr TConfigKey<TIniType::Bool, TKeyNumber::Name> kCalendarTransparentOf{"Calendar", "Transparent", false};
 inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Name> kCalendarAlphaBlendValueOf{
     "Calendar", "AlphaBlendValue_", std::nullopt};
 inline constexpr TConfigKey<TIniType::Color, TKeyNumber::Name> kCalendarHolidayTextColorOf{
     "Calendar", "HolidayTextColor", std::nullopt};
 inline constexpr TConfigKey<TIniType::Color, TKeyNumber::Name> kCalendarDayTextColorOf{"Calendar", "DayTextColor",
-                                                                                      std::nullopt};
+                                                                                       std::nullopt};
 
 // Sections "CalForm"n: where month window n was at exit; missing, the
 // window set-up places it from the screen's size.
 inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kCalFormLeft{"CalForm", "Left", std::nullopt};
 inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kCalFormTop{"CalForm", "Top", std::nullopt};
 inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kCalFormWidth{"CalForm", "Width", std::nullopt};
-inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kCalFormHeight{"CalForm", "Height",
-                                                                                   std::nullopt};
+inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kCalFormHeight{"CalForm", "Height", std::nullopt};
 
 inline constexpr TConfigKey<TIniType::Integer> kShowTimeCalendarNo{"ShowTime", "CalendarNo", 2};
 
@@ -180,24 +172,23 @@ inline constexpr TConfigKey<TIniType::Integer> kAllwaysScheduleCount{"AllwaysSch
 inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kAllwaysScheduleMonth{"AllwaysSchedule", "Month",
                                                                                           0};
 inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kAllwaysScheduleDay{"AllwaysSchedule", "Day", 0};
-inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kAllwaysScheduleMarkNo{"AllwaysSchedule",
-                                                                                           "MarkNo", 0};
-inline constexpr TConfigKey<TIniType::Color, TKeyNumber::Section> kAllwaysScheduleDayBackColor{
-    "AllwaysSchedule", "DayBackColor", -1};
+inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kAllwaysScheduleMarkNo{"AllwaysSchedule", "MarkNo",
+                                                                                           0};
+inline constexpr TConfigKey<TIniType::Color, TKeyNumber::Section> kAllwaysScheduleDayBackColor{"AllwaysSchedule",
+                                                                                               "DayBackColor", -1};
 
 // Personal holidays: section "PersonalHolidayValue"i, one per month.
 inline constexpr TConfigKey<TIniType::Integer> kPersonalHolidayCount{"PersonalHolidayValue", "Count", 0};
 // The month has always been written under this spelling of the section;
 // sections do not mind letter case, so it is the same section, and a new
 // record's section gets this header.
-inline constexpr TConfigKey<TIniType::Date, TKeyNumber::Section> kPersonalHolidayMonth{"PerSonalHolidayValue",
-                                                                                       "Month", 0.0};
-inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kPersonalHolidayDateCount{
-    "PersonalHolidayValue", "DateCount", 0};
-inline constexpr TConfigKey<TIniType::Date, TKeyNumber::Both> kPersonalHolidayDate{"PersonalHolidayValue", "Date",
-                                                                                    0.0};
+inline constexpr TConfigKey<TIniType::Date, TKeyNumber::Section> kPersonalHolidayMonth{"PerSonalHolidayValue", "Month",
+                                                                                       0.0};
+inline constexpr TConfigKey<TIniType::Integer, TKeyNumber::Section> kPersonalHolidayDateCount{"PersonalHolidayValue",
+                                                                                              "DateCount", 0};
+inline constexpr TConfigKey<TIniType::Date, TKeyNumber::Both> kPersonalHolidayDate{"PersonalHolidayValue", "Date", 0.0};
 inline constexpr TConfigKey<TIniType::Bool, TKeyNumber::Both> kPersonalHolidayValue{"PersonalHolidayValue", "Value",
-                                                                                     false};
+                                                                                    false};
 
 // The forecast page of the person's region; deleted when the field is
 // emptied.
@@ -208,8 +199,8 @@ inline constexpr TConfigKey<TIniType::String> kWeatherURL{"Weather", "URL", ""};
 inline constexpr TConfigKey<TIniType::String> kWeatherSiteName{"WeatherSite", "Name", "天気予報サイト"};
 inline constexpr TConfigKey<TIniType::String> kWeatherSiteForecastPrefix{"WeatherSite", "ForecastPrefix",
                                                                          "https://weather.example.jp/forecast/"};
-inline constexpr TConfigKey<TIniType::String> kWeatherSiteOldForecastPrefix{
-    "WeatherSite", "OldForecastPrefix", "http://www.weather.example.jp/forecast/"};
+inline constexpr TConfigKey<TIniType::String> kWeatherSiteOldForecastPrefix{"WeatherSite", "OldForecastPrefix",
+                                                                            "http://www.weather.example.jp/forecast/"};
 inline constexpr TConfigKey<TIniType::String> kWeatherSiteTopAddress{"WeatherSite", "TopAddress",
                                                                      "https://weather.example.jp/"};
 
@@ -282,8 +273,14 @@ inline constexpr std::tuple kConfigKeys{
 };
 
 // ---------------------------------------------------------------- reading
-template <TIniType Y> const TIniKey<Y> &AsKey(const TIniKey<Y> &key) { return key; }
-template <TIniType Y> TIniKey<Y> AsKey(const TConfigKey<Y> &key) { return key.Key(); }
+template <TIniType Y> const TIniKey<Y> &AsKey(const TIniKey<Y> &key)
+{
+    return key;
+}
+template <TIniType Y> TIniKey<Y> AsKey(const TConfigKey<Y> &key)
+{
+    return key.Key();
+}
 
 // The table's default of a key that has one.
 template <TIniType Y> TIniValue<Y> DefaultOf(const TIniKey<Y> &key)
@@ -292,7 +289,10 @@ template <TIniType Y> TIniValue<Y> DefaultOf(const TIniKey<Y> &key)
         throw std::logic_error(key.Section + "/" + key.Name + " has no default of its own");
     return *key.Default;
 }
-template <TIniType Y> TIniValue<Y> DefaultOf(const TConfigKey<Y> &key) { return DefaultOf(key.Key()); }
+template <TIniType Y> TIniValue<Y> DefaultOf(const TConfigKey<Y> &key)
+{
+    return DefaultOf(key.Key());
+}
 
 // The value, or `fallback` when the key is missing or unreadable.
 template <TIniType Y> TIniValue<Y> ReadOr(const TIniFile &ini, const TIniKey<Y> &key, const TIniValue<Y> &fallback)

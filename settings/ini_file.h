@@ -64,14 +64,11 @@ public:
     std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
 
     std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
-    std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                             std::int32_t defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     TDateTime ReadDate(std::string_view section, std::string_view key, TDateTime defaultValue) const;
-    std::int32_t ReadColor(std::string_view section, std::string_view key,
-                           std::int32_t defaultValue) const;
+    std::int32_t ReadColor(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
     // Writes throw TFileError when the file cannot be replaced (the system's
     // error text is in what()); the file on disk is then as it was, and so
@@ -106,7 +103,7 @@ private:
         TLine Header;
         std::vector<TLine> Body;
         std::unordered_map<std::string, size_t> Keys; // folded key -> first body line
-        size_t EndOfKeys = 0;                          // body index after the last key line
+        size_t EndOfKeys = 0;                         // body index after the last key line
     };
 
     const TSection *FindSection(std::string_view section) const;

@@ -29,8 +29,7 @@ inline TFontFileRecord RecordFromFont(const QFont &f, const QColor &color)
     r.Charset = 128; // the program's text is Japanese
     r.Size = f.pointSize() > 0 ? f.pointSize() : 9;
     r.Style = static_cast<std::uint8_t>((f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) |
-                                        (f.underline() ? fsUnderline : 0) |
-                                        (f.strikeOut() ? fsStrikeOut : 0));
+                                        (f.underline() ? fsUnderline : 0) | (f.strikeOut() ? fsStrikeOut : 0));
     r.Color = QColorToColor(color);
     return r;
 }

@@ -156,8 +156,8 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     };
 
     for (QComboBox *list : {ComboBoxFontTekiyo, ComboBoxDayTextColorTekiyo, ComboBoxHolidayTextColorTekiyo,
-                            ComboBoxCalendarBackColorTekiyo, ComboBoxYearMonthBackColorTekiyo,
-                            ComboBoxAlphaBlendTekiyo, ComboBoxCalendarSizeTekiyo})
+                            ComboBoxCalendarBackColorTekiyo, ComboBoxYearMonthBackColorTekiyo, ComboBoxAlphaBlendTekiyo,
+                            ComboBoxCalendarSizeTekiyo})
         connect(list, &QComboBox::activated, this, [this, list] { TekiyoPicked(list); });
     connect(BtnCalendarFont, &QPushButton::clicked, this, [this] { BtnCalendarFontClick(); });
     ColorBoxDayTextColor->OnUserChange = [this](TColor c) { DayTextColorChanged(c); };
@@ -202,8 +202,8 @@ void TAppearanceTab::FillTekiyoComboBoxes(int firstYear, int firstMonth)
 {
     const auto items = TekiyoItems(firstYear, firstMonth, F.CalendarCount);
     for (QComboBox *list : {ComboBoxFontTekiyo, ComboBoxDayTextColorTekiyo, ComboBoxHolidayTextColorTekiyo,
-                            ComboBoxCalendarBackColorTekiyo, ComboBoxYearMonthBackColorTekiyo,
-                            ComboBoxAlphaBlendTekiyo, ComboBoxCalendarSizeTekiyo}) {
+                            ComboBoxCalendarBackColorTekiyo, ComboBoxYearMonthBackColorTekiyo, ComboBoxAlphaBlendTekiyo,
+                            ComboBoxCalendarSizeTekiyo}) {
         const QSignalBlocker quiet(list);
         list->clear();
         for (const std::string &item : items)

@@ -18,11 +18,13 @@ struct TNamedColor {
 // The standard sixteen, then the four extended colours of the original
 // palette (money green, sky blue, cream, medium grey).
 const TNamedColor kColors[] = {
-    {"黒", 0x000000},          {"栗色", 0x000080},       {"緑", 0x008000},       {"オリーブ", 0x008080},
-    {"濃紺", 0x800000},        {"紫", 0x800080},         {"青緑", 0x808000},     {"灰色", 0x808080},
-    {"銀色", 0xC0C0C0},        {"赤", 0x0000FF},         {"ライム", 0x00FF00},   {"黄", 0x00FFFF},
-    {"青", 0xFF0000},          {"赤紫", 0xFF00FF},       {"水色", 0xFFFF00},     {"白", 0xFFFFFF},
-    {"マネーグリーン", 0xC0DCC0}, {"スカイブルー", 0xF0CAA6}, {"クリーム", 0xF0FBFF}, {"中間灰色", 0xA4A0A0},
+    {"黒", 0x000000},       {"栗色", 0x000080},           {"緑", 0x008000},
+    {"オリーブ", 0x008080}, {"濃紺", 0x800000},           {"紫", 0x800080},
+    {"青緑", 0x808000},     {"灰色", 0x808080},           {"銀色", 0xC0C0C0},
+    {"赤", 0x0000FF},       {"ライム", 0x00FF00},         {"黄", 0x00FFFF},
+    {"青", 0xFF0000},       {"赤紫", 0xFF00FF},           {"水色", 0xFFFF00},
+    {"白", 0xFFFFFF},       {"マネーグリーン", 0xC0DCC0}, {"スカイブルー", 0xF0CAA6},
+    {"クリーム", 0xF0FBFF}, {"中間灰色", 0xA4A0A0},
 };
 constexpr int kCustomRole = Qt::UserRole + 1;
 

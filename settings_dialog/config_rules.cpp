@@ -145,8 +145,7 @@ std::vector<TIniWrite> OptionsWrites(const TOptionsState &s, bool &weatherRefuse
         w.push_back(Set(kScheduleAlarmTime, s.AlarmTime > 0 ? s.AlarmTime : DefaultOf(kScheduleAlarmTime)));
     w.push_back(Set(kScheduleIsTenmetu, s.IsTenmetu));
     if (s.IsTenmetu)
-        w.push_back(
-            Set(kScheduleTenmetuTime, s.TenmetuTime > 0 ? s.TenmetuTime : DefaultOf(kScheduleTenmetuTime)));
+        w.push_back(Set(kScheduleTenmetuTime, s.TenmetuTime > 0 ? s.TenmetuTime : DefaultOf(kScheduleTenmetuTime)));
     return w;
 }
 

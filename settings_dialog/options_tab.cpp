@@ -77,8 +77,8 @@ void TUrlDropEdit::dropEvent(QDropEvent *event)
         return;
     }
     // A dropped address replaces what was there rather than being inserted.
-    const QString address = mime->hasUrls() && !mime->urls().isEmpty() ? mime->urls().first().toString()
-                                                                        : mime->text().trimmed();
+    const QString address =
+        mime->hasUrls() && !mime->urls().isEmpty() ? mime->urls().first().toString() : mime->text().trimmed();
     setText(address.section(QLatin1Char('\n'), 0, 0).trimmed());
     event->acceptProposedAction();
 }
@@ -136,9 +136,10 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     // The link names the site; the explanation begins with six wide blanks
     // so the link can sit over its first characters.
     auto *explain = new QWidget(this);
-    Label10 = Note(QStringLiteral("　　　　　　で表示したい地域を表示してから上の入力欄へそのアイコンをドラッグ&ドロップするか、"
-                                  "そのURLを貼り付ければ今日から１０日間の天気予報が表示されます。"),
-                   explain);
+    Label10 = Note(
+        QStringLiteral("　　　　　　で表示したい地域を表示してから上の入力欄へそのアイコンをドラッグ&ドロップするか、"
+                       "そのURLを貼り付ければ今日から１０日間の天気予報が表示されます。"),
+        explain);
     Label10->setTextFormat(Qt::PlainText);
     LblWeatherURL = new TLinkLabel(explain);
     auto *el = new QVBoxLayout(explain);
@@ -151,9 +152,10 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
 
     CheckBoxSpeakPlan = new QCheckBox(QStringLiteral("予定・天気予報などをしゃべる"), this);
     page->addWidget(CheckBoxSpeakPlan);
-    LblMsgAboutSpeak = Note(QStringLiteral("漢字・平仮名・片仮名と「。」「、」と数字だけで予定を書けばしゃべります。\n"
-                                           "時刻は [07:03] というように\"[]\"で囲って数字と\":\"で書けばしゃべります。"),
-                            this);
+    LblMsgAboutSpeak =
+        Note(QStringLiteral("漢字・平仮名・片仮名と「。」「、」と数字だけで予定を書けばしゃべります。\n"
+                            "時刻は [07:03] というように\"[]\"で囲って数字と\":\"で書けばしゃべります。"),
+             this);
     page->addWidget(LblMsgAboutSpeak);
     page->addSpacing(6);
 
@@ -169,8 +171,8 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     };
     leadLine(CheckBoxAlarm, ComboBoxAlarmTime, kAlarmTimeItems, "分前にメッセージを表示する");
     leadLine(CheckBoxScheduleTenmetu, ComboBoxScheduleTenmetuTime, kTenmetuTimeItems, "分前から日付を点滅する");
-    LblAboutAlarm = Note(QStringLiteral("予定時刻は[21:03] というように\"[]\"で囲って24時間制で数字と\":\"で書いてください。"),
-                         this);
+    LblAboutAlarm = Note(
+        QStringLiteral("予定時刻は[21:03] というように\"[]\"で囲って24時間制で数字と\":\"で書いてください。"), this);
     page->addWidget(LblAboutAlarm);
     page->addStretch();
 
@@ -251,8 +253,8 @@ void TOptionsTab::CheckBoxStartUpClick(bool checked)
 
 void TOptionsTab::LoadFromFields()
 {
-    const QSignalBlocker b1(CheckBoxStartUp), b2(CheckBoxSpeakPlan), b3(CheckBoxAlarm),
-        b4(CheckBoxScheduleTenmetu), b5(LEWeatherURL);
+    const QSignalBlocker b1(CheckBoxStartUp), b2(CheckBoxSpeakPlan), b3(CheckBoxAlarm), b4(CheckBoxScheduleTenmetu),
+        b5(LEWeatherURL);
     CheckBoxStartUp->setChecked(F.StartUp);
     LblWeather->setText(F.WeatherCaption);
     LEWeatherURL->setText(F.WeatherURL);

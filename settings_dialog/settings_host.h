@@ -20,9 +20,9 @@ namespace veltra {
 
 // One month window's looks, as the dialog shows and stores them.
 struct TWindowLooksView {
-    TColor GridBack = 0;      // the grid's background, as stored
-    TColor FormBack = 0;      // the month window's background
-    TColor BackWindow = 0;    // the back window's colour
+    TColor GridBack = 0;   // the grid's background, as stored
+    TColor FormBack = 0;   // the month window's background
+    TColor BackWindow = 0; // the back window's colour
     TColor Panel = 0;
     TColor HolidayText = 0;
     TColor DayText = 0;       // the grid's text colour, as stored

@@ -30,10 +30,9 @@ int WavDurationMs(const std::string &wav)
 
 } // namespace
 
-TSpeech::TSpeech(QString folda, QString dataFolda, std::function<void(const QString &)> showMessage,
-                 QObject *parent)
-    : QObject(parent), FFolda(std::move(folda)), FDataFolda(std::move(dataFolda)),
-      FShowMessage(std::move(showMessage)), FGuard(new QTimer(this))
+TSpeech::TSpeech(QString folda, QString dataFolda, std::function<void(const QString &)> showMessage, QObject *parent)
+    : QObject(parent), FFolda(std::move(folda)), FDataFolda(std::move(dataFolda)), FShowMessage(std::move(showMessage)),
+      FGuard(new QTimer(this))
 {
     FGuard->setSingleShot(true);
     connect(FGuard, &QTimer::timeout, this, &TSpeech::StopPlayer);

@@ -17,8 +17,7 @@ constexpr int kIconWidth = 47;
 constexpr int kIconHeight = 30;
 } // namespace
 
-TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent)
-    : QObject(parent), H(std::move(host))
+TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent) : QObject(parent), H(std::move(host))
 {
     FPageLimits.MaxBytes = 2 * 1024 * 1024;
     FIconLimits.MaxBytes = 256 * 1024;
@@ -86,10 +85,10 @@ void TWeatherForecast::GetWeather()
 void TWeatherForecast::PageAnswered(const THttpResult &result)
 {
     const TDateTime now = H.Clock.Now();
-    const TWeatherPage page = result.Ok ? ParseWeatherPage(std::string_view(result.Body.constData(),
-                                                                            static_cast<std::size_t>(result.Body.size())),
-                                                           now)
-                                        : TWeatherPage{};
+    const TWeatherPage page =
+        result.Ok ? ParseWeatherPage(
+                        std::string_view(result.Body.constData(), static_cast<std::size_t>(result.Body.size())), now)
+                  : TWeatherPage{};
     if (!page.HasLines) {
         if (WeatherFetchFailed(FTimes, now))
             H.ShowMessage(QStringLiteral("天気予報の取得に失敗しました。"));

@@ -24,9 +24,9 @@ struct TWeatherForecastHost {
     IClock &Clock;
     QString DataFolda;
     TWeatherSite Site;
-    std::function<QString()> EnteredAddress;                 // the settings' WeatherURL
-    std::function<void(const QString &)> ShowMessage;        // an information box
-    std::function<void(const QString &)> ShowError;          // an error box
+    std::function<QString()> EnteredAddress;          // the settings' WeatherURL
+    std::function<void(const QString &)> ShowMessage; // an information box
+    std::function<void(const QString &)> ShowError;   // an error box
 };
 
 class TWeatherForecast : public QObject {

@@ -15,11 +15,7 @@ TEST(UpdateCheck, ArchiveOfTheRunningVersion)
     const struct {
         const char *label, *digits;
     } cases[] = {
-        {"Ver 1.77 ", "177"},
-        {"Ver 2.0 ", "20"},
-        {"  Ver1.8.1", "181"},
-        {"1.77", "177"},
-        {"Ver ", ""},
+        {"Ver 1.77 ", "177"}, {"Ver 2.0 ", "20"}, {"  Ver1.8.1", "181"}, {"1.77", "177"}, {"Ver ", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(VersionDigits(c.label), c.digits) << c.label;

@@ -19,16 +19,21 @@ namespace {
 double StepwiseNormalize360(double x)
 {
     if (x > 360) {
-        while (x >= 360) x -= 360;
+        while (x >= 360)
+            x -= 360;
     } else {
-        while (x < 0) x += 360;
+        while (x < 0)
+            x += 360;
     }
     return x;
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-}  // namespace
+} // namespace
 
 TEST(Normalize360, KeepsExactly360AndWrapsTheRest)
 {
@@ -144,14 +149,15 @@ TEST(SetdataDll, WeekdayAndSolarMonth)
     struct {
         int Year, Month, Day, Weekday, SolarMonth;
     } const cases[] = {
-        {2024, 1, 1, 1, 11}, {2000, 1, 1, 6, 11}, {2024, 2, 10, 6, 1},
-        {2024, 2, 4, 0, 1},  // 立春 at about 17 h: the month is taken at the end of the day
-        {2024, 2, 3, 6, 12}, {2024, 3, 4, 1, 1},  {2024, 3, 5, 2, 2},  // 啓蟄 opens month 2
+        {2024, 1, 1, 1, 11},   {2000, 1, 1, 6, 11}, {2024, 2, 10, 6, 1},
+        {2024, 2, 4, 0, 1}, // 立春 at about 17 h: the month is taken at the end of the day
+        {2024, 2, 3, 6, 12},   {2024, 3, 4, 1, 1},  {2024, 3, 5, 2, 2}, // 啓蟄 opens month 2
         {2024, 12, 31, 2, 11}, {2025, 1, 5, 0, 12},
     };
     for (const auto &c : cases) {
         int solarMonth = -1;
-        EXPECT_EQ(SetdataDll(0, 0, 0, c.Year, c.Month, c.Day, &solarMonth), c.Weekday) << c.Year << "-" << c.Month << "-" << c.Day;
+        EXPECT_EQ(SetdataDll(0, 0, 0, c.Year, c.Month, c.Day, &solarMonth), c.Weekday)
+            << c.Year << "-" << c.Month << "-" << c.Day;
         EXPECT_EQ(solarMonth, c.SolarMonth) << c.Year << "-" << c.Month << "-" << c.Day;
     }
 }
@@ -161,7 +167,7 @@ TEST(SetdataDll, WeekdaysOfEveryDayAgreeWithTheCalendar)
     int solarMonth;
     for (long mjd = ModifiedJulianDate(1901, 1, 1); mjd <= ModifiedJulianDate(2099, 12, 31); mjd += 13) {
         const TCivilDate c = CivilFromMjd(mjd);
-        const int weekday = static_cast<int>(((mjd + 3) % 7 + 7) % 7);  // MJD 0 was a Wednesday
+        const int weekday = static_cast<int>(((mjd + 3) % 7 + 7) % 7); // MJD 0 was a Wednesday
         ASSERT_EQ(SetdataDll(0, 0, 0, c.Year, c.Month, c.Day, &solarMonth), weekday);
     }
 }

@@ -52,7 +52,7 @@ void SetPlace(double lat, double lon, double height, int y, int m, int d)
 constexpr double kRad = std::numbers::pi / 180;
 
 struct TRaDec {
-    double Ra, Dec, Parallax;  // degrees
+    double Ra, Dec, Parallax; // degrees
 };
 
 TRaDec Equatorial(double lambda, double beta, double n, double parallax)
@@ -79,8 +79,8 @@ TRaDec LowPrecisionMoon(double n)
     const double lambda = 218.32 + 481267.881 * T + 6.29 * s(135.0, 477198.87) - 1.27 * s(259.3, -413335.36) +
                           0.66 * s(235.7, 890534.22) + 0.21 * s(269.9, 954397.74) - 0.19 * s(357.5, 35999.05) -
                           0.11 * s(186.5, 966404.03);
-    const double beta = 5.13 * s(93.3, 483202.02) + 0.28 * s(228.2, 960400.89) - 0.28 * s(318.3, 6003.15) -
-                        0.17 * s(217.6, -407332.21);
+    const double beta =
+        5.13 * s(93.3, 483202.02) + 0.28 * s(228.2, 960400.89) - 0.28 * s(318.3, 6003.15) - 0.17 * s(217.6, -407332.21);
     const double parallax = 0.9508 + 0.0518 * c(135.0, 477198.87) + 0.0095 * c(259.3, -413335.36) +
                             0.0078 * c(235.7, 890534.22) + 0.0028 * c(269.9, 954397.74);
     return Equatorial(lambda, beta, n, parallax);
@@ -104,13 +104,15 @@ TLowPrecisionEvent LowPrecisionEvent(bool moon, const TPlace &p, int side, doubl
         b = moon ? LowPrecisionMoon(n0 + t) : LowPrecisionSun(n0 + t);
         const double delta = b.Dec * kRad, h = (h0 + b.Parallax) * kRad;
         if (side != 0) {
-            hourAngle = side * std::acos((std::sin(h) - std::sin(phi) * std::sin(delta)) /
-                                         (std::cos(phi) * std::cos(delta))) / kRad;
+            hourAngle = side *
+                        std::acos((std::sin(h) - std::sin(phi) * std::sin(delta)) / (std::cos(phi) * std::cos(delta))) /
+                        kRad;
         }
         const double gmst = (18.697374558 + 24.06570982441908 * (n0 + t)) * 15;
         const double step = std::remainder(hourAngle - (gmst + p.Lon - b.Ra), 360.0);
-        t += step / (moon ? 347.8 : 360.9856);  // hour-angle degrees a day
-        if (std::fabs(step) < 1e-6) break;
+        t += step / (moon ? 347.8 : 360.9856); // hour-angle degrees a day
+        if (std::fabs(step) < 1e-6)
+            break;
     }
     const double H = hourAngle * kRad, delta = b.Dec * kRad;
     const double azimuth = std::atan2(-std::sin(H) * std::cos(delta),
@@ -119,7 +121,7 @@ TLowPrecisionEvent LowPrecisionEvent(bool moon, const TPlace &p, int side, doubl
     return {t * 24, std::remainder(azimuth / kRad - 180, 360.0) + 180, altitude / kRad};
 }
 
-}  // namespace
+} // namespace
 
 TEST(SunAndMoonDll, EventsAtTwoPlaces)
 {
@@ -135,18 +137,24 @@ TEST(SunAndMoonDll, EventsAtTwoPlaces)
         int Kind;
         double Hour, Angle;
     } const cases[] = {
-        {false, midsummer, 1, 4.50553, 60.2719},   {false, midsummer, 2, 19.02174, 299.7272},
-        {false, midsummer, 3, 11.76364, 78.4360},  {false, midsummer, 4, 3.87677, 54.5563},
-        {false, midsummer, 5, 19.65049, 305.4425}, {false, midwinter, 1, 7.01273, 121.6061},
-        {false, midwinter, 2, 16.10064, NAN},      {false, midwinter, 3, 11.55637, 23.5724},
-        {true, midsummer, 1, 18.64746, 125.1878},  {true, midsummer, 2, 3.14566, 236.2524},
+        {false, midsummer, 1, 4.50553, 60.2719},
+        {false, midsummer, 2, 19.02174, 299.7272},
+        {false, midsummer, 3, 11.76364, 78.4360},
+        {false, midsummer, 4, 3.87677, 54.5563},
+        {false, midsummer, 5, 19.65049, 305.4425},
+        {false, midwinter, 1, 7.01273, 121.6061},
+        {false, midwinter, 2, 16.10064, NAN},
+        {false, midwinter, 3, 11.55637, 23.5724},
+        {true, midsummer, 1, 18.64746, 125.1878},
+        {true, midsummer, 2, 3.14566, 236.2524},
         // Moonrise + 6 h passes midnight, so the transit search starts at 1 h
         // and settles on the previous evening's passage.
         {true, midsummer, 3, -1.61365, 28.6244},
     };
     for (const auto &c : cases) {
         SetPlace(c.Place);
-        if (c.IsMoon && c.Kind == 3) Moon(1);
+        if (c.IsMoon && c.Kind == 3)
+            Moon(1);
         const TEvent e = c.IsMoon ? Moon(c.Kind) : Sun(c.Kind);
         const char *body = c.IsMoon ? "moon" : "sun";
         EXPECT_NEAR(e.Hour, c.Hour, 5e-6) << body << ' ' << c.Place.Lat << " kind " << c.Kind;

@@ -185,8 +185,8 @@ private slots:
             bool Transparent, Opaque;
         };
         const Step steps[] = {
-            {transparent, 0, true, false},  {transparent, 87, false, false}, {opaque, 255, false, true},
-            {transparent, 0, true, false},  {transparent, 87, false, false},
+            {transparent, 0, true, false}, {transparent, 87, false, false}, {opaque, 255, false, true},
+            {transparent, 0, true, false}, {transparent, 87, false, false},
         };
         int i = 0;
         for (const Step &s : steps) {

@@ -76,17 +76,16 @@ TEST(PrepareMenu, GridOffADayAndHeaderUsePlainDisabledCaptions)
 TEST(WhatDayAddress, ArticleOfTheDayUnderWiki)
 {
     EXPECT_EQ(WhatDayAddress("https://ja.example.org", 5, 3), "https://ja.example.org/wiki/5%E6%9C%883%E6%97%A5");
-    EXPECT_EQ(WhatDayAddress("https://ja.example.org/", 12, 31),
-              "https://ja.example.org/wiki/12%E6%9C%8831%E6%97%A5");
+    EXPECT_EQ(WhatDayAddress("https://ja.example.org/", 12, 31), "https://ja.example.org/wiki/12%E6%9C%8831%E6%97%A5");
 }
 
 TEST(ClockTimeFormat, DigitsWithTheLocalesHourWidth)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"H時mm分ss秒 t", "H:mm:ss"},    // Japanese: the cut "19時15分1" came from this one
-        {"HH:mm:ss t", "HH:mm:ss"},      // German, British
-        {"h:mm:ss AP t", "H:mm:ss"},     // American: digits, 24 hours
-        {"'h'HH mm", "HH:mm:ss"},        // quoted text is not the hour
+        {"H時mm分ss秒 t", "H:mm:ss"}, // Japanese: the cut "19時15分1" came from this one
+        {"HH:mm:ss t", "HH:mm:ss"},   // German, British
+        {"h:mm:ss AP t", "H:mm:ss"},  // American: digits, 24 hours
+        {"'h'HH mm", "HH:mm:ss"},     // quoted text is not the hour
         {"", "H:mm:ss"},
     };
     for (const auto &[locale, want] : cases)

@@ -354,8 +354,8 @@ private slots:
             return true;
         };
         hint.SetContent(QStringLiteral("12/9 大安"),
-                        QStringLiteral("[http://a.example/] [https://b.example/]\r\n[javascript:alert(1)]"),
-                        QPixmap(), QStringLiteral("Sans"));
+                        QStringLiteral("[http://a.example/] [https://b.example/]\r\n[javascript:alert(1)]"), QPixmap(),
+                        QStringLiteral("Sans"));
         QTest::mouseDClick(hint.LblDescription, Qt::LeftButton);
         QCOMPARE(opened, QStringList{QStringLiteral("http://a.example/")});
         QCOMPARE(opened.size(), 1);

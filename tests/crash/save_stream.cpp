@@ -41,7 +41,10 @@ void Say(const std::string &line)
         std::_Exit(3);
 }
 
-TDateTime DayOfTarget(long target) { return EncodeDate(2026, 1, 20) + static_cast<double>(target); }
+TDateTime DayOfTarget(long target)
+{
+    return EncodeDate(2026, 1, 20) + static_cast<double>(target);
+}
 
 void YearlyOfTarget(long target, std::uint16_t &month, std::uint16_t &day)
 {

@@ -43,12 +43,9 @@ TEST(Autostart, ProgramOfAnExecLine)
     struct {
         const char *Exec, *Program;
     } const cases[] = {
-        {"/opt/veltra/Veltra", "/opt/veltra/Veltra"},
-        {"\"/my apps/Veltra\" --quiet", "/my apps/Veltra"},
-        {"\"/a \\\"b\\\"/Veltra\"", "/a \"b\"/Veltra"},
-        {"env LANG=ja_JP.UTF-8 QT_SCALE=2 /opt/Veltra", "/opt/Veltra"},
-        {"/usr/bin/env TZ=Asia/Tokyo Veltra", "Veltra"},
-        {"   ", ""},
+        {"/opt/veltra/Veltra", "/opt/veltra/Veltra"},    {"\"/my apps/Veltra\" --quiet", "/my apps/Veltra"},
+        {"\"/a \\\"b\\\"/Veltra\"", "/a \"b\"/Veltra"},  {"env LANG=ja_JP.UTF-8 QT_SCALE=2 /opt/Veltra", "/opt/Veltra"},
+        {"/usr/bin/env TZ=Asia/Tokyo Veltra", "Veltra"}, {"   ", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ExecProgram(c.Exec), c.Program) << c.Exec;

@@ -35,8 +35,7 @@ TEST_F(SingleInstance, SecondLockIsRefusedUntilTheFirstIsReleased)
     first.Release();
     // A lock left by an ended instance counts as free.
     EXPECT_EQ(second.TryAcquire(path), TSingleInstanceLock::TResult::Acquired);
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(SingleInstance, SymbolicLinkAtTheLockNameIsNotFollowed)

@@ -27,9 +27,9 @@ TTopLevelWindow Window(TNativeWindow id, TScreenRect rect, const char *title = "
 TEST(RectsIntersect, EdgesThatTouchOverlap)
 {
     const TScreenRect a{100, 100, 200, 200};
-    EXPECT_TRUE(RectsIntersect(a, {200, 150, 300, 160}));  // shares the right edge
-    EXPECT_TRUE(RectsIntersect(a, {0, 0, 100, 100}));      // one corner pixel
-    EXPECT_TRUE(RectsIntersect(a, {120, 120, 130, 130}));  // inside
+    EXPECT_TRUE(RectsIntersect(a, {200, 150, 300, 160})); // shares the right edge
+    EXPECT_TRUE(RectsIntersect(a, {0, 0, 100, 100}));     // one corner pixel
+    EXPECT_TRUE(RectsIntersect(a, {120, 120, 130, 130})); // inside
     EXPECT_FALSE(RectsIntersect(a, {201, 100, 300, 200}));
     EXPECT_FALSE(RectsIntersect(a, {100, 0, 200, 99}));
 }

@@ -17,12 +17,12 @@ TEST(StackedBeneath, OnlyOwnWindowsMayStandBetween)
         std::vector<TNativeWindow> order; // bottom to top
         bool beneath;
     } cases[] = {
-        {{9, 1, 2, 8}, true},      // back 1 directly under month 2
-        {{1, 3, 4, 2}, true},      // other months and backs between
-        {{1, 7, 2}, false},        // a foreign window came between
-        {{2, 1}, false},           // the back window rose above its month
-        {{1, 3}, false},           // the month is not listed
-        {{3, 2}, false},           // the back window is not listed
+        {{9, 1, 2, 8}, true}, // back 1 directly under month 2
+        {{1, 3, 4, 2}, true}, // other months and backs between
+        {{1, 7, 2}, false},   // a foreign window came between
+        {{2, 1}, false},      // the back window rose above its month
+        {{1, 3}, false},      // the month is not listed
+        {{3, 2}, false},      // the back window is not listed
         {{}, false},
     };
     for (const Case &c : cases)

@@ -27,7 +27,7 @@ TEST_F(ScheduleEditorContentTest, YearlyAndDatedTextsMergeAndTheYearlyPartIsNotS
     const TEditorContent c = ScheduleEditorContent(Store, kMar5, false, Week, false);
     EXPECT_EQ(c.Caption, "2019/03/05の予定");
     EXPECT_EQ(c.Text, "誕生日\r\n\r会議\r\n");
-    EXPECT_EQ(c.Mark, 2);         // the yearly mark wins
+    EXPECT_EQ(c.Mark, 2);          // the yearly mark wins
     EXPECT_EQ(c.Colour, 0x00FF00); // no yearly colour: the dated one stays
 
     // The editor gives its text back with CR LF after every line.

@@ -20,7 +20,12 @@ TEST(ScheduleSearch, WordsAreSplitAtAsciiAndIdeographicSpaces)
 TEST(ScheduleSearch, CaseFoldingCoversFullWidthLatin)
 {
     EXPECT_EQ(FoldCase("ABC Ａｂｃ ÄΩЖ 会議"), "abc ａｂｃ äωж 会議");
-    EXPECT_EQ(FoldCase(std::string("\xFF" "A\xE3", 3)), std::string("\xFF" "a\xE3", 3));
+    EXPECT_EQ(FoldCase(std::string("\xFF"
+                                   "A\xE3",
+                                   3)),
+              std::string("\xFF"
+                          "a\xE3",
+                          3));
 }
 
 class ScheduleSearchStoreTest : public ::testing::Test {

@@ -34,8 +34,7 @@ namespace {
 // the fake clock's today, and nothing behind the windows' calls.
 class TStandInHost final : public ISettingsHost {
 public:
-    TStandInHost()
-        : FDataFolder(DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess())))
+    TStandInHost() : FDataFolder(DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess())))
     {
         CreateDataFolder(FDataFolder);
     }

@@ -14,8 +14,8 @@ TEST(ConfigRules, TypedNumbersBecomeTheirDefaultsWhenTheyAreNoPositiveNumber)
         const char *Text;
         int LeadTime, Count;
     } const cases[] = {
-        {"7", 7, 7},     {" 15 ", 15, 0}, {"+12", 12, 12}, {"0", 5, 0},           {"-3", 5, 0},
-        {"word", 5, 0},  {"", 5, 0},      {"1.5", 5, 0},   {"99999999999", 5, 0},
+        {"7", 7, 7},    {" 15 ", 15, 0}, {"+12", 12, 12}, {"0", 5, 0},           {"-3", 5, 0},
+        {"word", 5, 0}, {"", 5, 0},      {"1.5", 5, 0},   {"99999999999", 5, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(LeadTimeToWrite(c.Text, 5), c.LeadTime) << c.Text;
@@ -34,9 +34,8 @@ TEST(ConfigRules, SizeFieldsAreRefusedOrCutToTheScreenAndTo200)
         int Value;
         bool Corrected;
     } const cases[] = {
-        {"150", true, 200, true},   {"5000", true, 1600, true}, {"640", true, 640, false},
-        {"", false, 0, false},      {"-1", false, 0, false},    {"wide", false, 0, false},
-        {"99999999999", false, 0, false},
+        {"150", true, 200, true}, {"5000", true, 1600, true}, {"640", true, 640, false},        {"", false, 0, false},
+        {"-1", false, 0, false},  {"wide", false, 0, false},  {"99999999999", false, 0, false},
     };
     for (const auto &c : cases) {
         const TSizeField f = CheckCalendarSize(c.Text, 1600);
@@ -50,7 +49,7 @@ TEST(ConfigRules, SizeFieldsAreRefusedOrCutToTheScreenAndTo200)
 
 TEST(ConfigRules, ListTexts)
 {
-    const std::vector<std::string> may2019{"\"2019年5月\"", "\"2019/5\"", "\"5月\"", "\"5\"",
+    const std::vector<std::string> may2019{"\"2019年5月\"", "\"2019/5\"", "\"5月\"",       "\"5\"",
                                            "\"May 2019\"",  "\"May\"",    "\"令和1年5月\""};
     EXPECT_EQ(MonthModeItems(2019, 5, "令和1年"), may2019);
     EXPECT_EQ(MonthModeItems(1850, 1, "").back(), "該当なし");
@@ -88,11 +87,11 @@ TEST(ConfigRules, LooksAreWrittenDialogValueFirstThenEachShownWindow)
     s.WeekDayMode = 1;
     const auto ops = LooksWrites(s);
     const std::vector<std::string> head{
-        "Calendar/BackColor",        "Calendar/BackColor_1",        "Calendar/BackColor_2",
-        "Calendar/Transparent1",     "Calendar/Transparent2",       "Calendar/PanelColor",
-        "Calendar/PanelColor_1",     "Calendar/PanelColor_2",       "Calendar/HolidayTextColor",
+        "Calendar/BackColor",         "Calendar/BackColor_1",       "Calendar/BackColor_2",
+        "Calendar/Transparent1",      "Calendar/Transparent2",      "Calendar/PanelColor",
+        "Calendar/PanelColor_1",      "Calendar/PanelColor_2",      "Calendar/HolidayTextColor",
         "Calendar/HolidayTextColor1", "Calendar/HolidayTextColor2", "Calendar/DayTextColor",
-        "Calendar/DayTextColor1",    "Calendar/DayTextColor2",      "Calendar/AlphaBlendValue",
+        "Calendar/DayTextColor1",     "Calendar/DayTextColor2",     "Calendar/AlphaBlendValue",
         "Calendar/AlphaBlendValue_1", "Calendar/AlphaBlendValue_2"};
     const auto keys = Keys(ops);
     ASSERT_EQ(keys.size(), head.size() + 7 + 5 + 7 + 4);
@@ -110,9 +109,9 @@ TEST(ConfigRules, OptionsAtCloseAndTheRefusedAddress)
     auto ops = OptionsWrites(s, refused);
     EXPECT_FALSE(refused);
     EXPECT_EQ(ops.front().Kind, TIniWrite::TKind::Delete);
-    EXPECT_EQ(Keys(ops), (std::vector<std::string>{"Weather/URL", "Calendar/SpeakPlan", "Schedule/IsAlarm",
-                                                   "Schedule/AlarmTime", "Schedule/IsTenmetu",
-                                                   "Schedule/TenMetuTime"}));
+    EXPECT_EQ(Keys(ops),
+              (std::vector<std::string>{"Weather/URL", "Calendar/SpeakPlan", "Schedule/IsAlarm", "Schedule/AlarmTime",
+                                        "Schedule/IsTenmetu", "Schedule/TenMetuTime"}));
 
     s.WeatherField = "https://elsewhere.example/";
     s.IsAlarm = false;

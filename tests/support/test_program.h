@@ -67,8 +67,14 @@ struct TProgram {
     explicit TProgram(const TProgramOptions &options = {}) : Clock(options.Now)
     {
         if (options.CaptureOpened) {
-            Main.OpenAddress = [this](const QString &a) { Opened << a; return OpenSucceeds; };
-            Main.OpenFile = [this](const QString &f) { Opened << f; return OpenSucceeds; };
+            Main.OpenAddress = [this](const QString &a) {
+                Opened << a;
+                return OpenSucceeds;
+            };
+            Main.OpenFile = [this](const QString &f) {
+                Opened << f;
+                return OpenSucceeds;
+            };
         }
         TProgramStartHooks hooks;
         if (options.CaptureMessages)
@@ -94,8 +100,8 @@ struct TProgram {
     QPoint GridPoint(int n, int column, int row) const
     {
         auto *g = Form(n)->Calendar;
-        return g->mapToGlobal(QPoint(column * g->ColWidth() + g->ColWidth() / 2,
-                                     row * g->RowHeight() + g->RowHeight() / 2));
+        return g->mapToGlobal(
+            QPoint(column * g->ColWidth() + g->ColWidth() / 2, row * g->RowHeight() + g->RowHeight() / 2));
     }
 };
 

@@ -73,7 +73,11 @@ struct TForecastRig {
     {
         Site.ForecastPrefix = prefix.toStdString();
         TWeatherForecastHost host{
-            Clock, Folder.path(), Site, [this] { return Entered; }, [this](const QString &t) { Messages << t; },
+            Clock,
+            Folder.path(),
+            Site,
+            [this] { return Entered; },
+            [this](const QString &t) { Messages << t; },
             [this](const QString &t) { Errors << t; },
         };
         Forecast = std::make_unique<TWeatherForecast>(std::move(host));
@@ -126,8 +130,8 @@ QByteArray Png(QColor color)
 }
 
 // A 1 x 1 GIF: some sites still send their icons in it under a .png name.
-const QByteArray kGif = QByteArray::fromHex(
-    "47494638396101000100800000ff000000000021f90401000000002c00000000010001000002024401003b");
+const QByteArray kGif =
+    QByteArray::fromHex("47494638396101000100800000ff000000000021f90401000000002c00000000010001000002024401003b");
 
 } // namespace
 
@@ -240,8 +244,8 @@ private slots:
         const QString prefix = QStringLiteral("http://127.0.0.1:%1/").arg(FPlain->Port);
         TForecastRig rig(prefix);
         // Slow to answer, never-ending, redirected, an error status, an empty page.
-        const char *pages[] = {"slow/a/b/c/", "endless/a/b/c/", "redirect-to/forecast/1/2/",
-                               "status/500/a/b/", "status/200/a/b/"};
+        const char *pages[] = {"slow/a/b/c/", "endless/a/b/c/", "redirect-to/forecast/1/2/", "status/500/a/b/",
+                               "status/200/a/b/"};
         int n = 0;
         for (const char *page : pages) {
             QElapsedTimer timer;
@@ -342,12 +346,18 @@ private slots:
         QTest::addColumn<QString>("site");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("button");
-        QTest::newRow("newest") << "newest/" << "最新バージョンです。" << false;
-        QTest::newRow("older") << "site/" << "最新バージョンではありません。" << true;
-        QTest::newRow("error") << "status/500/" << "作者のサイトに接続できません。" << false;
-        QTest::newRow("not-found page") << "redirect-to/site/404.htm/" << "作者のサイトに接続できません。" << false;
-        QTest::newRow("followed redirect") << "redirect-to/newest/" << "最新バージョンです。" << false;
-        QTest::newRow("unreachable") << "" << "作者のサイトに接続できません。" << false;
+        QTest::newRow("newest") << "newest/"
+                                << "最新バージョンです。" << false;
+        QTest::newRow("older") << "site/"
+                               << "最新バージョンではありません。" << true;
+        QTest::newRow("error") << "status/500/"
+                               << "作者のサイトに接続できません。" << false;
+        QTest::newRow("not-found page") << "redirect-to/site/404.htm/"
+                                        << "作者のサイトに接続できません。" << false;
+        QTest::newRow("followed redirect") << "redirect-to/newest/"
+                                           << "最新バージョンです。" << false;
+        QTest::newRow("unreachable") << ""
+                                     << "作者のサイトに接続できません。" << false;
     }
 
     void versionCheck()
@@ -366,7 +376,10 @@ private slots:
         }
         TVeltraVersionForm form(maker);
         QStringList opened;
-        form.OpenAddress = [&opened](const QString &a) { opened << a; return true; };
+        form.OpenAddress = [&opened](const QString &a) {
+            opened << a;
+            return true;
+        };
         QSignalSpy done(&form, &TVeltraVersionForm::CheckFinished);
         form.show();
         QCOMPARE(form.LblCheckUpdate->text(), QStringLiteral("最新バージョンチェック中..."));
