@@ -39,8 +39,8 @@ TEST_F(ScheduleEditorContentTest, YearlyAndDatedTextsMergeAndTheYearlyPartIsNotS
         {"new text only below", "誕生日\r\n\r\n\r\n新しい予定", "新しい予定"},
         {"yearly text alone", "誕生日\r\n", ""},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(DatedTextToSave(Store, kMar5, c.editorText), c.stored) << c.what;
+    for (const auto &k : cases)
+        EXPECT_EQ(DatedTextToSave(Store, kMar5, k.editorText), k.stored) << k.what;
 }
 
 TEST_F(ScheduleEditorContentTest, MarksAndColoursOfYearlyAndDatedEntries)
