@@ -1,19 +1,19 @@
 #include "about/update_check.h"
 
-#include "settings/ini_file.h"
+#include "settings/config_keys.h"
 
 namespace veltra {
 
 TMakerSite ReadMakerSite(const TIniFile &ini)
 {
     TMakerSite site;
-    std::string address = ini.ReadString("Maker", "SiteAddress", site.Address);
+    std::string address = Read(ini, kMakerSiteAddress);
     if (address.rfind("https://", 0) == 0 && address.size() > 8) {
         if (address.back() != '/')
             address += '/';
         site.Address = address;
     }
-    site.Notice = ini.ReadString("Maker", "Notice", site.Notice);
+    site.Notice = Read(ini, kMakerNotice);
     return site;
 }
 

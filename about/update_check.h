@@ -3,6 +3,8 @@
 // follows.
 #pragma once
 
+#include "settings/config_keys.h"
+
 #include <string>
 
 namespace veltra {
@@ -10,11 +12,10 @@ namespace veltra {
 // The maker's site, kept in "Config.ini" so it can move without a new
 // program; only an https address is taken, anything else gives the default.
 struct TMakerSite {
-    std::string Address = "https://quenlo.example.jp/"; // MakerSiteAddress, ends in "/"
-    std::string Notice = "Quenlo Software";              // LblLogo
+    std::string Address{*kMakerSiteAddress.Default}; // MakerSiteAddress, ends in "/"
+    std::string Notice{*kMakerNotice.Default};       // LblLogo
 };
 
-class TIniFile;
 TMakerSite ReadMakerSite(const TIniFile &ini);
 
 // "177" for "Ver 1.77 ": every "Ver" and "." removed, blanks trimmed.

@@ -1,8 +1,7 @@
 #include "about/version_form.h"
 
-#include "app/main_form.h"
-#include "app/open_address.h"
-#include "calendar_window/bevel_label.h"
+#include "platform/open_address.h"
+#include "platform/bevel_label.h"
 
 #include "settings/ini_file.h"
 
@@ -28,7 +27,7 @@ QFont PixelFont(int pixels, bool bold)
 }
 } // namespace
 
-TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
+TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidget *parent)
     : QDialog(parent), OpenAddress(&OpenWebAddress), FSite(std::move(site))
 {
     FLimits.ConnectMs = 10000;
@@ -46,7 +45,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, QWidget *parent)
 
     Image1 = new QLabel(this);
     Image1->setGeometry(6, 6, 58, 50);
-    Image1->setPixmap(VeltraIcon().pixmap(50, 50));
+    Image1->setPixmap(icon.pixmap(50, 50));
     Image1->setAlignment(Qt::AlignCenter);
 
     BevelLabel1 = new TBevelLabel(this);
@@ -118,9 +117,8 @@ void TVeltraVersionForm::UrlExists(const QString &address,
         RealUrl = target.toString();
         return true;
     };
-    Http().Head(QUrl(address), FLimits, rule, [this, done = std::move(done)](const THttpResult &r) {
-        done(r.Ok, r.Ok ? RealUrl : QString());
-    });
+    Http().Head(QUrl(address), FLimits, rule,
+                [this, done = std::move(done)](const THttpResult &r) { done(r.Ok, r.Ok ? RealUrl : QString()); });
 }
 
 void TVeltraVersionForm::ShowCheckText(const QString &text)
@@ -140,8 +138,7 @@ void TVeltraVersionForm::CheckUpdate()
             emit CheckFinished();
             return;
         }
-        const QString archive =
-            QString::fromStdString(ArchiveAddress(FSite.Address, Label2->text().toStdString()));
+        const QString archive = QString::fromStdString(ArchiveAddress(FSite.Address, Label2->text().toStdString()));
         UrlExists(archive, [this](bool newest, const QString &) {
             if (newest) {
                 ShowCheckText(QStringLiteral("最新バージョンです。"));
@@ -165,7 +162,8 @@ void TVeltraVersionForm::BtnDownLoadClick()
 void TVeltraVersionForm::LblURLClick()
 {
     if (!OpenAddress(QString::fromStdString(FSite.Address)))
-        QMessageBox::information(this, QStringLiteral("ヴェルトラ"), QStringLiteral("作者サイトへの接続に失敗しました。"));
+        QMessageBox::information(this, QStringLiteral("ヴェルトラ"),
+                                 QStringLiteral("作者サイトへの接続に失敗しました。"));
 }
 
 void TVeltraVersionForm::mouseMoveEvent(QMouseEvent *event)
@@ -203,24 +201,18 @@ THttpClient &TVeltraVersionForm::Http()
 
 namespace veltra {
 
-TVersionWindow::TVersionWindow(TVeltraMainForm &mainForm) : FMainForm(mainForm)
+TVersionWindow::TVersionWindow(QString dataFolda, QIcon icon) : FDataFolda(std::move(dataFolda)), FIcon(std::move(icon))
 {
-    FMainForm.Windows.OpenVersion = [this] { Open(); };
-}
-
-TVersionWindow::~TVersionWindow()
-{
-    FMainForm.Windows.OpenVersion = nullptr;
 }
 
 void TVersionWindow::Open()
 {
     if (!FForm) {
         TMakerSite site;
-        const QString ini = FMainForm.DataFolda + QStringLiteral("/Config.ini");
+        const QString ini = FDataFolda + QStringLiteral("/Config.ini");
         if (QFileInfo::exists(ini))
             site = ReadMakerSite(TIniFile(ini.toStdString()));
-        FForm = std::make_unique<TVeltraVersionForm>(site);
+        FForm = std::make_unique<TVeltraVersionForm>(site, FIcon);
     }
     if (!FForm->isVisible())
         FForm->exec();

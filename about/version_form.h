@@ -8,6 +8,7 @@
 #include "platform/http_client.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,7 +22,7 @@ class TBevelLabel;
 class TVeltraVersionForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TVeltraVersionForm(TMakerSite site, QWidget *parent = nullptr);
+    explicit TVeltraVersionForm(TMakerSite site, const QIcon &icon = {}, QWidget *parent = nullptr);
 
     // Probes `address` with HEAD, following redirects except those to the
     // site's "not found" page. `done` gets whether it exists and the address
@@ -71,22 +72,21 @@ private:
 
 namespace veltra {
 
-class TVeltraMainForm;
-
-// The window of the running program: assigns Windows.OpenVersion, builds the
-// window the first time it is asked for (reading the maker's site from the
-// settings then) and keeps it until this object goes.
+// The window of the running program: builds the window the first time it is
+// asked for (reading the maker's site from the Config.ini in `dataFolda`
+// then) and keeps it until this object goes. The program's menu reaches it
+// through the entry point the program wires to Open.
 class TVersionWindow {
 public:
-    explicit TVersionWindow(TVeltraMainForm &mainForm);
-    ~TVersionWindow();
+    TVersionWindow(QString dataFolda, QIcon icon);
     TVersionWindow(const TVersionWindow &) = delete;
     TVersionWindow &operator=(const TVersionWindow &) = delete;
 
     void Open();
 
 private:
-    TVeltraMainForm &FMainForm;
+    QString FDataFolda;
+    QIcon FIcon;
     std::unique_ptr<TVeltraVersionForm> FForm;
 };
 

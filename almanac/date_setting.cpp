@@ -4,8 +4,8 @@
 
 using namespace hoshimi;
 
-extern "C" HOSHIMI_API int HOSHIMI_CALL SetdataDll(double latitude, double longitude, double height,
-                                                   int year, int month, int day, int *solarMonth)
+extern "C" HOSHIMI_API int HOSHIMI_CALL SetdataDll(double latitude, double longitude, double height, int year,
+                                                   int month, int day, int *solarMonth)
 {
     State.Height = height;
     // World geodetic system to the Tokyo datum, linearised for Japan.
@@ -18,7 +18,8 @@ extern "C" HOSHIMI_API int HOSHIMI_CALL SetdataDll(double latitude, double longi
     State.DayCount = CalcDayCounts(year, month, day);
 
     State.SolarLongitude = EndOfDayLongitude(State.DayCount);
-    if (solarMonth) *solarMonth = SolarMonthOfLongitude(State.SolarLongitude);
+    if (solarMonth)
+        *solarMonth = SolarMonthOfLongitude(State.SolarLongitude);
 
     return static_cast<int>(FloorMod(ModifiedJulianDay(State.DayCount) + 3, 7));
 }

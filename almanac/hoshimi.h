@@ -31,8 +31,8 @@ extern "C" {
 /* Sets the place (world geodetic system, degrees; height in metres) and the
  * Gregorian date. Writes the solar month (1-12, month 1 opens at 315 degrees)
  * and returns the weekday, 0 = Sunday ... 6 = Saturday. */
-HOSHIMI_API int HOSHIMI_CALL SetdataDll(double latitude, double longitude, double height,
-                                        int year, int month, int day, int *solarMonth);
+HOSHIMI_API int HOSHIMI_CALL SetdataDll(double latitude, double longitude, double height, int year, int month, int day,
+                                        int *solarMonth);
 
 /* Lunisolar month (negative for a leap month), lunisolar day and rokuyo index
  * 0-5 of the date; returns the rokuyo name. Rebuilds the lunisolar tables of

@@ -10,14 +10,14 @@ namespace hoshimi {
 // The place and date set by SetdataDll. Zero until the first call, which is
 // what the exports compute for when called before it.
 struct TAlmanacState {
-    double Latitude = 0;   // Tokyo datum, degrees north
-    double Longitude = 0;  // Tokyo datum, degrees east
-    double Height = 0;     // metres
+    double Latitude = 0;  // Tokyo datum, degrees north
+    double Longitude = 0; // Tokyo datum, degrees east
+    double Height = 0;    // metres
     int32_t Year = 0, Month = 0, Day = 0;
-    double DayCount = 0;      // days since 1974-12-31 0 h UT, at 0 h JST of the date
-    double DayCount1900 = 0;  // days since 1899-12-31 12 h UT, at 0 h JST of the date
-    double YearValue = 0, MonthValue = 0, DayValue = 0;  // last CalcDayCounts arguments
-    double SolarLongitude = 0;  // Sun's longitude at the end of the day, normalised
+    double DayCount = 0;                                // days since 1974-12-31 0 h UT, at 0 h JST of the date
+    double DayCount1900 = 0;                            // days since 1899-12-31 12 h UT, at 0 h JST of the date
+    double YearValue = 0, MonthValue = 0, DayValue = 0; // last CalcDayCounts arguments
+    double SolarLongitude = 0;                          // Sun's longitude at the end of the day, normalised
 };
 extern TAlmanacState State;
 
@@ -72,7 +72,7 @@ double NewMoonOffset(double x);
 int PrincipalTermDay(int64_t month, int startDay, double angle);
 
 struct TLunisolarDate {
-    int64_t Month;  // negative for a leap month
+    int64_t Month; // negative for a leap month
     int64_t Day;
     int Rokuyo;
 };
@@ -100,10 +100,10 @@ extern double EventHour, EventAzimuth, EventAltitude, WorkTime, LastMoonriseHour
 
 // Sexagenary cycle and nine stars.
 struct TNineStarEntry {
-    int64_t StartDay;  // Modified Julian Date
+    int64_t StartDay; // Modified Julian Date
     int Star;
 };
-extern TNineStarEntry NineStarTable[5];  // entries 1-4 used
+extern TNineStarEntry NineStarTable[5]; // entries 1-4 used
 void NineStarSwitch(int k, int64_t m);
 
 // Shift-JIS names.
@@ -116,6 +116,6 @@ extern const char *const StarNames[9];
 // The one buffer that every name-returning export hands out.
 const char *SetNameBuffer(const char *first, const char *second = nullptr);
 
-}  // namespace hoshimi
+} // namespace hoshimi
 
 #endif

@@ -23,9 +23,12 @@ int64_t NewMoons[NewMoonCapacity];
 // MonthNumber(j) is the number of month j; the store starts two entries
 // before month 0, which month 1 may write.
 int64_t MonthNumbers[MonthNumberCapacity + 2];
-int64_t &MonthNumber(int j) { return MonthNumbers[j + 2]; }
+int64_t &MonthNumber(int j)
+{
+    return MonthNumbers[j + 2];
+}
 
-}  // namespace
+} // namespace
 
 double MoonAge(double hours, double dayCount)
 {
@@ -38,13 +41,16 @@ double MoonAge(double hours, double dayCount)
         const double lm = Normalize360(MoonLongitudeAt(T));
         const double ls = Normalize360(SunLongitudeAt(T));
         double e = lm - ls;
-        if (i == 0 && e < 0) e += 360;
-        if (e < -180) e += 360;
+        if (i == 0 && e < 0)
+            e += 360;
+        if (e < -180)
+            e += 360;
         d = e * DaysPerElongationDegree;
         age = age + d;
         ++i;
     } while (!(std::fabs(d) <= 0.001) && i != 10);
-    if (i > 9) return 99.0;
+    if (i > 9)
+        return 99.0;
     return TruncToInt(age * 10 + 0.5) * 0.1;
 }
 
@@ -56,8 +62,10 @@ double NewMoonOffset(double x)
         y = y - d;
         const double T = TimeArgument((y + x) * YearsPerDay);
         double e = MoonLongitudeAt(T) - SunLongitudeAt(T);
-        if (e > 270) e -= 360;
-        if (e < -270) e += 360;
+        if (e > 270)
+            e -= 360;
+        if (e < -270)
+            e += 360;
         d = e * DaysPerElongationDegree;
         ++i;
     } while (!(std::fabs(d) <= 0.0001) && i != 10);
@@ -70,8 +78,10 @@ int PrincipalTermDay(int64_t month, int startDay, double angle)
         const double T = TimeArgument((TermSearchDayCount + i - 1) * YearsPerDay);
         double l = SunLongitudeAt(T);
         // In March the longitude must be able to pass 360 before it wraps.
-        if (month != 3) l = Normalize360(l);
-        if (l >= angle) return startDay - 2 + i;
+        if (month != 3)
+            l = Normalize360(l);
+        if (l >= angle)
+            return startDay - 2 + i;
     }
     return startDay + 8;
 }
@@ -84,7 +94,7 @@ void BuildLunisolarYear(int64_t Y)
 {
     // Principal terms (中気) from November of the year before to April of the year after.
     static const double YearAngles[12] = {300, 330, 360, 30, 60, 90, 120, 150, 180, 210, 240, 270};
-    static const double NextYearAngles[4] = {300, 330, 360, 390};  // 390 is never reached
+    static const double NextYearAngles[4] = {300, 330, 360, 390}; // 390 is never reached
     for (int k = 0; k < 18; ++k) {
         int64_t year, month;
         double angle;
@@ -141,13 +151,14 @@ void BuildLunisolarYear(int64_t Y)
     // Each round advances j by at most two; 16 rounds stay well inside the arrays.
     while (k < 16 && j + 2 < NewMoonCapacity) {
         if (N[j] <= C[k] && C[k] <= N[j + 1]) {
-            if (k == 3) {  // 雨水 always falls in month 1
+            if (k == 3) { // 雨水 always falls in month 1
                 m = 1;
                 MonthNumber(j) = 1;
                 MonthNumber(j - 1) = 12;
                 MonthNumber(j - 2) = 11;
             } else {
-                if (m > 12) m -= 12;
+                if (m > 12)
+                    m -= 12;
                 MonthNumber(j) = m;
             }
             if (N[j + 1] <= C[k + 1] && N[j + 2] <= C[k + 1]) {
@@ -163,7 +174,8 @@ void BuildLunisolarYear(int64_t Y)
     // Years in which a month holds two principal terms and the numbering
     // above goes astray.
     auto setRun = [](int from, int to, int64_t first) {
-        for (int i = from; i <= to; ++i) MonthNumber(i) = first + (i - from);
+        for (int i = from; i <= to; ++i)
+            MonthNumber(i) = first + (i - from);
     };
     if (Y == 2033) {
         setRun(10, 13, 8);
@@ -193,7 +205,7 @@ void BuildLunisolarYear(int64_t Y)
 bool YearBuilt = false;
 int64_t BuiltYear = 0;
 
-}  // namespace
+} // namespace
 
 TLunisolarDate LunisolarDateOfState()
 {
@@ -208,7 +220,8 @@ TLunisolarDate LunisolarDateOfState()
     // Look the set date up.
     const int64_t today = static_cast<int64_t>(TruncToInt(CalcDayCounts(Y, State.Month, State.Day)));
     int n = 1;
-    while (n < 18 && !(today < N[n])) ++n;
+    while (n < 18 && !(today < N[n]))
+        ++n;
     const int jj = n - 1;
 
     TLunisolarDate r;
@@ -219,25 +232,30 @@ TLunisolarDate LunisolarDateOfState()
     return r;
 }
 
-}  // namespace hoshimi
+} // namespace hoshimi
 
 using namespace hoshimi;
 
 namespace {
 int ClampToInt(int64_t v)
 {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
     return static_cast<int>(v);
 }
-}  // namespace
+} // namespace
 
 extern "C" HOSHIMI_API const char *HOSHIMI_CALL RokuyoDll(int *lunarMonth, int *lunarDay, int *rokuyo)
 {
     const TLunisolarDate r = LunisolarDateOfState();
     const char *name = SetNameBuffer(RokuyoNames[r.Rokuyo]);
-    if (lunarMonth) *lunarMonth = ClampToInt(r.Month);
-    if (lunarDay) *lunarDay = ClampToInt(r.Day);
-    if (rokuyo) *rokuyo = r.Rokuyo;
+    if (lunarMonth)
+        *lunarMonth = ClampToInt(r.Month);
+    if (lunarDay)
+        *lunarDay = ClampToInt(r.Day);
+    if (rokuyo)
+        *rokuyo = r.Rokuyo;
     return name;
 }

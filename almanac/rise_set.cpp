@@ -8,15 +8,15 @@
 namespace hoshimi {
 
 double EventHour = 0, EventAzimuth = 0, EventAltitude = 0;
-double WorkTime = 0;          // days from 0 h JST while searching, hours once settled
-double LastMoonriseHour = 0;  // start of the Moon's transit search
+double WorkTime = 0;         // days from 0 h JST while searching, hours once settled
+double LastMoonriseHour = 0; // start of the Moon's transit search
 
 namespace {
 
 struct TFrame {
-    double T;         // time argument with delta T
+    double T; // time argument with delta T
     double Obliquity;
-    double Sidereal;  // local sidereal time, degrees
+    double Sidereal; // local sidereal time, degrees
 };
 
 TFrame FrameAt(double x)
@@ -25,8 +25,8 @@ TFrame FrameAt(double x)
     f.T = TimeArgument((State.DayCount + x) * YearsPerDay);
     const double t1900 = (State.DayCount1900 + x) * YearsPerDay;
     f.Obliquity = 23.439291 - 0.000130042 * f.T;
-    f.Sidereal = Normalize360(x * 360.000273791 + (t1900 * 0.0000000387083 + 360.00768925) * t1900 +
-                              State.Longitude + 324.69098);
+    f.Sidereal = Normalize360(x * 360.000273791 + (t1900 * 0.0000000387083 + 360.00768925) * t1900 + State.Longitude +
+                              324.69098);
     return f;
 }
 
@@ -37,13 +37,15 @@ constexpr int MaxHalfTurns = 16;
 
 double StepDownWhilePositive(double v)
 {
-    for (int i = 0; i < MaxHalfTurns && v > 0; ++i) v -= 180;
+    for (int i = 0; i < MaxHalfTurns && v > 0; ++i)
+        v -= 180;
     return v;
 }
 
 double StepUpWhileNegative(double v)
 {
-    for (int i = 0; i < MaxHalfTurns && v < 0; ++i) v += 180;
+    for (int i = 0; i < MaxHalfTurns && v < 0; ++i)
+        v += 180;
     return v;
 }
 
@@ -52,8 +54,10 @@ double MeridianOffset(double v)
 {
     v = StepUpWhileNegative(v);
     v = StepDownWhilePositive(v);
-    if (v > 90) v -= 180;
-    if (v < -90) v += 180;
+    if (v > 90)
+        v -= 180;
+    if (v < -90)
+        v += 180;
     return v;
 }
 
@@ -61,12 +65,15 @@ double MeridianOffset(double v)
 // settle; then the previous event's values stay.
 bool EventAzimuthAltitude(int n, double delta, double A, double B)
 {
-    if (n >= 10) return false;
+    if (n >= 10)
+        return false;
     const double phi = State.Latitude;
     const double q = SinDeg(delta) * CosDeg(phi) - CosDeg(B) * CosDeg(delta) * SinDeg(phi);
     double azimuth = std::atan(-(SinDeg(A) * CosDeg(delta)) / q) * RadToDeg;
-    if (q < 0) azimuth += 180;
-    if (azimuth < 0) azimuth += 360;
+    if (q < 0)
+        azimuth += 180;
+    if (azimuth < 0)
+        azimuth += 360;
     const double h = std::asin(CosDeg(phi) * CosDeg(delta) * CosDeg(B) + SinDeg(phi) * SinDeg(delta)) * RadToDeg;
     EventAltitude = h + (0.0167 / TanDeg(h + 8.6 / (h + 4.4))) * 0.017453292519943295;
     EventAzimuth = azimuth;
@@ -75,7 +82,7 @@ bool EventAzimuthAltitude(int n, double delta, double A, double B)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool SunEvent(int kind)
 {
@@ -95,18 +102,21 @@ bool SunEvent(int kind)
         double alpha = std::atan(CosDeg(f.Obliquity) * TanDeg(lambda)) * RadToDeg;
         delta = std::asin(SinDeg(lambda) * SinDeg(f.Obliquity)) * RadToDeg;
         if (lambda > 180) {
-            if (alpha < 0) alpha += 360;
-            if (alpha < 180) alpha += 180;
+            if (alpha < 0)
+                alpha += 360;
+            if (alpha < 180)
+                alpha += 180;
         }
-        if (alpha < 0) alpha += 180;
+        if (alpha < 0)
+            alpha += 180;
 
         // Parallax, semi-diameter, dip of the horizon and refraction; dawn and
         // dusk take the Sun 7°21'40" below the horizon instead.
-        const double h0 = kind <= 3
-            ? 0.00244282 / r - 0.2669944 / r - 0.0353333 * std::sqrt(State.Height) - 0.5855555
-            : 0.00244282 / r - 0.0353333 * std::sqrt(State.Height) - 7.361111;
+        const double h0 = kind <= 3 ? 0.00244282 / r - 0.2669944 / r - 0.0353333 * std::sqrt(State.Height) - 0.5855555
+                                    : 0.00244282 / r - 0.0353333 * std::sqrt(State.Height) - 7.361111;
         t0 = std::acos((SinDeg(h0) - SinDeg(delta) * SinDeg(phi)) / (CosDeg(delta) * CosDeg(phi))) * RadToDeg;
-        if (kind == 1 || kind == 4) t0 = -t0;
+        if (kind == 1 || kind == 4)
+            t0 = -t0;
 
         H = f.Sidereal - alpha;
         if (kind == 1 || kind == 4) {
@@ -144,7 +154,8 @@ bool MoonEvent(int kind, double startHour)
         const double Y = ce * (CosDeg(beta) * SinDeg(lambda)) - se * SinDeg(beta);
         const double Z = se * (CosDeg(beta) * SinDeg(lambda)) + ce * SinDeg(beta);
         double alpha = std::atan(Y / X) * RadToDeg;
-        if (X < 0) alpha += 180;
+        if (X < 0)
+            alpha += 180;
         alpha = Normalize360(alpha);
         delta = std::atan(Z / std::sqrt(X * X + Y * Y)) * RadToDeg;
 
@@ -161,8 +172,10 @@ bool MoonEvent(int kind, double startHour)
         double d;
         if (kind == 1 || kind == 2) {
             d = t0 - H;
-            for (int i = 0; i < MaxHalfTurns && d > 180; ++i) d -= 360;
-            for (int i = 0; i < MaxHalfTurns && d < -180; ++i) d += 360;
+            for (int i = 0; i < MaxHalfTurns && d > 180; ++i)
+                d -= 360;
+            for (int i = 0; i < MaxHalfTurns && d < -180; ++i)
+                d += 360;
         } else {
             d = -MeridianOffset(H);
         }
@@ -194,16 +207,19 @@ double PhaseInstant(double target)
     return x;
 }
 
-}  // namespace hoshimi
+} // namespace hoshimi
 
 using namespace hoshimi;
 
 extern "C" HOSHIMI_API void HOSHIMI_CALL SunDll(int kind, double *hour, double *angle)
 {
-    if (kind < 1 || kind > 5) return;
+    if (kind < 1 || kind > 5)
+        return;
     SunEvent(kind);
-    if (hour) *hour = EventHour;
-    if (angle) *angle = kind == 3 ? EventAltitude : EventAzimuth;
+    if (hour)
+        *hour = EventHour;
+    if (angle)
+        *angle = kind == 3 ? EventAltitude : EventAzimuth;
 }
 
 extern "C" HOSHIMI_API void HOSHIMI_CALL MoonDll(int kind, double *hour, double *angle)
@@ -219,7 +235,8 @@ extern "C" HOSHIMI_API void HOSHIMI_CALL MoonDll(int kind, double *hour, double 
         break;
     case 3: {
         double start = LastMoonriseHour + 6;
-        if (start > 24) start = 1.0;
+        if (start > 24)
+            start = 1.0;
         LastMoonriseHour = start;
         MoonEvent(3, start);
         break;
@@ -227,22 +244,27 @@ extern "C" HOSHIMI_API void HOSHIMI_CALL MoonDll(int kind, double *hour, double 
     default:
         return;
     }
-    if (hour) *hour = EventHour;
-    if (angle) *angle = kind == 3 ? EventAltitude : EventAzimuth;
+    if (hour)
+        *hour = EventHour;
+    if (angle)
+        *angle = kind == 3 ? EventAltitude : EventAzimuth;
 }
 
 extern "C" HOSHIMI_API void HOSHIMI_CALL MoonageDll(double hour, double *moonAge, double *phaseHour)
 {
     const double age = MoonAge(hour, State.DayCount);
-    if (moonAge) *moonAge = age;
+    if (moonAge)
+        *moonAge = age;
     double p;
     if (age > 28 || age < 0.5) {
         p = PhaseInstant(0) * 24;
     } else if (13.5 < age && age < 16.5) {
         p = PhaseInstant(180) * 24;
     } else {
-        if (phaseHour) *phaseHour = 80.0;  // neither near new nor near full moon
+        if (phaseHour)
+            *phaseHour = 80.0; // neither near new nor near full moon
         return;
     }
-    if (phaseHour) *phaseHour = (0 <= p && p <= 24) ? p : 88.8;
+    if (phaseHour)
+        *phaseHour = (0 <= p && p <= 24) ? p : 88.8;
 }

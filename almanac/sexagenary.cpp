@@ -21,8 +21,14 @@ struct TEtoResults {
 };
 TEtoResults Eto;
 
-bool IsKoshi(int64_t mjd) { return FloorMod(mjd, 10) == 0 && FloorMod(mjd + 2, 12) == 0; }
-bool IsKogo(int64_t mjd) { return FloorMod(mjd, 10) == 0 && FloorMod(mjd + 2, 12) == 6; }
+bool IsKoshi(int64_t mjd)
+{
+    return FloorMod(mjd, 10) == 0 && FloorMod(mjd + 2, 12) == 0;
+}
+bool IsKogo(int64_t mjd)
+{
+    return FloorMod(mjd, 10) == 0 && FloorMod(mjd + 2, 12) == 6;
+}
 
 void KeepDayPair(int64_t mjd)
 {
@@ -30,7 +36,7 @@ void KeepDayPair(int64_t mjd)
     Eto.DayBranch = static_cast<int>(FloorMod(mjd + 2, 12));
 }
 
-}  // namespace
+} // namespace
 
 // Fills entry k (1, 3: summer solstice; 2, 4: winter solstice) with the day
 // from which the day stars run and the star on that day.
@@ -52,16 +58,17 @@ void NineStarSwitch(int k, int64_t m)
         for (int64_t candidate : {m + distance, m - distance}) {
             KeepDayPair(candidate);
             if (IsKoshi(candidate)) {
-                start = candidate;  // the later test wins at equal distance
+                start = candidate; // the later test wins at equal distance
                 found = true;
             }
         }
-        if (found) break;
+        if (found)
+            break;
     }
     NineStarTable[k] = {start, summer ? 8 : 0};
 }
 
-}  // namespace hoshimi
+} // namespace hoshimi
 
 using namespace hoshimi;
 
@@ -72,7 +79,7 @@ const char *NameOrEmpty(const char *const *table, int size, int index)
     return index >= 0 && index < size ? table[index] : "";
 }
 
-}  // namespace
+} // namespace
 
 extern "C" HOSHIMI_API const char *HOSHIMI_CALL EtoDll(int kind, int *stem, int *branch)
 {
@@ -81,33 +88,62 @@ extern "C" HOSHIMI_API const char *HOSHIMI_CALL EtoDll(int kind, int *stem, int 
     Eto.SolarMonth = N;
 
     int64_t ys = State.Year;
-    if (State.Month <= 2 && l < 315) ys -= 1;  // before 立春: still last year
+    if (State.Month <= 2 && l < 315)
+        ys -= 1; // before 立春: still last year
     Eto.YearStem = static_cast<int>(FloorMod(ys + 6, 10));
     Eto.YearBranch = static_cast<int>(FloorMod(ys + 8, 12));
 
     int ms;
     switch (FloorMod(ys, 10)) {
-    case 4: case 9: ms = N + 1; break;
-    case 5: case 0: ms = N + 3; break;
-    case 6: case 1: ms = N + 5; break;
-    case 7: case 2: ms = N + 7; break;
-    default: ms = N - 1; break;  // 8, 3
+    case 4:
+    case 9:
+        ms = N + 1;
+        break;
+    case 5:
+    case 0:
+        ms = N + 3;
+        break;
+    case 6:
+    case 1:
+        ms = N + 5;
+        break;
+    case 7:
+    case 2:
+        ms = N + 7;
+        break;
+    default:
+        ms = N - 1;
+        break; // 8, 3
     }
-    if (ms > 9) ms -= 10;
+    if (ms > 9)
+        ms -= 10;
     Eto.MonthStem = ms;
-    Eto.MonthBranch = N + 1 > 11 ? N + 1 - 12 : N + 1;  // month 1 is 寅
+    Eto.MonthBranch = N + 1 > 11 ? N + 1 - 12 : N + 1; // month 1 is 寅
 
     KeepDayPair(ModifiedJulianDay(State.DayCount));
 
     int s, b;
     switch (kind) {
-    case 1: s = Eto.YearStem; b = Eto.YearBranch; break;
-    case 2: s = Eto.MonthStem; b = Eto.MonthBranch; break;
-    case 3: s = Eto.DayStem; b = Eto.DayBranch; break;
-    default: s = b = kind; break;
+    case 1:
+        s = Eto.YearStem;
+        b = Eto.YearBranch;
+        break;
+    case 2:
+        s = Eto.MonthStem;
+        b = Eto.MonthBranch;
+        break;
+    case 3:
+        s = Eto.DayStem;
+        b = Eto.DayBranch;
+        break;
+    default:
+        s = b = kind;
+        break;
     }
-    if (stem) *stem = s;
-    if (branch) *branch = b;
+    if (stem)
+        *stem = s;
+    if (branch)
+        *branch = b;
     return SetNameBuffer(NameOrEmpty(StemNames, 10, s), NameOrEmpty(BranchNames, 12, b));
 }
 
@@ -116,7 +152,7 @@ extern "C" HOSHIMI_API const char *HOSHIMI_CALL KyuseiDll(int kind, int *star)
     const int64_t Y = State.Year;
     const int N = Eto.SolarMonth;
 
-    const int c = (State.Month <= 2 && N > 10) ? 1 : 0;  // before 立春
+    const int c = (State.Month <= 2 && N > 10) ? 1 : 0; // before 立春
     const int yearStar = static_cast<int>(8 - FloorMod(Y + 7 - c, 9));
 
     static const int MonthStarBase[3] = {8, 5, 2};
@@ -130,8 +166,8 @@ extern "C" HOSHIMI_API const char *HOSHIMI_CALL KyuseiDll(int kind, int *star)
         int Month, Day;
         double Angle;
     };
-    const TSolstice solstices[5] = {{0, 0, 0, 0}, {Y - 1, 6, 20, 90}, {Y - 1, 12, 21, 270},
-                                    {Y, 6, 20, 90}, {Y, 12, 21, 270}};
+    const TSolstice solstices[5] = {
+        {0, 0, 0, 0}, {Y - 1, 6, 20, 90}, {Y - 1, 12, 21, 270}, {Y, 6, 20, 90}, {Y, 12, 21, 270}};
     for (int k = 1; k <= 4; ++k) {
         double hour;
         TermDay(solstices[k].Year, solstices[k].Month, solstices[k].Day, solstices[k].Angle, &hour);
@@ -139,7 +175,8 @@ extern "C" HOSHIMI_API const char *HOSHIMI_CALL KyuseiDll(int kind, int *star)
     }
     const int64_t today = ModifiedJulianDay(State.DayCount);
     int k = 4;
-    while (k > 1 && NineStarTable[k].StartDay > today) --k;
+    while (k > 1 && NineStarTable[k].StartDay > today)
+        --k;
     // A date before every switch day counts no steps from the first one.
     const int64_t n = today - NineStarTable[k].StartDay;
     int dayStar = NineStarTable[k].Star;
@@ -150,11 +187,20 @@ extern "C" HOSHIMI_API const char *HOSHIMI_CALL KyuseiDll(int kind, int *star)
 
     int s;
     switch (kind) {
-    case 1: s = yearStar; break;
-    case 2: s = monthStar; break;
-    case 3: s = dayStar; break;
-    default: s = kind; break;
+    case 1:
+        s = yearStar;
+        break;
+    case 2:
+        s = monthStar;
+        break;
+    case 3:
+        s = dayStar;
+        break;
+    default:
+        s = kind;
+        break;
     }
-    if (star) *star = s;
+    if (star)
+        *star = s;
     return SetNameBuffer(NameOrEmpty(StarNames, 9, s));
 }

@@ -12,11 +12,19 @@ namespace {
 int TermIndexOfDegree(int64_t n)
 {
     switch (n) {
-    case 27: case 117: case 207: case 297: return 0;  // 土用
-    case 80: return 25;                                // 入梅
-    case 100: return 26;                               // 半夏生
-    case 0: return 4;                                  // 春分 after the wrap
-    default: break;
+    case 27:
+    case 117:
+    case 207:
+    case 297:
+        return 0; // 土用
+    case 80:
+        return 25; // 入梅
+    case 100:
+        return 26; // 半夏生
+    case 0:
+        return 4; // 春分 after the wrap
+    default:
+        break;
     }
     if (n >= 15 && n <= 360 && n % 15 == 0) {
         // 立春 at 315 is index 1; the terms follow every 15 degrees.
@@ -28,7 +36,7 @@ int TermIndexOfDegree(int64_t n)
 TSekkiResult LastSekki = {27, 0, 0};
 double LastKisetuHour = 0;
 
-}  // namespace
+} // namespace
 
 TSekkiResult SekkiOfDay(double dayCount)
 {
@@ -49,7 +57,7 @@ TSekkiResult SekkiOfDay(double dayCount)
     if (r.Index == 27)
         r.Hour = 99.9;
     else
-        r.Hour = (n - l0) * 24 / (l1 - l0);  // longitude taken as linear over the day
+        r.Hour = (n - l0) * 24 / (l1 - l0); // longitude taken as linear over the day
     return r;
 }
 
@@ -63,10 +71,12 @@ int64_t TermDay(int64_t year, int64_t month, int64_t startDay, double angle, dou
     for (int i = 0; i < MaxTermSearchDays; ++i) {
         l = SunLongitudeAt(TimeArgument(S * YearsPerDay));
         // Left unnormalised below 400 so that 360 can be reached in March.
-        if (l > 400) l = Normalize360(l);
+        if (l > 400)
+            l = Normalize360(l);
         S = S + 1;
         day = day + 1;
-        if (l >= angle) break;
+        if (l >= angle)
+            break;
         prev = l;
     }
     TermSearchDayCount = S - 2;
@@ -74,16 +84,19 @@ int64_t TermDay(int64_t year, int64_t month, int64_t startDay, double angle, dou
     return day - 2;
 }
 
-}  // namespace hoshimi
+} // namespace hoshimi
 
 using namespace hoshimi;
 
 extern "C" HOSHIMI_API const char *HOSHIMI_CALL SekkiDll(int *term, double *hour, double *sunLongitude)
 {
     LastSekki = SekkiOfDay(State.DayCount);
-    if (term) *term = LastSekki.Index;
-    if (hour) *hour = LastSekki.Hour;
-    if (sunLongitude) *sunLongitude = LastSekki.EndLongitude;
+    if (term)
+        *term = LastSekki.Index;
+    if (hour)
+        *hour = LastSekki.Hour;
+    if (sunLongitude)
+        *sunLongitude = LastSekki.EndLongitude;
     return SetNameBuffer(TermNames[LastSekki.Index]);
 }
 
@@ -91,12 +104,20 @@ extern "C" HOSHIMI_API int HOSHIMI_CALL KisetuDll(int kind, double *hour)
 {
     int64_t day;
     switch (kind) {
-    case 1: day = TermDay(State.Year, 2, 1, 315, &LastKisetuHour); break;   // 立春
-    case 2: day = TermDay(State.Year, 3, 18, 360, &LastKisetuHour); break;  // 春分
-    case 3: day = TermDay(State.Year, 9, 20, 180, &LastKisetuHour); break;  // 秋分
-    default: return 0;
+    case 1:
+        day = TermDay(State.Year, 2, 1, 315, &LastKisetuHour);
+        break; // 立春
+    case 2:
+        day = TermDay(State.Year, 3, 18, 360, &LastKisetuHour);
+        break; // 春分
+    case 3:
+        day = TermDay(State.Year, 9, 20, 180, &LastKisetuHour);
+        break; // 秋分
+    default:
+        return 0;
     }
-    if (hour) *hour = LastKisetuHour;
+    if (hour)
+        *hour = LastKisetuHour;
     // The search is bounded, so the day stays within a few hundred of the start.
     return static_cast<int>(day);
 }

@@ -4,7 +4,7 @@
 #include "app/main_form.h"
 
 #include "platform/x11_desktop.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -44,14 +44,15 @@ void TVeltraMainForm::OnFormActivateEvent(TplCalendarForm *form)
     if (!ConfigForm || !form || IsEditorVisible())
         return;
     const int n = form->Tag;
-    if (n < 1 || n > ConfigForm->CalendarCount || n != ActiveCalFormNo || !ConfigForm->ABackForm[n])
+    if (n < 1 || n > Calendars->Count || n != ActiveCalFormNo || !Calendars->ABackForm[n])
         return;
     // Calendars that are readable on their own are never raised.
-    if (CurrentCalFormAlphaBlendValue[n] >= 120)
+    if (Calendars->Opacity.CurrentCalFormAlphaBlendValue[n] >= 120)
         return;
     CalFormRect[n] = form->frameGeometry();
     IsInterSectRectWindow = IsOverlappedNow(n);
-    ConfigForm->ABackForm[n]->SetAlphaBlendValue(IsInterSectRectWindow ? 120 : CurrentCalFormAlphaBlendValue[n]);
+    Calendars->ABackForm[n]->SetAlphaBlendValue(
+        IsInterSectRectWindow ? 120 : Calendars->Opacity.CurrentCalFormAlphaBlendValue[n]);
 }
 
 void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *form)
@@ -59,15 +60,15 @@ void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *form)
     if (FIsStart || !ConfigForm || !form || IsEditorVisible())
         return;
     const int n = form->Tag;
-    if (n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->ABackForm[n])
+    if (n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
         return;
-    if (CurrentCalFormAlphaBlendValue[n] >= 120)
+    if (Calendars->Opacity.CurrentCalFormAlphaBlendValue[n] >= 120)
         return;
     // Focus moving to the menu or a child of the month while the pointer is
     // still over it keeps the month readable.
     if (form->frameGeometry().contains(QCursor::pos()))
         return;
-    ConfigForm->ABackForm[n]->SetAlphaBlendValue(CurrentCalFormAlphaBlendValue[n]);
+    Calendars->ABackForm[n]->SetAlphaBlendValue(Calendars->Opacity.CurrentCalFormAlphaBlendValue[n]);
 }
 
 void TVeltraMainForm::ApplicationEvents1Activate()
@@ -76,10 +77,10 @@ void TVeltraMainForm::ApplicationEvents1Activate()
         return;
     const int n = ActiveCalFormNo;
     QWidget *editor = VisibleScheduleEditor();
-    if (!editor || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->CalForm[n] || !ConfigForm->ABackForm[n])
+    if (!editor || n < 1 || n > Calendars->Count || !Calendars->CalForm[n] || !Calendars->ABackForm[n])
         return;
-    Stack.StackBelow(NativeWindowOf(ConfigForm->CalForm[n]), NativeWindowOf(editor));
-    Stack.StackBelow(NativeWindowOf(ConfigForm->ABackForm[n]), NativeWindowOf(ConfigForm->CalForm[n]));
+    Stack.StackBelow(NativeWindowOf(Calendars->CalForm[n]), NativeWindowOf(editor));
+    Stack.StackBelow(NativeWindowOf(Calendars->ABackForm[n]), NativeWindowOf(Calendars->CalForm[n]));
 }
 
 void TVeltraMainForm::ApplicationEvents1Deactivate()
@@ -87,18 +88,18 @@ void TVeltraMainForm::ApplicationEvents1Deactivate()
     if (FIsStart || !ConfigForm)
         return;
     if (IsEditorVisible()) {
-        for (int k = 1; k <= ConfigForm->CalendarCount; ++k)
-            if (ConfigForm->CalForm[k])
-                Stack.MoveToBottom(NativeWindowOf(ConfigForm->CalForm[k]));
+        for (int k = 1; k <= Calendars->Count; ++k)
+            if (Calendars->CalForm[k])
+                Stack.MoveToBottom(NativeWindowOf(Calendars->CalForm[k]));
         ApplicationEvents1Activate();
         return;
     }
-    for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
-        TplCalendarForm *f = ConfigForm->CalForm[k];
-        TBackForm *b = ConfigForm->ABackForm[k];
+    for (int k = 1; k <= Calendars->Count; ++k) {
+        TplCalendarForm *f = Calendars->CalForm[k];
+        TBackForm *b = Calendars->ABackForm[k];
         if (!f || !b)
             continue;
-        b->SetAlphaBlendValue(CurrentCalFormAlphaBlendValue[k]);
+        b->SetAlphaBlendValue(Calendars->Opacity.CurrentCalFormAlphaBlendValue[k]);
         // Another program is active now and may have raised itself or
         // been restacked around the calendars: they go back to the bottom.
         if (f->isVisible() && b->isVisible()) {

@@ -2,19 +2,20 @@
 // never shown, the settings object that owns the month windows, and the
 // event loop until the end command, a signal or the session's end.
 #include "app/main_form.h"
+#include "app/program_start.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/x11_desktop.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "about/version_form.h"
-#include "weather_speech/weather_speech_setup.h"
-#include "schedules/schedule_windows.h"
+#include "app/weather_speech_setup.h"
+#include "app/schedule_host.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QMessageBox>
 #include <QSessionManager>
 
 #include <cstdio>
@@ -56,9 +57,9 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     veltra::TSingleInstanceLock lock;
-    const auto locked = lock.AcquireFirstUsable(veltra::SingleInstanceLockPlaces(
-        std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"),
-        ::getuid()));
+    const auto locked = lock.AcquireFirstUsable(
+        veltra::SingleInstanceLockPlaces(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"),
+                                         std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), ::getuid()));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltra"));
@@ -66,14 +67,9 @@ int main(int argc, char *argv[])
     // Before the first box: the "already running" message looks like the rest.
     veltra::ApplyRubyGraphiteTheme(app);
 
-    const auto tell = [](const QString &text) {
-        if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL"))
-            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        else
-            QMessageBox::information(nullptr, QStringLiteral("ヴェルトラ"), text);
-    };
     if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther) {
-        tell(QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。"));
+        veltra::ShowMessageBox(
+            QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。"));
         return 0;
     }
     // Two instances would both rewrite the settings at their end, the last
@@ -81,8 +77,9 @@ int main(int argc, char *argv[])
     if (locked == veltra::TSingleInstanceLock::TResult::Failed) {
         std::fprintf(stderr, "Veltra: no place for the single-instance lock could be used "
                              "($XDG_RUNTIME_DIR, a private folder in the temporary folder or in ~/.cache)\n");
-        tell(QStringLiteral("二重起動を防ぐためのロックファイルを作れないため、「ヴェルトラ」を起動できません。\n"
-                            "一時フォルダとホームフォルダの ~/.cache に書き込めるか確認してください。"));
+        veltra::ShowMessageBox(
+            QStringLiteral("二重起動を防ぐためのロックファイルを作れないため、「ヴェルトラ」を起動できません。\n"
+                           "一時フォルダとホームフォルダの ~/.cache に書き込めるか確認してください。"));
         return 1;
     }
 
@@ -93,7 +90,8 @@ int main(int argc, char *argv[])
     veltra::TX11KeyState keys;
     veltra::TX11WindowStack stack;
     veltra::TX11TopLevelWindows topLevels;
-    veltra::TVeltraMainForm mainForm(veltra::SystemClock(), keys, stack);
+    veltra::TProgramCore program(veltra::SystemClock(), keys, stack);
+    veltra::TVeltraMainForm &mainForm = program.Main;
     mainForm.TopLevels = &topLevels;
     QObject::connect(&signalWatcher, &veltra::TSignalWatcher::TerminationRequested, &mainForm,
                      &veltra::TVeltraMainForm::Close);
@@ -102,23 +100,24 @@ int main(int argc, char *argv[])
                      [&mainForm](QSessionManager &) { mainForm.FormCloseQuery(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &mainForm, &veltra::TVeltraMainForm::Close);
 
-    mainForm.FormCreate();
     // Ended while still waiting for the data folder: nothing to store yet.
-    if (veltra::TSignalWatcher::Requested())
+    veltra::TProgramStartHooks start;
+    start.EndRequested = &veltra::TSignalWatcher::Requested;
+    if (!program.Start(start))
         return 0;
-    veltra::TVeltraConfigForm configForm(&mainForm);
-    mainForm.ConfigForm = &configForm;
-    configForm.FormCreate();
+    veltra::TVeltraConfigForm &configForm = *program.Config;
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, then the day popup, schedule editor and search window.
-    veltra::TVersionWindow versionWindow(mainForm);
+    veltra::TVersionWindow versionWindow(mainForm.DataFolda, veltra::VeltraIcon());
+    mainForm.Windows.OpenVersion = [&versionWindow] { versionWindow.Open(); };
     // The first forecast is asked for here, at the end of the start-up.
     const auto weatherSpeech = veltra::SetUpWeatherAndSpeech(mainForm, configForm);
-    veltra::TScheduleWindows scheduleWindows(mainForm);
+    veltra::TWiredScheduleWindows scheduleWindows(mainForm);
     if (veltra::TSignalWatcher::Requested())
         mainForm.Close();
 
     const int rc = app.exec();
     mainForm.ConfigForm = nullptr;
+    mainForm.Windows.OpenVersion = nullptr;
     return rc;
 }

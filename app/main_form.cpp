@@ -1,15 +1,19 @@
 #include "app/main_form.h"
 
-#include "app/open_address.h"
+#include "app/calendar_windows_host.h"
+#include "app/settings_host.h"
+#include "platform/message_box.h"
+#include "platform/open_address.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
+#include "settings/config_keys.h"
 #include "settings/ini_file.h"
 #include "rules/almanac_lookup.h"
-#include "calendar_window/day_cell_source.h"
+#include "app/day_cell_source.h"
 #include "schedules/schedule_store.h"
 
 #include <QActionGroup>
@@ -60,18 +64,27 @@ std::string LookUpSekki(TDateTime d)
 } // namespace
 
 TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack)
-    : Clock(clock), Keys(keys), Stack(stack), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
-      FSekki(LookUpSekki)
+    : Clock(clock), Keys(keys), Stack(stack), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile), FSekki(LookUpSekki),
+      FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
+      FSettingsHost(std::make_unique<TSettingsHost>(*this))
 {
+    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
 }
 
 TVeltraMainForm::~TVeltraMainForm()
 {
+    // The windows go while everything they may call on still stands.
+    Calendars.reset();
     if (qApp)
         qApp->removeEventFilter(this);
     delete PopupMenu1;
+}
+
+ISettingsHost &TVeltraMainForm::SettingsHost()
+{
+    return *FSettingsHost;
 }
 
 void TVeltraMainForm::FormCreate()
@@ -108,21 +121,21 @@ void TVeltraMainForm::FormCreate()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CreateTrayIcon();
     FTrayWatched = X11WatchTrayManager(this, [this] { TrayAreaChanged(); });
-    ShowTimeCalendarNo = 2;
+    ShowTimeCalendarNo = DefaultOf(kShowTimeCalendarNo);
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
         if (IsReadOnlyFile(ini.toStdString())) {
             // After start-up: a box now would hold it up.
             const TReadOnlyFileError notice(ini.toStdString());
-            QMetaObject::invokeMethod(this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
         }
         TIniFile file(ini.toStdString());
-        LoadScheduleStore(*ScheduleStore, file, Today(), TodayScheduleSL, TomorrowScheduleSL);
-        TodayCalendarNo = file.ReadInteger("Calendar", "TodayCalendarNo", 0);
-        ShowTimeCalendarNo = file.ReadInteger("ShowTime", "CalendarNo", 2);
-        MenuTextBackColorOpaque->setChecked(file.ReadBool("Calendar", "TextBackColorOpaque", false));
+        ScheduleStore->Load(file);
+        TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
+        ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
+        MenuTextBackColorOpaque->setChecked(Read(file, kCalendarTextBackColorOpaque));
     }
-    GetWeatherNeedTime = 0;
 }
 
 void TVeltraMainForm::CreateTrayIcon()
@@ -152,9 +165,7 @@ void TVeltraMainForm::CreatePopupMenu()
 {
     PopupMenu1 = new QMenu();
     ApplyMenuLook(PopupMenu1);
-    auto add = [this](const char *caption) {
-        return PopupMenu1->addAction(QString::fromUtf8(caption));
-    };
+    auto add = [this](const char *caption) { return PopupMenu1->addAction(QString::fromUtf8(caption)); };
     MenuEditSchedule = add("予定の登録(&D)");
     MenuShowConfig = add("設定画面表示(&S)");
     MenuSearchSchedule = add("予定の検索(&K)");
@@ -197,14 +208,11 @@ void TVeltraMainForm::CreatePopupMenu()
 
     // Qt toggles a checkable item before `triggered`; these two commands set
     // their own check marks, so the automatic toggle is undone first.
-    connect(MenuTransparentColor, &QAction::triggered, this, [this] {
-        MenuTransparentColor->setChecked(!MenuTransparentColor->isChecked());
-        MenuTransparentColorClick();
-    });
-    connect(MenuNoTransparentColor, &QAction::triggered, this, [this] {
-        MenuNoTransparentColor->setChecked(!MenuNoTransparentColor->isChecked());
-        MenuNoTransparentColorClick();
-    });
+    for (QAction *item : {MenuTransparentColor, MenuNoTransparentColor})
+        connect(item, &QAction::triggered, this, [this, item] {
+            item->setChecked(!item->isChecked());
+            SeeThroughClick(item == MenuTransparentColor);
+        });
     connect(MenuShowCalendar, &QAction::triggered, this, &TVeltraMainForm::MenuShowCalendarClick);
     connect(MenuTextBackColorOpaque, &QAction::triggered, this, &TVeltraMainForm::MenuTextBackColorOpaqueClick);
     connect(MenuEnd, &QAction::triggered, this, &TVeltraMainForm::Close);
@@ -230,38 +238,24 @@ void TVeltraMainForm::FormCloseQuery()
         return;
     ConfigForm->WriteFirstStartLooks();
     TCloseLayoutInput in;
-    for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
-        TplCalendarForm *f = ConfigForm->CalForm[n];
-        TBackForm *b = ConfigForm->ABackForm[n];
+    for (int n = 1; n <= Calendars->Count; ++n) {
+        TplCalendarForm *f = Calendars->CalForm[n];
+        TBackForm *b = Calendars->ABackForm[n];
         if (!f)
             continue;
         in.Calendars.push_back({{f->x(), f->y(), f->width(), f->height()},
-                                ConfigForm->IsCalFormTransparent[n],
+                                Calendars->Opacity.IsCalFormTransparent[n],
                                 b ? b->AlphaBlendValue() : 0,
                                 f->Calendar->Month()});
     }
-    in.ShowMonth = ConfigForm->RadioGroupShowMonth;
-    in.YearField = ConfigForm->LECalendarYear.toStdString();
-    in.MonthField = ConfigForm->LECalendarMonth.toStdString();
+    in.ShowMonth = ConfigForm->ShowMonth;
+    in.YearField = ConfigForm->CalendarYearText.toStdString();
+    in.MonthField = ConfigForm->CalendarMonthText.toStdString();
     in.Today = Today();
     const auto writes = CloseLayoutWrites(in, TodayCalendarNo);
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.BeginUpdate();
-        for (const TIniWrite &w : writes) {
-            switch (w.Kind) {
-            case TIniWrite::TKind::Integer:
-                ini.WriteInteger(w.Section, w.Key, static_cast<std::int32_t>(w.Integer));
-                break;
-            case TIniWrite::TKind::Bool:
-                ini.WriteBool(w.Section, w.Key, w.Integer != 0);
-                break;
-            case TIniWrite::TKind::Date:
-                ini.WriteDate(w.Section, w.Key, w.Date);
-                break;
-            }
-        }
-        ini.EndUpdate();
+        ApplyIniWrites(ini, writes);
     } catch (const TReadOnlyFileError &e) {
         // Said already, as a rule, when the run began; the frozen file is as
         // its owner wants it.
@@ -312,96 +306,35 @@ void TVeltraMainForm::Timer1Timer()
         // Today's mark leaves one cell and lands on another.
         RepaintOneDayCalendar(yesterday);
         RepaintOneDayCalendar(today);
-        DayScheduleRefreshStep(today);
     }
     if (Windows.AlarmTick)
         Windows.AlarmTick();
-    else
-        BlinkStep();
     MonthRollover(today);
     if (!FTrayWatched)
         TrayAreaChanged();
     if (!MenuShowCalendar->isChecked())
         return;
-    if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= ConfigForm->CalendarCount &&
-        ConfigForm->CalForm[ShowTimeCalendarNo])
-        ConfigForm->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
-    RestackBackWindows();
-}
-
-void TVeltraMainForm::BlinkStep()
-{
-    if (!IsScheduleTenmetuDoing)
-        return;
-    IsTenmetuColor = !IsTenmetuColor;
-    RepaintOneDayCalendar(TenmetuDay);
-    if (Clock.Now() > TenmetuEndTime) {
-        IsScheduleTenmetuDoing = false;
-        IsTenmetuColor = false;
-        RepaintOneDayCalendar(TenmetuDay);
-    }
+    if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count &&
+        Calendars->CalForm[ShowTimeCalendarNo])
+        Calendars->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
+    Calendars->RestackBackWindows();
 }
 
 void TVeltraMainForm::MonthRollover(TDateTime today)
 {
-    if (!ConfigForm || TodayCalendarNo < 1 || TodayCalendarNo > ConfigForm->CalendarCount)
+    if (!ConfigForm || TodayCalendarNo < 1 || TodayCalendarNo > Calendars->Count)
         return;
-    TplCalendarForm *shown = ConfigForm->CalForm[TodayCalendarNo];
+    TplCalendarForm *shown = Calendars->CalForm[TodayCalendarNo];
     if (!shown || shown->Calendar->Month() == MonthOf(today))
         return;
-    const TDateTime start = RolloverFirstMonth(today, TodayCalendarNo);
-    std::vector<int> months;
-    for (int k = 0; k < ConfigForm->CalendarCount; ++k) {
-        if (TplCalendarForm *f = ConfigForm->CalForm[k + 1]) {
-            f->Calendar->SetDate(LastDayOfMonth(IncMonth(start, k)));
-            months.push_back(f->Calendar->Month());
-        }
+    const TDateTime start = Calendars->MoveMonthsFor(today, TodayCalendarNo);
+    if (ConfigForm->ShowMonth == 1) {
+        ConfigForm->CalendarYearText = QString::number(YearOf(start));
+        ConfigForm->CalendarMonthText = QString::number(MonthOf(start));
     }
-    if (ConfigForm->RadioGroupShowMonth == 1) {
-        ConfigForm->LECalendarYear = QString::number(YearOf(start));
-        ConfigForm->LECalendarMonth = QString::number(MonthOf(start));
-    }
-    ConfigForm->ChangeCalendarPanelCaption();
-    ConfigForm->InitDate(start);
-    TodayCalendarNo = TodayCalendarNoFor(months, today);
-}
-
-void TVeltraMainForm::RestackBackWindows()
-{
-    if (!ConfigForm)
-        return;
-    for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
-        TplCalendarForm *f = ConfigForm->CalForm[n];
-        TBackForm *b = ConfigForm->ABackForm[n];
-        if (f && b && f->isVisible())
-            Stack.StackBelow(NativeWindowOf(b), NativeWindowOf(f));
-    }
-}
-
-void TVeltraMainForm::RepaintOneDayCalendar(TDateTime d)
-{
-    if (!ConfigForm || !MenuShowCalendar->isChecked())
-        return;
-    for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
-        TplCalendarForm *f = ConfigForm->CalForm[n];
-        if (f && f->Calendar->Month() == MonthOf(d) && f->Calendar->Year() == YearOf(d)) {
-            f->Calendar->UpdateDay(DayOf(d));
-            return;
-        }
-    }
-}
-
-void TVeltraMainForm::SetCalendarSize(int calNo)
-{
-    if (!ConfigForm || calNo < 1 || calNo > kMaxCalendars || !ConfigForm->CalForm[calNo])
-        return;
-    TplCalendarForm *f = ConfigForm->CalForm[calNo];
-    const bool keepFont = ConfigForm->FontChangedByBtn ||
-                          (ConfigForm->CalFormShowing && ConfigForm->PanelFontDataExist[calNo]);
-    f->LayoutForSize(!keepFont);
-    ConfigForm->ChangeCalendarPanelCaption();
-    if (calNo >= 2)
-        f->PlaceClockLabel(TimeText());
+    Calendars->ChangeCalendarPanelCaption();
+    Calendars->InitDate(start);
+    TodayCalendarNo = Calendars->TodayCalendarNo(today);
 }
 
 std::string TVeltraMainForm::GetSekki(TDateTime d) const
@@ -411,11 +344,10 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
     return FSekki.Get(d);
 }
 
-void TVeltraMainForm::GetDayInfo(TDateTime d, std::string &sekki, std::string &rokuyo, std::string &weather,
-                                 std::string &holiday)
+TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
 {
-    const std::string url = ConfigForm ? ConfigForm->LEWeatherURL.toStdString() : std::string();
-    veltra::GetDayInfo(d, url, WeatherData, sekki, rokuyo, weather, holiday, BalloonHintImageIndex);
+    const std::string url = ConfigForm ? ConfigForm->WeatherURL.toStdString() : std::string();
+    return veltra::GetDayInfo(d, url, WeatherData);
 }
 
 QString TVeltraMainForm::TimeText() const
@@ -423,8 +355,8 @@ QString TVeltraMainForm::TimeText() const
     const double fraction = Clock.Now() - std::floor(Clock.Now());
     const int secs = static_cast<int>(std::lround(fraction * 86400.0)) % 86400;
     const QTime t(secs / 3600, secs / 60 % 60, secs % 60);
-    const QString format = QString::fromStdString(
-        ClockTimeFormat(QLocale::system().timeFormat(QLocale::LongFormat).toStdString()));
+    const QString format =
+        QString::fromStdString(ClockTimeFormat(QLocale::system().timeFormat(QLocale::LongFormat).toStdString()));
     return t.toString(format);
 }
 
@@ -436,12 +368,12 @@ const TWeekSettings &TVeltraMainForm::WeekSettings() const
 
 TColor TVeltraMainForm::HolidayTextColor(int calNo) const
 {
-    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? ConfigForm->HolidayTextColor[calNo] : 0xFF;
+    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? Calendars->HolidayTextColor[calNo] : 0xFF;
 }
 
 TColor TVeltraMainForm::NoHolidayTextColor(int calNo) const
 {
-    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? ConfigForm->NoHolidayTextColor[calNo] : 0;
+    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? Calendars->NoHolidayTextColor[calNo] : 0;
 }
 
 bool TVeltraMainForm::TextBackColorOpaque() const
@@ -456,8 +388,8 @@ TDateTime TVeltraMainForm::Today() const
 
 bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 {
-    inverted = IsTenmetuColor;
-    return IsScheduleTenmetuDoing && date == TenmetuDay;
+    inverted = false;
+    return Windows.IsBlinkDay && Windows.IsBlinkDay(date, inverted);
 }
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
@@ -466,14 +398,6 @@ TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
         return DayCellFromStore(*ScheduleStore, date);
     (void)date;
     return {};
-}
-
-void TVeltraMainForm::DayScheduleRefreshStep(TDateTime today)
-{
-    if (!ScheduleStore)
-        return;
-    GetOneDaySchedule(*ScheduleStore, today, today, TodayScheduleSL, TomorrowScheduleSL);
-    GetOneDaySchedule(*ScheduleStore, today + 1, today, TodayScheduleSL, TomorrowScheduleSL);
 }
 
 bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const
@@ -502,7 +426,6 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
         return;
     ScheduleFormNo = form->Tag;
     TempScheduleDate = day;
-    HintShowTime = 0;
     if (Windows.OpenScheduleEditor)
         Windows.OpenScheduleEditor(form->Tag, day,
                                    Keys.IsKeyDown(TKey::Shift) ||
@@ -512,8 +435,8 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)
 {
     QToolTip::showText(globalPos,
-                       QStringLiteral("<b>カレンダーサイズ</b><br>%1X%2").arg(form->width()).arg(form->height()),
-                       form, QRect(), 2000);
+                       QStringLiteral("<b>カレンダーサイズ</b><br>%1X%2").arg(form->width()).arg(form->height()), form,
+                       QRect(), 2000);
 }
 
 void TVeltraMainForm::HideSizeHint()
@@ -523,90 +446,46 @@ void TVeltraMainForm::HideSizeHint()
 
 void TVeltraMainForm::ShowHintForm(int calNo)
 {
-    // The popup records the cursor in OldMousePos when it opens.
+    // The popup records where the cursor was when it opens.
     if (Windows.ShowDayPopup)
         Windows.ShowDayPopup(calNo);
 }
 
 void TVeltraMainForm::ToggleTransparent(int calNo)
 {
-    if (!ConfigForm || !ConfigForm->ABackForm[calNo])
+    if (!ConfigForm || !Calendars->Back(calNo))
         return;
     ActiveCalFormNo = calNo;
     MenuTransparentColor->setCheckable(true);
-    MenuTransparentColor->setChecked(ConfigForm->ABackForm[calNo]->AlphaBlendValue() == 0);
-    MenuTransparentColorClick();
+    MenuTransparentColor->setChecked(Calendars->ABackForm[calNo]->AlphaBlendValue() == 0);
+    SeeThroughClick(true);
 }
 
-void TVeltraMainForm::RestoreAlpha(int n)
+void TVeltraMainForm::SeeThroughClick(bool transparent)
 {
-    TBackForm *b = ConfigForm->ABackForm[n];
-    const int v = AlphaValueBeforeChange[n] < 1 ? 120 : AlphaValueBeforeChange[n];
-    b->SetAlphaBlendValue(v);
-    CurrentCalFormAlphaBlendValue[n] = v;
-}
-
-void TVeltraMainForm::WriteAlphaKeys(int n, bool withTransparent)
-{
+    const int n = ActiveCalFormNo;
+    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
+        return;
+    TCalendarOpacity &opacity = Calendars->Opacity;
+    QAction *item = transparent ? MenuTransparentColor : MenuNoTransparentColor;
+    QAction *other = transparent ? MenuNoTransparentColor : MenuTransparentColor;
+    if (other->isChecked()) {
+        other->setChecked(false);
+        opacity.IsCalFormTransparent[n] = false;
+        opacity.RestoreAlpha(n);
+    }
+    item->setChecked(!item->isChecked());
+    if (transparent)
+        opacity.IsCalFormTransparent[n] = item->isChecked();
+    if (item->isChecked())
+        opacity.Hold(n, transparent ? 0 : 255);
+    else
+        opacity.RestoreAlpha(n);
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.BeginUpdate();
-        if (withTransparent)
-            ini.WriteBool("Calendar", "Transparent" + std::to_string(n), ConfigForm->IsCalFormTransparent[n]);
-        ini.WriteInteger("Calendar", "AlphaBlendValue_" + std::to_string(n),
-                         ConfigForm->ABackForm[n]->AlphaBlendValue());
-        ini.EndUpdate();
+        opacity.WriteKeys(ConfigForm->ConfigIniFile().toStdString(), n, transparent);
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }
-}
-
-void TVeltraMainForm::MenuTransparentColorClick()
-{
-    const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->ABackForm[n])
-        return;
-    MenuNoTransparentColor->setCheckable(true);
-    if (MenuNoTransparentColor->isChecked()) {
-        MenuNoTransparentColor->setChecked(false);
-        RestoreAlpha(n);
-    }
-    MenuTransparentColor->setCheckable(true);
-    MenuTransparentColor->setChecked(!MenuTransparentColor->isChecked());
-    ConfigForm->IsCalFormTransparent[n] = MenuTransparentColor->isChecked();
-    TBackForm *b = ConfigForm->ABackForm[n];
-    if (ConfigForm->IsCalFormTransparent[n]) {
-        AlphaValueBeforeChange[n] = b->AlphaBlendValue();
-        b->SetAlphaBlendValue(0);
-        CurrentCalFormAlphaBlendValue[n] = 0;
-    } else {
-        RestoreAlpha(n);
-    }
-    WriteAlphaKeys(n, true);
-}
-
-void TVeltraMainForm::MenuNoTransparentColorClick()
-{
-    const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->ABackForm[n])
-        return;
-    MenuTransparentColor->setCheckable(true);
-    if (MenuTransparentColor->isChecked()) {
-        MenuTransparentColor->setChecked(false);
-        ConfigForm->IsCalFormTransparent[n] = false;
-        RestoreAlpha(n);
-    }
-    MenuNoTransparentColor->setCheckable(true);
-    MenuNoTransparentColor->setChecked(!MenuNoTransparentColor->isChecked());
-    TBackForm *b = ConfigForm->ABackForm[n];
-    if (MenuNoTransparentColor->isChecked()) {
-        AlphaValueBeforeChange[n] = b->AlphaBlendValue();
-        b->SetAlphaBlendValue(255);
-        CurrentCalFormAlphaBlendValue[n] = 255;
-    } else {
-        RestoreAlpha(n);
-    }
-    WriteAlphaKeys(n, false);
 }
 
 void TVeltraMainForm::MenuShowCalendarClick()
@@ -620,31 +499,17 @@ void TVeltraMainForm::MenuShowCalendarClick()
         MenuShowCalendar->setChecked(true);
         return;
     }
-    for (int n = 1; n <= ConfigForm->CalendarCount; ++n) {
-        TplCalendarForm *f = ConfigForm->CalForm[n];
-        TBackForm *b = ConfigForm->ABackForm[n];
-        if (!f || !b)
-            continue;
-        f->setVisible(show);
-        b->setVisible(show);
-        if (show) {
-            X11MarkDesktopWindow(f);
-            X11MarkDesktopWindow(b);
-            Stack.StackBelow(NativeWindowOf(b), NativeWindowOf(f));
-        }
-    }
+    Calendars->SetShown(show);
 }
 
 void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 {
     if (FIsStart || !ConfigForm)
         return;
-    for (int n = 1; n <= ConfigForm->CalendarCount; ++n)
-        if (ConfigForm->CalForm[n])
-            ConfigForm->CalForm[n]->Calendar->repaint();
+    Calendars->RepaintCalendars();
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.WriteBool("Calendar", "TextBackColorOpaque", MenuTextBackColorOpaque->isChecked());
+        Write(ini, kCalendarTextBackColorOpaque, MenuTextBackColorOpaque->isChecked());
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }
@@ -652,21 +517,18 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 
 void TVeltraMainForm::NavigateTo(TDateTime first)
 {
-    if (!ConfigForm || !ConfigForm->CalForm[1])
+    if (!ConfigForm || !Calendars->CalForm[1])
         return;
     Timer1.stop();
-    ConfigForm->CalForm[1]->Calendar->SetDate(first);
-    ConfigForm->ChangeCalendarMonth();
+    Calendars->CalForm[1]->Calendar->SetDate(first);
+    Calendars->ChangeCalendarMonth();
+    ConfigForm->ShownMonthsMoved();
     Timer1.start();
 }
 
 void TVeltraMainForm::ShowMessage(const QString &text)
 {
-    if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        return;
-    }
-    QMessageBox::information(nullptr, QStringLiteral("ヴェルトラ"), text);
+    ShowMessageBox(text);
 }
 
 QRect TVeltraMainForm::WorkArea() const
@@ -677,12 +539,12 @@ QRect TVeltraMainForm::WorkArea() const
 
 void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
 {
-    if (wd == 0 || ActiveCalFormNo < 1 || !ConfigForm || ActiveCalFormNo > ConfigForm->CalendarCount)
+    if (wd == 0 || ActiveCalFormNo < 1 || !ConfigForm || ActiveCalFormNo > Calendars->Count)
         return;
     if (!MouseWheelTime.Pass(Clock.TickCount()))
         return;
     const int n = ActiveCalFormNo;
-    TplCalendarForm *f = ConfigForm->CalForm[n];
+    TplCalendarForm *f = Calendars->CalForm[n];
     if (!f)
         return;
     const QRect header(f->mapToGlobal(QPoint(0, 0)), f->Panel->size());
@@ -690,34 +552,17 @@ void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
     if (header.contains(globalPos)) {
         QScreen *s = f->screen() ? f->screen() : QGuiApplication::primaryScreen();
         const QSize screen = s ? s->geometry().size() : QSize(1024, 768);
-        const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X),
-                                       Keys.IsKeyDown(TKey::Y), {screen.width(), screen.height()});
+        const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X), Keys.IsKeyDown(TKey::Y),
+                                       {screen.width(), screen.height()});
         f->resize(size.Width, size.Height);
-        SetCalendarSize(n);
-        if (ConfigForm->CheckBoxSameSize && ConfigForm->CalendarCount > 1) {
-            for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
-                if (k == n || !ConfigForm->CalForm[k])
-                    continue;
-                ConfigForm->CalForm[k]->resize(f->size());
-                SetCalendarSize(k);
-            }
-        }
-        QCoreApplication::processEvents();
-        for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
-            if (ConfigForm->CalForm[k] && ConfigForm->ABackForm[k]) {
-                ConfigForm->ABackForm[k]->resize(ConfigForm->CalForm[k]->size());
-                ConfigForm->ABackForm[k]->update();
-            }
-        }
-    } else if (grid.contains(globalPos) &&
-               f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
-        TBackForm *b = ConfigForm->ABackForm[n];
+        Calendars->Resized(n, ConfigForm->SameSize && Calendars->Count > 1);
+    } else if (grid.contains(globalPos) && f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
+        TBackForm *b = Calendars->ABackForm[n];
         if (!b)
             return;
         const int a = WheelFade(b->AlphaBlendValue(), wd);
-        b->SetAlphaBlendValue(a);
-        CurrentCalFormAlphaBlendValue[n] = a;
-        ConfigForm->IsCalFormTransparent[n] = a == 0;
+        Calendars->Opacity.Set(n, a);
+        Calendars->Opacity.IsCalFormTransparent[n] = a == 0;
     }
 }
 
@@ -735,8 +580,8 @@ bool TVeltraMainForm::eventFilter(QObject *watched, QEvent *event)
         if (me->button() != Qt::RightButton)
             return false;
         const QPoint p = me->globalPosition().toPoint();
-        for (int k = 1; k <= ConfigForm->CalendarCount; ++k) {
-            TplCalendarForm *f = ConfigForm->CalForm[k];
+        for (int k = 1; k <= Calendars->Count; ++k) {
+            TplCalendarForm *f = Calendars->CalForm[k];
             if (!f || !f->isVisible())
                 continue;
             const QRect body(f->x(), f->y() + f->HeaderHeight(), f->width(), f->height() - f->HeaderHeight());

@@ -5,6 +5,7 @@
 
 #include "app/popup_menu.h"
 #include "app/window_hub.h"
+#include "calendar_window/calendar_windows.h"
 #include "calendar_window/day_memo.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/window_layout.h"
@@ -12,6 +13,7 @@
 #include "platform/key_state.h"
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
+#include "rules/almanac_lookup.h"
 #include "rules/weather_data.h"
 
 #include <QAction>
@@ -32,6 +34,9 @@ namespace veltra {
 
 class TVeltraConfigForm;
 class TScheduleStore;
+class TCalendarWindowsHost;
+class TSettingsHost;
+class ISettingsHost;
 
 class TVeltraMainForm : public QObject, public ICalendarFormHost {
     Q_OBJECT
@@ -56,27 +61,20 @@ public:
     void ReportWriteError(const std::exception &e);
 
     void Timer1Timer();
-    // One step of a day's blinking: the colour flips, and after its end
-    // time the day returns to its own colours.
-    void BlinkStep();
-    void RepaintOneDayCalendar(TDateTime d);
-    void SetCalendarSize(int calNo);
+    void RepaintOneDayCalendar(TDateTime d) { Calendars->RepaintOneDayCalendar(d); }
     std::string GetSekki(TDateTime d) const;
     // Solar term, rokuyo, forecast and holiday name of a day, for the day
     // popup, the editor and the speech.
-    void GetDayInfo(TDateTime d, std::string &sekki, std::string &rokuyo, std::string &weather,
-                    std::string &holiday);
+    TDayInfo GetDayInfo(TDateTime d) const;
     QString TimeText() const;
-    void RestackBackWindows();
     // Wheel handling for the active calendar, at a global cursor position.
     void HandleWheel(int wheelDelta, const QPoint &globalPos);
     void ShowGridPopup(int calNo, const QPoint &globalPos);
-    // Restores the saved alpha of month n (120 when none was saved).
-    void RestoreAlpha(int n);
-    void MenuTransparentColorClick();
+    // The tray's "see-through" (`transparent`) and "opaque" items on the
+    // active month: each toggles its own hold and lifts the other's.
+    void SeeThroughClick(bool transparent);
     void MenuShowCalendarClick();
     void MenuTextBackColorOpaqueClick();
-    void MenuNoTransparentColorClick();
     // The program gaining and losing the focus (app/desktop_presence.cpp).
     void ApplicationEvents1Activate();
     void ApplicationEvents1Deactivate();
@@ -108,10 +106,7 @@ public:
     bool IsBlinkDay(TDateTime date, bool &inverted) const override;
     TDayCellData DayCell(TDateTime date) const override;
     bool IsHoliday(TDateTime date, std::string &name) const override;
-    bool IsEditorVisible() const override
-    {
-        return Windows.ScheduleEditorVisible && Windows.ScheduleEditorVisible();
-    }
+    bool IsEditorVisible() const override { return Windows.ScheduleEditorVisible && Windows.ScheduleEditorVisible(); }
     void SetActiveCalFormNo(int calNo) override { ActiveCalFormNo = calNo; }
     void OnFormActivateEvent(TplCalendarForm *form) override;
     void OnFormDeactivateEvent(TplCalendarForm *form) override;
@@ -121,7 +116,7 @@ public:
     void ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos) override;
     void HideSizeHint() override;
     void ShowHintForm(int calNo) override;
-    QPoint LastHintMousePos() const override { return OldMousePos; }
+    QPoint LastHintMousePos() const override { return Windows.DayPopupPointer ? Windows.DayPopupPointer() : QPoint(); }
     void ToggleTransparent(int calNo) override;
     void NavigateTo(TDateTime first) override;
     void ShowMessage(const QString &text) override;
@@ -131,6 +126,10 @@ public:
     IKeyState &Keys;
     IWindowStack &Stack;
     TVeltraConfigForm *ConfigForm = nullptr;
+    // The month windows and their back windows.
+    std::unique_ptr<TCalendarWindows> Calendars;
+    // What the settings object is created with.
+    ISettingsHost &SettingsHost();
     // The windows of the other parts, each wired in where it is created.
     TWindowHub Windows;
     // The desktop's opener for web addresses and files; tests put their own.
@@ -148,7 +147,6 @@ public:
     std::array<QAction *, 13> SubMenuCalendarCount{};
     // The schedule store; null until the schedules are part of the build.
     std::unique_ptr<TScheduleStore> ScheduleStore;
-    std::vector<std::string> TodayScheduleSL, TomorrowScheduleSL;
     int TodayCalendarNo = 0;
     int ShowTimeCalendarNo = 0;
     int ActiveCalFormNo = 0;
@@ -156,21 +154,9 @@ public:
     TDateTime TempScheduleDate = 0;
     std::array<QRect, 13> CalFormRect{};
     bool IsInterSectRectWindow = false;
-    std::array<int, 13> AlphaValueBeforeChange{};
-    std::array<int, 13> CurrentCalFormAlphaBlendValue{};
     TWheelThrottle MouseWheelTime;
-    QPoint OldMousePos;
-    std::uint32_t HintShowTime = 0;
-    TDateTime GetWeatherTime = 0, GetWeatherNeedTime = 0, GetWeatherMissTime = 0;
-    int GetWeatherTryCount = 0;
+    // The forecast's days as it last told them (weather_speech_setup wires it).
     TWeatherDataArray WeatherData{};
-    // Image index of the balloon hint: the forecast day whose icon it shows.
-    int BalloonHintImageIndex = -1;
-    bool IsAlarming = false;
-    bool IsScheduleTenmetuDoing = false;
-    bool IsTenmetuColor = false;
-    TDateTime TenmetuDay = 0;
-    TDateTime TenmetuEndTime = 0;
 
     QMenu *PopupMenu1 = nullptr;
     QTimer Timer1;
@@ -196,8 +182,6 @@ protected:
 private:
     void CreatePopupMenu();
     void MonthRollover(TDateTime today);
-    void WriteAlphaKeys(int n, bool withTransparent);
-    void DayScheduleRefreshStep(TDateTime today);
 
     bool FIsStart = true;
     bool FClosed = false;
@@ -205,6 +189,8 @@ private:
     // Told by the display connection when a tray appears; else asked each tick.
     bool FTrayWatched = false;
     mutable TDayMemo FSekki;
+    std::unique_ptr<TCalendarWindowsHost> FCalendarsHost;
+    std::unique_ptr<TSettingsHost> FSettingsHost;
 };
 
 // The tray and window icon, drawn rather than loaded so the program carries

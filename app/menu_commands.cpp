@@ -3,9 +3,10 @@
 // windows.
 #include "app/main_form.h"
 
-#include "app/open_address.h"
+#include "platform/open_address.h"
 #include "platform/program_files.h"
-#include "settings/config_form.h"
+#include "settings_dialog/config_form.h"
+#include "settings/config_keys.h"
 #include "settings/ini_file.h"
 
 #include <QFileInfo>
@@ -75,7 +76,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
         return;
     TMenuPlace place;
     place.CalNo = form->Tag;
-    place.Transparent = ConfigForm->IsCalFormTransparent[form->Tag];
+    place.Transparent = Calendars->Opacity.IsCalFormTransparent[form->Tag];
     place.ShowTimeCalendarNo = ShowTimeCalendarNo;
     ApplyMenuPreparation(PrepareMenu(TMenuOpener::Header, place));
     PopupMenu1->popup(globalPos);
@@ -83,7 +84,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
 
 void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 {
-    TplCalendarForm *f = ConfigForm ? ConfigForm->CalForm[n] : nullptr;
+    TplCalendarForm *f = ConfigForm ? Calendars->Form(n) : nullptr;
     if (!f)
         return;
     TMenuPlace place;
@@ -91,8 +92,8 @@ void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
     place.Year = f->Calendar->Year();
     place.Month = f->Calendar->Month();
     place.Day = f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos));
-    place.Transparent = ConfigForm->IsCalFormTransparent[n];
-    place.CurrentAlpha = CurrentCalFormAlphaBlendValue[n];
+    place.Transparent = Calendars->Opacity.IsCalFormTransparent[n];
+    place.CurrentAlpha = Calendars->Opacity.CurrentCalFormAlphaBlendValue[n];
     place.ShowTimeCalendarNo = ShowTimeCalendarNo;
     ApplyMenuPreparation(PrepareMenu(TMenuOpener::Grid, place));
     PopupMenu1->popup(globalPos);
@@ -127,13 +128,13 @@ void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
     if (FIsStart || !ConfigForm)
         return;
     if (fromMenuItem) {
-        ConfigForm->CheckBoxSameSize = MenuSameSize->isChecked();
+        ConfigForm->SameSize = MenuSameSize->isChecked();
         // The dialog's box and its size fields follow the menu.
         ConfigForm->SetSameSize(MenuSameSize->isChecked());
     }
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.WriteBool("Calendar", "SameSize", MenuSameSize->isChecked());
+        Write(ini, kCalendarSameSize, MenuSameSize->isChecked());
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
     }
@@ -156,15 +157,15 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
 void TVeltraMainForm::MenuShowTimeClick()
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > ConfigForm->CalendarCount || !ConfigForm->CalForm[n]) {
+    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
         MenuShowTime->setChecked(ShowTimeCalendarNo == n && n >= 1);
         return;
     }
-    TplCalendarForm *f = ConfigForm->CalForm[n];
+    TplCalendarForm *f = Calendars->CalForm[n];
     if (MenuShowTime->isChecked()) {
         const int old = ShowTimeCalendarNo;
-        if (old >= 2 && old <= ConfigForm->CalendarCount && ConfigForm->CalForm[old])
-            ConfigForm->CalForm[old]->BevelLblTime->hide();
+        if (old >= 2 && old <= Calendars->Count && Calendars->CalForm[old])
+            Calendars->CalForm[old]->BevelLblTime->hide();
         f->PlaceClockLabel(TimeText());
         f->BevelLblTime->show();
         ShowTimeCalendarNo = n;
@@ -172,10 +173,10 @@ void TVeltraMainForm::MenuShowTimeClick()
         f->BevelLblTime->hide();
         ShowTimeCalendarNo = 0;
     }
-    ConfigForm->ChangeCalendarPanelCaption();
+    Calendars->ChangeCalendarPanelCaption();
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        ini.WriteInteger("ShowTime", "CalendarNo", ShowTimeCalendarNo);
+        Write(ini, kShowTimeCalendarNo, ShowTimeCalendarNo);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
     }
@@ -185,11 +186,9 @@ void TVeltraMainForm::MenuWhatDayClick()
 {
     if (TempScheduleDate < 1)
         return;
-    std::string base = kDefaultArticleBase;
-    if (ConfigForm && ConfigForm->ConfigIniExists()) {
-        const TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        base = ini.ReadString("WhatDay", "ArticleBase", base);
-    }
+    std::string base = DefaultOf(kWhatDayArticleBase);
+    if (ConfigForm && ConfigForm->ConfigIniExists())
+        base = Read(TIniFile(ConfigForm->ConfigIniFile().toStdString()), kWhatDayArticleBase);
     const std::string address = WhatDayAddress(base, MonthOf(TempScheduleDate), DayOf(TempScheduleDate));
     if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
         ShowMessage(QStringLiteral("この日何の日の表示に失敗しました。"));

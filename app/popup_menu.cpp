@@ -1,7 +1,5 @@
 #include "app/popup_menu.h"
 
-#include "weather_speech/weather_site.h"
-
 #include <cstdio>
 
 namespace veltra {
@@ -44,11 +42,6 @@ TMenuPreparation PrepareMenu(TMenuOpener opener, const TMenuPlace &place)
     return p;
 }
 
-int RestoredAlpha(int saved)
-{
-    return saved < 1 ? 120 : saved;
-}
-
 std::string WhatDayAddress(const std::string &articleBase, int month, int day)
 {
     std::string base = articleBase;
@@ -66,16 +59,6 @@ std::string WhatDayAddress(const std::string &articleBase, int month, int day)
         }
     }
     return base + "/wiki/" + encoded;
-}
-
-std::string WeatherSiteAddress(const std::string &entered, const TWeatherSite &site)
-{
-    if (!SetWeatherURL(entered, site).empty()) {
-        const auto first = entered.find_first_not_of(" \t\r\n");
-        const auto last = entered.find_last_not_of(" \t\r\n");
-        return first == std::string::npos ? std::string() : entered.substr(first, last - first + 1);
-    }
-    return site.TopAddress;
 }
 
 std::string ClockTimeFormat(const std::string &localeLongTimeFormat)

@@ -26,8 +26,8 @@ struct TMenuItemState {
 struct TMenuPlace {
     int CalNo = 0;
     int Year = 0, Month = 0, Day = 0;
-    bool Transparent = false;  // the month's see-through flag
-    int CurrentAlpha = 0;      // the month's alpha when nothing raises it
+    bool Transparent = false; // the month's see-through flag
+    int CurrentAlpha = 0;     // the month's alpha when nothing raises it
     int ShowTimeCalendarNo = 0;
 };
 
@@ -39,18 +39,9 @@ struct TMenuPreparation {
 
 TMenuPreparation PrepareMenu(TMenuOpener opener, const TMenuPlace &place);
 
-// The alpha a month returns to: the one saved before it was made see-through
-// or opaque, or 120 when none was ever saved.
-int RestoredAlpha(int saved);
-
 // The encyclopedia's article of a day: base + "/wiki/" + "5月3日", the page
 // name percent-encoded as a browser would send it anyway.
 std::string WhatDayAddress(const std::string &articleBase, int month, int day);
-inline constexpr const char *kDefaultArticleBase = "https://ja.wikipedia.org";
-
-// What the weather-site link opens: the entered forecast address when it is
-// one of the site's forecast pages, else the site's top page.
-std::string WeatherSiteAddress(const std::string &entered, const TWeatherSite &site);
 
 // Digits only, "HH:mm:ss" when the locale writes its hour with two digits and
 // "H:mm:ss" otherwise: the label is sized for "00:00:00", and a locale's own

@@ -12,11 +12,11 @@ namespace veltra {
 namespace {
 
 // Graphite greys from dark to light, and the ruby accents.
-const QColor Graphite0(0x1e, 0x1f, 0x22);   // fields, lists
-const QColor Graphite1(0x26, 0x28, 0x2c);   // alternate rows
-const QColor Graphite2(0x2e, 0x30, 0x35);   // dialogs, menus
-const QColor Graphite3(0x3a, 0x3d, 0x43);   // buttons
-const QColor Graphite4(0x5a, 0x5e, 0x66);   // frames, mid tones
+const QColor Graphite0(0x1e, 0x1f, 0x22); // fields, lists
+const QColor Graphite1(0x26, 0x28, 0x2c); // alternate rows
+const QColor Graphite2(0x2e, 0x30, 0x35); // dialogs, menus
+const QColor Graphite3(0x3a, 0x3d, 0x43); // buttons
+const QColor Graphite4(0x5a, 0x5e, 0x66); // frames, mid tones
 const QColor TextLight(0xe8, 0xe6, 0xe3);
 const QColor TextDisabled(0x80, 0x83, 0x8a);
 const QColor Ruby(0xb3, 0x12, 0x3c);

@@ -9,6 +9,7 @@
 #include "platform/date_time.h"
 
 #include <QImage>
+#include <QPoint>
 
 #include <functional>
 
@@ -22,6 +23,12 @@ struct TWindowHub {
     std::function<bool()> ScheduleEditorVisible;
     // The day popup for the day under the cursor in calendar `calNo`.
     std::function<void(int calNo)> ShowDayPopup;
+    // Where the day popup last appeared, for the month windows' rest test.
+    std::function<QPoint()> DayPopupPointer;
+    // The blinking day before a scheduled time, and its phase.
+    std::function<bool(TDateTime date, bool &inverted)> IsBlinkDay;
+    // Ends a running blink (the settings dialog's blink options).
+    std::function<void()> StopScheduleBlink;
     // The forecast picture of day `index` (0..9) of the forecast, 47 x 30;
     // a null image when there is none.
     std::function<QImage(int index)> WeatherPicture;
@@ -33,9 +40,9 @@ struct TWindowHub {
     std::function<void()> OpenVersion;
 
     // Steps of the one-second tick, in the order the tick runs them.
-    std::function<void()> DayPopupTick;  // the popup's hide rule
-    std::function<void()> WeatherTick;   // the forecast schedule
-    std::function<void()> AlarmTick;     // blink step and both alarm checks
+    std::function<void()> DayPopupTick; // the popup's hide rule
+    std::function<void()> WeatherTick;  // the forecast schedule
+    std::function<void()> AlarmTick;    // blink step and both alarm checks
 };
 
 } // namespace veltra

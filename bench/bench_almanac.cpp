@@ -11,7 +11,8 @@ void SetDay(int i)
 {
     static const int MonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int month = 0, day = i % 366;
-    while (day >= MonthDays[month]) day -= MonthDays[month++];
+    while (day >= MonthDays[month])
+        day -= MonthDays[month++];
     int solarMonth;
     SetdataDll(35.6895, 139.6917, 0, 2024, month + 1, day + 1, &solarMonth);
 }
@@ -92,4 +93,4 @@ void BM_MoonDll(benchmark::State &state)
 }
 BENCHMARK(BM_MoonDll)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

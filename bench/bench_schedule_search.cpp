@@ -27,8 +27,7 @@ TScheduleStore TenYears()
                 r.Date.push_back(EncodeDate(year, month, day));
                 r.SL.push_back({std::string("[") + std::to_string(9 + n % 9) + ":00] " + kinds[n % 5] + " " +
                                     places[n % 5 == 0 ? (n / 5) % 5 : n % 5],
-                                "資料の準備と確認 http://example.jp/" + std::to_string(n),
-                                "メモ: 特になし"});
+                                "資料の準備と確認 http://example.jp/" + std::to_string(n), "メモ: 特になし"});
                 r.MarkNo.push_back(0);
                 r.DayBackColor.push_back(-1);
                 r.Encoding.push_back(TTextEncoding::Cp932);

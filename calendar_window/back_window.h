@@ -4,7 +4,7 @@
 // see-through pixels arrives here and goes on to the month window's logic.
 #pragma once
 
-#include "calendar_window/color_math.h"
+#include "platform/color_math.h"
 
 #include <QPointer>
 #include <QWidget>

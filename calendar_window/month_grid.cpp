@@ -6,16 +6,6 @@
 
 namespace veltra {
 
-QColor ColorToQColor(TColor c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-TColor QColorToColor(const QColor &c)
-{
-    return MakeColor(c.red(), c.green(), c.blue());
-}
-
 TplCalendarFormCalendar::TplCalendarFormCalendar(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
@@ -190,13 +180,13 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     const int d = FModel.DayAt(column, row);
     const bool hasDate = d > 0 && FHost;
     TDateTime date = 0;
-    TDayCellData data;
+    TDayCellData cellData;
     std::string holidayName;
     bool national = false;
     if (hasDate) {
         date = EncodeDate(FModel.Year(), FModel.Month(), d);
-        data = FHost->DayCell(date);
-        TDayFill fill{data.DatedBack, data.YearlyBack, date == FHost->Today(), false, false};
+        cellData = FHost->DayCell(date);
+        TDayFill fill{cellData.DatedBack, cellData.YearlyBack, date == FHost->Today(), false, false};
         fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
         const TColor fillColor = DayFillColor(FColor, fill);
         if (fillColor != FColor || !(FClearBackground || FBackgroundPainted))
@@ -210,7 +200,7 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     const TWeekSettings defaults;
     const TWeekSettings &week = FHost ? FHost->WeekSettings() : defaults;
     const int w = FModel.WeekdayOfColumn(column);
-    cell.Holiday = IsCellHoliday(week, w, d, national, data.PersonalHoliday);
+    cell.Holiday = IsCellHoliday(week, w, d, national, cellData.PersonalHoliday);
     cell.HolidayColor = FHost ? ColorToQColor(FHost->HolidayTextColor(CalNo)) : QColor(Qt::red);
     cell.WeekdayColor = FHost ? ColorToQColor(FHost->NoHolidayTextColor(CalNo)) : FFontColor;
 
@@ -230,11 +220,10 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     if (!hasDate)
         return;
 
-    if (data.Mark > 0)
-        DrawMark(p, data.Mark,
-                 MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
+    if (cellData.Mark > 0)
+        DrawMark(p, cellData.Mark, MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
                  cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
-    const auto names = CellNames(cell.Holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date));
+    const auto names = CellNames(cell.Holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
     if (!names.empty())
         DrawScheduleText(p, names, rect, cell);
 }
@@ -284,13 +273,13 @@ const std::vector<TCellTextLine> &TplCalendarFormCalendar::FittedNames(const std
     if (fitted == FFitted.end()) {
         if (FFitted.size() > 4096)
             FFitted.clear();
-        fitted = FFitted.insert(
-            key, FitCellText(
-                     names, space,
-                     [this](const std::u16string &t, int size) {
-                         return SmallFont(size).Metrics.horizontalAdvance(QString::fromStdU16String(t));
-                     },
-                     [this](int size) { return SmallFont(size).Pitch; }));
+        fitted =
+            FFitted.insert(key, FitCellText(
+                                    names, space,
+                                    [this](const std::u16string &t, int size) {
+                                        return SmallFont(size).Metrics.horizontalAdvance(QString::fromStdU16String(t));
+                                    },
+                                    [this](int size) { return SmallFont(size).Pitch; }));
     }
     return *fitted;
 }
@@ -301,22 +290,21 @@ std::vector<TCellTextLine> TplCalendarFormCalendar::NameLines(int day)
     if (!FHost || !FModel.CellOfDay(day, column, row))
         return {};
     const TDateTime date = EncodeDate(FModel.Year(), FModel.Month(), day);
-    const TDayCellData data = FHost->DayCell(date);
+    const TDayCellData cellData = FHost->DayCell(date);
     std::string holidayName;
     const bool national = FHost->IsHoliday(date, holidayName);
     const bool holiday =
-        IsCellHoliday(FHost->WeekSettings(), FModel.WeekdayOfColumn(column), day, national, data.PersonalHoliday);
+        IsCellHoliday(FHost->WeekSettings(), FModel.WeekdayOfColumn(column), day, national, cellData.PersonalHoliday);
     TCellPaint cell;
     PlaceNumber(RowHeight(), cell);
-    const auto names = CellNames(holiday ? holidayName : std::string(), data.Text, FHost->GetSekki(date));
+    const auto names = CellNames(holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
     return names.empty() ? std::vector<TCellTextLine>{} : FittedNames(names, ColWidth(), RowHeight(), cell);
 }
 
 void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame, const QColor &color)
 {
     // A 2-pixel pen centred on the frame would spill a pixel outside it.
-    const TRect inner{frame.Left + 1, frame.Top + 1, std::max(frame.Width - 2, 0),
-                      std::max(frame.Height - 2, 0)};
+    const TRect inner{frame.Left + 1, frame.Top + 1, std::max(frame.Width - 2, 0), std::max(frame.Height - 2, 0)};
     p.save();
     p.setPen(QPen(color, 2));
     p.setBrush(Qt::NoBrush);
@@ -333,8 +321,8 @@ void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame
     p.restore();
 }
 
-void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<std::u16string> &names,
-                                               const QRect &rect, const TCellPaint &cell)
+void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<std::u16string> &names, const QRect &rect,
+                                               const TCellPaint &cell)
 {
     const QColor color = cell.Holiday ? cell.WeekdayColor : cell.HolidayColor;
     const bool opaque = FHost && FHost->TextBackColorOpaque();

@@ -5,6 +5,7 @@
 
 #include "calendar_window/cell_text_layout.h"
 #include "calendar_window/month_grid_model.h"
+#include "platform/qt_color.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -166,8 +167,5 @@ private:
     bool FClearBackground = false;
     bool FBackgroundPainted = false;
 };
-
-QColor ColorToQColor(TColor c);
-TColor QColorToColor(const QColor &c);
 
 } // namespace veltra

@@ -59,8 +59,7 @@ std::string ShortWeekdayName(int weekday, int weekDayMode)
     return weekDayMode == 1 ? kEnglish[weekday] : kJapanese[weekday];
 }
 
-bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationalHoliday,
-                   bool personalHoliday)
+bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationalHoliday, bool personalHoliday)
 {
     if (weekday >= 0 && weekday < 7 && week.HolidayAll[weekday])
         return true;
@@ -83,11 +82,10 @@ bool IsTrimmed(char c)
 
 } // namespace
 
-std::string ComposeCellText(bool holiday, const std::string &holidayName,
-                            const std::string &scheduleText, const std::string &sekki)
+std::string ComposeCellText(bool holiday, const std::string &holidayName, const std::string &scheduleText,
+                            const std::string &sekki)
 {
-    std::string text = holiday ? holidayName + " " + scheduleText + " " + sekki
-                               : scheduleText + " " + sekki;
+    std::string text = holiday ? holidayName + " " + scheduleText + " " + sekki : scheduleText + " " + sekki;
     std::size_t begin = 0, end = text.size();
     while (begin < end && IsTrimmed(text[begin]))
         ++begin;

@@ -3,8 +3,9 @@
 // cell, the text line under a day number and how it breaks into lines.
 #pragma once
 
-#include "calendar_window/color_math.h"
+#include "platform/color_math.h"
 #include "platform/date_time.h"
+#include "rules/week_settings.h"
 
 #include <array>
 #include <string>
@@ -53,25 +54,15 @@ private:
 // mode 1 English three-letter names.
 std::string ShortWeekdayName(int weekday, int weekDayMode);
 
-// The weekly holiday settings of the week tab.
-struct TWeekSettings {
-    int StartOfWeek = 0;
-    int WeekDayMode = 1;
-    std::array<bool, 7> HolidayAll{true, false, false, false, false, false, true};
-    std::array<bool, 5> HolidayNumberOf{};
-    std::array<bool, 7> HolidayPartOf{};
-};
-
 // Holiday colouring of a cell. `day` is 0 for the header row and empty cells,
 // which can only be coloured by the every-week rule.
-bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationalHoliday,
-                   bool personalHoliday);
+bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationalHoliday, bool personalHoliday);
 
 // The one line under a day number: holiday name, schedule line and solar
 // term joined by blanks, trimmed of blanks and control characters at both
 // ends. Empty when there is nothing to draw.
-std::string ComposeCellText(bool holiday, const std::string &holidayName,
-                            const std::string &scheduleText, const std::string &sekki);
+std::string ComposeCellText(bool holiday, const std::string &holidayName, const std::string &scheduleText,
+                            const std::string &sekki);
 
 // First schedule line of a day, with " 他" when more lines follow.
 std::string FirstLineText(const std::vector<std::string> &lines);

@@ -45,7 +45,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor face = isDown() ? QColor(0xd8, 0xd8, 0xd8)
+        const QColor face = isDown()       ? QColor(0xd8, 0xd8, 0xd8)
                             : underMouse() ? QColor(Qt::white)
                                            : QColor(0xf0, 0xf0, 0xf0);
         p.setPen(QColor(0x80, 0x80, 0x80));
@@ -158,7 +158,6 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     BtnGo = SmallButton(QStringLiteral("GO"), PanelGo, Qt::black);
 
     Calendar = new TplCalendarFormCalendar(this);
-    FplCalendar = Calendar;
     Calendar->FCalForm = this;
     Calendar->CalNo = calNo;
     Calendar->SetHost(host);
@@ -191,8 +190,7 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
         if (FHost && !FHost->IsStart())
             FHost->OnCalendarClickEvent(this, p);
     });
-    connect(Calendar, &TplCalendarFormCalendar::CellDoubleClicked, this,
-            &TplCalendarForm::CalendarDblClick);
+    connect(Calendar, &TplCalendarFormCalendar::CellDoubleClicked, this, &TplCalendarForm::CalendarDblClick);
     connect(Calendar, &TplCalendarFormCalendar::HoverMoved, this, [this](const QPoint &p) {
         if (!FHost || FHost->IsStart())
             return;
@@ -404,8 +402,7 @@ void TplCalendarForm::PanelMouseMove(Qt::MouseButtons buttons, const QPoint &glo
         grabMouse();
         move(globalPos - FManualOffset);
     }
-    if (PanelYearMonth->isVisible() &&
-        PanelYearMonth->geometry().contains(Panel->mapFromGlobal(globalPos)))
+    if (PanelYearMonth->isVisible() && PanelYearMonth->geometry().contains(Panel->mapFromGlobal(globalPos)))
         FHost->HideSizeHint();
 }
 
@@ -443,8 +440,7 @@ void TplCalendarForm::FinishDrag()
     if (!FHost)
         return;
     const QRect area = FHost->WorkArea();
-    const TRect r = ClampToWorkArea({x(), y(), width(), height()},
-                                    {area.x(), area.y(), area.width(), area.height()});
+    const TRect r = ClampToWorkArea({x(), y(), width(), height()}, {area.x(), area.y(), area.width(), area.height()});
     if (r.Left != x() || r.Top != y())
         move(r.Left, r.Top);
 }
@@ -478,8 +474,7 @@ void TplCalendarForm::BtnGoClick()
     if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
         return;
     TDateTime first = 0;
-    if (!TryEncodeDate(FieldToInt(LEYear->text().toStdString()), FieldToInt(LEMonth->text().toStdString()),
-                       1, first)) {
+    if (!TryEncodeDate(FieldToInt(LEYear->text().toStdString()), FieldToInt(LEMonth->text().toStdString()), 1, first)) {
         FHost->ShowMessage(QStringLiteral("年月は半角整数で正しく入力してください。"));
         return;
     }

@@ -8,7 +8,7 @@
 // back window receives the mouse there.
 #pragma once
 
-#include "calendar_window/bevel_label.h"
+#include "platform/bevel_label.h"
 #include "calendar_window/month_grid.h"
 
 #include <QPointer>
@@ -78,7 +78,6 @@ public:
     int Tag = 0;
     THeaderPanel *Panel = nullptr;
     TplCalendarFormCalendar *Calendar = nullptr;
-    TplCalendarFormCalendar *FplCalendar = nullptr;
     TBevelLabel *BevelLabel1 = nullptr;
     TBevelLabel *BevelLblTime = nullptr;
     QWidget *PanelBeforeAfter = nullptr;

@@ -72,6 +72,11 @@ int WheelFade(int alpha, int wheelDelta)
     return alpha;
 }
 
+int RestoredAlpha(int saved)
+{
+    return saved < 1 ? 120 : saved;
+}
+
 bool TWheelThrottle::Pass(std::uint32_t nowMs)
 {
     if (TickDistance(nowMs, MouseWheelTime) < kWheelThrottleMs)
@@ -100,11 +105,6 @@ TRect FirstStartPlacement(const TRect &workArea, int c)
     return {workArea.Right() - 500, workArea.Bottom() - 500 - 10 * c, 500, 500};
 }
 
-TRect AfterStartPlacement(const TRect &primaryScreen, int c)
-{
-    return {primaryScreen.Left + 50 + 10 * c, primaryScreen.Top + 50 + 10 * c, 300, 300};
-}
-
 TRect StoredPlacementDefault(int screenWidth, int c)
 {
     return {screenWidth - 300, 300 * c, 300, 300};
@@ -126,7 +126,7 @@ bool Overlaps(const TRect &a, const TRect &b)
     return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
 }
 
-constexpr long long kFirstMonthIndex = 1 * 12;       // 0001-01
+constexpr long long kFirstMonthIndex = 1 * 12;        // 0001-01
 constexpr long long kLastMonthIndex = 9999 * 12 + 11; // 9999-12
 
 } // namespace
@@ -152,8 +152,7 @@ TRect PlaceNewCalendar(const TRect &work, TSize size, const std::vector<TRect> &
     for (int y : ys) {
         for (int x : xs) {
             const TRect candidate{x, y, w, h};
-            if (std::none_of(occupied.begin(), occupied.end(),
-                             [&](const TRect &r) { return Overlaps(candidate, r); }))
+            if (std::none_of(occupied.begin(), occupied.end(), [&](const TRect &r) { return Overlaps(candidate, r); }))
                 return candidate;
         }
     }
@@ -220,19 +219,6 @@ TDateTime FirstDayOfMonth(TDateTime date)
     return EncodeDate(y, m, 1);
 }
 
-int FieldToInt(const std::string &text)
-{
-    int v = 0;
-    const char *b = text.data();
-    const char *e = b + text.size();
-    if (b != e && *b == '+')
-        ++b;
-    const auto res = std::from_chars(b, e, v);
-    if (res.ec != std::errc() || res.ptr != e)
-        return 0;
-    return v;
-}
-
 TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in)
 {
     TFirstMonthResult out;
@@ -278,32 +264,27 @@ TDateTime RolloverFirstMonth(TDateTime today, int todayCalendarNo)
 
 std::vector<TIniWrite> CloseLayoutWrites(const TCloseLayoutInput &in, int &todayCalendarNo)
 {
-    using K = TIniWrite::TKind;
     std::vector<TIniWrite> w;
-    auto integer = [&w](std::string s, std::string k, long long v) {
-        w.push_back({std::move(s), std::move(k), K::Integer, v, 0});
-    };
     const int count = static_cast<int>(in.Calendars.size());
-    integer("Calendar", "Count", count);
+    w.push_back(Set(kCalendarCount, count));
     std::vector<int> months;
     for (int n = 1; n <= count; ++n) {
         const auto &c = in.Calendars[n - 1];
-        const std::string section = "CalForm" + std::to_string(n);
-        integer(section, "Left", c.Window.Left);
-        integer(section, "Top", c.Window.Top);
-        integer(section, "Width", c.Window.Width);
-        integer(section, "Height", c.Window.Height);
-        w.push_back({"Calendar", "Transparent" + std::to_string(n), K::Bool, c.Transparent ? 1 : 0, 0});
-        integer("Calendar", "AlphaBlendValue_" + std::to_string(n), c.Alpha);
+        w.push_back(Set(kCalFormLeft(n), c.Window.Left));
+        w.push_back(Set(kCalFormTop(n), c.Window.Top));
+        w.push_back(Set(kCalFormWidth(n), c.Window.Width));
+        w.push_back(Set(kCalFormHeight(n), c.Window.Height));
+        w.push_back(Set(kCalendarTransparentOf(n), c.Transparent));
+        w.push_back(Set(kCalendarAlphaBlendValueOf(n), c.Alpha));
         months.push_back(c.MonthShown);
     }
-    integer("Calendar", "ShowMonth", in.ShowMonth);
+    w.push_back(Set(kCalendarShowMonth, in.ShowMonth));
     TDateTime month = 0;
     if (!TryEncodeDate(FieldToInt(in.YearField), FieldToInt(in.MonthField), 1, month))
         month = std::floor(in.Today);
-    w.push_back({"Calendar", "Month", K::Date, 0, month});
+    w.push_back(Set(kCalendarMonth, month));
     todayCalendarNo = TodayCalendarNoFor(months, in.Today);
-    integer("Calendar", "TodayCalendarNo", todayCalendarNo);
+    w.push_back(Set(kCalendarTodayCalendarNo, todayCalendarNo));
     return w;
 }
 

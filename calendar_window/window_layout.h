@@ -6,6 +6,8 @@
 
 #include "calendar_window/month_grid_model.h"
 #include "platform/date_time.h"
+#include "settings/config_keys.h"
+#include "platform/number_field.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,9 @@ struct TSize {
 TSize WheelResize(TSize size, int wheelDelta, bool xDown, bool yDown, TSize screen);
 // One wheel step over a cell without a day: 20 alpha steps.
 int WheelFade(int alpha, int wheelDelta);
+// The alpha a month returns to: the one saved before it was made see-through
+// or opaque, or 120 when none was ever saved.
+int RestoredAlpha(int saved);
 
 // Wheel actions closer together than half a second are dropped; resizing and
 // fading share the one time stamp.
@@ -53,7 +58,6 @@ TRect ClampToWorkArea(TRect window, const TRect &workArea);
 
 // Where set-up puts window n (c counts the windows created in this pass).
 TRect FirstStartPlacement(const TRect &workArea, int c);
-TRect AfterStartPlacement(const TRect &primaryScreen, int c);
 TRect StoredPlacementDefault(int screenWidth, int c);
 // A stored position whose top-left corner lies outside the desktop (all
 // monitors) goes to the desktop's top-left corner, keeping its size.
@@ -87,9 +91,6 @@ int CaptionPointsThatFit(int points, int smallest, const std::function<bool(int)
 TDateTime LastDayOfMonth(TDateTime date);
 TDateTime FirstDayOfMonth(TDateTime date);
 
-// Number fields as the dialog reads them: not a number counts as 0.
-int FieldToInt(const std::string &text);
-
 // First month the windows show. Mode 1 normally shows the typed year and
 // month; at start-up a stored calendar number 1..count that last showed the
 // current month brings the current month back into that window and writes
@@ -118,13 +119,6 @@ int TodayCalendarNoFor(const std::vector<int> &monthsShown, TDateTime today);
 TDateTime RolloverFirstMonth(TDateTime today, int todayCalendarNo);
 
 // Keys and values the program stores at exit.
-struct TIniWrite {
-    enum class TKind { Integer, Bool, Date };
-    std::string Section, Key;
-    TKind Kind = TKind::Integer;
-    long long Integer = 0;
-    TDateTime Date = 0;
-};
 struct TCalendarLayoutState {
     TRect Window;
     bool Transparent = false;

@@ -23,8 +23,7 @@ double AnyDouble(FuzzedDataProvider &in, double low, double high)
     case 1:
         return std::numeric_limits<double>::quiet_NaN();
     case 2:
-        return in.ConsumeBool() ? std::numeric_limits<double>::infinity()
-                                : -std::numeric_limits<double>::infinity();
+        return in.ConsumeBool() ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
     default:
         return in.ConsumeFloatingPointInRange(low, high);
     }

@@ -1,6 +1,6 @@
 // Code page 932 in both directions and the UTF-8 checks the readers rely on.
 #include "fuzz_check.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 
 #include <cstddef>
 #include <cstdint>

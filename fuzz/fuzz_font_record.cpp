@@ -1,7 +1,7 @@
 // The 116-byte font record: any bytes decode, and what the program writes back
 // reads as the same font.
 #include "fuzz_check.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 #include "settings/font_file.h"
 
 #include <cstddef>
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // record must survive any number of saves unchanged.
     const auto once = DecodeFontRecord(Bytes(EncodeFontRecord(*read)));
     FUZZ_CHECK(once.has_value());
-    FUZZ_CHECK(once->Charset == read->Charset && once->Size == read->Size &&
-               once->Style == read->Style && once->Color == read->Color);
+    FUZZ_CHECK(once->Charset == read->Charset && once->Size == read->Size && once->Style == read->Style &&
+               once->Color == read->Color);
     FUZZ_CHECK(read->Name.compare(0, once->Name.size(), once->Name) == 0);
     const auto twice = DecodeFontRecord(Bytes(EncodeFontRecord(*once)));
     FUZZ_CHECK(twice.has_value() && *twice == *once);

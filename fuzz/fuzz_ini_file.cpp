@@ -1,8 +1,8 @@
 // "Config.ini" as found on disk: any bytes load, every read answers, and a
 // write lands without disturbing what the file already held.
 #include "fuzz_check.h"
-#include "settings/atomic_file.h"
-#include "settings/cp932.h"
+#include "platform/atomic_file.h"
+#include "platform/cp932.h"
 #include "settings/ini_file.h"
 
 #include <cstddef>
@@ -17,7 +17,10 @@ namespace {
 
 std::string Folder;
 
-void RemoveFolder() { ::rmdir(Folder.c_str()); }
+void RemoveFolder()
+{
+    ::rmdir(Folder.c_str());
+}
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // UTF-8 lines, and a decoded file written back reads as the same text.
 #include "fuzz_check.h"
 #include "schedules/schedule_text.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // synthesiser: any text gets its tags without a crash, and every tag that
 // is opened is closed, so the synthesiser never reads half a tag.
 #include "fuzz_check.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 #include "weather_speech/speech_text.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // characters: a byte that is not UTF-8 becomes U+FFFD, three bytes, so a text
 // can hold more bytes than the page had.
 #include "fuzz_check.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 #include "weather_speech/weather_page.h"
 #include "weather_speech/wide_text.h"
 

@@ -26,11 +26,21 @@ std::string UnescapeString(const std::string &v)
             continue;
         }
         switch (v[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        default: out += v[i]; break;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            out += v[i];
+            break;
         }
     }
     return out;
@@ -169,9 +179,15 @@ std::string DesktopEntryText(const std::string &program, const std::string &name
     quoted += '"';
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=" + EscapeString(name) + "\n"
-           "Exec=" + EscapeString(quoted) + "\n"
-           "Path=" + EscapeString(fs::path(program).parent_path().string()) + "\n"
+           "Name=" +
+           EscapeString(name) +
+           "\n"
+           "Exec=" +
+           EscapeString(quoted) +
+           "\n"
+           "Path=" +
+           EscapeString(fs::path(program).parent_path().string()) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

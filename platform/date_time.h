@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <cstdint>
 
 namespace veltra {
@@ -29,8 +31,7 @@ inline int DaysInMonth(int year, int month)
 
 inline bool IsValidDate(int year, int month, int day)
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 // Returns false and leaves `out` alone for an impossible date.
@@ -81,8 +82,34 @@ inline int DayOfWeek(TDateTime date)
     return static_cast<int>(((d - 1) % 7 + 7) % 7) + 1;
 }
 
-inline int YearOf(TDateTime date) { int y, m, d; DecodeDate(date, y, m, d); return y; }
-inline int MonthOf(TDateTime date) { int y, m, d; DecodeDate(date, y, m, d); return m; }
-inline int DayOf(TDateTime date) { int y, m, d; DecodeDate(date, y, m, d); return d; }
+inline int YearOf(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return y;
+}
+inline int MonthOf(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return m;
+}
+inline int DayOf(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return d;
+}
+
+// Four-digit year, two-digit month and day: 2019/05/01, as the settings file
+// stores a date and as captions and search hits show one.
+inline std::string SlashDate(TDateTime date)
+{
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
+    return buf;
+}
 
 } // namespace veltra

@@ -1,6 +1,6 @@
 #include "platform/media_module_parts.h"
 
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -63,8 +63,8 @@ public:
         // 100 is the normal pace; espeak-ng counts words per minute.
         espeak_SetParameter(espeakRATE, espeakRATE_NORMAL * speed / 100, 0);
         std::string pcm;
-        const espeak_ERROR rc = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                             espeakCHARS_UTF8, nullptr, &pcm);
+        const espeak_ERROR rc =
+            espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &pcm);
         if (rc != EE_OK || pcm.empty())
             return false;
         wav = WavFile(pcm, gSampleRate);

@@ -20,11 +20,11 @@ struct THttpLimits {
 };
 
 struct THttpResult {
-    bool Ok = false;      // a 2xx answer within the limits
-    int Status = 0;       // the last HTTP status seen; 0 without an answer
+    bool Ok = false; // a 2xx answer within the limits
+    int Status = 0;  // the last HTTP status seen; 0 without an answer
     QByteArray Body;
-    QString ErrorText;    // for the person, when !Ok
-    QUrl FinalUrl;        // where the request ended after the redirects it followed
+    QString ErrorText; // for the person, when !Ok
+    QUrl FinalUrl;     // where the request ended after the redirects it followed
     bool RedirectRefused = false;
 };
 

@@ -59,7 +59,8 @@ private:
     {
         QTimer::singleShot(0, FContext.get(), [done = std::move(done)] {
             THttpResult r;
-            r.ErrorText = QStringLiteral("通信に必要な部品 (%1) が見つかりません。").arg(QLatin1String(kMediaModuleFile));
+            r.ErrorText =
+                QStringLiteral("通信に必要な部品 (%1) が見つかりません。").arg(QLatin1String(kMediaModuleFile));
             done(r);
         });
     }

@@ -17,7 +17,10 @@ bool IsRegularFile(const std::string &path)
 
 } // namespace
 
-std::string_view ProgramDataFromProgramFolder() { return VELTRA_DATA_FROM_BIN; }
+std::string_view ProgramDataFromProgramFolder()
+{
+    return VELTRA_DATA_FROM_BIN;
+}
 
 std::string FindProgramFile(const std::string &programFolder, std::string_view name)
 {

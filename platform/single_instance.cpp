@@ -18,8 +18,8 @@ bool IsAbsolute(const char *path)
 
 } // namespace
 
-std::vector<TLockPlace> SingleInstanceLockPlaces(const char *runtimeDir, const char *tempDir,
-                                                 const char *cacheHome, const char *home, unsigned uid)
+std::vector<TLockPlace> SingleInstanceLockPlaces(const char *runtimeDir, const char *tempDir, const char *cacheHome,
+                                                 const char *home, unsigned uid)
 {
     std::vector<TLockPlace> places;
     if (IsAbsolute(runtimeDir)) {

@@ -19,8 +19,8 @@ struct TLockPlace {
 // then "Veltra-<uid>" in the temporary folder; then "Veltra" in the user's
 // cache folder ($XDG_CACHE_HOME, else $HOME/.cache). Each instance of one
 // user walks the same list, so both meet at the first place that works.
-std::vector<TLockPlace> SingleInstanceLockPlaces(const char *runtimeDir, const char *tempDir,
-                                                 const char *cacheHome, const char *home, unsigned uid);
+std::vector<TLockPlace> SingleInstanceLockPlaces(const char *runtimeDir, const char *tempDir, const char *cacheHome,
+                                                 const char *home, unsigned uid);
 
 class TSingleInstanceLock {
 public:

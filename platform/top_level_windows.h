@@ -20,11 +20,11 @@ struct TScreenRect {
 struct TTopLevelWindow {
     TNativeWindow Id = 0;
     std::string Title;
-    bool HasOwner = false;     // transient for another window
-    bool Visible = false;      // mapped and not hidden by the window manager
-    bool Desktop = false;      // the desktop's own background or icon window
-    bool Panel = false;        // a panel or dock of the desktop
-    TScreenRect Rect;          // with the window manager's frame
+    bool HasOwner = false; // transient for another window
+    bool Visible = false;  // mapped and not hidden by the window manager
+    bool Desktop = false;  // the desktop's own background or icon window
+    bool Panel = false;    // a panel or dock of the desktop
+    TScreenRect Rect;      // with the window manager's frame
 };
 
 class ITopLevelWindows {

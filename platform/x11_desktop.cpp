@@ -36,8 +36,7 @@ void SendNetWmState(Display *dpy, Window w, const char *first, const char *secon
     ev.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, first, False));
     ev.xclient.data.l[2] = second ? static_cast<long>(XInternAtom(dpy, second, False)) : 0;
     ev.xclient.data.l[3] = 1; // from a normal application
-    XSendEvent(dpy, DefaultRootWindow(dpy), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 
 std::vector<unsigned long> ListProperty(Display *dpy, Window w, const char *name, Atom type)
@@ -72,8 +71,8 @@ void AddAtoms(Display *dpy, Window w, const char *property, std::initializer_lis
     }
     if (!missing.empty())
         XChangeProperty(dpy, w, XInternAtom(dpy, property, False), XA_ATOM, 32,
-                        first ? PropModePrepend : PropModeAppend,
-                        reinterpret_cast<unsigned char *>(missing.data()), static_cast<int>(missing.size()));
+                        first ? PropModePrepend : PropModeAppend, reinterpret_cast<unsigned char *>(missing.data()),
+                        static_cast<int>(missing.size()));
 }
 
 } // namespace
@@ -109,7 +108,8 @@ public:
         if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE && e->type == FManager && e->format == 32 &&
             e->data.data32[1] == FTraySelection)
             // After the toolkit has seen the message too.
-            QMetaObject::invokeMethod(this, [this] { FOnTray(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { FOnTray(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -174,8 +174,7 @@ void X11PrepareDesktopWindow(QWidget *window)
     XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(&allDesktops), 1);
     AddAtoms(dpy, w, "_NET_WM_STATE",
-             {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW",
-              "_NET_WM_STATE_STICKY"},
+             {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY"},
              false);
     XFlush(dpy);
 }
@@ -297,8 +296,8 @@ const std::vector<TNativeWindow> &TX11WindowStack::Order()
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(dpy, root, XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, root, XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
         data && type == XA_WINDOW && format == 32) {
         const auto *list = reinterpret_cast<const unsigned long *>(data);
         FOrder.assign(list, list + count);
@@ -440,8 +439,7 @@ std::vector<TTopLevelWindow> TX11TopLevelWindows::List() const
         Window owner = None;
         t.HasOwner = XGetTransientForHint(dpy, w, &owner) && owner != None;
         const auto states = ListProperty(dpy, w, "_NET_WM_STATE", XA_ATOM);
-        t.Visible = attrs.map_state == IsViewable &&
-                    std::find(states.begin(), states.end(), hidden) == states.end();
+        t.Visible = attrs.map_state == IsViewable && std::find(states.begin(), states.end(), hidden) == states.end();
         const auto types = ListProperty(dpy, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
         if (!types.empty()) {
             t.Desktop = types.front() == desktopType;
@@ -458,8 +456,8 @@ std::vector<TTopLevelWindow> TX11TopLevelWindows::List() const
             top = static_cast<long>(extents[2]);
             bottom = static_cast<long>(extents[3]);
         }
-        t.Rect = {static_cast<int>(x - left), static_cast<int>(y - top),
-                  static_cast<int>(x + attrs.width - 1 + right), static_cast<int>(y + attrs.height - 1 + bottom)};
+        t.Rect = {static_cast<int>(x - left), static_cast<int>(y - top), static_cast<int>(x + attrs.width - 1 + right),
+                  static_cast<int>(y + attrs.height - 1 + bottom)};
         result.push_back(std::move(t));
     }
     XSync(dpy, False);

@@ -19,8 +19,17 @@ std::string GetRokuyo(TDateTime d);
 // Everything the day popup, the editor and the speech say about a date:
 // solar term, rokuyo, forecast (see FindForecast) and holiday name.
 // `balloonImageIndex` changes only when a forecast text is found.
-void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData,
-                std::string &sekki, std::string &rokuyo, std::string &weather, std::string &holiday,
-                int &balloonImageIndex);
+void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData, std::string &sekki,
+                std::string &rokuyo, std::string &weather, std::string &holiday, int &balloonImageIndex);
+
+// What the day popup, the editor and the speech tell about a day.
+struct TDayInfo {
+    std::string Sekki;
+    std::string Rokuyo;
+    std::string Weather;
+    std::string Holiday;
+    int PictureIndex = -1; // the forecast day whose picture goes with Weather; -1 none
+};
+TDayInfo GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData);
 
 } // namespace veltra

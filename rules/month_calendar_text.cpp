@@ -107,11 +107,11 @@ int FinishOutput(std::ostream &out, std::ostream &err)
 
 bool ParseIsoDate(const std::string &text, TDateTime &date)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !AllDigits(text, 0, 4) ||
-        !AllDigits(text, 5, 2) || !AllDigits(text, 8, 2))
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !AllDigits(text, 0, 4) || !AllDigits(text, 5, 2) ||
+        !AllDigits(text, 8, 2))
         return false;
-    return TryEncodeDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
-                         std::stoi(text.substr(8, 2)), date);
+    return TryEncodeDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2)),
+                         date);
 }
 
 bool ParseYearMonth(const std::string &text, int &year, int &month)
@@ -207,8 +207,8 @@ std::string FormatMonth(int year, int month, const TAlmanacLookup &lookup, bool 
     return text;
 }
 
-int RunVeltraCal(const std::vector<std::string> &args, TDateTime today, const TAlmanacLookup &lookup,
-                 bool colour, std::ostream &out, std::ostream &err)
+int RunVeltraCal(const std::vector<std::string> &args, TDateTime today, const TAlmanacLookup &lookup, bool colour,
+                 std::ostream &out, std::ostream &err)
 {
     for (const std::string &arg : args) {
         if (arg == "--help" || arg == "-h") {

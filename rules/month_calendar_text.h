@@ -39,7 +39,7 @@ std::string FormatMonth(int year, int month, const TAlmanacLookup &lookup, bool 
 
 // The whole program behind main(): arguments without the program name.
 // Returns the exit status: 0, or 2 for bad arguments (message on `err`).
-int RunVeltraCal(const std::vector<std::string> &args, TDateTime today, const TAlmanacLookup &lookup,
-                 bool colour, std::ostream &out, std::ostream &err);
+int RunVeltraCal(const std::vector<std::string> &args, TDateTime today, const TAlmanacLookup &lookup, bool colour,
+                 std::ostream &out, std::ostream &err);
 
 } // namespace veltra

@@ -20,9 +20,9 @@ constexpr std::array<Era, 5> kEras{{
     {"明治", 1868, 1, 1},
 }};
 
-constexpr std::array<const char *, 12> kEnglishMonths{
-    "January", "February", "March", "April", "May", "June",
-    "July", "August", "September", "October", "November", "December"};
+constexpr std::array<const char *, 12> kEnglishMonths{"January",   "February", "March",    "April",
+                                                      "May",       "June",     "July",     "August",
+                                                      "September", "October",  "November", "December"};
 
 constexpr std::array<const char *, 7> kJapaneseWeekdays{"日", "月", "火", "水", "木", "金", "土"};
 constexpr std::array<const char *, 7> kEnglishWeekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -1,4 +1,5 @@
 #include "schedules/day_popup_text.h"
+#include "platform/utf8.h"
 
 #include "schedules/schedule_text.h"
 
@@ -9,15 +10,6 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kSeparator = "-----------------";
-
-std::string AsciiLower(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 int RoundHalfEven(double v)
 {

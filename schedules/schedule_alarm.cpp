@@ -103,8 +103,8 @@ std::optional<TAlarmMatch> TAlarmChecker::CheckMessage(TDateTime today, const TL
                                                        const TLineList &tomorrowLines, std::int64_t nowMs,
                                                        int leadMinutes)
 {
-    auto m = FindAlarm(TAlarmMode::Message, today, todayLines, tomorrowLines, nowMs, leadMinutes,
-                       FPreviousTickMs, FLastFiredStartMs);
+    auto m = FindAlarm(TAlarmMode::Message, today, todayLines, tomorrowLines, nowMs, leadMinutes, FPreviousTickMs,
+                       FLastFiredStartMs);
     if (m)
         FLastFiredStartMs = m->StartMs;
     return m;

@@ -34,10 +34,10 @@ std::int64_t ToMilliseconds(TDateTime t);
 enum class TAlarmMode { Message, Blink };
 
 struct TAlarmMatch {
-    TDateTime Day = 0;          // the day the line belongs to
-    std::int64_t TimeMs = 0;    // the scheduled time
-    std::int64_t StartMs = 0;   // the time less the lead
-    std::string Line;           // the whole schedule line
+    TDateTime Day = 0;        // the day the line belongs to
+    std::int64_t TimeMs = 0;  // the scheduled time
+    std::int64_t StartMs = 0; // the time less the lead
+    std::string Line;         // the whole schedule line
 };
 
 // The first time, today's lines before tomorrow's, whose window holds `nowMs`.
@@ -59,11 +59,9 @@ std::optional<TAlarmMatch> FindAlarm(TAlarmMode mode, TDateTime today, const TLi
 class TAlarmChecker {
 public:
     std::optional<TAlarmMatch> CheckMessage(TDateTime today, const TLineList &todayLines,
-                                            const TLineList &tomorrowLines, std::int64_t nowMs,
-                                            int leadMinutes);
-    std::optional<TAlarmMatch> CheckBlink(TDateTime today, const TLineList &todayLines,
-                                          const TLineList &tomorrowLines, std::int64_t nowMs,
-                                          int leadMinutes) const;
+                                            const TLineList &tomorrowLines, std::int64_t nowMs, int leadMinutes);
+    std::optional<TAlarmMatch> CheckBlink(TDateTime today, const TLineList &todayLines, const TLineList &tomorrowLines,
+                                          std::int64_t nowMs, int leadMinutes) const;
     // Called once at the end of every tick, whatever the checks did.
     void EndTick(std::int64_t nowMs) { FPreviousTickMs = nowMs; }
 

@@ -17,17 +17,8 @@ std::string YearlyText(const TScheduleStore &store, TDateTime d)
 
 } // namespace
 
-std::string SlashDate(TDateTime d)
-{
-    int y, m, day;
-    DecodeDate(d, y, m, day);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, day);
-    return buf;
-}
-
-TEditorContent ScheduleEditorContent(const TScheduleStore &store, TDateTime d, bool yearly,
-                                     const TWeeklyHolidays &week, bool nationalHoliday)
+TEditorContent ScheduleEditorContent(const TScheduleStore &store, TDateTime d, bool yearly, const TWeeklyHolidays &week,
+                                     bool nationalHoliday)
 {
     d = std::floor(d);
     int year, month, day;

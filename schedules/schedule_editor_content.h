@@ -23,23 +23,20 @@ struct TWeeklyHolidays {
 
 struct TEditorContent {
     std::string Caption;
-    std::string Text;                  // lines joined by CR LF
+    std::string Text; // lines joined by CR LF
     std::int32_t Mark = 0;
     std::optional<std::int32_t> Colour; // the day's own colour
-    bool Holiday = false;              // dated mode only
+    bool Holiday = false;               // dated mode only
 };
 
 // "毎年3/5の予定" with the yearly entry, or "2019/03/05の予定" with the dated
 // entry. A day with a yearly text opens with that text, an empty line and the
 // dated text; its yearly mark (when set) and colour win over the dated ones.
-TEditorContent ScheduleEditorContent(const TScheduleStore &store, TDateTime d, bool yearly,
-                                     const TWeeklyHolidays &week, bool nationalHoliday);
+TEditorContent ScheduleEditorContent(const TScheduleStore &store, TDateTime d, bool yearly, const TWeeklyHolidays &week,
+                                     bool nationalHoliday);
 
 // The dated text to store from the editor's text (lines joined by CR LF):
 // the yearly text (shown above it) taken out again, then trimmed.
 std::string DatedTextToSave(const TScheduleStore &store, TDateTime d, std::string_view editorText);
-
-// "2019/03/05", the date form of the settings file and of the search.
-std::string SlashDate(TDateTime d);
 
 } // namespace veltra

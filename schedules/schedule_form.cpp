@@ -1,14 +1,14 @@
 #include "schedules/schedule_form.h"
 
-#include "app/main_form.h"
-#include "app/open_address.h"
-#include "calendar_window/color_math.h"
+#include "schedules/alarm_box.h"
+#include "platform/open_address.h"
+#include "platform/qt_color.h"
 #include "rules/holidays.h"
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_editor_content.h"
+#include "schedules/schedule_host.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,19 +46,10 @@ QString ToFieldText(const std::string &storeText)
     return t;
 }
 
-QColor ToQColor(int c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-int FromQColor(const QColor &c)
-{
-    return MakeColor(c.red(), c.green(), c.blue());
-}
-
 } // namespace
 
-TScheduleForm::TScheduleForm(TVeltraMainForm &mainForm) : QDialog(nullptr), FMainForm(mainForm)
+TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
+    : QDialog(nullptr), FHost(host), FAlarms(alarms)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
@@ -74,7 +65,8 @@ TScheduleForm::TScheduleForm(TVeltraMainForm &mainForm) : QDialog(nullptr), FMai
     MemoSchedule->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FFFBF0; color: black; }"));
     MemoSchedule->setToolTip(QStringLiteral(
         "URLを\"[]\"で囲って書いておけばダブルクリックでそのサイトを表示します。\r\n"
-        "予定時刻を[21:03] というように\"[]\"で囲って24時間制で数字と\":\"で書けば、予定時刻の前にアラームを表示できます。"));
+        "予定時刻を[21:03] "
+        "というように\"[]\"で囲って24時間制で数字と\":\"で書けば、予定時刻の前にアラームを表示できます。"));
     MemoSchedule->viewport()->installEventFilter(this);
 
     BtnSaveSchedule = new QPushButton(QStringLiteral("予定の保存"), this);
@@ -134,17 +126,14 @@ TScheduleForm::TScheduleForm(TVeltraMainForm &mainForm) : QDialog(nullptr), FMai
 
 int TScheduleForm::WindowColor() const
 {
-    const int n = FMainForm.ActiveCalFormNo;
-    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.ConfigForm->CalForm[n])
-        return FMainForm.ConfigForm->CalForm[n]->Color();
-    return 0xFFFFFF;
+    return FHost.WindowColor(FHost.ActiveCalFormNo()).value_or(0xFFFFFF);
 }
 
 void TScheduleForm::SetSwatch(int colour)
 {
     FSwatch = colour;
     PanelDayBackColor->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid gray; }").arg(ToQColor(colour).name()));
+        QStringLiteral("QPushButton { background: %1; border: 1px solid gray; }").arg(ColorToQColor(colour).name()));
 }
 
 QString TScheduleForm::MemoText() const
@@ -156,16 +145,14 @@ QString TScheduleForm::MemoText() const
 
 void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
 {
-    FMainForm.TempScheduleDate = std::floor(date);
-    FMainForm.ScheduleFormNo = calNo;
+    TempScheduleDate = std::floor(date);
+    ScheduleFormNo = calNo;
+    FHost.SetChosenDay(calNo, TempScheduleDate);
     IsAllways = yearly;
     FormInit();
-    if (FMainForm.Windows.SpeakDay)
-        FMainForm.Windows.SpeakDay(FMainForm.TempScheduleDate);
+    FHost.SpeakDay(TempScheduleDate);
     QCoreApplication::processEvents();
-    QScreen *screen = nullptr;
-    if (FMainForm.ConfigForm && calNo >= 1 && calNo <= kMaxCalendars && FMainForm.ConfigForm->CalForm[calNo])
-        screen = FMainForm.ConfigForm->CalForm[calNo]->screen();
+    QScreen *screen = FHost.WindowScreen(calNo);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
@@ -183,17 +170,13 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
 void TScheduleForm::FormInit()
 {
     CheckBoxIsHolidayChangedByProc = true;
-    const TDateTime d = FMainForm.TempScheduleDate;
-    TWeeklyHolidays week;
-    const TWeekSettings &ws = FMainForm.WeekSettings();
-    week.All = ws.HolidayAll;
-    week.PartOf = ws.HolidayPartOf;
-    week.NumberOf = ws.HolidayNumberOf;
+    const TDateTime d = TempScheduleDate;
+    const TWeeklyHolidays week = FHost.WeeklyHolidays();
     std::string holidayName;
     const bool national = IsHoliday(d, holidayName);
     TEditorContent c;
-    if (FMainForm.ScheduleStore)
-        c = ScheduleEditorContent(*FMainForm.ScheduleStore, d, IsAllways, week, national);
+    if (const TScheduleStore *store = FHost.Store())
+        c = ScheduleEditorContent(*store, d, IsAllways, week, national);
 
     setWindowTitle(QString::fromStdString(c.Caption));
     MemoSchedule->setPlainText(ToFieldText(c.Text));
@@ -211,10 +194,10 @@ void TScheduleForm::FormInit()
 
 bool TScheduleForm::BtnSaveScheduleClick()
 {
-    if (FMainForm.IsStart() || CheckBoxIsHolidayChangedByProc || !FMainForm.ScheduleStore)
+    if (FHost.IsStart() || CheckBoxIsHolidayChangedByProc || !FHost.Store())
         return false;
-    TScheduleStore &store = *FMainForm.ScheduleStore;
-    const TDateTime d = FMainForm.TempScheduleDate;
+    TScheduleStore &store = *FHost.Store();
+    const TDateTime d = TempScheduleDate;
     const int mark = std::max(0, MarkButtons->checkedId());
     const int colour = FSwatch == WindowColor() ? -1 : FSwatch;
     const std::string text = MemoText().toStdString();
@@ -222,29 +205,19 @@ bool TScheduleForm::BtnSaveScheduleClick()
         int y, m, day;
         DecodeDate(d, y, m, day);
         if (IsAllways)
-            store.SaveYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day), TrimText(text),
-                                  mark, colour);
+            store.SaveYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day), TrimText(text), mark,
+                                  colour);
         else
             store.SaveDayEntry(d, DatedTextToSave(store, d, text), mark, colour);
     } catch (const std::exception &e) {
         ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
         return false;
     }
-    FMainForm.IsAlarming = false;
-    const bool ticking = FMainForm.Timer1.isActive();
-    FMainForm.Timer1.stop();
-    if (FMainForm.IsScheduleTenmetuDoing) {
-        FMainForm.IsScheduleTenmetuDoing = false;
-        FMainForm.IsTenmetuColor = false;
-        FMainForm.RepaintOneDayCalendar(FMainForm.TenmetuDay);
-    }
-    // A yearly entry can be today's or tomorrow's in any year shown, so both
-    // lists are rebuilt whatever day was edited.
-    const TDateTime today = FMainForm.Today();
-    GetOneDaySchedule(store, today, today, FMainForm.TodayScheduleSL, FMainForm.TomorrowScheduleSL);
-    GetOneDaySchedule(store, today + 1, today, FMainForm.TodayScheduleSL, FMainForm.TomorrowScheduleSL);
-    if (ticking)
-        FMainForm.Timer1.start();
+    FAlarms.IsAlarming = false;
+    const bool ticking = FHost.PauseTick();
+    FAlarms.StopBlink();
+    FAlarms.RefreshDayLists();
+    FHost.ResumeTick(ticking);
     RepaintCalendar();
     IsScheduleSaved = true;
     return true;
@@ -252,18 +225,16 @@ bool TScheduleForm::BtnSaveScheduleClick()
 
 void TScheduleForm::RepaintCalendar()
 {
-    const int n = FMainForm.ScheduleFormNo;
-    if (FMainForm.ConfigForm && n >= 1 && n <= kMaxCalendars && FMainForm.ConfigForm->CalForm[n])
-        FMainForm.ConfigForm->CalForm[n]->Calendar->update();
+    FHost.RepaintWindow(ScheduleFormNo);
 }
 
 void TScheduleForm::CheckBoxIsHolidayClick(bool checked)
 {
-    if (FMainForm.IsStart() || CheckBoxIsHolidayChangedByProc)
+    if (FHost.IsStart() || CheckBoxIsHolidayChangedByProc)
         return;
-    if (!IsAllways && FMainForm.ScheduleStore) {
+    if (!IsAllways && FHost.Store()) {
         try {
-            FMainForm.ScheduleStore->SavePersonalHoliday(FMainForm.TempScheduleDate, checked);
+            FHost.Store()->SavePersonalHoliday(TempScheduleDate, checked);
         } catch (const std::exception &e) {
             ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
         }
@@ -289,7 +260,7 @@ void TScheduleForm::PanelDayBackColorClick()
     FLastPicked = *picked;
     CheckBoxDayBackColorChangedByProc = true;
     CheckBoxDayBackColor->setChecked(true);
-    SetSwatch(FromQColor(*picked));
+    SetSwatch(QColorToColor(*picked));
     BtnSaveScheduleClick();
     CheckBoxDayBackColorChangedByProc = false;
 }
@@ -321,7 +292,8 @@ bool TScheduleForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == MemoSchedule->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         // Let the field select the word and move the caret first.
         const bool handled = QDialog::eventFilter(watched, event);
-        QMetaObject::invokeMethod(this, [this] { MemoScheduleDblClick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { MemoScheduleDblClick(); }, Qt::QueuedConnection);
         return handled;
     }
     return QDialog::eventFilter(watched, event);

@@ -17,12 +17,13 @@ class QPushButton;
 
 namespace veltra {
 
-class TVeltraMainForm;
+class IScheduleHost;
+class TScheduleAlarms;
 
 class TScheduleForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TScheduleForm(TVeltraMainForm &mainForm);
+    TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms);
 
     // Fills the editor for `date` and shows it above the calendars, in the
     // middle of calendar `calNo`'s screen.
@@ -36,6 +37,9 @@ public:
     // The editor's text with CR LF line breaks, as the store takes it.
     QString MemoText() const;
 
+    // The day being edited and the month window it was opened over.
+    TDateTime TempScheduleDate = 0;
+    int ScheduleFormNo = 0;
     bool IsAllways = false;
     bool IsScheduleSaved = true;
 
@@ -66,7 +70,8 @@ private:
     void MemoScheduleDblClick();
     void RepaintCalendar();
 
-    TVeltraMainForm &FMainForm;
+    IScheduleHost &FHost;
+    TScheduleAlarms &FAlarms;
     bool CheckBoxDayBackColorChangedByProc = false;
     bool CheckBoxIsHolidayChangedByProc = false;
     int FSwatch = 0xFFFFFF;

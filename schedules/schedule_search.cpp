@@ -3,6 +3,7 @@
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_editor_content.h"
 #include "schedules/schedule_store.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 
@@ -10,25 +11,6 @@ namespace veltra {
 namespace {
 
 constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
-
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 char32_t FoldChar(char32_t c)
 {
@@ -72,25 +54,11 @@ std::string FoldCase(std::string_view s)
 {
     std::string out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) {
-            out += s[i++];
-            continue;
-        }
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const auto cb = static_cast<unsigned char>(s[i + k]);
-            if ((cb & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
+    char32_t c;
+    for (std::size_t i = 0; i < s.size();) {
+        // A byte that starts no character is compared as it stands.
+        const std::size_t len = DecodeUtf8At(s, i, c);
+        if (len == 0) {
             out += s[i++];
             continue;
         }
@@ -166,8 +134,7 @@ void SortSearchHits(std::vector<TSearchHit> &hits, bool newestFirst)
     keys.reserve(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i)
         keys.emplace_back(FoldCase(SearchSortKey(hits[i])), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     if (newestFirst)
         std::reverse(keys.begin(), keys.end());
     std::vector<TSearchHit> sorted;

@@ -23,7 +23,7 @@ std::string FoldCase(std::string_view text);
 struct TSearchHit {
     std::string DateText; // "2019/03/05", or "2019/3/5" for a yearly entry
     std::string Line;
-    TDateTime Date = 0;   // the day the hit opens in the editor
+    TDateTime Date = 0; // the day the hit opens in the editor
     bool Yearly = false;
 };
 

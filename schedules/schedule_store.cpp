@@ -1,6 +1,7 @@
 #include "schedules/schedule_store.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
+#include "settings/config_keys.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
 
@@ -15,15 +16,6 @@
 
 namespace veltra {
 namespace {
-
-constexpr std::string_view kSchedule = "Schedule";
-constexpr std::string_view kAllwaysSchedule = "AllwaysSchedule";
-constexpr std::string_view kPersonalHolidayValue = "PersonalHolidayValue";
-// The month key of a personal-holiday record has always been written under
-// this spelling; section names ignore case, so it is the same section, and a
-// new section gets this header.
-constexpr std::string_view kPerSonalHolidayValue = "PerSonalHolidayValue";
-
 
 // The number after `prefix` when `name` is the prefix followed by a decimal
 // number as the program writes it (no sign, no leading zero).
@@ -45,11 +37,8 @@ std::optional<std::int32_t> NumberAfter(std::string_view name, std::string_view 
     return static_cast<std::int32_t>(v);
 }
 
-std::string Numbered(std::string_view name, std::int32_t n) { return std::string(name) + std::to_string(n); }
-
 // Sections `prefix` + i present in the file with i below `count`, by i.
-std::map<std::int32_t, std::string> NumberedSections(const TIniFile &ini, std::string_view prefix,
-                                                     std::int32_t count)
+std::map<std::int32_t, std::string> NumberedSections(const TIniFile &ini, std::string_view prefix, std::int32_t count)
 {
     std::map<std::int32_t, std::string> out;
     for (const auto &name : ini.ReadSections())
@@ -71,7 +60,10 @@ std::set<std::int32_t> EntryNumbers(const TIniFile &ini, std::string_view sectio
     return out;
 }
 
-TDateTime WholeDay(TDateTime d) { return std::floor(d); }
+TDateTime WholeDay(TDateTime d)
+{
+    return std::floor(d);
+}
 
 TDateTime FirstOfMonth(TDateTime d)
 {
@@ -175,9 +167,9 @@ void CheckPlainName(const std::string &name, const std::string &path)
 {
     constexpr std::string_view ext = ".txt";
     const std::string_view stem = std::string_view(name).substr(0, name.size() - std::min(name.size(), ext.size()));
-    const bool plain = name.size() > ext.size() && name.ends_with(ext) &&
-                       std::all_of(stem.begin(), stem.end(),
-                                   [](char c) { return (c >= '0' && c <= '9') || c == '_' || c == '-'; });
+    const bool plain =
+        name.size() > ext.size() && name.ends_with(ext) &&
+        std::all_of(stem.begin(), stem.end(), [](char c) { return (c >= '0' && c <= '9') || c == '_' || c == '-'; });
     if (!plain)
         throw TFileError(EINVAL, path);
 }
@@ -218,39 +210,40 @@ std::string TScheduleStore::YearlyTextPath(std::uint16_t month, std::uint16_t da
 
 void TScheduleStore::Load(const TIniFile &ini)
 {
-    ScheduleCount = std::max(0, ini.ReadInteger(kSchedule, "Count", 0));
-    AllwaysScheduleCount = std::max(0, ini.ReadInteger(kAllwaysSchedule, "Count", 0));
-    PersonalHolidayValueCount = std::max(0, ini.ReadInteger(kPersonalHolidayValue, "Count", 0));
+    ScheduleCount = std::max(0, Read(ini, kScheduleCount));
+    AllwaysScheduleCount = std::max(0, Read(ini, kAllwaysScheduleCount));
+    PersonalHolidayValueCount = std::max(0, Read(ini, kPersonalHolidayCount));
     Schedule.clear();
     AllwaysSchedule.clear();
     PersonalHoliday.clear();
     TTextLoader texts;
 
-    for (const auto &[i, section] : NumberedSections(ini, kAllwaysSchedule, AllwaysScheduleCount)) {
+    for (const auto &[i, section] : NumberedSections(ini, kAllwaysScheduleMonth.Section, AllwaysScheduleCount)) {
         TAllwaysSchedule r;
         r.Index = i;
         // Stored as 16-bit values, taken as read.
-        r.Month = static_cast<std::uint16_t>(ini.ReadInteger(section, "Month", 0));
-        r.Day = static_cast<std::uint16_t>(ini.ReadInteger(section, "Day", 0));
-        r.MarkNo = ini.ReadInteger(section, "MarkNo", 0);
-        r.DayBackColor = ini.ReadInteger(section, "DayBackColor", -1);
+        r.Month = static_cast<std::uint16_t>(Read(ini, kAllwaysScheduleMonth(i)));
+        r.Day = static_cast<std::uint16_t>(Read(ini, kAllwaysScheduleDay(i)));
+        r.MarkNo = Read(ini, kAllwaysScheduleMarkNo(i));
+        r.DayBackColor = Read(ini, kAllwaysScheduleDayBackColor(i));
         if (const auto encoding = texts.Read(YearlyTextPath(r.Month, r.Day), r.SL))
             r.Encoding = *encoding;
         AllwaysSchedule.push_back(std::move(r));
     }
 
-    for (const auto &[i, section] : NumberedSections(ini, kSchedule, ScheduleCount)) {
+    for (const auto &[i, section] : NumberedSections(ini, kScheduleMonth.Section, ScheduleCount)) {
         TSchedule r;
         r.Index = i;
-        r.Month = ini.ReadDate(section, "Month", 0);
+        r.Month = Read(ini, kScheduleMonth(i));
         if (r.Month > 0)
-            r.DateCount = std::max(0, ini.ReadInteger(section, "DateCount", 0));
-        for (const auto k : EntryNumbers(ini, section, {"Date", "MarkNo", "DayBackColor"}, r.DateCount)) {
-            const TDateTime d = ini.ReadDate(section, Numbered("Date", k), 0);
+            r.DateCount = std::max(0, Read(ini, kScheduleDateCount(i)));
+        for (const auto k : EntryNumbers(
+                 ini, section, {kScheduleDate.Name, kScheduleMarkNo.Name, kScheduleDayBackColor.Name}, r.DateCount)) {
+            const TDateTime d = Read(ini, kScheduleDate(i, k));
             r.EntryNo.push_back(k);
             r.Date.push_back(d);
-            r.MarkNo.push_back(ini.ReadInteger(section, Numbered("MarkNo", k), 0));
-            r.DayBackColor.push_back(ini.ReadInteger(section, Numbered("DayBackColor", k), -1));
+            r.MarkNo.push_back(Read(ini, kScheduleMarkNo(i, k)));
+            r.DayBackColor.push_back(Read(ini, kScheduleDayBackColor(i, k)));
             TLineList lines;
             const auto encoding = texts.Read(DayTextPath(d), lines);
             r.SL.push_back(std::move(lines));
@@ -259,16 +252,18 @@ void TScheduleStore::Load(const TIniFile &ini)
         Schedule.push_back(std::move(r));
     }
 
-    for (const auto &[i, section] : NumberedSections(ini, kPersonalHolidayValue, PersonalHolidayValueCount)) {
+    for (const auto &[i, section] :
+         NumberedSections(ini, kPersonalHolidayDateCount.Section, PersonalHolidayValueCount)) {
         TPersonalHoliday r;
         r.Index = i;
-        r.Month = ini.ReadDate(Numbered(kPerSonalHolidayValue, i), "Month", 0);
+        r.Month = Read(ini, kPersonalHolidayMonth(i));
         if (r.Month > 0)
-            r.DateCount = std::max(0, ini.ReadInteger(section, "DateCount", 0));
-        for (const auto k : EntryNumbers(ini, section, {"Date", "Value"}, r.DateCount)) {
+            r.DateCount = std::max(0, Read(ini, kPersonalHolidayDateCount(i)));
+        for (const auto k :
+             EntryNumbers(ini, section, {kPersonalHolidayDate.Name, kPersonalHolidayValue.Name}, r.DateCount)) {
             r.EntryNo.push_back(k);
-            r.Date.push_back(ini.ReadDate(section, Numbered("Date", k), 0));
-            r.Value.push_back(ini.ReadBool(section, Numbered("Value", k), false));
+            r.Date.push_back(Read(ini, kPersonalHolidayDate(i, k)));
+            r.Value.push_back(Read(ini, kPersonalHolidayValue(i, k)));
         }
         PersonalHoliday.push_back(std::move(r));
     }
@@ -376,24 +371,17 @@ void TScheduleStore::SaveDayEntry(TDateTime d, std::string_view text, std::int32
         k = record->Date.size() - 1;
     }
 
-    const std::string section = Numbered(kSchedule, record->Index);
+    const std::int32_t i = record->Index;
     const std::int32_t no = record->EntryNo[k];
     TIniFile ini(ConfigIniPath(FDataFolda));
-    ini.BeginUpdate();
-    ini.WriteInteger(kSchedule, "Count", ScheduleCount);
-    ini.WriteDate(section, "Month", m);
-    ini.WriteInteger(section, "DateCount", record->DateCount);
-    ini.WriteDate(section, Numbered("Date", no), d);
-    ini.EndUpdate();
+    ApplyIniWrites(ini, {Set(kScheduleCount, ScheduleCount), Set(kScheduleMonth(i), m),
+                         Set(kScheduleDateCount(i), record->DateCount), Set(kScheduleDate(i, no), d)});
     WriteOrRemoveText(textPath, record->SL[k], record->Encoding[k]);
-    ini.BeginUpdate();
-    ini.WriteInteger(section, Numbered("MarkNo", no), mark);
-    ini.WriteInteger(section, Numbered("DayBackColor", no), colour);
-    ini.EndUpdate();
+    ApplyIniWrites(ini, {Set(kScheduleMarkNo(i, no), mark), Set(kScheduleDayBackColor(i, no), colour)});
 }
 
-void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text,
-                                     std::int32_t mark, std::int32_t colour)
+void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text, std::int32_t mark,
+                                     std::int32_t colour)
 {
     const std::string textPath = YearlyTextPath(month, day);
     TAllwaysSchedule *record = nullptr;
@@ -421,20 +409,14 @@ void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std
         record = &AllwaysSchedule.back();
     }
 
-    const std::string section = Numbered(kAllwaysSchedule, record->Index);
+    const std::int32_t i = record->Index;
     TIniFile ini(ConfigIniPath(FDataFolda));
-    ini.BeginUpdate();
-    ini.WriteInteger(kAllwaysSchedule, "Count", AllwaysScheduleCount);
-    ini.WriteInteger(section, "Month", month);
-    ini.WriteInteger(section, "Day", day);
-    ini.EndUpdate();
+    ApplyIniWrites(ini, {Set(kAllwaysScheduleCount, AllwaysScheduleCount), Set(kAllwaysScheduleMonth(i), month),
+                         Set(kAllwaysScheduleDay(i), day)});
     // A new entry without text also clears a file left over from a
     // hand-edited settings file, so that it cannot come back at the next start.
     WriteOrRemoveText(textPath, record->SL, record->Encoding);
-    ini.BeginUpdate();
-    ini.WriteInteger(section, "MarkNo", mark);
-    ini.WriteInteger(section, "DayBackColor", colour);
-    ini.EndUpdate();
+    ApplyIniWrites(ini, {Set(kAllwaysScheduleMarkNo(i), mark), Set(kAllwaysScheduleDayBackColor(i), colour)});
 }
 
 void TScheduleStore::SavePersonalHoliday(TDateTime d, bool value)
@@ -468,28 +450,24 @@ void TScheduleStore::SavePersonalHoliday(TDateTime d, bool value)
         k = record->Date.size() - 1;
     }
 
-    const std::string section = Numbered(kPersonalHolidayValue, record->Index);
+    const std::int32_t i = record->Index;
     const std::int32_t no = record->EntryNo[k];
     TIniFile ini(ConfigIniPath(FDataFolda));
-    ini.BeginUpdate();
-    ini.WriteInteger(kPersonalHolidayValue, "Count", PersonalHolidayValueCount);
-    ini.WriteDate(Numbered(kPerSonalHolidayValue, record->Index), "Month", m);
-    ini.WriteInteger(section, "DateCount", record->DateCount);
-    ini.WriteDate(section, Numbered("Date", no), d);
-    ini.WriteBool(section, Numbered("Value", no), value);
-    ini.EndUpdate();
+    ApplyIniWrites(ini, {Set(kPersonalHolidayCount, PersonalHolidayValueCount), Set(kPersonalHolidayMonth(i), m),
+                         Set(kPersonalHolidayDateCount(i), record->DateCount), Set(kPersonalHolidayDate(i, no), d),
+                         Set(kPersonalHolidayValue(i, no), value)});
 }
 
-void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today,
-                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL)
+void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today, TLineList &todayScheduleSL,
+                       TLineList &tomorrowScheduleSL)
 {
     store.Load(ini);
     GetOneDaySchedule(store, today, today, todayScheduleSL, tomorrowScheduleSL);
     GetOneDaySchedule(store, today + 1, today, todayScheduleSL, tomorrowScheduleSL);
 }
 
-void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today,
-                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL)
+void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today, TLineList &todayScheduleSL,
+                       TLineList &tomorrowScheduleSL)
 {
     const TDateTime day = std::floor(d), first = std::floor(today);
     if (day == first)

@@ -98,8 +98,8 @@ public:
     // memory and the keys already written stay. A day outside the years
     // 1..9999 throws std::invalid_argument and changes nothing.
     void SaveDayEntry(TDateTime d, std::string_view text, std::int32_t mark, std::int32_t colour);
-    void SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text,
-                         std::int32_t mark, std::int32_t colour);
+    void SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text, std::int32_t mark,
+                         std::int32_t colour);
     void SavePersonalHoliday(TDateTime d, bool value);
 
     // "Schedule/2019_03_05.txt" and "AllwaysSchedule/3_5.txt" in the data folder.
@@ -112,12 +112,12 @@ private:
 
 // The controller's start-up step: loads the store from the open settings file
 // and builds today's and tomorrow's schedule lines.
-void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today,
-                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL);
+void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today, TLineList &todayScheduleSL,
+                       TLineList &tomorrowScheduleSL);
 
 // Rebuilds today's list when d is today, tomorrow's when d is tomorrow, and
 // leaves both alone for any other day.
-void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today,
-                       TLineList &todayScheduleSL, TLineList &tomorrowScheduleSL);
+void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today, TLineList &todayScheduleSL,
+                       TLineList &tomorrowScheduleSL);
 
 } // namespace veltra

@@ -1,74 +1,96 @@
 #include "schedules/schedule_windows.h"
 
-#include "app/main_form.h"
-#include "schedules/hint_form.h"
-#include "schedules/schedule_alarms.h"
+#include "schedules/alarm_box.h"
+#include "schedules/day_popup_form.h"
 #include "schedules/schedule_form.h"
+#include "schedules/schedule_host.h"
 #include "schedules/search_form.h"
 
 namespace veltra {
 
-TScheduleWindows::TScheduleWindows(TVeltraMainForm &mainForm) : FMainForm(mainForm)
+TScheduleWindows::TScheduleWindows(IScheduleHost &host) : FHost(host)
 {
-    Alarms = std::make_unique<TScheduleAlarms>(mainForm);
-
-    TWindowHub &hub = mainForm.Windows;
-    hub.ShowDayPopup = [this](int calNo) { HintForm().ShowHintForm(calNo); };
-    // No popup yet: nothing to hide.
-    hub.DayPopupTick = [this] {
-        if (FHintForm)
-            FHintForm->HideTick();
-    };
-    hub.OpenScheduleEditor = [this](int calNo, TDateTime date, bool yearly) {
-        OpenScheduleEditor(calNo, date, yearly);
-    };
-    hub.ScheduleEditorVisible = [this] { return FScheduleForm && FScheduleForm->isVisible(); };
-    hub.OpenSearch = [this] {
-        if (!FMainForm.IsStart())
-            SearchScheduleForm().Open();
-    };
-    hub.AlarmTick = [this] { Alarms->AlarmTick(); };
+    Alarms = std::make_unique<TScheduleAlarms>(host);
 }
 
-TScheduleWindows::~TScheduleWindows()
-{
-    TWindowHub &hub = FMainForm.Windows;
-    hub.ShowDayPopup = nullptr;
-    hub.DayPopupTick = nullptr;
-    hub.OpenScheduleEditor = nullptr;
-    hub.ScheduleEditorVisible = nullptr;
-    hub.OpenSearch = nullptr;
-    hub.AlarmTick = nullptr;
-}
+TScheduleWindows::~TScheduleWindows() = default;
 
 THintForm &TScheduleWindows::HintForm()
 {
-    if (!FHintForm)
-        FHintForm = std::make_unique<THintForm>(FMainForm);
+    if (!FHintForm) {
+        FHintForm = std::make_unique<THintForm>(FHost);
+        FHintForm->EditorVisible = [this] { return IsEditorVisible(); };
+    }
     return *FHintForm;
 }
 
 TScheduleForm &TScheduleWindows::ScheduleForm()
 {
     if (!FScheduleForm)
-        FScheduleForm = std::make_unique<TScheduleForm>(FMainForm);
+        FScheduleForm = std::make_unique<TScheduleForm>(FHost, *Alarms);
     return *FScheduleForm;
 }
 
 TSearchScheduleForm &TScheduleWindows::SearchScheduleForm()
 {
-    if (!FSearchScheduleForm)
-        FSearchScheduleForm = std::make_unique<TSearchScheduleForm>(FMainForm);
+    if (!FSearchScheduleForm) {
+        FSearchScheduleForm = std::make_unique<TSearchScheduleForm>(FHost);
+        FSearchScheduleForm->OpenScheduleEditor = [this](int calNo, TDateTime date, bool yearly) {
+            OpenScheduleEditor(calNo, date, yearly);
+        };
+    }
     return *FSearchScheduleForm;
 }
 
-void TScheduleWindows::OpenScheduleEditor(int calNo, double date, bool yearly)
+void TScheduleWindows::OpenScheduleEditor(int calNo, TDateTime date, bool yearly)
 {
-    if (FMainForm.IsStart() || (FScheduleForm && FScheduleForm->isVisible()))
+    if (FHost.IsStart() || IsEditorVisible())
         return;
     if (FHintForm)
         FHintForm->HideByProgram();
     ScheduleForm().Open(calNo, date, yearly);
+}
+
+bool TScheduleWindows::IsEditorVisible() const
+{
+    return FScheduleForm && FScheduleForm->isVisible();
+}
+
+void TScheduleWindows::ShowDayPopup(int calNo)
+{
+    HintForm().ShowHintForm(calNo);
+}
+
+void TScheduleWindows::DayPopupTick()
+{
+    if (FHintForm)
+        FHintForm->HideTick();
+}
+
+QPoint TScheduleWindows::DayPopupPointer() const
+{
+    return FHintForm ? FHintForm->OldMousePos : QPoint();
+}
+
+void TScheduleWindows::OpenSearch()
+{
+    if (!FHost.IsStart())
+        SearchScheduleForm().Open();
+}
+
+void TScheduleWindows::AlarmTick()
+{
+    Alarms->AlarmTick();
+}
+
+bool TScheduleWindows::IsBlinkDay(TDateTime date, bool &inverted) const
+{
+    return Alarms->Blink.IsBlinkDay(date, inverted);
+}
+
+void TScheduleWindows::StopBlink()
+{
+    Alarms->StopBlink();
 }
 
 } // namespace veltra

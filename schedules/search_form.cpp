@@ -1,9 +1,8 @@
 #include "schedules/search_form.h"
 
-#include "app/main_form.h"
 #include "schedules/schedule_boxes.h"
+#include "schedules/schedule_host.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_form.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -31,7 +30,7 @@ QFont PixelFont(int pixels, bool bold = false)
 
 } // namespace
 
-TSearchScheduleForm::TSearchScheduleForm(TVeltraMainForm &mainForm) : QDialog(nullptr), FMainForm(mainForm)
+TSearchScheduleForm::TSearchScheduleForm(IScheduleHost &host) : QDialog(nullptr), FHost(host)
 {
     setWindowTitle(QStringLiteral("予定の検索"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
@@ -82,7 +81,8 @@ TSearchScheduleForm::TSearchScheduleForm(TVeltraMainForm &mainForm) : QDialog(nu
     StringGridSearchResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGridSearchResult->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGridSearchResult->setWordWrap(false);
-    const int dateWidth = QFontMetrics(StringGridSearchResult->font()).horizontalAdvance(QStringLiteral("2016/01/01")) + 30;
+    const int dateWidth =
+        QFontMetrics(StringGridSearchResult->font()).horizontalAdvance(QStringLiteral("2016/01/01")) + 30;
     StringGridSearchResult->setColumnWidth(0, dateWidth);
     StringGridSearchResult->setColumnWidth(1, StringGridSearchResult->width() - dateWidth - 10);
     StringGridSearchResult->setToolTip(QStringLiteral("ダブルクリックでその日の予定を開きます。"));
@@ -90,7 +90,7 @@ TSearchScheduleForm::TSearchScheduleForm(TVeltraMainForm &mainForm) : QDialog(nu
     connect(BtnSearch, &QPushButton::clicked, this, &TSearchScheduleForm::BtnSearchClick);
     connect(SortButtons, &QButtonGroup::idClicked, this, &TSearchScheduleForm::RadioGroupSortModeClick);
     connect(StringGridSearchResult, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { OpenHit(row); });
+            [this](int hitRow, int) { OpenHit(hitRow); });
 }
 
 void TSearchScheduleForm::Open()
@@ -112,12 +112,12 @@ void TSearchScheduleForm::BtnSearchClick()
     const auto words = SearchWords(typed.toStdString());
     if (words.empty())
         return;
-    const TScheduleStore *store = FMainForm.ScheduleStore.get();
+    const TScheduleStore *store = FHost.Store();
     if (!store || (store->ScheduleCount == 0 && store->AllwaysScheduleCount == 0)) {
         ShowScheduleBox(QMessageBox::Information, QStringLiteral("まだ予定が登録されていません。"));
         return;
     }
-    FHits = SearchSchedules(*store, words, YearOf(FMainForm.Today()));
+    FHits = SearchSchedules(*store, words, YearOf(FHost.Today()));
     if (FHits.empty()) {
         FillGrid();
         ShowScheduleBox(QMessageBox::Information,
@@ -147,20 +147,14 @@ void TSearchScheduleForm::FillGrid()
 
 void TSearchScheduleForm::OpenHit(int row)
 {
-    if (row < 0 || row >= static_cast<int>(FHits.size()) || !FMainForm.Windows.OpenScheduleEditor)
+    if (row < 0 || row >= static_cast<int>(FHits.size()) || !OpenScheduleEditor)
         return;
     const TSearchHit &hit = FHits[row];
     // Stacked over the calendar showing the day's month when there is one.
-    int calNo = 0;
-    if (const TVeltraConfigForm *cfg = FMainForm.ConfigForm) {
-        for (int n = 1; n <= cfg->CalendarCount && calNo == 0; ++n)
-            if (cfg->CalForm[n] && cfg->CalForm[n]->Calendar->Year() == YearOf(hit.Date) &&
-                cfg->CalForm[n]->Calendar->Month() == MonthOf(hit.Date))
-                calNo = n;
-    }
+    const int calNo = FHost.WindowShowing(YearOf(hit.Date), MonthOf(hit.Date));
     if (calNo > 0)
-        FMainForm.ActiveCalFormNo = calNo;
-    FMainForm.Windows.OpenScheduleEditor(calNo, hit.Date, hit.Yearly);
+        FHost.SetActiveCalFormNo(calNo);
+    OpenScheduleEditor(calNo, hit.Date, hit.Yearly);
 }
 
 bool TSearchScheduleForm::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class QButtonGroup;
@@ -15,12 +16,12 @@ class QTableWidget;
 
 namespace veltra {
 
-class TVeltraMainForm;
+class IScheduleHost;
 
 class TSearchScheduleForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSearchScheduleForm(TVeltraMainForm &mainForm);
+    explicit TSearchScheduleForm(IScheduleHost &host);
 
     // Shows the window in the middle of the screen; the last results stay.
     void Open();
@@ -35,6 +36,10 @@ public:
 
     const std::vector<TSearchHit> &Hits() const { return FHits; }
 
+    // Opens a hit's day in the editor, over the month window `calNo` (0 for
+    // none).
+    std::function<void(int calNo, TDateTime date, bool yearly)> OpenScheduleEditor;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -42,7 +47,7 @@ private:
     void FillGrid();
     void OpenHit(int row);
 
-    TVeltraMainForm &FMainForm;
+    IScheduleHost &FHost;
     std::vector<TSearchHit> FHits;
 };
 

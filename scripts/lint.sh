@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# The quick checks before any build: spelling (codespell with .codespellrc)
-# and, once the tree has been formatted, the C++ layout (scripts/format.sh).
-# VELTRA_SKIP_FORMAT_CHECK=1 leaves the layout out.
+# The quick checks before any build: the C++ layout (scripts/format.sh with
+# .clang-format) and spelling (codespell with .codespellrc).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
 cd "$here"
 failed=0
 
-if [ -f .clang-format ] && [ -z "${VELTRA_SKIP_FORMAT_CHECK:-}" ]; then
+if [ -f .clang-format ]; then
   echo "== format"
   scripts/format.sh --check || failed=1
 fi

@@ -1,6 +1,6 @@
 #include "settings/data_folder.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -129,8 +129,8 @@ bool CreateDataFolder(const std::string &dataFolda, std::string *error)
 {
     if (!MakeFolderWithParents(dataFolda, error))
         return false;
-    for (const auto &sub : {ScheduleFolderPath(dataFolda), AllwaysScheduleFolderPath(dataFolda),
-                            WeatherIconFolderPath(dataFolda)})
+    for (const auto &sub :
+         {ScheduleFolderPath(dataFolda), AllwaysScheduleFolderPath(dataFolda), WeatherIconFolderPath(dataFolda)})
         if (!MakeFolder(sub, error))
             return false;
     return true;
@@ -142,14 +142,29 @@ int RemoveStaleWrites(const std::string &dataFolda)
            RemoveStaleTempFiles(AllwaysScheduleFolderPath(dataFolda));
 }
 
-std::string ConfigIniPath(const std::string &dataFolda) { return dataFolda + "/Config.ini"; }
-std::string CalendarFontPath(const std::string &dataFolda) { return dataFolda + "/Font.dat"; }
+std::string ConfigIniPath(const std::string &dataFolda)
+{
+    return dataFolda + "/Config.ini";
+}
+std::string CalendarFontPath(const std::string &dataFolda)
+{
+    return dataFolda + "/Font.dat";
+}
 std::string PanelFontPath(const std::string &dataFolda, int calNo)
 {
     return dataFolda + "/Font_" + std::to_string(calNo) + ".dat";
 }
-std::string ScheduleFolderPath(const std::string &dataFolda) { return dataFolda + "/Schedule"; }
-std::string AllwaysScheduleFolderPath(const std::string &dataFolda) { return dataFolda + "/AllwaysSchedule"; }
-std::string WeatherIconFolderPath(const std::string &dataFolda) { return dataFolda + "/WeatherIcon"; }
+std::string ScheduleFolderPath(const std::string &dataFolda)
+{
+    return dataFolda + "/Schedule";
+}
+std::string AllwaysScheduleFolderPath(const std::string &dataFolda)
+{
+    return dataFolda + "/AllwaysSchedule";
+}
+std::string WeatherIconFolderPath(const std::string &dataFolda)
+{
+    return dataFolda + "/WeatherIcon";
+}
 
 } // namespace veltra

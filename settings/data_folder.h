@@ -35,11 +35,11 @@ bool CreateDataFolder(const std::string &dataFolda, std::string *error = nullptr
 // many were removed.
 int RemoveStaleWrites(const std::string &dataFolda);
 
-std::string ConfigIniPath(const std::string &dataFolda);           // .../Config.ini
-std::string CalendarFontPath(const std::string &dataFolda);        // .../Font.dat
-std::string PanelFontPath(const std::string &dataFolda, int calNo); // .../Font_<n>.dat
-std::string ScheduleFolderPath(const std::string &dataFolda);      // .../Schedule
+std::string ConfigIniPath(const std::string &dataFolda);             // .../Config.ini
+std::string CalendarFontPath(const std::string &dataFolda);          // .../Font.dat
+std::string PanelFontPath(const std::string &dataFolda, int calNo);  // .../Font_<n>.dat
+std::string ScheduleFolderPath(const std::string &dataFolda);        // .../Schedule
 std::string AllwaysScheduleFolderPath(const std::string &dataFolda); // .../AllwaysSchedule
-std::string WeatherIconFolderPath(const std::string &dataFolda);   // .../WeatherIcon
+std::string WeatherIconFolderPath(const std::string &dataFolda);     // .../WeatherIcon
 
 } // namespace veltra

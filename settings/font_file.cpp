@@ -1,7 +1,7 @@
 #include "settings/font_file.h"
 
-#include "settings/atomic_file.h"
-#include "settings/cp932.h"
+#include "platform/atomic_file.h"
+#include "platform/cp932.h"
 
 #include <algorithm>
 

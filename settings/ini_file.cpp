@@ -1,6 +1,7 @@
 #include "settings/ini_file.h"
+#include "platform/utf8.h"
 
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 
 #include <cerrno>
 #include <charconv>
@@ -11,7 +12,6 @@ namespace veltra {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 
 std::string_view Trim(std::string_view s)
 {
@@ -54,13 +54,15 @@ std::optional<std::string_view> KeyOf(std::string_view line)
     return key;
 }
 
-std::string_view ValueOf(std::string_view line) { return Trim(line.substr(line.find('=') + 1)); }
+std::string_view ValueOf(std::string_view line)
+{
+    return Trim(line.substr(line.find('=') + 1));
+}
 
 void CheckName(std::string_view name, std::string_view forbidden)
 {
-    if (name.empty() || Trim(name).size() != name.size() ||
-        name.find_first_of(forbidden) != std::string_view::npos || name.front() == ';' ||
-        name.front() == '#' || name.front() == '[')
+    if (name.empty() || Trim(name).size() != name.size() || name.find_first_of(forbidden) != std::string_view::npos ||
+        name.front() == ';' || name.front() == '#' || name.front() == '[')
         throw std::invalid_argument("unusable name in the settings file: " + std::string(name));
 }
 
@@ -116,8 +118,7 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text)
     } else {
         if (!ParseDigits(text, 10, negative ? 0x80000000ull : 0x7FFFFFFFull, v))
             return std::nullopt;
-        return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v))
-                        : static_cast<std::int32_t>(v);
+        return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v)) : static_cast<std::int32_t>(v);
     }
     // Hexadecimal takes the full 32 bits, as a colour such as $FF000000 needs.
     auto bits = static_cast<std::uint32_t>(v);
@@ -147,16 +148,10 @@ std::optional<TDateTime> ParseIniDate(std::string_view text)
     return out;
 }
 
-std::string FormatIniDate(TDateTime date)
+TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName))
 {
-    int y, m, d;
-    DecodeDate(date, y, m, d);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
-    return buf;
+    Reload();
 }
-
-TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) { Reload(); }
 
 void TIniFile::Reload()
 {
@@ -248,7 +243,10 @@ const TIniFile::TLine *TIniFile::FindLine(std::string_view section, std::string_
     return it == s->Keys.end() ? nullptr : &s->Body[it->second];
 }
 
-bool TIniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+bool TIniFile::SectionExists(std::string_view section) const
+{
+    return FindSection(section) != nullptr;
+}
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
 {
@@ -294,15 +292,13 @@ std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::st
     return std::string(ValueOf(line->Text));
 }
 
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const
+std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     auto v = ReadValue(section, key);
     return v ? std::move(*v) : std::string(defaultValue);
 }
 
-std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                   std::int32_t defaultValue) const
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
 {
     const TLine *line = FindLine(section, key);
     if (!line)
@@ -323,8 +319,7 @@ TDateTime TIniFile::ReadDate(std::string_view section, std::string_view key, TDa
     return ParseIniDate(ValueOf(line->Text)).value_or(defaultValue);
 }
 
-std::int32_t TIniFile::ReadColor(std::string_view section, std::string_view key,
-                                 std::int32_t defaultValue) const
+std::int32_t TIniFile::ReadColor(std::string_view section, std::string_view key, std::int32_t defaultValue) const
 {
     return ReadInteger(section, key, defaultValue);
 }
@@ -371,8 +366,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         // After the section's last entry, so comments and blank lines that
         // lead into the next section stay with it.
         const size_t at = s->EndOfKeys;
-        s->Body.insert(s->Body.begin() + static_cast<std::ptrdiff_t>(at),
-                       TLine{std::string(key) + "=" + v, {}, false});
+        s->Body.insert(s->Body.begin() + static_cast<std::ptrdiff_t>(at), TLine{std::string(key) + "=" + v, {}, false});
         s->Keys.emplace(FoldIniName(key), at);
         s->EndOfKeys = at + 1;
     }
@@ -391,7 +385,7 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 
 void TIniFile::WriteDate(std::string_view section, std::string_view key, TDateTime value)
 {
-    WriteString(section, key, FormatIniDate(value));
+    WriteString(section, key, SlashDate(value));
 }
 
 void TIniFile::WriteColor(std::string_view section, std::string_view key, std::int32_t value)
@@ -504,11 +498,7 @@ void TIniFile::Save()
 
 std::string FoldIniName(std::string_view name)
 {
-    std::string out(name);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return AsciiLower(name);
 }
 
 } // namespace veltra

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "platform/date_time.h"
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,8 +42,6 @@ std::string FoldIniName(std::string_view name);
 // yyyy/mm/dd, also with one-digit month or day; nullopt for anything else,
 // including impossible dates such as 2019/02/30.
 std::optional<TDateTime> ParseIniDate(std::string_view text);
-// Four-digit year, two-digit month and day: 2019/05/01.
-std::string FormatIniDate(TDateTime date);
 
 class TIniFile {
 public:
@@ -66,14 +64,11 @@ public:
     std::vector<std::pair<std::string, std::string>> ReadSectionValues(std::string_view section) const;
 
     std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
-    std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                             std::int32_t defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     TDateTime ReadDate(std::string_view section, std::string_view key, TDateTime defaultValue) const;
-    std::int32_t ReadColor(std::string_view section, std::string_view key,
-                           std::int32_t defaultValue) const;
+    std::int32_t ReadColor(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
     // Writes throw TFileError when the file cannot be replaced (the system's
     // error text is in what()); the file on disk is then as it was, and so
@@ -108,7 +103,7 @@ private:
         TLine Header;
         std::vector<TLine> Body;
         std::unordered_map<std::string, size_t> Keys; // folded key -> first body line
-        size_t EndOfKeys = 0;                          // body index after the last key line
+        size_t EndOfKeys = 0;                         // body index after the last key line
     };
 
     const TSection *FindSection(std::string_view section) const;

@@ -1,6 +1,6 @@
 #include "weather_speech/speech_player.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,10 +30,9 @@ int WavDurationMs(const std::string &wav)
 
 } // namespace
 
-TSpeech::TSpeech(QString folda, QString dataFolda, std::function<void(const QString &)> showMessage,
-                 QObject *parent)
-    : QObject(parent), FFolda(std::move(folda)), FDataFolda(std::move(dataFolda)),
-      FShowMessage(std::move(showMessage)), FGuard(new QTimer(this))
+TSpeech::TSpeech(QString folda, QString dataFolda, std::function<void(const QString &)> showMessage, QObject *parent)
+    : QObject(parent), FFolda(std::move(folda)), FDataFolda(std::move(dataFolda)), FShowMessage(std::move(showMessage)),
+      FGuard(new QTimer(this))
 {
     FGuard->setSingleShot(true);
     connect(FGuard, &QTimer::timeout, this, &TSpeech::StopPlayer);

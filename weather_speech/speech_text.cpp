@@ -2,7 +2,7 @@
 
 #include "platform/reading_service.h"
 #include "platform/speech_synthesiser.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 #include "weather_speech/wide_text.h"
 
 #include <algorithm>

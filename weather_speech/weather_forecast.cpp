@@ -1,6 +1,6 @@
 #include "weather_speech/weather_forecast.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "weather_speech/weather_page.h"
 
 #include <QDir>
@@ -17,8 +17,7 @@ constexpr int kIconWidth = 47;
 constexpr int kIconHeight = 30;
 } // namespace
 
-TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent)
-    : QObject(parent), H(std::move(host))
+TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent) : QObject(parent), H(std::move(host))
 {
     FPageLimits.MaxBytes = 2 * 1024 * 1024;
     FIconLimits.MaxBytes = 256 * 1024;
@@ -42,7 +41,7 @@ void TWeatherForecast::StartUp()
     if (H.EnteredAddress().isEmpty())
         return;
     GetWeather();
-    H.Times.GetTime = H.Clock.Now();
+    FTimes.GetTime = H.Clock.Now();
 }
 
 void TWeatherForecast::Tick()
@@ -52,12 +51,18 @@ void TWeatherForecast::Tick()
         return;
     if (entered != FFetchedFor) {
         // The settings dialog was closed with a new address.
-        H.Times.GetTime = H.Clock.Now();
+        FTimes.GetTime = H.Clock.Now();
         GetWeather();
         return;
     }
-    if (WeatherScheduleTick(H.Times, H.Clock.Now()))
+    if (WeatherScheduleTick(FTimes, H.Clock.Now()))
         GetWeather();
+}
+
+void TWeatherForecast::AddressChanged()
+{
+    FTimes.GetTime = H.Clock.Now();
+    GetWeather();
 }
 
 void TWeatherForecast::GetWeather()
@@ -80,27 +85,28 @@ void TWeatherForecast::GetWeather()
 void TWeatherForecast::PageAnswered(const THttpResult &result)
 {
     const TDateTime now = H.Clock.Now();
-    const TWeatherPage page = result.Ok ? ParseWeatherPage(std::string_view(result.Body.constData(),
-                                                                            static_cast<std::size_t>(result.Body.size())),
-                                                           now)
-                                        : TWeatherPage{};
+    const TWeatherPage page =
+        result.Ok ? ParseWeatherPage(
+                        std::string_view(result.Body.constData(), static_cast<std::size_t>(result.Body.size())), now)
+                  : TWeatherPage{};
     if (!page.HasLines) {
-        if (WeatherFetchFailed(H.Times, now))
+        if (WeatherFetchFailed(FTimes, now))
             H.ShowMessage(QStringLiteral("天気予報の取得に失敗しました。"));
         End();
         return;
     }
-    WeatherFetchSucceeded(H.Times);
-    for (auto &day : H.WeatherData)
+    WeatherFetchSucceeded(FTimes);
+    for (auto &day : FData)
         day.Str.clear();
     FPlaceCaption = QStringLiteral("天気予報URL: ") + QString::fromStdString(page.PlaceName);
     emit PlaceCaptionChanged(FPlaceCaption);
     if (!page.DateFound) {
+        emit ForecastChanged(FData);
         End();
         return;
     }
     for (std::size_t i = 0; i < 10; ++i) {
-        TWeatherData &day = H.WeatherData[i];
+        TWeatherData &day = FData[i];
         day.Date = page.FirstDate + static_cast<double>(i);
         day.Str = page.Texts[i];
         day.IconFile = IconFile(static_cast<int>(i)).toStdString();
@@ -120,6 +126,7 @@ void TWeatherForecast::PageAnswered(const THttpResult &result)
         else if (QFile::exists(gif))
             QFile::remove(gif);
     }
+    emit ForecastChanged(FData);
     QDir().mkpath(H.DataFolda + QStringLiteral("/WeatherIcon"));
     DownloadIcon(0);
 }

@@ -1,6 +1,6 @@
 // The forecast as the calendar runs it: the hourly schedule on the clock
-// tick, the page and icon downloads, and the pictures the day popup shows.
-// The texts and times live in the controller; this object only fills them.
+// tick, the page and icon downloads, the ten days' texts, and the pictures the
+// day popup shows. Whoever shows the texts is told through ForecastChanged.
 #pragma once
 
 #include "platform/clock.h"
@@ -9,7 +9,7 @@
 #include <memory>
 #include "rules/weather_data.h"
 #include "weather_speech/weather_schedule.h"
-#include "weather_speech/weather_site.h"
+#include "settings/weather_site.h"
 
 #include <QImage>
 #include <QObject>
@@ -21,14 +21,12 @@
 namespace veltra {
 
 struct TWeatherForecastHost {
-    TWeatherDataArray &WeatherData;
-    TWeatherTimes Times;
     IClock &Clock;
     QString DataFolda;
     TWeatherSite Site;
-    std::function<QString()> EnteredAddress;                 // the settings' LEWeatherURL
-    std::function<void(const QString &)> ShowMessage;        // an information box
-    std::function<void(const QString &)> ShowError;          // an error box
+    std::function<QString()> EnteredAddress;          // the settings' WeatherURL
+    std::function<void(const QString &)> ShowMessage; // an information box
+    std::function<void(const QString &)> ShowError;   // an error box
 };
 
 class TWeatherForecast : public QObject {
@@ -43,11 +41,17 @@ public:
     void Tick();
     // Starts a fetch unless one is running; returns at once.
     void GetWeather();
+    // The settings dialog was closed with a new address: the hourly schedule
+    // counts from now, and the fetch starts at once.
+    void AddressChanged();
     bool Busy() const { return FBusy; }
     // Day i's picture, 47 x 30; null when the day has none.
     QImage Picture(int index) const;
     // "天気予報URL: " and the place name of the last page.
     QString PlaceCaption() const { return FPlaceCaption; }
+    // The ten days of the last page; texts are empty until a page came.
+    const TWeatherDataArray &Data() const { return FData; }
+    const TWeatherTimes &Times() const { return FTimes; }
 
     // Made on first use: the network parts are loaded only when asked for.
     THttpClient &Http();
@@ -55,6 +59,8 @@ public:
 
 signals:
     void PlaceCaptionChanged(const QString &caption);
+    // The days' texts changed: a page came (its pictures may follow).
+    void ForecastChanged(const TWeatherDataArray &data);
     // A fetch ended, however it ended.
     void Finished();
 
@@ -66,6 +72,8 @@ private:
     QString IconFile(int index) const;
 
     TWeatherForecastHost H;
+    TWeatherDataArray FData{};
+    TWeatherTimes FTimes;
     std::unique_ptr<THttpClient> FHttp;
     THttpLimits FPageLimits;
     THttpLimits FIconLimits;

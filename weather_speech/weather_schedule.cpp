@@ -10,7 +10,7 @@ constexpr double kSecond = kMinute / 60;
 constexpr double kSlack = kSecond / 1000;
 } // namespace
 
-bool WeatherScheduleTick(TWeatherTimes t, TDateTime now)
+bool WeatherScheduleTick(TWeatherTimes &t, TDateTime now)
 {
     if (now + kSlack >= t.GetTime + 60 * kMinute && t.NeedTime == 0)
         t.NeedTime = now;
@@ -28,7 +28,7 @@ bool WeatherScheduleTick(TWeatherTimes t, TDateTime now)
     return fetch;
 }
 
-bool WeatherFetchFailed(TWeatherTimes t, TDateTime now)
+bool WeatherFetchFailed(TWeatherTimes &t, TDateTime now)
 {
     t.MissTime = now;
     if (++t.TryCount < 4)
@@ -38,7 +38,7 @@ bool WeatherFetchFailed(TWeatherTimes t, TDateTime now)
     return true;
 }
 
-void WeatherFetchSucceeded(TWeatherTimes t)
+void WeatherFetchSucceeded(TWeatherTimes &t)
 {
     t.MissTime = 0;
     t.TryCount = 0;

@@ -3,16 +3,13 @@
 // person counts. The cores work on UTF-32 and convert at their edges.
 #pragma once
 
+#include "platform/utf8.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace veltra {
-
-// Invalid sequences become U+FFFD, so a page in another encoding still
-// gives lines (in which no Japanese marker matches).
-std::u32string Utf8ToWide(std::string_view utf8);
-std::string WideToUtf8(std::u32string_view wide);
 
 // Splits at CR LF, a lone CR and a lone LF. A final line break does not
 // start another line, and an empty text has no lines.

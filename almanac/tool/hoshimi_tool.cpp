@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double DefaultLatitude = 35.6895;  // Tokyo, Shinjuku
+constexpr double DefaultLatitude = 35.6895; // Tokyo, Shinjuku
 constexpr double DefaultLongitude = 139.6917;
 constexpr double DefaultHeight = 0;
 
@@ -37,9 +37,11 @@ const char *const WeekdayNames[7] = {"日", "月", "火", "水", "木", "金", "
 
 std::string FromShiftJis(const char *text)
 {
-    if (!text) return {};
+    if (!text)
+        return {};
     iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return text;
     std::string in(text);
     std::vector<char> out(in.size() * 4 + 4);
     char *src = in.data();
@@ -48,7 +50,8 @@ std::string FromShiftJis(const char *text)
     std::size_t dstLeft = out.size() - 1;
     const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
     iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1)) return "?";
+    if (r == static_cast<std::size_t>(-1))
+        return "?";
     return std::string(out.data(), dst);
 }
 
@@ -56,7 +59,10 @@ struct TDate {
     int Year = 0, Month = 0, Day = 0;
 };
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m)
 {
@@ -67,10 +73,12 @@ int DaysInMonth(int y, int m)
 // Reads exactly `digits` decimal digits.
 bool ReadNumber(std::string_view s, std::size_t pos, std::size_t digits, int &value)
 {
-    if (pos + digits > s.size()) return false;
+    if (pos + digits > s.size())
+        return false;
     value = 0;
     for (std::size_t i = pos; i < pos + digits; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
+        if (s[i] < '0' || s[i] > '9')
+            return false;
         value = value * 10 + (s[i] - '0');
     }
     return true;
@@ -78,15 +86,19 @@ bool ReadNumber(std::string_view s, std::size_t pos, std::size_t digits, int &va
 
 bool ParseYearMonth(std::string_view s, TDate &d)
 {
-    if (s.size() != 7 || s[4] != '-') return false;
-    if (!ReadNumber(s, 0, 4, d.Year) || !ReadNumber(s, 5, 2, d.Month)) return false;
+    if (s.size() != 7 || s[4] != '-')
+        return false;
+    if (!ReadNumber(s, 0, 4, d.Year) || !ReadNumber(s, 5, 2, d.Month))
+        return false;
     return d.Year >= 1 && d.Month >= 1 && d.Month <= 12;
 }
 
 bool ParseDate(std::string_view s, TDate &d)
 {
-    if (s.size() != 10 || s[7] != '-') return false;
-    if (!ParseYearMonth(s.substr(0, 7), d) || !ReadNumber(s, 8, 2, d.Day)) return false;
+    if (s.size() != 10 || s[7] != '-')
+        return false;
+    if (!ParseYearMonth(s.substr(0, 7), d) || !ReadNumber(s, 8, 2, d.Day))
+        return false;
     return d.Day >= 1 && d.Day <= DaysInMonth(d.Year, d.Month);
 }
 
@@ -97,17 +109,25 @@ constexpr TDate FirstServed{1900, 3, 1};
 constexpr TDate LastServed{2100, 2, 28};
 const char *const ServedRange = "1900-03-01 から 2100-02-28 まで";
 
-int Ordinal(const TDate &d) { return (d.Year * 12 + d.Month) * 32 + d.Day; }
+int Ordinal(const TDate &d)
+{
+    return (d.Year * 12 + d.Month) * 32 + d.Day;
+}
 
-bool IsServed(const TDate &d) { return Ordinal(d) >= Ordinal(FirstServed) && Ordinal(d) <= Ordinal(LastServed); }
+bool IsServed(const TDate &d)
+{
+    return Ordinal(d) >= Ordinal(FirstServed) && Ordinal(d) <= Ordinal(LastServed);
+}
 
 bool ParseNumber(const char *text, double low, double high, double &value)
 {
-    if (!text || !*text) return false;
+    if (!text || !*text)
+        return false;
     errno = 0;
     char *end = nullptr;
     const double v = std::strtod(text, &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < low || v > high) return false;
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < low || v > high)
+        return false;
     value = v;
     return true;
 }
@@ -124,7 +144,8 @@ std::string ClockTime(double hour)
         prefix = "翌日 ";
         hour -= 24;
     }
-    if (!(hour >= 0 && hour < 24)) return "なし";
+    if (!(hour >= 0 && hour < 24))
+        return "なし";
     long minutes = std::lround(hour * 60);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60, minutes % 60);
@@ -158,7 +179,8 @@ TDayAlmanac ComputeDay(const TDate &d, double lat, double lon, double height)
 
 std::string TermText(const TDayAlmanac &a)
 {
-    if (a.Term < 0 || a.Term > 26) return "";
+    if (a.Term < 0 || a.Term > 26)
+        return "";
     return a.TermName + " " + ClockTime(a.TermHour);
 }
 
@@ -185,7 +207,8 @@ private:
     {
         const bool stale = hour == LastHour;
         LastHour = hour;
-        if (stale) return "なし";
+        if (stale)
+            return "なし";
         char buf[64];
         std::snprintf(buf, sizeof buf, " (%s %.1f°)", angleLabel, angle);
         return ClockTime(hour) + buf;
@@ -199,7 +222,8 @@ std::string SeasonalDay(int year, int month, int kind)
 {
     double hour = 0;
     const int day = KisetuDll(kind, &hour);
-    if (!IsServed({year, month, day})) return std::to_string(month) + "月 (範囲外)";
+    if (!IsServed({year, month, day}))
+        return std::to_string(month) + "月 (範囲外)";
     return std::to_string(month) + "月" + std::to_string(day) + "日 " + ClockTime(hour);
 }
 
@@ -214,7 +238,8 @@ void PrintSeasonalDays(const TDate &d)
     const int risshunDay = KisetuDll(1, &hour);
     const int shunbunDay = KisetuDll(2, &hour);
     const int shubunDay = KisetuDll(3, &hour);
-    if (d.Month == 2) std::printf("  今月: 節分 2月%d日, 立春 2月%d日\n", risshunDay - 1, risshunDay);
+    if (d.Month == 2)
+        std::printf("  今月: 節分 2月%d日, 立春 2月%d日\n", risshunDay - 1, risshunDay);
     if (d.Month == 3)
         std::printf("  今月: 彼岸入り 3月%d日, 春分 3月%d日, 彼岸明け 3月%d日\n", shunbunDay - 3, shunbunDay,
                     shunbunDay + 3);
@@ -325,27 +350,32 @@ int Finish(int rc)
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
     const int err = errno;
-    if (flushed && !std::ferror(stdout)) return rc;
+    if (flushed && !std::ferror(stdout))
+        return rc;
     // An earlier failed write leaves only the error flag behind.
     std::fprintf(stderr, "hoshimi: 出力を書けません: %s\n", err != 0 ? std::strerror(err) : "書き込みに失敗しました");
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) return Fail("コマンドがありません (day または month)");
+    if (argc < 2)
+        return Fail("コマンドがありません (day または month)");
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(HelpText, stdout);
         return Finish(0);
     }
     if (command == "day") {
-        if (argc < 3) return Fail("日付がありません (YYYY-MM-DD)");
+        if (argc < 3)
+            return Fail("日付がありません (YYYY-MM-DD)");
         TDate d;
-        if (!ParseDate(argv[2], d)) return Fail(std::string("日付が正しくありません: ") + argv[2]);
-        if (!IsServed(d)) return OutOfRange(argv[2]);
+        if (!ParseDate(argv[2], d))
+            return Fail(std::string("日付が正しくありません: ") + argv[2]);
+        if (!IsServed(d))
+            return OutOfRange(argv[2]);
         double lat = DefaultLatitude, lon = DefaultLongitude, height = DefaultHeight;
         for (int i = 3; i < argc; ++i) {
             const std::string option = argv[i];
@@ -360,7 +390,8 @@ int main(int argc, char **argv)
             } else {
                 return Fail("知らないオプションです: " + option);
             }
-            if (i + 1 >= argc) return Fail(option + " に値がありません");
+            if (i + 1 >= argc)
+                return Fail(option + " に値がありません");
             if (!ParseNumber(argv[i + 1], low, high, *target))
                 return Fail(option + " の値が正しくありません: " + argv[i + 1]);
             ++i;
@@ -368,13 +399,17 @@ int main(int argc, char **argv)
         return Finish(RunDay(d, lat, lon, height));
     }
     if (command == "month") {
-        if (argc < 3) return Fail("年月がありません (YYYY-MM)");
-        if (argc > 3) return Fail(std::string("余分な引数があります: ") + argv[3]);
+        if (argc < 3)
+            return Fail("年月がありません (YYYY-MM)");
+        if (argc > 3)
+            return Fail(std::string("余分な引数があります: ") + argv[3]);
         TDate d;
-        if (!ParseYearMonth(argv[2], d)) return Fail(std::string("年月が正しくありません: ") + argv[2]);
+        if (!ParseYearMonth(argv[2], d))
+            return Fail(std::string("年月が正しくありません: ") + argv[2]);
         // A month is served when every day of it is.
         const TDate last{d.Year, d.Month, DaysInMonth(d.Year, d.Month)};
-        if (!IsServed({d.Year, d.Month, 1}) || !IsServed(last)) return OutOfRange(argv[2]);
+        if (!IsServed({d.Year, d.Month, 1}) || !IsServed(last))
+            return OutOfRange(argv[2]);
         return Finish(RunMonth(d));
     }
     return Fail("知らないコマンドです: " + command);

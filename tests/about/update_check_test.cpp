@@ -1,7 +1,7 @@
 #include "about/update_check.h"
 
 #include "settings/ini_file.h"
-#include "../settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,7 @@ TEST(UpdateCheck, ArchiveOfTheRunningVersion)
     const struct {
         const char *label, *digits;
     } cases[] = {
-        {"Ver 1.77 ", "177"},
-        {"Ver 2.0 ", "20"},
-        {"  Ver1.8.1", "181"},
-        {"1.77", "177"},
-        {"Ver ", ""},
+        {"Ver 1.77 ", "177"}, {"Ver 2.0 ", "20"}, {"  Ver1.8.1", "181"}, {"1.77", "177"}, {"Ver ", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(VersionDigits(c.label), c.digits) << c.label;

@@ -14,7 +14,8 @@ namespace almanac_test {
 inline std::string FromShiftJis(const char *text)
 {
     iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no iconv>";
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return "<no iconv>";
     std::string in(text);
     std::vector<char> out(in.size() * 4 + 4);
     char *src = in.data();
@@ -23,7 +24,8 @@ inline std::string FromShiftJis(const char *text)
     std::size_t dstLeft = out.size();
     const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
     iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1)) return "<invalid>";
+    if (r == static_cast<std::size_t>(-1))
+        return "<invalid>";
     return std::string(out.data(), dst);
 }
 
@@ -58,6 +60,6 @@ inline TCivilDate CivilFromMjd(long mjd)
     return {y, m, d};
 }
 
-}  // namespace almanac_test
+} // namespace almanac_test
 
 #endif

@@ -19,16 +19,21 @@ namespace {
 double StepwiseNormalize360(double x)
 {
     if (x > 360) {
-        while (x >= 360) x -= 360;
+        while (x >= 360)
+            x -= 360;
     } else {
-        while (x < 0) x += 360;
+        while (x < 0)
+            x += 360;
     }
     return x;
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-}  // namespace
+} // namespace
 
 TEST(Normalize360, KeepsExactly360AndWrapsTheRest)
 {
@@ -45,13 +50,11 @@ TEST(Normalize360, MatchesTheStepwiseDefinitionBitForBit)
 {
     // Values the series produce (up to some 10^6 degrees), multiples of 360
     // with their neighbours, and tiny negatives whose last step rounds.
-    int compared = 0;
     for (double base : {0.0, 360.0, 720.0, 3600.0, 123456.789, 1.0e6, 3.6e6 + 0.1}) {
         for (double scale : {1.0, -1.0}) {
             for (int i = -300; i <= 300; ++i) {
                 const double x = scale * (base + i * 0.37 + i * 1e-13);
                 ASSERT_TRUE(SameBits(Normalize360(x), StepwiseNormalize360(x))) << x;
-                ++compared;
             }
             for (double x : {scale * base, std::nextafter(scale * base, 1e9), std::nextafter(scale * base, -1e9)})
                 ASSERT_TRUE(SameBits(Normalize360(x), StepwiseNormalize360(x))) << x;
@@ -59,7 +62,6 @@ TEST(Normalize360, MatchesTheStepwiseDefinitionBitForBit)
     }
     for (double x : {-1e-300, -5e-324, -1e-17, 359.99999999999994, 360.00000000000006})
         EXPECT_TRUE(SameBits(Normalize360(x), StepwiseNormalize360(x))) << x;
-    EXPECT_GT(compared, 8000);
 }
 
 TEST(Normalize360, AbsurdArgumentsReturnAtOnce)
@@ -147,14 +149,15 @@ TEST(SetdataDll, WeekdayAndSolarMonth)
     struct {
         int Year, Month, Day, Weekday, SolarMonth;
     } const cases[] = {
-        {2024, 1, 1, 1, 11}, {2000, 1, 1, 6, 11}, {2024, 2, 10, 6, 1},
-        {2024, 2, 4, 0, 1},  // 立春 at about 17 h: the month is taken at the end of the day
-        {2024, 2, 3, 6, 12}, {2024, 3, 4, 1, 1},  {2024, 3, 5, 2, 2},  // 啓蟄 opens month 2
+        {2024, 1, 1, 1, 11},   {2000, 1, 1, 6, 11}, {2024, 2, 10, 6, 1},
+        {2024, 2, 4, 0, 1}, // 立春 at about 17 h: the month is taken at the end of the day
+        {2024, 2, 3, 6, 12},   {2024, 3, 4, 1, 1},  {2024, 3, 5, 2, 2}, // 啓蟄 opens month 2
         {2024, 12, 31, 2, 11}, {2025, 1, 5, 0, 12},
     };
     for (const auto &c : cases) {
         int solarMonth = -1;
-        EXPECT_EQ(SetdataDll(0, 0, 0, c.Year, c.Month, c.Day, &solarMonth), c.Weekday) << c.Year << "-" << c.Month << "-" << c.Day;
+        EXPECT_EQ(SetdataDll(0, 0, 0, c.Year, c.Month, c.Day, &solarMonth), c.Weekday)
+            << c.Year << "-" << c.Month << "-" << c.Day;
         EXPECT_EQ(solarMonth, c.SolarMonth) << c.Year << "-" << c.Month << "-" << c.Day;
     }
 }
@@ -164,7 +167,7 @@ TEST(SetdataDll, WeekdaysOfEveryDayAgreeWithTheCalendar)
     int solarMonth;
     for (long mjd = ModifiedJulianDate(1901, 1, 1); mjd <= ModifiedJulianDate(2099, 12, 31); mjd += 13) {
         const TCivilDate c = CivilFromMjd(mjd);
-        const int weekday = static_cast<int>(((mjd + 3) % 7 + 7) % 7);  // MJD 0 was a Wednesday
+        const int weekday = static_cast<int>(((mjd + 3) % 7 + 7) % 7); // MJD 0 was a Wednesday
         ASSERT_EQ(SetdataDll(0, 0, 0, c.Year, c.Month, c.Day, &solarMonth), weekday);
     }
 }

@@ -20,14 +20,14 @@ using TSetdata = int (*)(double, double, double, int, int, int, int *);
 using TRokuyo = const char *(*)(int *, int *, int *);
 using TSekki = const char *(*)(int *, double *, double *);
 
-}  // namespace
+} // namespace
 
 TEST(SharedLibrary, ExportsTheNineNamesAndNothingElse)
 {
     void *lib = dlopen(HOSHIMI_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
-    for (const char *name : {"SetdataDll", "RokuyoDll", "SekkiDll", "KisetuDll", "SunDll", "MoonDll", "MoonageDll",
-                             "EtoDll", "KyuseiDll"})
+    for (const char *name :
+         {"SetdataDll", "RokuyoDll", "SekkiDll", "KisetuDll", "SunDll", "MoonDll", "MoonageDll", "EtoDll", "KyuseiDll"})
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     for (const char *name : {"Normalize360", "_ZN7hoshimi12Normalize360Ed", "_ZN7hoshimi11SunPositionEd",
                              "_ZN7hoshimi5StateE", "SunPosition", "RokuyoNames"})
@@ -53,7 +53,7 @@ TEST(SharedLibrary, ExportsTheNineNamesAndNothingElse)
     EXPECT_EQ(month, 11);
     EXPECT_EQ(day, 20);
     EXPECT_EQ(index, 5);
-    EXPECT_STREQ(name, "\x90\xD4\x8C\xFB");  // 赤口
+    EXPECT_STREQ(name, "\x90\xD4\x8C\xFB"); // 赤口
 
     setdata(0, 0, 0, 2024, 2, 4, &solarMonth);
     const char *termName = sekki(&term, &hour, &longitude);
@@ -69,18 +69,23 @@ TEST(Names, ShiftJisTablesDecodeToTheJapaneseNames)
 {
     using namespace hoshimi;
     const char *const rokuyo[] = {"先勝", "友引", "先負", "仏滅", "大安", "赤口"};
-    const char *const terms[] = {"土用", "立春", "雨水", "啓蟄", "春分", "清明", "穀雨", "立夏", "小満", "芒種",
-                                 "夏至", "小暑", "大暑", "立秋", "処暑", "白露", "秋分", "寒露", "霜降", "立冬",
+    const char *const terms[] = {"土用", "立春", "雨水", "啓蟄", "春分", "清明", "穀雨",   "立夏", "小満", "芒種",
+                                 "夏至", "小暑", "大暑", "立秋", "処暑", "白露", "秋分",   "寒露", "霜降", "立冬",
                                  "小雪", "大雪", "冬至", "小寒", "大寒", "入梅", "半夏生", "－－"};
     const char *const stems[] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
     const char *const branches[] = {"子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
     const char *const stars[] = {"一白水星", "二黒土星", "三碧木星", "四緑木星", "五黄土星",
                                  "六白金星", "七赤金星", "八白土星", "九紫火星"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(FromShiftJis(RokuyoNames[i]), rokuyo[i]);
-    for (int i = 0; i < 28; ++i) EXPECT_EQ(FromShiftJis(TermNames[i]), terms[i]);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(FromShiftJis(StemNames[i]), stems[i]);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(FromShiftJis(BranchNames[i]), branches[i]);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(FromShiftJis(StarNames[i]), stars[i]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(FromShiftJis(RokuyoNames[i]), rokuyo[i]);
+    for (int i = 0; i < 28; ++i)
+        EXPECT_EQ(FromShiftJis(TermNames[i]), terms[i]);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(FromShiftJis(StemNames[i]), stems[i]);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(FromShiftJis(BranchNames[i]), branches[i]);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(FromShiftJis(StarNames[i]), stars[i]);
     EXPECT_STREQ(TermNames[27], "\x81\x7C\x81\x7C");
 }
 
@@ -92,10 +97,18 @@ TEST(BadInput, EveryExportReturnsInRangeForAbsurdDatesAndPlaces)
         double Lat, Lon, Height;
         int Year, Month, Day;
     } const cases[] = {
-        {0, 0, 0, INT_MAX, 12, 31},  {0, 0, 0, INT_MIN, 1, 1},    {35, 139, 0, 2024, 0, 1},
-        {35, 139, 0, 2024, -5, 1},   {35, 139, 0, 2024, 1, 100000}, {35, 139, 0, 2024, INT_MAX, INT_MAX},
-        {35, 139, 0, 2024, INT_MIN, INT_MIN}, {nan, nan, nan, 2024, 6, 21}, {inf, -inf, inf, 2024, 6, 21},
-        {1e300, -1e300, -5, 2024, 6, 21}, {90, 0, 0, 2024, 6, 21}, {0, 0, 0, -500, 3, 3},
+        {0, 0, 0, INT_MAX, 12, 31},
+        {0, 0, 0, INT_MIN, 1, 1},
+        {35, 139, 0, 2024, 0, 1},
+        {35, 139, 0, 2024, -5, 1},
+        {35, 139, 0, 2024, 1, 100000},
+        {35, 139, 0, 2024, INT_MAX, INT_MAX},
+        {35, 139, 0, 2024, INT_MIN, INT_MIN},
+        {nan, nan, nan, 2024, 6, 21},
+        {inf, -inf, inf, 2024, 6, 21},
+        {1e300, -1e300, -5, 2024, 6, 21},
+        {90, 0, 0, 2024, 6, 21},
+        {0, 0, 0, -500, 3, 3},
         {0, 0, 0, 5000, 3, 3},
     };
     for (const auto &c : cases) {
@@ -112,11 +125,14 @@ TEST(BadInput, EveryExportReturnsInRangeForAbsurdDatesAndPlaces)
         double hour, longitude;
         EXPECT_NE(SekkiDll(&term, &hour, &longitude), nullptr);
         EXPECT_TRUE(term >= 0 && term <= 27) << c.Year;
-        for (int kind = 1; kind <= 3; ++kind) KisetuDll(kind, &hour);
+        for (int kind = 1; kind <= 3; ++kind)
+            KisetuDll(kind, &hour);
 
         double angle, age;
-        for (int kind = 1; kind <= 5; ++kind) SunDll(kind, &hour, &angle);
-        for (int kind = 1; kind <= 3; ++kind) MoonDll(kind, &hour, &angle);
+        for (int kind = 1; kind <= 5; ++kind)
+            SunDll(kind, &hour, &angle);
+        for (int kind = 1; kind <= 3; ++kind)
+            MoonDll(kind, &hour, &angle);
         MoonageDll(12.0, &age, &hour);
         MoonageDll(nan, &age, &hour);
 

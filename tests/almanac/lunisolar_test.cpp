@@ -36,7 +36,8 @@ void ExpectCases(const TRokuyoCase *begin, const TRokuyoCase *end)
 {
     for (const TRokuyoCase *c = begin; c != end; ++c) {
         const TLunar r = LunarOf(c->Year, c->Month, c->Day);
-        const std::string date = std::to_string(c->Year) + "-" + std::to_string(c->Month) + "-" + std::to_string(c->Day);
+        const std::string date =
+            std::to_string(c->Year) + "-" + std::to_string(c->Month) + "-" + std::to_string(c->Day);
         EXPECT_EQ(r.Month, c->LunarMonth) << date;
         EXPECT_EQ(r.Day, c->LunarDay) << date;
         EXPECT_EQ(r.Rokuyo, c->Rokuyo) << date;
@@ -46,20 +47,33 @@ void ExpectCases(const TRokuyoCase *begin, const TRokuyoCase *end)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(RokuyoDll, DatesOfTheLunisolarCalendar)
 {
     // Leap months and month starts as the Japanese almanacs give them.
     const TRokuyoCase cases[] = {
-        {2000, 1, 1, 11, 25, 4, "大安"},  {2024, 1, 1, 11, 20, 5, "赤口"},  {2024, 2, 10, 1, 1, 0, "先勝"},
-        {2024, 2, 9, 12, 30, 4, "大安"},  {2012, 4, 21, -3, 1, 2, "先負"},  {2014, 10, 24, -9, 1, 2, nullptr},
-        {2020, 5, 23, -4, 1, 3, "仏滅"},  {2023, 3, 22, -2, 1, 1, "友引"},  {2017, 6, 24, -5, 1, 4, "大安"},
-        {2017, 7, 23, 6, 1, 5, "赤口"},   {2014, 11, 22, 10, 1, 3, nullptr}, {2024, 12, 31, 12, 1, 5, nullptr},
-        {2025, 1, 29, 1, 1, 0, "先勝"},   {2025, 7, 25, -6, 1, 5, "赤口"},  {2024, 6, 21, 5, 16, 1, "友引"},
+        {2000, 1, 1, 11, 25, 4, "大安"},
+        {2024, 1, 1, 11, 20, 5, "赤口"},
+        {2024, 2, 10, 1, 1, 0, "先勝"},
+        {2024, 2, 9, 12, 30, 4, "大安"},
+        {2012, 4, 21, -3, 1, 2, "先負"},
+        {2014, 10, 24, -9, 1, 2, nullptr},
+        {2020, 5, 23, -4, 1, 3, "仏滅"},
+        {2023, 3, 22, -2, 1, 1, "友引"},
+        {2017, 6, 24, -5, 1, 4, "大安"},
+        {2017, 7, 23, 6, 1, 5, "赤口"},
+        {2014, 11, 22, 10, 1, 3, nullptr},
+        {2024, 12, 31, 12, 1, 5, nullptr},
+        {2025, 1, 29, 1, 1, 0, "先勝"},
+        {2025, 7, 25, -6, 1, 5, "赤口"},
+        {2024, 6, 21, 5, 16, 1, "友引"},
         // Lunar new year of recent years.
-        {2023, 1, 22, 1, 1, 0, nullptr},  {2022, 2, 1, 1, 1, 0, nullptr},   {2021, 2, 12, 1, 1, 0, nullptr},
-        {2020, 1, 25, 1, 1, 0, nullptr},  {2019, 2, 5, 1, 1, 0, nullptr},
+        {2023, 1, 22, 1, 1, 0, nullptr},
+        {2022, 2, 1, 1, 1, 0, nullptr},
+        {2021, 2, 12, 1, 1, 0, nullptr},
+        {2020, 1, 25, 1, 1, 0, nullptr},
+        {2019, 2, 5, 1, 1, 0, nullptr},
     };
     ExpectCases(std::begin(cases), std::end(cases));
 }
@@ -68,8 +82,8 @@ TEST(RokuyoDll, YearsWithFixedMonthNumbers)
 {
     // 1975, 1985, 2033 and 2034 hold a month with two principal terms.
     const TRokuyoCase cases[] = {
-        {2033, 8, 25, 8, 1, 1, nullptr},  {2033, 9, 23, 9, 1, 2, nullptr}, {2033, 12, 22, -11, 1, 4, "大安"},
-        {2034, 1, 1, -11, 11, 2, "先負"}, {2034, 2, 19, 1, 1, 0, nullptr}, {1975, 1, 1, 11, 19, 4, "大安"},
+        {2033, 8, 25, 8, 1, 1, nullptr},  {2033, 9, 23, 9, 1, 2, nullptr},  {2033, 12, 22, -11, 1, 4, "大安"},
+        {2034, 1, 1, -11, 11, 2, "先負"}, {2034, 2, 19, 1, 1, 0, nullptr},  {1975, 1, 1, 11, 19, 4, "大安"},
         {1975, 1, 12, 12, 1, 5, nullptr}, {1985, 1, 1, 11, 11, 2, nullptr}, {1985, 2, 20, 1, 1, 0, nullptr},
     };
     ExpectCases(std::begin(cases), std::end(cases));
@@ -86,7 +100,8 @@ TEST(RokuyoDll, DaysRunOnWithoutGapsThroughLeapAndCorrectedYears)
         for (long mjd = first + 1; mjd <= last; ++mjd) {
             const TCivilDate c = CivilFromMjd(mjd);
             const TLunar r = LunarOf(c.Year, c.Month, c.Day);
-            const std::string date = std::to_string(c.Year) + "-" + std::to_string(c.Month) + "-" + std::to_string(c.Day);
+            const std::string date =
+                std::to_string(c.Year) + "-" + std::to_string(c.Month) + "-" + std::to_string(c.Day);
             if (r.Day != 1) {
                 ASSERT_EQ(r.Month, prev.Month) << date;
                 ASSERT_EQ(r.Day, prev.Day + 1) << date;

@@ -27,11 +27,12 @@ int Star(int kind, std::string *name = nullptr)
 {
     int star = -1;
     const std::string n = FromShiftJis(KyuseiDll(kind, &star));
-    if (name) *name = n;
+    if (name)
+        *name = n;
     return star;
 }
 
-}  // namespace
+} // namespace
 
 TEST(EtoAndKyusei, YearMonthAndDay)
 {
@@ -40,11 +41,11 @@ TEST(EtoAndKyusei, YearMonthAndDay)
         const char *YearPair, *MonthPair, *DayPair;
         int YearStar, MonthStar, DayStar;
     } const cases[] = {
-        {2024, 1, 1, "癸卯", "甲子", "甲子", 3, 6, 0},   // before 立春: still the year of 卯
+        {2024, 1, 1, "癸卯", "甲子", "甲子", 3, 6, 0}, // before 立春: still the year of 卯
         {2024, 2, 10, "甲辰", "丙寅", "甲辰", 2, 4, 4},
         {1984, 2, 5, "甲子", "丙寅", "己巳", 6, 7, 2},
         {2024, 2, 3, "癸卯", "乙丑", "丁酉", 3, 5, -1},
-        {2024, 2, 4, "甲辰", "丙寅", "戊戌", 2, 4, -1},  // 立春 that day: the year turns at its end
+        {2024, 2, 4, "甲辰", "丙寅", "戊戌", 2, 4, -1}, // 立春 that day: the year turns at its end
         {2022, 2, 10, "壬寅", "壬寅", "甲午", 4, 1, -1},
     };
     for (const auto &c : cases) {
@@ -97,7 +98,8 @@ TEST(EtoAndKyusei, DayCycleRunsThroughTheYear)
             EXPECT_EQ(day.Stem, (prevStem + 1) % 10);
             EXPECT_EQ(day.Branch, (prevBranch + 1) % 12);
             const int step = (star - prevStar + 9) % 9;
-            if (step != 1 && step != 8) ++jumps;
+            if (step != 1 && step != 8)
+                ++jumps;
         }
         prevStem = day.Stem;
         prevBranch = day.Branch;
@@ -134,7 +136,8 @@ TEST(NineStarSwitch, TakesTheNearestKoshiOrTheAdjacentKogo)
     EXPECT_EQ(hoshimi::NineStarTable[2].Star, 0);
     // A 甲午 day (stem 0, branch 6) one day away takes over.
     long kogo = 60300;
-    while (!(kogo % 10 == 0 && (kogo + 2) % 12 == 6)) ++kogo;
+    while (!(kogo % 10 == 0 && (kogo + 2) % 12 == 6))
+        ++kogo;
     hoshimi::NineStarSwitch(1, kogo - 1);
     EXPECT_EQ(hoshimi::NineStarTable[1].StartDay, kogo);
     EXPECT_EQ(hoshimi::NineStarTable[1].Star, 2);

@@ -27,7 +27,7 @@ TSekki SekkiOf(int y, int m, int d)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SekkiDll, TermsAndMarkers)
 {
@@ -36,12 +36,11 @@ TEST(SekkiDll, TermsAndMarkers)
         double Hour;
         const char *Name;
     } const cases[] = {
-        {2024, 2, 4, 1, 17.4625, "立春"},  {2024, 3, 20, 4, 12.1332, "春分"}, {2023, 4, 20, 6, 17.2665, "穀雨"},
-        {2025, 1, 17, 0, 6.2755, "土用"},
-        {2024, 1, 1, 27, 99.9, "－－"},    // passes 280°, not an event
-        {2024, 4, 21, 27, 88.8, "－－"},   // passes no whole degree
-        {2024, 12, 7, 27, 99.9, "－－"},   // passes 255° and 256°: only 256 is looked at, 大雪 is lost
-        {2024, 1, 18, 27, 99.9, "－－"},   // 297° is passed but 298 is looked at
+        {2024, 2, 4, 1, 17.4625, "立春"}, {2024, 3, 20, 4, 12.1332, "春分"}, {2023, 4, 20, 6, 17.2665, "穀雨"},
+        {2025, 1, 17, 0, 6.2755, "土用"}, {2024, 1, 1, 27, 99.9, "－－"}, // passes 280°, not an event
+        {2024, 4, 21, 27, 88.8, "－－"},                                  // passes no whole degree
+        {2024, 12, 7, 27, 99.9, "－－"}, // passes 255° and 256°: only 256 is looked at, 大雪 is lost
+        {2024, 1, 18, 27, 99.9, "－－"}, // 297° is passed but 298 is looked at
     };
     for (const auto &c : cases) {
         const TSekki r = SekkiOf(c.Year, c.Month, c.Day);
@@ -60,18 +59,19 @@ TEST(SekkiDll, TheYear2024)
     // seasonal days; 大雪 (12-07) is missed because the Sun passes two whole
     // degrees that day.
     const std::map<std::string, std::string> expected = {
-        {"01-06", "小寒"}, {"01-20", "大寒"}, {"02-04", "立春"}, {"02-19", "雨水"}, {"03-05", "啓蟄"},
-        {"03-20", "春分"}, {"04-04", "清明"}, {"04-19", "穀雨"}, {"05-05", "立夏"}, {"05-20", "小満"},
-        {"06-05", "芒種"}, {"06-21", "夏至"}, {"07-06", "小暑"}, {"07-22", "大暑"}, {"08-07", "立秋"},
-        {"08-22", "処暑"}, {"09-07", "白露"}, {"09-22", "秋分"}, {"10-08", "寒露"}, {"10-23", "霜降"},
-        {"11-07", "立冬"}, {"11-22", "小雪"}, {"12-21", "冬至"},
-        {"04-16", "土用"}, {"07-19", "土用"}, {"10-20", "土用"}, {"06-10", "入梅"}, {"07-01", "半夏生"},
+        {"01-06", "小寒"}, {"01-20", "大寒"}, {"02-04", "立春"},   {"02-19", "雨水"}, {"03-05", "啓蟄"},
+        {"03-20", "春分"}, {"04-04", "清明"}, {"04-19", "穀雨"},   {"05-05", "立夏"}, {"05-20", "小満"},
+        {"06-05", "芒種"}, {"06-21", "夏至"}, {"07-06", "小暑"},   {"07-22", "大暑"}, {"08-07", "立秋"},
+        {"08-22", "処暑"}, {"09-07", "白露"}, {"09-22", "秋分"},   {"10-08", "寒露"}, {"10-23", "霜降"},
+        {"11-07", "立冬"}, {"11-22", "小雪"}, {"12-21", "冬至"},   {"04-16", "土用"}, {"07-19", "土用"},
+        {"10-20", "土用"}, {"06-10", "入梅"}, {"07-01", "半夏生"},
     };
     std::map<std::string, std::string> found;
     for (long mjd = ModifiedJulianDate(2024, 1, 1); mjd <= ModifiedJulianDate(2024, 12, 31); ++mjd) {
         const TCivilDate c = CivilFromMjd(mjd);
         const TSekki r = SekkiOf(c.Year, c.Month, c.Day);
-        if (r.Index == 27) continue;
+        if (r.Index == 27)
+            continue;
         EXPECT_TRUE(r.Hour >= 0 && r.Hour < 24) << r.Name;
         char key[16];
         std::snprintf(key, sizeof key, "%02d-%02d", c.Month, c.Day);

@@ -21,15 +21,18 @@ TRun RunTool(const std::string &arguments)
 {
     char errPath[] = "/tmp/hoshimi_tool_test_XXXXXX";
     const int fd = mkstemp(errPath);
-    if (fd < 0) return {};
+    if (fd < 0)
+        return {};
     close(fd);
     TRun r;
     const std::string command = std::string("'") + HOSHIMI_TOOL_PATH + "' " + arguments + " 2>" + errPath;
     FILE *p = popen(command.c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     char buf[4096];
     std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.Out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.Out.append(buf, n);
     const int status = pclose(p);
     r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream err(errPath);
@@ -43,20 +46,21 @@ TRun RunTool(const std::string &arguments)
 int CountLines(const std::string &s)
 {
     int n = 0;
-    for (char c : s) n += c == '\n';
+    for (char c : s)
+        n += c == '\n';
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST(HoshimiTool, DayShowsTheAlmanacOfTheDate)
 {
     const TRun r = RunTool("day 2024-02-04");
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
-    for (const char *expected : {"2024-02-04 (日)", "旧暦: 12月25日", "六曜: 赤口", "節気: 立春 17:28", "節分 2月3日",
-                                 "日の出: 06:", "月齢 (正午): 23.6", "干支: 年 甲辰  月 丙寅  日 戊戌",
-                                 "九星: 年 三碧木星", "東経 139.6917"})
+    for (const char *expected :
+         {"2024-02-04 (日)", "旧暦: 12月25日", "六曜: 赤口", "節気: 立春 17:28", "節分 2月3日",
+          "日の出: 06:", "月齢 (正午): 23.6", "干支: 年 甲辰  月 丙寅  日 戊戌", "九星: 年 三碧木星", "東経 139.6917"})
         EXPECT_NE(r.Out.find(expected), std::string::npos) << expected << "\n" << r.Out;
 }
 
@@ -84,10 +88,10 @@ TEST(HoshimiTool, HelpAndBadInput)
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_NE(help.Out.find("35.6895"), std::string::npos) << "the help names the default place";
 
-    for (const char *arguments : {"", "day", "day 2024-02-30", "day 2024-2-4", "day 2024-02-04x", "month 2024-13",
-                                  "month 2024", "month 2024-01 extra", "day 2024-02-04 --lat",
-                                  "day 2024-02-04 --lat north", "day 2024-02-04 --lat 91", "day 2024-02-04 --lon nan",
-                                  "day 2024-02-04 --foo 1", "year 2024"}) {
+    for (const char *arguments :
+         {"", "day", "day 2024-02-30", "day 2024-2-4", "day 2024-02-04x", "month 2024-13", "month 2024",
+          "month 2024-01 extra", "day 2024-02-04 --lat", "day 2024-02-04 --lat north", "day 2024-02-04 --lat 91",
+          "day 2024-02-04 --lon nan", "day 2024-02-04 --foo 1", "year 2024"}) {
         const TRun r = RunTool(arguments);
         EXPECT_NE(r.ExitCode, 0) << arguments;
         EXPECT_EQ(r.Out, "") << arguments;
@@ -105,8 +109,10 @@ TEST(HoshimiTool, DatesOutsideTheServedYearsAreRefused)
     }
     const struct {
         const char *arguments, *shown;
-    } edges[] = {{"day 1900-03-01", "1900-03-01 (木)"}, {"day 1900-03-01", "立春 2月 (範囲外) / 春分 3月21日"},
-                 {"day 2100-02-28", "2100-02-28 (日)"}, {"day 2100-02-28", "春分 3月 (範囲外) / 秋分 9月 (範囲外)"},
+    } edges[] = {{"day 1900-03-01", "1900-03-01 (木)"},
+                 {"day 1900-03-01", "立春 2月 (範囲外) / 春分 3月21日"},
+                 {"day 2100-02-28", "2100-02-28 (日)"},
+                 {"day 2100-02-28", "春分 3月 (範囲外) / 秋分 9月 (範囲外)"},
                  {"day 2100-02-28", "今月: 節分 2月3日"}};
     for (const auto &e : edges) {
         const TRun r = RunTool(e.arguments);

@@ -1,20 +1,17 @@
 // The controller and the settings object against what a damaged, hostile or
 // frozen data folder holds, and the end requested before the event loop
 // runs. Offscreen, in a home folder of their own.
-#include "app/main_form.h"
 #include "calendar_window/window_layout.h"
-#include "settings/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
-#include "tests/support/fake_machine.h"
+#include "tests/support/test_program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -24,27 +21,7 @@
 namespace veltra {
 namespace {
 
-struct TProgram {
-    TFakeClock Clock;
-    TFakeKeys Keys;
-    TNoStack Stack;
-    TVeltraMainForm Main{Clock, Keys, Stack};
-    TVeltraConfigForm *Config = nullptr;
-
-    TProgram()
-    {
-        Main.FormCreate();
-        Config = new TVeltraConfigForm(&Main);
-        Main.ConfigForm = Config;
-        Config->FormCreate();
-    }
-    ~TProgram()
-    {
-        Main.ConfigForm = nullptr;
-        delete Config;
-    }
-    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
-};
+using test::TProgram;
 
 // What the program says on stderr (its messages, with VELTRA_NO_MODAL set).
 class TStderrCapture {
@@ -84,12 +61,10 @@ class DamagedSettingsTest : public QObject {
 private slots:
     void init()
     {
-        Home = std::make_unique<QTemporaryDir>();
-        QVERIFY(Home->isValid());
-        qputenv("HOME", Home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+        Home = std::make_unique<test::TTemporaryHome>();
+        QVERIFY(Home->IsValid());
         qputenv("VELTRA_NO_MODAL", "1");
-        Data = Home->path() + "/Documents/Quenlo/VeltraData";
+        Data = Home->Path() + "/Documents/Quenlo/VeltraData";
         QVERIFY(QDir().mkpath(Data));
     }
     void cleanup() { Home.reset(); }
@@ -120,7 +95,7 @@ private slots:
         TStderrCapture err;
         {
             TProgram p;
-            QTest::qWait(50);
+            QCoreApplication::processEvents(); // the queued notice about the read-only file
             p.Main.ToggleTransparent(1);
             p.Config->ApplyCalendarCount(1);
             p.Main.NavigateTo(EncodeDate(2027, 1, 1));
@@ -172,7 +147,7 @@ private slots:
         // for good in the caption shrinking.
         WriteFontFile(PanelFontPath(Data.toStdString(), 1), {"DejaVu Sans", 1, 1300579066, fsBold, 0});
         TProgram p;
-        QVERIFY(p.Config->PanelFontDataExist[1]);
+        QVERIFY(p.Main.Calendars->PanelFontDataExist[1]);
         QCOMPARE(p.Form(1)->PanelFont().pointSize(), kMaxFontPoints);
         QVERIFY(p.Form(1)->BevelLabel1->font().pointSize() <= kMaxFontPoints);
     }
@@ -213,7 +188,7 @@ private:
         f.write(bytes);
     }
 
-    std::unique_ptr<QTemporaryDir> Home;
+    std::unique_ptr<test::TTemporaryHome> Home;
     QString Data;
 };
 

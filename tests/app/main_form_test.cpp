@@ -1,12 +1,10 @@
 // The controller and the settings object on the offscreen platform, in a
 // home folder of their own: first start, wheel resizing and fading, the
 // see-through toggle, and the layout stored at the end and read back.
-#include "app/main_form.h"
-#include "settings/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
-#include "tests/support/fake_machine.h"
+#include "tests/support/test_program.h"
 
 #include <QLineEdit>
 
@@ -15,51 +13,26 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace veltra {
 namespace {
 
-// One running program: controller, then settings object, as at start-up.
-struct TProgram {
-    TFakeClock Clock;
-    TFakeKeys Keys;
-    TNoStack Stack;
-    TVeltraMainForm Main{Clock, Keys, Stack};
-    TVeltraConfigForm *Config = nullptr;
+using test::TProgram;
 
-    TProgram()
-    {
-        Main.FormCreate();
-        Config = new TVeltraConfigForm(&Main);
-        Main.ConfigForm = Config;
-        Config->FormCreate();
-    }
-    ~TProgram()
-    {
-        Main.ConfigForm = nullptr;
-        delete Config;
-    }
-    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
-    QPoint HeaderPoint(int n) const { return Form(n)->mapToGlobal(QPoint(Form(n)->width() / 2, 5)); }
-    QPoint GridPoint(int n, int column, int row) const
-    {
-        auto *g = Form(n)->Calendar;
-        return g->mapToGlobal(QPoint(column * g->ColWidth() + g->ColWidth() / 2,
-                                     row * g->RowHeight() + g->RowHeight() / 2));
-    }
-};
+// Where the wheel resizes a window: its header.
+QPoint HeaderPoint(const TProgram &p, int n)
+{
+    return p.Form(n)->mapToGlobal(QPoint(p.Form(n)->width() / 2, 5));
+}
 
 class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
     void init()
     {
-        Home = std::make_unique<QTemporaryDir>();
-        QVERIFY(Home->isValid());
-        qputenv("HOME", Home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+        Home = std::make_unique<test::TTemporaryHome>();
+        QVERIFY(Home->IsValid());
     }
     void cleanup() { Home.reset(); }
 
@@ -71,13 +44,13 @@ private slots:
         QVERIFY(p.Form(2) == nullptr);
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(p.Form(1)->geometry(), QRect(work.right() + 1 - 500, work.bottom() + 1 - 500, 500, 500));
-        QCOMPARE(p.Config->ABackForm[1]->geometry(), p.Form(1)->geometry());
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->geometry(), p.Form(1)->geometry());
         QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2026, 12, 31));
         QCOMPARE(p.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
         QCOMPARE(p.Form(1)->Color(), 10757677);
         QCOMPARE(p.Form(1)->PanelColor(), 14579830);
         QCOMPARE(p.Form(1)->PanelFontColor(), QColor(0, 255, 0));
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 87);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 87);
         QCOMPARE(p.Form(1)->Calendar->CellText(0, 0), QStringLiteral("Sun"));
         QCOMPARE(p.Main.TodayCalendarNo, 1);
         QVERIFY(QFileInfo(p.Main.DataFolda + "/Schedule").isDir());
@@ -92,38 +65,38 @@ private slots:
         TProgram p;
         p.Main.ActiveCalFormNo = 1;
         p.Form(1)->resize(300, 300);
-        p.Main.HandleWheel(-120, p.HeaderPoint(1));
+        p.Main.HandleWheel(-120, HeaderPoint(p, 1));
         QCOMPARE(p.Form(1)->size(), QSize(330, 330));
-        QCOMPARE(p.Config->ABackForm[1]->size(), QSize(330, 330));
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->size(), QSize(330, 330));
         p.Clock.Tick += 499; // a second notch within half a second is dropped
-        p.Main.HandleWheel(-120, p.HeaderPoint(1));
+        p.Main.HandleWheel(-120, HeaderPoint(p, 1));
         QCOMPARE(p.Form(1)->size(), QSize(330, 330));
         p.Clock.Tick += 1;
         p.Keys.X = true;
-        p.Main.HandleWheel(120, p.HeaderPoint(1));
+        p.Main.HandleWheel(120, HeaderPoint(p, 1));
         QCOMPARE(p.Form(1)->size(), QSize(323, 330));
         p.Keys.X = false;
 
         // Fading: weekday row and empty cells only; a day number does nothing.
         p.Clock.Tick += 500;
         p.Main.HandleWheel(-120, p.GridPoint(1, 3, 0));
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 107);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 107);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 107);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 107);
         p.Clock.Tick += 500;
         p.Main.HandleWheel(120, p.GridPoint(1, 3, 2)); // 2026-12-09
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 107);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 107);
     }
 
     void doubleClickTogglesSeeThroughAndBack()
     {
         TProgram p;
-        auto *back = p.Config->ABackForm[1];
+        auto *back = p.Main.Calendars->ABackForm[1];
         p.Main.ToggleTransparent(1);
         QCOMPARE(back->AlphaBlendValue(), 0);
-        QVERIFY(p.Config->IsCalFormTransparent[1]);
+        QVERIFY(p.Main.Calendars->Opacity.IsCalFormTransparent[1]);
         p.Main.ToggleTransparent(1);
         QCOMPARE(back->AlphaBlendValue(), 87);
-        QVERIFY(!p.Config->IsCalFormTransparent[1]);
+        QVERIFY(!p.Main.Calendars->Opacity.IsCalFormTransparent[1]);
         const TIniFile ini(p.Config->ConfigIniFile().toStdString());
         QCOMPARE(ini.ReadInteger("Calendar", "AlphaBlendValue_1", -1), 87);
         QCOMPARE(ini.ReadBool("Calendar", "Transparent1", true), false);
@@ -149,13 +122,13 @@ private slots:
         // The end of a first start also stores the looks it started with,
         // so the calendar does not change its colours or notation by itself.
         QCOMPARE(again.Form(1)->Color(), 10757677);
-        QCOMPARE(again.Config->ComboBoxMonthMode, 4);
+        QCOMPARE(again.Config->MonthMode, 4);
         QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
     }
 
     void twoWindowsFromTheSettingsFileAndNavigation()
     {
-        const QString data = Home->path() + "/Documents/Quenlo/VeltraData";
+        const QString data = Home->Path() + "/Documents/Quenlo/VeltraData";
         QVERIFY(QDir().mkpath(data));
         {
             QFile f(data + "/Config.ini");
@@ -171,7 +144,7 @@ private slots:
         // window 1 because "SameSize" defaults to on.
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         QCOMPARE(p.Form(2)->geometry(), QRect(desktop.topLeft(), QSize(320, 330)));
-        QCOMPARE(p.Config->ABackForm[2]->size(), QSize(320, 330));
+        QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(320, 330));
         // The clock sits in window 2 and its caption has a blank on each side.
         QVERIFY(p.Form(2)->BevelLblTime->isVisibleTo(p.Form(2)));
         QVERIFY(!p.Form(1)->BevelLblTime->isVisibleTo(p.Form(1)));
@@ -184,20 +157,20 @@ private slots:
         p.Main.NavigateTo(EncodeDate(2027, 1, 1));
         QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2027, 1, 31));
         QCOMPARE(p.Form(2)->Calendar->Date(), EncodeDate(2027, 2, 28));
-        QCOMPARE(p.Config->RadioGroupShowMonth, 1);
-        QCOMPARE(p.Config->LECalendarYear, QStringLiteral("2027"));
+        QCOMPARE(p.Config->ShowMonth, 1);
+        QCOMPARE(p.Config->CalendarYearText, QStringLiteral("2027"));
         QCOMPARE(p.Main.TodayCalendarNo, 0);
         const TIniFile ini(p.Config->ConfigIniFile().toStdString());
         QCOMPARE(ini.ReadInteger("Calendar", "ShowMonth", -1), 1);
         QCOMPARE(ini.ReadDate("Calendar", "Month", 0), EncodeDate(2027, 1, 1));
         p.Main.NavigateTo(EncodeDate(2026, 12, 1));
-        QCOMPARE(p.Config->RadioGroupShowMonth, 0);
+        QCOMPARE(p.Config->ShowMonth, 0);
         QCOMPARE(p.Main.TodayCalendarNo, 1);
     }
 
     void looksFromTheFilesAndBack()
     {
-        const QString data = Home->path() + "/Documents/Quenlo/VeltraData";
+        const QString data = Home->Path() + "/Documents/Quenlo/VeltraData";
         QVERIFY(QDir().mkpath(data));
         {
             QFile f(data + "/Config.ini");
@@ -214,33 +187,33 @@ private slots:
 
         TProgram p;
         // A stored header font of 20 points: the grid gets 20 / 1.3 = 15.
-        QVERIFY(p.Config->PanelFontDataExist[1]);
-        QVERIFY(!p.Config->PanelFontDataExist[2]);
+        QVERIFY(p.Main.Calendars->PanelFontDataExist[1]);
+        QVERIFY(!p.Main.Calendars->PanelFontDataExist[2]);
         QCOMPARE(p.Form(1)->Calendar->GridFont().pointSize(), 15);
         QCOMPARE(p.Form(1)->PanelFont().pointSize(), 20);
         QCOMPARE(p.Form(1)->PanelFontColor(), QColor(0, 255, 0));
         QCOMPARE(p.Form(1)->Calendar->FontColor(), QColor(255, 0, 0));
         // Transparent wins over a stored opacity.
-        QCOMPARE(p.Config->ABackForm[2]->AlphaBlendValue(), 0);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 140);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 140);
+        QCOMPARE(p.Main.Calendars->ABackForm[2]->AlphaBlendValue(), 0);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 140);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 140);
         QCOMPARE(p.Form(1)->Color(), 15793151);
         QCOMPARE(p.Form(2)->Color(), 15793151); // window 1's colour is the default
 
         // A font chosen with the dialog's button: 10 points gives a 13-point header.
         p.Config->CalendarFont.setPointSize(10);
-        p.Config->FontChangedByBtn = true;
-        p.Config->ApplyCalendarFont(2);
+        p.Main.Calendars->FontChangedByBtn = true;
+        p.Main.Calendars->ApplyCalendarFont(2);
         QCOMPARE(p.Form(2)->Calendar->GridFont().pointSize(), 10);
         QCOMPARE(p.Form(2)->PanelFont().pointSize(), 13);
         // Cream background: entry fields turn white; any other colour, cream.
         p.Config->CalendarBackColor = 15793151;
-        p.Config->ApplyCalendarBackColor(1);
+        p.Main.Calendars->ApplyCalendarBackColor(1);
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#ffffff"));
         p.Config->CalendarBackColor = 0x808080;
-        p.Config->ApplyCalendarBackColor(1);
+        p.Main.Calendars->ApplyCalendarBackColor(1);
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#fffbf0"));
-        QCOMPARE(p.Config->ABackForm[1]->Color(), 0x808080);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->Color(), 0x808080);
 
         p.Config->SaveCalendarLooks();
         const TIniFile ini(p.Config->ConfigIniFile().toStdString());
@@ -259,12 +232,12 @@ private slots:
         TProgram p;
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 2, 4)), std::string("立春"));
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 1, 2)), std::string());
-        std::string sekki, rokuyo, weather, holiday;
         p.Main.WeatherData[0] = {EncodeDate(2024, 1, 1), "晴れ", ""};
-        p.Main.GetDayInfo(EncodeDate(2024, 1, 1), sekki, rokuyo, weather, holiday);
-        QCOMPARE(rokuyo, std::string("赤口"));
-        QCOMPARE(holiday, std::string("元日"));
-        QCOMPARE(weather, std::string()); // no forecast address set
+        const TDayInfo info = p.Main.GetDayInfo(EncodeDate(2024, 1, 1));
+        QCOMPARE(info.Rokuyo, std::string("赤口"));
+        QCOMPARE(info.Holiday, std::string("元日"));
+        QCOMPARE(info.Weather, std::string()); // no forecast address set
+        QCOMPARE(info.PictureIndex, -1);
     }
 
     void calendarsStayShownWithoutATrayToBringThemBack()
@@ -296,18 +269,18 @@ private slots:
         auto *grid = p.Form(1)->Calendar;
         QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
         TPaintRecorder painted(grid, p.Form(1));
-        QTest::qWait(50);
+        Settle();
         painted.Region = QRegion();
 
         p.Clock.NowValue += 2.0 / 86400;
         p.Main.Timer1Timer();
-        QTest::qWait(50);
+        Settle();
         QVERIFY2(painted.Region.isEmpty(), "a tick within the day repainted the grid");
 
         p.Clock.NowValue = EncodeDate(2026, 12, 17) + 0.0001;
         p.Main.Timer1Timer();
+        Settle();
         QTRY_VERIFY(!painted.Region.isEmpty());
-        QTest::qWait(50);
         auto cell = [grid](int day) {
             int c = 0, r = 0;
             grid->Model().CellOfDay(day, c, r);
@@ -317,6 +290,16 @@ private slots:
     }
 
 private:
+    // Runs what is pending until nothing is: the posted paints and the window
+    // shape updates they start on zero-interval timers, which paint again
+    // where the shape changed. No real time needs to pass for any of it.
+    static void Settle()
+    {
+        auto *events = QCoreApplication::eventDispatcher();
+        for (int round = 0; round < 100 && events->processEvents(QEventLoop::AllEvents); ++round) {
+        }
+    }
+
     // What a widget was asked to repaint on the screen (the window's shape
     // is found by painting it into an image; that does not count).
     struct TPaintRecorder : QObject {
@@ -331,7 +314,7 @@ private:
         QRegion Region;
     };
 
-    std::unique_ptr<QTemporaryDir> Home;
+    std::unique_ptr<test::TTemporaryHome> Home;
 };
 
 } // namespace

@@ -1,49 +1,26 @@
 // The popup menu driven through its actions, with the controller and the
 // settings object on the offscreen platform in a home folder of their own.
-#include "app/main_form.h"
-#include "settings/config_form.h"
 #include "settings/ini_file.h"
-#include "tests/support/fake_machine.h"
+#include "tests/support/test_program.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace veltra {
 namespace {
 
-struct TProgram {
-    TFakeClock Clock{EncodeDate(2026, 5, 12) + 0.5};
-    TFakeKeys Keys;
-    TNoStack Stack;
-    TVeltraMainForm Main{Clock, Keys, Stack};
-    TVeltraConfigForm *Config = nullptr;
-    QStringList Opened;
-    bool OpenSucceeds = true;
+// Opened addresses and files are kept, not handed to the desktop.
+struct TProgram : test::TProgram {
+    TProgram() : test::TProgram(StartOptions()) {}
+    ~TProgram() { Main.PopupMenu1->hide(); }
+    int Alpha(int n) const { return Main.Calendars->ABackForm[n]->AlphaBlendValue(); }
 
-    TProgram()
+    static test::TProgramOptions StartOptions()
     {
-        Main.FormCreate();
-        Main.OpenAddress = [this](const QString &a) { Opened << a; return OpenSucceeds; };
-        Main.OpenFile = [this](const QString &f) { Opened << f; return OpenSucceeds; };
-        Config = new TVeltraConfigForm(&Main);
-        Main.ConfigForm = Config;
-        Config->FormCreate();
+        test::TProgramOptions options;
+        options.Now = EncodeDate(2026, 5, 12) + 0.5;
+        options.CaptureOpened = true;
+        return options;
     }
-    ~TProgram()
-    {
-        Main.PopupMenu1->hide();
-        Main.ConfigForm = nullptr;
-        delete Config;
-    }
-    TplCalendarForm *Form(int n) const { return Config->CalForm[n]; }
-    int Alpha(int n) const { return Config->ABackForm[n]->AlphaBlendValue(); }
-    QPoint GridPoint(int n, int column, int row) const
-    {
-        auto *g = Form(n)->Calendar;
-        return g->mapToGlobal(QPoint(column * g->ColWidth() + g->ColWidth() / 2,
-                                     row * g->RowHeight() + g->RowHeight() / 2));
-    }
-    TIniFile Ini() const { return TIniFile(Config->ConfigIniFile().toStdString()); }
 };
 
 class MenuTest : public QObject {
@@ -51,10 +28,8 @@ class MenuTest : public QObject {
 private slots:
     void init()
     {
-        Home = std::make_unique<QTemporaryDir>();
-        QVERIFY(Home->isValid());
-        qputenv("HOME", Home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Home->path() + "/config").toUtf8());
+        Home = std::make_unique<test::TTemporaryHome>();
+        QVERIFY(Home->IsValid());
         qputenv("VELTRA_NO_MODAL", "1");
     }
     void cleanup() { Home.reset(); }
@@ -83,11 +58,11 @@ private slots:
         // Calendars hidden: a left click on the icon brings them back.
         p.Main.MenuShowCalendar->setChecked(false);
         p.Form(1)->hide();
-        p.Config->ABackForm[1]->hide();
+        p.Main.Calendars->ABackForm[1]->hide();
         p.Main.TrayIconLeftClick();
         QVERIFY(p.Main.MenuShowCalendar->isChecked());
         QVERIFY(p.Form(1)->isVisible());
-        QVERIFY(p.Config->ABackForm[1]->isVisible());
+        QVERIFY(p.Main.Calendars->ABackForm[1]->isVisible());
     }
 
     void gridOpeningOnADayAndOffIt()
@@ -133,14 +108,12 @@ private slots:
             openedOn = calNo;
             opened = d;
         };
-        p.Main.HintShowTime = 77;
-        auto *back = p.Config->ABackForm[1];
+        auto *back = p.Main.Calendars->ABackForm[1];
         const QPoint day3 = back->mapFromGlobal(p.GridPoint(1, 0, 2));
         QTest::mouseClick(back, Qt::LeftButton, {}, day3);
         QCOMPARE(p.Main.ActiveCalFormNo, 1);
         QCOMPARE(p.Main.ScheduleFormNo, 1);
         QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 5, 3));
-        QCOMPARE(p.Main.HintShowTime, 0u);
         QCOMPARE(opened, EncodeDate(2026, 5, 3));
         QCOMPARE(openedOn, 1);
     }
@@ -157,8 +130,8 @@ private slots:
         auto *form = p.Form(1);
         const QRect r = form->frameGeometry();
         QCursor::setPos(r.topLeft() - QPoint(50, 50));
-        p.Config->ABackForm[1]->SetAlphaBlendValue(50);
-        p.Main.CurrentCalFormAlphaBlendValue[1] = 50;
+        p.Main.Calendars->ABackForm[1]->SetAlphaBlendValue(50);
+        p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1] = 50;
 
         TTopLevelWindow editor;
         editor.Id = 0x7f000001;
@@ -171,32 +144,32 @@ private slots:
 
         desktop.Windows = {untitled};
         p.Main.OnFormActivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 50);
         desktop.Windows.push_back(editor);
         p.Main.OnFormActivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 50);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 120);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 50);
 
         // Leaving with the pointer still over the month keeps it readable.
         QCursor::setPos(r.center());
         QCOMPARE(QCursor::pos(), r.center());
         p.Main.OnFormDeactivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 120);
         QCursor::setPos(r.topLeft() - QPoint(50, 50));
         p.Main.OnFormDeactivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 50);
 
         // The program losing the focus ends every raise.
         p.Main.OnFormActivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 120);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 120);
         p.Main.ApplicationEvents1Deactivate();
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 50);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 50);
 
         // A month readable on its own is left alone.
-        p.Config->ABackForm[1]->SetAlphaBlendValue(200);
-        p.Main.CurrentCalFormAlphaBlendValue[1] = 200;
+        p.Main.Calendars->ABackForm[1]->SetAlphaBlendValue(200);
+        p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1] = 200;
         p.Main.OnFormActivateEvent(form);
-        QCOMPARE(p.Config->ABackForm[1]->AlphaBlendValue(), 200);
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 200);
     }
 
     void alphaRestoreSequence()
@@ -212,28 +185,28 @@ private slots:
             bool Transparent, Opaque;
         };
         const Step steps[] = {
-            {transparent, 0, true, false},  {transparent, 87, false, false}, {opaque, 255, false, true},
-            {transparent, 0, true, false},  {transparent, 87, false, false},
+            {transparent, 0, true, false}, {transparent, 87, false, false}, {opaque, 255, false, true},
+            {transparent, 0, true, false}, {transparent, 87, false, false},
         };
         int i = 0;
         for (const Step &s : steps) {
             s.Do();
             QVERIFY2(p.Alpha(1) == s.Alpha, qPrintable(QStringLiteral("step %1: alpha %2").arg(i).arg(p.Alpha(1))));
-            QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], s.Alpha);
+            QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], s.Alpha);
             QCOMPARE(p.Main.MenuTransparentColor->isChecked(), s.Transparent);
             QCOMPARE(p.Main.MenuNoTransparentColor->isChecked(), s.Opaque);
-            QCOMPARE(p.Config->IsCalFormTransparent[1], s.Transparent);
+            QCOMPARE(p.Main.Calendars->Opacity.IsCalFormTransparent[1], s.Transparent);
             QCOMPARE(p.Ini().ReadInteger("Calendar", "AlphaBlendValue_1", -1), s.Alpha);
             ++i;
         }
 
         // A month that was see-through from the start has no alpha to go back to.
-        p.Config->ABackForm[1]->SetAlphaBlendValue(0);
-        p.Main.AlphaValueBeforeChange[1] = 0;
+        p.Main.Calendars->ABackForm[1]->SetAlphaBlendValue(0);
+        p.Main.Calendars->Opacity.AlphaValueBeforeChange[1] = 0;
         transparent();
         transparent();
         QCOMPARE(p.Alpha(1), 120);
-        QCOMPARE(p.Main.CurrentCalFormAlphaBlendValue[1], 120);
+        QCOMPARE(p.Main.Calendars->Opacity.CurrentCalFormAlphaBlendValue[1], 120);
 
         // Without a chosen calendar the per-month commands do nothing.
         p.Main.ActiveCalFormNo = 0;
@@ -247,7 +220,7 @@ private slots:
         p.Main.SubMenuCalendarCount[4]->trigger();
         QCOMPARE(p.Config->CalendarCount, 4);
         for (int n = 1; n <= 4; ++n)
-            QVERIFY(p.Form(n) && p.Form(n)->isVisible() && p.Config->ABackForm[n]->isVisible());
+            QVERIFY(p.Form(n) && p.Form(n)->isVisible() && p.Main.Calendars->ABackForm[n]->isVisible());
         for (int n = 1; n <= 12; ++n)
             QCOMPARE(p.Main.SubMenuCalendarCount[n]->isChecked(), n == 4);
         QCOMPARE(p.Ini().ReadInteger("Calendar", "Count", 0), 4);
@@ -287,40 +260,40 @@ private slots:
         p.Form(2)->resize(300, 300);
         QVERIFY(p.Main.MenuSameSize->isChecked());
         p.Main.MenuSameSize->trigger();
-        QVERIFY(!p.Config->CheckBoxSameSize);
+        QVERIFY(!p.Config->SameSize);
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", true), false);
         p.Main.ActiveCalFormNo = 2;
         p.Main.HandleWheel(-120, p.Form(2)->mapToGlobal(QPoint(p.Form(2)->width() / 2, 5)));
         QCOMPARE(p.Form(2)->size(), QSize(330, 330));
         QCOMPARE(p.Form(1)->size(), QSize(300, 300));
         p.Main.MenuSameSize->trigger();
-        QVERIFY(p.Config->CheckBoxSameSize);
+        QVERIFY(p.Config->SameSize);
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", false), true);
     }
 
     void helpAndWeatherSiteOpenTheirAddresses()
     {
         TProgram p;
-        p.Main.Folda = Home->path();
+        p.Main.Folda = Home->Path();
         p.Main.MenuHelp->trigger();
         QVERIFY(p.Opened.isEmpty()); // no ReadMe.txt there: the failure message instead
-        QFile readMe(Home->path() + "/ReadMe.txt");
+        QFile readMe(Home->Path() + "/ReadMe.txt");
         QVERIFY(readMe.open(QIODevice::WriteOnly));
         readMe.close();
         p.Main.MenuHelp->trigger();
-        QCOMPARE(p.Opened, QStringList{Home->path() + "/ReadMe.txt"});
+        QCOMPARE(p.Opened, QStringList{Home->Path() + "/ReadMe.txt"});
 
         p.Opened.clear();
         p.Main.MenuShowWeatherSite->trigger();
         QCOMPARE(p.Opened, QStringList{"https://weather.example.jp/"});
         p.Opened.clear();
-        p.Config->LEWeatherURL = "https://weather.example.jp/forecast/3/16/4410/13101/";
+        p.Config->WeatherURL = "https://weather.example.jp/forecast/3/16/4410/13101/";
         p.Main.MenuShowWeatherSite->trigger();
-        QCOMPARE(p.Opened, QStringList{p.Config->LEWeatherURL});
+        QCOMPARE(p.Opened, QStringList{p.Config->WeatherURL});
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> Home;
+    std::unique_ptr<test::TTemporaryHome> Home;
 };
 
 } // namespace

@@ -1,7 +1,6 @@
 // The menu's rules without widgets: what each opener sets, the alpha a month
 // returns to, the addresses opened and the clock's format.
 #include "app/popup_menu.h"
-#include "weather_speech/weather_site.h"
 
 #include <gtest/gtest.h>
 
@@ -74,38 +73,19 @@ TEST(PrepareMenu, GridOffADayAndHeaderUsePlainDisabledCaptions)
     }
 }
 
-TEST(RestoredAlpha, NothingSavedGives120)
-{
-    EXPECT_EQ(RestoredAlpha(0), 120);
-    EXPECT_EQ(RestoredAlpha(-3), 120);
-    EXPECT_EQ(RestoredAlpha(1), 1);
-    EXPECT_EQ(RestoredAlpha(200), 200);
-}
-
 TEST(WhatDayAddress, ArticleOfTheDayUnderWiki)
 {
     EXPECT_EQ(WhatDayAddress("https://ja.example.org", 5, 3), "https://ja.example.org/wiki/5%E6%9C%883%E6%97%A5");
-    EXPECT_EQ(WhatDayAddress("https://ja.example.org/", 12, 31),
-              "https://ja.example.org/wiki/12%E6%9C%8831%E6%97%A5");
-}
-
-TEST(WeatherSiteAddress, ForecastPageWhenEnteredElseTheTopPage)
-{
-    const TWeatherSite site;
-    const std::string page = site.ForecastPrefix + "3/16/4410/13101/";
-    // The field's own text is opened, not the address derived from it.
-    EXPECT_EQ(WeatherSiteAddress(page + "index.html\n", site), page + "index.html");
-    EXPECT_EQ(WeatherSiteAddress("", site), site.TopAddress);
-    EXPECT_EQ(WeatherSiteAddress("https://elsewhere.example/forecast/3/16/4410/13101/", site), site.TopAddress);
+    EXPECT_EQ(WhatDayAddress("https://ja.example.org/", 12, 31), "https://ja.example.org/wiki/12%E6%9C%8831%E6%97%A5");
 }
 
 TEST(ClockTimeFormat, DigitsWithTheLocalesHourWidth)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"H時mm分ss秒 t", "H:mm:ss"},    // Japanese: the cut "19時15分1" came from this one
-        {"HH:mm:ss t", "HH:mm:ss"},      // German, British
-        {"h:mm:ss AP t", "H:mm:ss"},     // American: digits, 24 hours
-        {"'h'HH mm", "HH:mm:ss"},        // quoted text is not the hour
+        {"H時mm分ss秒 t", "H:mm:ss"}, // Japanese: the cut "19時15分1" came from this one
+        {"HH:mm:ss t", "HH:mm:ss"},   // German, British
+        {"h:mm:ss AP t", "H:mm:ss"},  // American: digits, 24 hours
+        {"'h'HH mm", "HH:mm:ss"},     // quoted text is not the hour
         {"", "H:mm:ss"},
     };
     for (const auto &[locale, want] : cases)

@@ -1,5 +1,5 @@
 // The grid, the bevel label and the window shape painted into images.
-#include "calendar_window/bevel_label.h"
+#include "platform/bevel_label.h"
 #include "calendar_window/month_grid.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/window_layout.h"
@@ -70,10 +70,7 @@ public:
     }
     TDayCellData DayCell(TDateTime) const override { return {}; }
     bool IsHoliday(TDateTime date, std::string &name) const override { return veltra::IsHoliday(date, name); }
-    std::string GetSekki(TDateTime date) const override
-    {
-        return veltra::GetSekki(date);
-    }
+    std::string GetSekki(TDateTime date) const override { return veltra::GetSekki(date); }
 };
 
 // A grid as a 500-pixel-wide month window lays it out, in the face the
@@ -246,8 +243,8 @@ private slots:
         TBevelLabel label;
         label.SetBevelType(btNone);
         label.SetFontColor(Qt::black);
-        for (const QString &caption : {QStringLiteral("12:34:56 "), QStringLiteral("9:07:00 "),
-                                       QStringLiteral("2026年12月")}) {
+        for (const QString &caption :
+             {QStringLiteral("12:34:56 "), QStringLiteral("9:07:00 "), QStringLiteral("2026年12月")}) {
             label.SetCaption(caption);
             const QFontMetrics fm(label.font());
             QCOMPARE(label.width(), fm.horizontalAdvance(caption) + label.BevelWidth());
@@ -323,7 +320,9 @@ private slots:
                 }
             QVERIFY2(namePixels > 20, qPrintable(QString::number(height)));
             QVERIFY2(nameTop > numberBottom, qPrintable(QStringLiteral("%1: name from row %2, number down to %3")
-                                                            .arg(height).arg(nameTop).arg(numberBottom)));
+                                                            .arg(height)
+                                                            .arg(nameTop)
+                                                            .arg(numberBottom)));
         }
     }
 
@@ -408,7 +407,7 @@ private slots:
         form.LayoutForSize(true);
         form.UpdateShape();
         const QRegion shape = form.ShapeRegion();
-        QVERIFY(shape.contains(QPoint(5, 5))); // header
+        QVERIFY(shape.contains(QPoint(5, 5)));                  // header
         QVERIFY(!shape.contains(QPoint(1, form.height() - 2))); // margin under the grid
         auto *g = form.Calendar;
         const QPoint emptyCell = g->pos() + QPoint(6 * g->ColWidth() + 3, 6 * g->RowHeight() + 3);

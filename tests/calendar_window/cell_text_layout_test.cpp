@@ -20,8 +20,7 @@ int Pitch(int size)
     return size + 2;
 }
 
-std::vector<TCellTextLine> Fit(std::vector<std::u16string> names, int width, int height, int base = 9,
-                               int floor = 7)
+std::vector<TCellTextLine> Fit(std::vector<std::u16string> names, int width, int height, int base = 9, int floor = 7)
 {
     return FitCellText(names, {width, height, base, floor}, Width, Pitch);
 }
@@ -40,7 +39,10 @@ TEST(CellTextLayout, WholeNamesAtTheLargestSizeThatHoldsThem)
         {"a long holiday name, smaller", {u"建国記念の日"}, 50, 15, {{u"建国記念の日", 8}}},
         {"holiday and solar term down to the floor", {u"春分の日", u"春分"}, 50, 15, {{u"春分の日 春分", 7}}},
         {"empty names left out", {u"", u"  ", u"立春"}, 50, 15, {{u"立春", 9}}},
-        {"a long schedule line on two lines", {u"会議資料の準備と確認をする"}, 60, 30,
+        {"a long schedule line on two lines",
+         {u"会議資料の準備と確認をする"},
+         60,
+         30,
          {{u"会議資料の準備", 8}, {u"と確認をする", 8}}},
     };
     for (const auto &c : cases)

@@ -11,10 +11,10 @@ TEST(MonthGridModel, PlacesDaysForTheFirstWeekday)
         int year, month, startOfWeek;
         int firstColumn, lastColumn, lastRow;
     } cases[] = {
-        {2024, 6, 0, 6, 0, 6},  // 1st on a Saturday: column 6, the 30th in row 6
-        {2026, 2, 0, 0, 6, 4},  // 28 days from a Sunday: rows 1-4 only
-        {2026, 2, 1, 6, 5, 5},  // Monday first shifts everything one column left
-        {2024, 2, 4, 0, 0, 5},  // leap February from a Thursday
+        {2024, 6, 0, 6, 0, 6}, // 1st on a Saturday: column 6, the 30th in row 6
+        {2026, 2, 0, 0, 6, 4}, // 28 days from a Sunday: rows 1-4 only
+        {2026, 2, 1, 6, 5, 5}, // Monday first shifts everything one column left
+        {2024, 2, 4, 0, 0, 5}, // leap February from a Thursday
     };
     for (const auto &c : cases) {
         TMonthGridModel g;
@@ -51,20 +51,18 @@ TEST(MonthGridModel, EmptyCellsHeaderAndOutside)
 
 TEST(MonthGridModel, HolidayFlag)
 {
-    TWeekSettings week; // Sunday and Saturday every week
-    week.HolidayPartOf[3] = true;       // Wednesdays ...
-    week.HolidayNumberOf[1] = true;     // ... of the second week only
+    TWeekSettings week;             // Sunday and Saturday every week
+    week.HolidayPartOf[3] = true;   // Wednesdays ...
+    week.HolidayNumberOf[1] = true; // ... of the second week only
     struct Case {
         int weekday, day;
         bool national, personal, expected;
     } cases[] = {
-        {0, 0, false, false, true},   // header of an every-week holiday
-        {3, 0, false, false, false},  // header can't be a partial holiday
-        {3, 9, false, false, true},   // day 9 is in the second week
-        {3, 16, false, false, false},
-        {2, 16, true, false, true},
-        {2, 16, false, true, true},
-        {2, 0, true, true, false},    // no day: only the every-week rule counts
+        {0, 0, false, false, true},  // header of an every-week holiday
+        {3, 0, false, false, false}, // header can't be a partial holiday
+        {3, 9, false, false, true},  // day 9 is in the second week
+        {3, 16, false, false, false}, {2, 16, true, false, true},
+        {2, 16, false, true, true},   {2, 0, true, true, false}, // no day: only the every-week rule counts
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsCellHoliday(week, c.weekday, c.day, c.national, c.personal), c.expected)

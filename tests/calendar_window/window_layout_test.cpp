@@ -32,14 +32,10 @@ TEST(WindowLayout, WheelResize)
         bool x, y;
         TSize out;
     } cases[] = {
-        {{300, 300}, -120, false, false, {330, 330}},
-        {{300, 300}, -120, true, false, {307, 300}},
-        {{300, 300}, -120, false, true, {300, 307}},
-        {{300, 300}, -120, true, true, {307, 300}}, // X wins over Y
-        {{300, 300}, 120, false, false, {270, 270}},
-        {{210, 205}, 120, false, false, {200, 200}},
-        {{203, 300}, 120, true, false, {200, 300}},
-        {{950, 690}, -120, false, false, {1000, 700}},
+        {{300, 300}, -120, false, false, {330, 330}}, {{300, 300}, -120, true, false, {307, 300}},
+        {{300, 300}, -120, false, true, {300, 307}},  {{300, 300}, -120, true, true, {307, 300}}, // X wins over Y
+        {{300, 300}, 120, false, false, {270, 270}},  {{210, 205}, 120, false, false, {200, 200}},
+        {{203, 300}, 120, true, false, {200, 300}},   {{950, 690}, -120, false, false, {1000, 700}},
         {{300, 300}, 0, false, false, {300, 300}},
     };
     for (const auto &c : cases)
@@ -84,7 +80,6 @@ TEST(WindowLayout, Placement)
 {
     EXPECT_EQ(FirstStartPlacement({0, 0, 1280, 760}, 0), (TRect{780, 260, 500, 500}));
     EXPECT_EQ(FirstStartPlacement({0, 0, 1280, 760}, 2), (TRect{780, 240, 500, 500}));
-    EXPECT_EQ(AfterStartPlacement({0, 0, 1280, 800}, 1), (TRect{60, 60, 300, 300}));
     EXPECT_EQ(StoredPlacementDefault(1280, 2), (TRect{980, 600, 300, 300}));
     const TRect desktop{0, 0, 2560, 1024};
     EXPECT_EQ(KeepOnDesktop({-400, 300, 300, 300}, desktop), (TRect{0, 0, 300, 300}));
@@ -217,10 +212,11 @@ TEST(WindowLayout, CaptionShrinkingEndsWhereTheTwoPointWalkEnds)
     }
     // A damaged font record's size: a handful of layouts, not 650 million.
     int looks = 0;
-    EXPECT_EQ(CaptionPointsThatFit(1300579066, 6, [&](int p) {
-                  ++looks;
-                  return p > 30;
-              }),
+    EXPECT_EQ(CaptionPointsThatFit(1300579066, 6,
+                                   [&](int p) {
+                                       ++looks;
+                                       return p > 30;
+                                   }),
               30);
     EXPECT_LE(looks, 32);
 }
@@ -238,20 +234,37 @@ TEST(WindowLayout, CloseWritesLayoutOfShownCalendarsOnly)
     std::vector<std::string> keys;
     for (const auto &w : writes)
         keys.push_back(w.Section + "/" + w.Key);
-    const std::vector<std::string> expected = {
-        "Calendar/Count",          "CalForm1/Left",       "CalForm1/Top",
-        "CalForm1/Width",          "CalForm1/Height",     "Calendar/Transparent1",
-        "Calendar/AlphaBlendValue_1", "CalForm2/Left",    "CalForm2/Top",
-        "CalForm2/Width",          "CalForm2/Height",     "Calendar/Transparent2",
-        "Calendar/AlphaBlendValue_2", "Calendar/ShowMonth", "Calendar/Month",
-        "Calendar/TodayCalendarNo"};
+    const std::vector<std::string> expected = {"Calendar/Count",
+                                               "CalForm1/Left",
+                                               "CalForm1/Top",
+                                               "CalForm1/Width",
+                                               "CalForm1/Height",
+                                               "Calendar/Transparent1",
+                                               "Calendar/AlphaBlendValue_1",
+                                               "CalForm2/Left",
+                                               "CalForm2/Top",
+                                               "CalForm2/Width",
+                                               "CalForm2/Height",
+                                               "Calendar/Transparent2",
+                                               "Calendar/AlphaBlendValue_2",
+                                               "Calendar/ShowMonth",
+                                               "Calendar/Month",
+                                               "Calendar/TodayCalendarNo"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(writes[0].Integer, 2);
     EXPECT_EQ(writes[4].Integer, 310);
     EXPECT_EQ(writes[11].Integer, 1);
     EXPECT_EQ(writes[14].Date, EncodeDate(2026, 3, 18)); // invalid month field: today
-    EXPECT_EQ(todayNo, 0);                                // neither shows March
+    EXPECT_EQ(todayNo, 0);                               // neither shows March
     EXPECT_EQ(writes[15].Integer, 0);
+}
+
+TEST(RestoredAlpha, NothingSavedGives120)
+{
+    EXPECT_EQ(RestoredAlpha(0), 120);
+    EXPECT_EQ(RestoredAlpha(-3), 120);
+    EXPECT_EQ(RestoredAlpha(1), 1);
+    EXPECT_EQ(RestoredAlpha(200), 200);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 // values carry N, so the dump can tell which save a target's contents are from.
 #include "platform/date_time.h"
 #include "schedules/schedule_store.h"
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
@@ -41,7 +41,10 @@ void Say(const std::string &line)
         std::_Exit(3);
 }
 
-TDateTime DayOfTarget(long target) { return EncodeDate(2026, 1, 20) + static_cast<double>(target); }
+TDateTime DayOfTarget(long target)
+{
+    return EncodeDate(2026, 1, 20) + static_cast<double>(target);
+}
 
 void YearlyOfTarget(long target, std::uint16_t &month, std::uint16_t &day)
 {

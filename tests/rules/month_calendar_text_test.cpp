@@ -44,12 +44,8 @@ TEST(FormatMonth, GridMarksAndDayLines)
     const auto lines = Lines(FormatMonth(2024, 5, FakeAlmanac, false, 0));
     ASSERT_GE(lines.size(), 7u + 3u + 31u);
     const std::vector<std::string> grid = {
-        "    2024年5月 (令和6年)",
-        " 日  月  火  水  木  金  土",
-        "              1   2   3*  4*",
-        "  5*  6*  7   8   9  10  11+",
-        " 12+ 13  14  15  16  17  18+",
-        " 19+ 20  21  22  23  24  25+",
+        "    2024年5月 (令和6年)",      " 日  月  火  水  木  金  土",  "              1   2   3*  4*",
+        "  5*  6*  7   8   9  10  11+", " 12+ 13  14  15  16  17  18+", " 19+ 20  21  22  23  24  25+",
         " 26+ 27  28  29  30  31",
     };
     for (std::size_t i = 0; i < grid.size(); ++i)
@@ -143,8 +139,8 @@ TEST(RunVeltraCal, BadArgumentsFailWithAMessage)
 
 TEST(RunVeltraCal, OutputThatCannotBeWrittenFails)
 {
-    const std::vector<std::vector<std::string>> cases = {{}, {"2024-02"}, {"--help"},
-                                                         {"--holidays", "2024-01-01", "2024-12-31"}};
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"2024-02"}, {"--help"}, {"--holidays", "2024-01-01", "2024-12-31"}};
     for (const auto &args : cases) {
         TRefusingBuf refusing;
         std::ostream out(&refusing);

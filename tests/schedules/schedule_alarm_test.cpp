@@ -11,11 +11,20 @@ TEST(ScheduledTime, ReadsHoursAndMinutesOfThe24HourClock)
         const char *text;
         std::optional<TScheduledTime> expected;
     } cases[] = {
-        {"21:03", TScheduledTime{21, 3}}, {"9:5", TScheduledTime{9, 5}},   {"00:00", TScheduledTime{0, 0}},
-        {"23:59", TScheduledTime{23, 59}}, {"24:00", std::nullopt},        {"12:60", std::nullopt},
-        {"21:03:00", std::nullopt},       {"21-03", std::nullopt},        {"", std::nullopt},
-        {":30", std::nullopt},            {"9:", std::nullopt},           {" 9:05", std::nullopt},
-        {"-1:05", std::nullopt},          {"99999999999:00", std::nullopt},
+        {"21:03", TScheduledTime{21, 3}},
+        {"9:5", TScheduledTime{9, 5}},
+        {"00:00", TScheduledTime{0, 0}},
+        {"23:59", TScheduledTime{23, 59}},
+        {"24:00", std::nullopt},
+        {"12:60", std::nullopt},
+        {"21:03:00", std::nullopt},
+        {"21-03", std::nullopt},
+        {"", std::nullopt},
+        {":30", std::nullopt},
+        {"9:", std::nullopt},
+        {" 9:05", std::nullopt},
+        {"-1:05", std::nullopt},
+        {"99999999999:00", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseScheduledTime(c.text), c.expected) << c.text;

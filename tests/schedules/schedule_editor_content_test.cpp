@@ -2,7 +2,7 @@
 
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST_F(ScheduleEditorContentTest, YearlyAndDatedTextsMergeAndTheYearlyPartIsNotS
     const TEditorContent c = ScheduleEditorContent(Store, kMar5, false, Week, false);
     EXPECT_EQ(c.Caption, "2019/03/05の予定");
     EXPECT_EQ(c.Text, "誕生日\r\n\r会議\r\n");
-    EXPECT_EQ(c.Mark, 2);         // the yearly mark wins
+    EXPECT_EQ(c.Mark, 2);          // the yearly mark wins
     EXPECT_EQ(c.Colour, 0x00FF00); // no yearly colour: the dated one stays
 
     // The editor gives its text back with CR LF after every line.
@@ -39,8 +39,8 @@ TEST_F(ScheduleEditorContentTest, YearlyAndDatedTextsMergeAndTheYearlyPartIsNotS
         {"new text only below", "誕生日\r\n\r\n\r\n新しい予定", "新しい予定"},
         {"yearly text alone", "誕生日\r\n", ""},
     };
-    for (const auto &saved : cases)
-        EXPECT_EQ(DatedTextToSave(Store, kMar5, saved.editorText), saved.stored) << saved.what;
+    for (const auto &k : cases)
+        EXPECT_EQ(DatedTextToSave(Store, kMar5, k.editorText), k.stored) << k.what;
 }
 
 TEST_F(ScheduleEditorContentTest, MarksAndColoursOfYearlyAndDatedEntries)

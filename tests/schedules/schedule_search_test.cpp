@@ -2,7 +2,7 @@
 
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,12 @@ TEST(ScheduleSearch, WordsAreSplitAtAsciiAndIdeographicSpaces)
 TEST(ScheduleSearch, CaseFoldingCoversFullWidthLatin)
 {
     EXPECT_EQ(FoldCase("ABC Ａｂｃ ÄΩЖ 会議"), "abc ａｂｃ äωж 会議");
-    EXPECT_EQ(FoldCase(std::string("\xFF" "A\xE3", 3)), std::string("\xFF" "a\xE3", 3));
+    EXPECT_EQ(FoldCase(std::string("\xFF"
+                                   "A\xE3",
+                                   3)),
+              std::string("\xFF"
+                          "a\xE3",
+                          3));
 }
 
 class ScheduleSearchStoreTest : public ::testing::Test {

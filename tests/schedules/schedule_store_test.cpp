@@ -1,10 +1,10 @@
 #include "schedules/schedule_store.h"
 
-#include "settings/atomic_file.h"
-#include "settings/cp932.h"
+#include "platform/atomic_file.h"
+#include "platform/cp932.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,11 +17,14 @@ namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::WriteBytes;
 
-std::string Cp932(const std::string &utf8) { return *Utf8ToCp932(utf8); }
+std::string Cp932(const std::string &utf8)
+{
+    return *Utf8ToCp932(utf8);
+}
 
-const std::string kMeeting = "\xE4\xBC\x9A\xE8\xAD\xB0";        // "meeting"
+const std::string kMeeting = "\xE4\xBC\x9A\xE8\xAD\xB0";              // "meeting"
 const std::string kBirthday = "\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5"; // "birthday"
-const std::string kCake = "\xF0\x9F\x8E\x82";                      // an emoji
+const std::string kCake = "\xF0\x9F\x8E\x82";                         // an emoji
 
 class ScheduleStoreTest : public ::testing::Test {
 protected:
@@ -57,7 +60,9 @@ TEST_F(ScheduleStoreTest, LoadsTheOldPlatformsDataFolder)
                "[PerSonalHolidayValue0]\r\nMonth=2019/03/01\r\nDateCount=2\r\nDate0=2019/03/05\r\nValue0=1\r\n"
                "Date1=2019/03/09\r\nValue1=0\r\n");
     WriteBytes(DayFile("2019_03_05.txt"), Cp932("[10:00] " + kMeeting + "\r\nsecond line\r\n"));
-    WriteBytes(DayFile("2019_03_09.txt"), std::string("\xFF\xFE" "a\0b\0\r\0\n\0", 10));
+    WriteBytes(DayFile("2019_03_09.txt"), std::string("\xFF\xFE"
+                                                      "a\0b\0\r\0\n\0",
+                                                      10));
     WriteBytes(YearFile("3_5.txt"), Cp932(kBirthday + "\r\n"));
     // Files no entry refers to are never read.
     WriteBytes(DayFile("2019_03_06.txt"), "stray\r\n");
@@ -119,13 +124,15 @@ TEST_F(ScheduleStoreTest, MarkedFilesKeepTheirEncodingAndUnstorableTextGetsUtf8)
 {
     WriteBytes(ConfigIniPath(Data), "[Schedule]\r\nCount=1\r\n[Schedule0]\r\nMonth=2019/03/01\r\nDateCount=2\r\n"
                                     "Date0=2019/03/05\r\nDate1=2019/03/06\r\n");
-    WriteBytes(DayFile("2019_03_05.txt"), "\xEF\xBB\xBF" "old\r\n");
+    WriteBytes(DayFile("2019_03_05.txt"), "\xEF\xBB\xBF"
+                                          "old\r\n");
     WriteBytes(DayFile("2019_03_06.txt"), std::string("\xFE\xFF\0o\0l\0d\0\r\0\n", 12));
     TScheduleStore store = Loaded();
     store.SaveDayEntry(EncodeDate(2019, 3, 5), "new", 0, -1);
     store.SaveDayEntry(EncodeDate(2019, 3, 6), "new", 0, -1);
     store.SaveDayEntry(EncodeDate(2019, 3, 7), kCake + " " + kBirthday, 0, -1);
-    EXPECT_EQ(ReadBytes(DayFile("2019_03_05.txt")), "\xEF\xBB\xBF" "new\r\n");
+    EXPECT_EQ(ReadBytes(DayFile("2019_03_05.txt")), "\xEF\xBB\xBF"
+                                                    "new\r\n");
     EXPECT_EQ(ReadBytes(DayFile("2019_03_06.txt")), std::string("\xFE\xFF\0n\0e\0w\0\r\0\n", 12));
     EXPECT_EQ(ReadBytes(DayFile("2019_03_07.txt")), "\xEF\xBB\xBF" + kCake + " " + kBirthday + "\r\n");
 

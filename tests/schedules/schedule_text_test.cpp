@@ -66,7 +66,12 @@ TEST(ScheduleText, WhatCodePage932LacksGoesOutAsUtf8)
 TEST(ScheduleText, DamagedFilesStillRead)
 {
     EXPECT_EQ(DecodeText("ok\x82").Text, "ok\xEF\xBF\xBD");
-    EXPECT_EQ(DecodeText(std::string("\xFF\xFE" "a\0\x00\xDC" "b", 7)).Text, "a\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(DecodeText(std::string("\xFF\xFE"
+                                     "a\0\x00\xDC"
+                                     "b",
+                                     7))
+                  .Text,
+              "a\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 } // namespace

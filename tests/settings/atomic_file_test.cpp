@@ -1,9 +1,9 @@
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -79,10 +79,10 @@ TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
     for (const auto &p : stale)
         WriteBytes(p, "");
     // Not of our making: other suffixes, a folder, a link, the real files.
-    const std::vector<std::string> kept = {data + "/Config.ini", data + "/Config.ini.tmp-dir456",
-                                           data + "/Font.dat.tmp-link12", data + "/notes.txt.tmp-12345",
-                                           data + "/notes.txt.tmp-1234567", data + "/x.dat.tmp-12345!",
-                                           data + "/report.doc.tmp-abc123"};
+    const std::vector<std::string> kept = {
+        data + "/Config.ini",           data + "/Config.ini.tmp-dir456", data + "/Font.dat.tmp-link12",
+        data + "/notes.txt.tmp-12345",  data + "/notes.txt.tmp-1234567", data + "/x.dat.tmp-12345!",
+        data + "/report.doc.tmp-abc123"};
     WriteBytes(kept[0], "[Calendar]\r\n");
     fs::create_directory(kept[1]);
     fs::create_symlink(kept[0], kept[2]);

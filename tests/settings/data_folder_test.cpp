@@ -1,7 +1,7 @@
 #include "settings/data_folder.h"
 
-#include "settings/atomic_file.h"
-#include "temp_folder.h"
+#include "platform/atomic_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "settings/font_file.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,10 @@ TEST(FontFile, ReadsAndWritesTheRecordLayout)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 
     TFontFileRecord negative{"Arial", 0, -12, fsStrikeOut, -16777208};
-    EXPECT_EQ(DecodeFontRecord([&] { auto e = EncodeFontRecord(negative); return std::string(e.begin(), e.end()); }()),
+    EXPECT_EQ(DecodeFontRecord([&] {
+                  auto e = EncodeFontRecord(negative);
+                  return std::string(e.begin(), e.end());
+              }()),
               negative);
 }
 
@@ -93,7 +96,10 @@ TEST(FontFile, LongAndForeignNames)
     std::string kanji;
     for (int i = 0; i < 60; ++i)
         kanji += "\xE6\xBC\xA2";
-    auto r = DecodeFontRecord([&] { auto e = EncodeFontRecord({kanji, 1, 9, 0, 0}); return std::string(e.begin(), e.end()); }());
+    auto r = DecodeFontRecord([&] {
+        auto e = EncodeFontRecord({kanji, 1, 9, 0, 0});
+        return std::string(e.begin(), e.end());
+    }());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Name, kanji.substr(0, 50 * 3));
 
@@ -105,7 +111,10 @@ TEST(FontFile, LongAndForeignNames)
 
     // A name code page 932 cannot hold is kept as UTF-8, not as question marks.
     const std::string accented = "Fran\xC3\xA7ois Sans";
-    r = DecodeFontRecord([&] { auto e = EncodeFontRecord({accented, 0, 9, 0, 0}); return std::string(e.begin(), e.end()); }());
+    r = DecodeFontRecord([&] {
+        auto e = EncodeFontRecord({accented, 0, 9, 0, 0});
+        return std::string(e.begin(), e.end());
+    }());
     EXPECT_EQ(r->Name, accented);
 }
 

@@ -1,6 +1,6 @@
 #include "settings/ini_file.h"
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <filesystem>
@@ -21,18 +21,17 @@ protected:
 
 // As the old platform wrote it: code page 932, CR LF, mixed-case names, a
 // Japanese value (the weather address typed by the user).
-const std::string kLegacy =
-    "; written by hand\r\n"
-    "[calendar]\r\n"
-    "count=3\r\n"
-    "BackColor=-16777201\r\n"
-    "Month=2019/5/1\r\n"
-    "\r\n"
-    "[Weather]\r\n"
-    "URL=http://example.jp/\x93\x8C\x8B\x9E\r\n" // "Tokyo" in kanji
-    "[Schedule]\r\n"
-    "tenmetutime=0x1E\r\n"
-    "IsAlarm=$0\r\n";
+const std::string kLegacy = "; written by hand\r\n"
+                            "[calendar]\r\n"
+                            "count=3\r\n"
+                            "BackColor=-16777201\r\n"
+                            "Month=2019/5/1\r\n"
+                            "\r\n"
+                            "[Weather]\r\n"
+                            "URL=http://example.jp/\x93\x8C\x8B\x9E\r\n" // "Tokyo" in kanji
+                            "[Schedule]\r\n"
+                            "tenmetutime=0x1E\r\n"
+                            "IsAlarm=$0\r\n";
 
 TEST_F(IniFileTest, ReadsTheOldPlatformsFileWithoutRegardToCase)
 {
@@ -134,13 +133,24 @@ TEST(IniValues, Integers)
         const char *Text;
         std::optional<std::int32_t> Value;
     } cases[] = {
-        {"12", 12},          {" -3 ", -3},           {"+7", 7},
-        {"0x1F", 31},        {"0X1f", 31},           {"$FF", 255},
-        {"-$10", -16},       {"$FFFFFFFF", -1},      {"2147483647", 2147483647},
+        {"12", 12},
+        {" -3 ", -3},
+        {"+7", 7},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"$FF", 255},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
         {"-2147483648", INT32_MIN},
-        {"2147483648", std::nullopt},  {"$100000000", std::nullopt},
-        {"0x", std::nullopt}, {"$", std::nullopt},   {"", std::nullopt},
-        {"1.5", std::nullopt}, {"12abc", std::nullopt}, {"--1", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"0x", std::nullopt},
+        {"$", std::nullopt},
+        {"", std::nullopt},
+        {"1.5", std::nullopt},
+        {"12abc", std::nullopt},
+        {"--1", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseIniInteger(c.Text), c.Value) << '"' << c.Text << '"';
@@ -166,8 +176,8 @@ TEST(IniValues, Dates)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseIniDate(c.Text), c.Value) << '"' << c.Text << '"';
-    EXPECT_EQ(FormatIniDate(EncodeDate(2019, 3, 5)), "2019/03/05");
-    EXPECT_EQ(FormatIniDate(EncodeDate(987, 12, 31)), "0987/12/31");
+    EXPECT_EQ(SlashDate(EncodeDate(2019, 3, 5)), "2019/03/05");
+    EXPECT_EQ(SlashDate(EncodeDate(987, 12, 31)), "0987/12/31");
 }
 
 TEST_F(IniFileTest, TextCodePage932CannotHoldTurnsTheFileIntoUtf8)

@@ -2,7 +2,7 @@
 
 #include "platform/reading_service.h"
 #include "platform/speech_synthesiser.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +18,26 @@ TEST(SpeechText, Summary)
         TSpeechDay day;
         std::string summary;
     } cases[] = {
-        {"yearly", {3, 5, true, "啓蟄", "大安", "晴 25°C/15°C", "", "誕生日"},
+        {"yearly",
+         {3, 5, true, "啓蟄", "大安", "晴 25°C/15°C", "", "誕生日"},
          "まいとし、3がつ5にちのよてい。誕生日。"},
-        {"rokuyo and forecast", {3, 5, false, "", "大安", "晴 25°C/15°C", "", ""},
+        {"rokuyo and forecast",
+         {3, 5, false, "", "大安", "晴 25°C/15°C", "", ""},
          "3がつ5にちのよてい。たいあん、はれ。"},
         {"rokuyo only", {3, 5, false, "", "先勝", "", "", ""}, "3がつ5にちのよてい。先勝。"},
-        {"forecast without a space says nothing", {3, 5, false, "", "先勝", "晴", "", ""},
+        {"forecast without a space says nothing",
+         {3, 5, false, "", "先勝", "晴", "", ""},
          "3がつ5にちのよてい。先勝。"},
-        {"everything", {3, 20, false, "春分", "大安", "晴のち曇 9°C/1°C", "春分の日", "会議"},
+        {"everything",
+         {3, 20, false, "春分", "大安", "晴のち曇 9°C/1°C", "春分の日", "会議"},
          "3がつ20にちのよてい。たいあん、春分、春分の日、はれのち曇。会議。"},
-        {"nothing but a solar term", {12, 22, false, "冬至", "", "", "", ""},
-         "12がつ22にちのよてい。、冬至。"},
+        {"nothing but a solar term", {12, 22, false, "冬至", "", "", "", ""}, "12がつ22にちのよてい。、冬至。"},
         {"lines, spaces and addresses",
          {1, 2, true, "", "", "", "",
           "Meet at [HTTPS://x.example/a] NOW\r\n[http://y.example/ without end\n全角　空白"},
          "まいとし、1がつ2にちのよてい。meet、at、、now。[http://y.example/、without、end。全角、空白。"},
-        {"the same address twice", {1, 2, true, "", "", "", "", "[http://a] or [http://a]!"},
+        {"the same address twice",
+         {1, 2, true, "", "", "", "", "[http://a] or [http://a]!"},
          "まいとし、1がつ2にちのよてい。、or、!。"},
     };
     for (const auto &c : cases)

@@ -3,7 +3,8 @@
 // certificate made for the run), real MeCab and espeak-ng, and a stand-in
 // synthesiser library built with the tests.
 #include "about/version_form.h"
-#include "settings/cp932.h"
+#include "platform/cp932.h"
+#include "tests/support/fake_machine.h"
 #include "weather_speech/speech_player.h"
 #include "weather_speech/weather_forecast.h"
 
@@ -26,13 +27,6 @@
 using namespace veltra;
 
 namespace {
-
-class TFakeClock : public IClock {
-public:
-    TDateTime Value = EncodeDate(2025, 3, 5) + 0.5;
-    TDateTime Now() const override { return Value; }
-    std::uint32_t TickCount() const override { return 0; }
-};
 
 QByteArray ReadAll(const QString &path)
 {
@@ -73,17 +67,24 @@ public:
     int Port = 0;
 };
 
-// One forecast with its own data folder and the controller's fields.
+// One forecast with its own data folder, and what it told.
 struct TForecastRig {
     explicit TForecastRig(const QString &prefix)
     {
         Site.ForecastPrefix = prefix.toStdString();
         TWeatherForecastHost host{
-            Data, TWeatherTimes{GetTime, NeedTime, MissTime, TryCount}, Clock, Folder.path(), Site,
-            [this] { return Entered; }, [this](const QString &t) { Messages << t; },
+            Clock,
+            Folder.path(),
+            Site,
+            [this] { return Entered; },
+            [this](const QString &t) { Messages << t; },
             [this](const QString &t) { Errors << t; },
         };
         Forecast = std::make_unique<TWeatherForecast>(std::move(host));
+        QObject::connect(Forecast.get(), &TWeatherForecast::ForecastChanged, [this](const TWeatherDataArray &d) {
+            Told = d;
+            ++ToldCount;
+        });
         THttpLimits page, icon;
         // Short enough for the slow server to miss them, long enough for a
         // busy machine running a sanitized build.
@@ -104,13 +105,14 @@ struct TForecastRig {
         return finished.wait(20000);
     }
     QString Icon(int i) const { return Folder.path() + QStringLiteral("/WeatherIcon/Weather%1.png").arg(i); }
+    const TWeatherDataArray &Data() const { return Forecast->Data(); }
+    const TWeatherTimes &Times() const { return Forecast->Times(); }
 
     QTemporaryDir Folder;
-    TFakeClock Clock;
+    TFakeClock Clock{EncodeDate(2025, 3, 5) + 0.5};
     TWeatherSite Site;
-    TWeatherDataArray Data{};
-    TDateTime GetTime = 0, NeedTime = 0, MissTime = 0;
-    int TryCount = 0;
+    TWeatherDataArray Told{};
+    int ToldCount = 0;
     QString Entered;
     QStringList Messages, Errors;
     std::unique_ptr<TWeatherForecast> Forecast;
@@ -128,8 +130,8 @@ QByteArray Png(QColor color)
 }
 
 // A 1 x 1 GIF: some sites still send their icons in it under a .png name.
-const QByteArray kGif = QByteArray::fromHex(
-    "47494638396101000100800000ff000000000021f90401000000002c00000000010001000002024401003b");
+const QByteArray kGif =
+    QByteArray::fromHex("47494638396101000100800000ff000000000021f90401000000002c00000000010001000002024401003b");
 
 } // namespace
 
@@ -202,14 +204,14 @@ private slots:
             rig.Forecast->Http().AddCaCertificates(pem.readAll());
             // Anything after the fourth segment is cut off.
             QVERIFY(rig.Fetch(prefix + "1/2/3/4/5.html"));
-            QCOMPARE(rig.TryCount, 0);
-            QCOMPARE(rig.MissTime, 0.0);
-            QCOMPARE(rig.Data[0].Date, EncodeDate(2025, 3, 5));
-            QCOMPARE(rig.Data[9].Date, EncodeDate(2025, 3, 14));
-            QCOMPARE(QString::fromStdString(rig.Data[0].Str), QStringLiteral("晴のち曇 25°C/15°C"));
-            QCOMPARE(QString::fromStdString(rig.Data[9].Str), QStringLiteral("雪 2°C/-5°C"));
+            QCOMPARE(rig.Times().TryCount, 0);
+            QCOMPARE(rig.Times().MissTime, 0.0);
+            QCOMPARE(rig.Data()[0].Date, EncodeDate(2025, 3, 5));
+            QCOMPARE(rig.Data()[9].Date, EncodeDate(2025, 3, 14));
+            QCOMPARE(QString::fromStdString(rig.Data()[0].Str), QStringLiteral("晴のち曇 25°C/15°C"));
+            QCOMPARE(QString::fromStdString(rig.Data()[9].Str), QStringLiteral("雪 2°C/-5°C"));
             QCOMPARE(rig.Forecast->PlaceCaption(), QStringLiteral("天気予報URL: 東京都千代田区"));
-            QCOMPARE(QString::fromStdString(rig.Data[3].IconFile), rig.Icon(3));
+            QCOMPARE(QString::fromStdString(rig.Data()[3].IconFile), rig.Icon(3));
             for (int i = 0; i < 10; ++i) {
                 const QImage picture = rig.Forecast->Picture(i);
                 QVERIFY2(!picture.isNull(), qPrintable(QString::number(i)));
@@ -218,15 +220,23 @@ private slots:
             }
             QCOMPARE(QColor(rig.Forecast->Picture(0).pixel(20, 15)), QColor(Qt::red));
             QVERIFY(rig.Errors.isEmpty() && rig.Messages.isEmpty());
+            // Whoever shows the texts was told them once.
+            QCOMPARE(rig.ToldCount, 1);
+            for (std::size_t i = 0; i < 10; ++i) {
+                QCOMPARE(rig.Told[i].Date, rig.Data()[i].Date);
+                QCOMPARE(rig.Told[i].Str, rig.Data()[i].Str);
+                QCOMPARE(rig.Told[i].IconFile, rig.Data()[i].IconFile);
+            }
         }
 
         // A certificate the machine does not trust is a failed fetch, silently.
         const QString prefix = QStringLiteral("https://127.0.0.1:%1/forecast/").arg(FTls->Port);
         TForecastRig untrusted(prefix);
         QVERIFY(untrusted.Fetch(prefix + "1/2/3/4/"));
-        QCOMPARE(untrusted.TryCount, 1);
-        QCOMPARE(untrusted.Data[0].Str, std::string());
+        QCOMPARE(untrusted.Times().TryCount, 1);
+        QCOMPARE(untrusted.Data()[0].Str, std::string());
         QVERIFY(untrusted.Messages.isEmpty());
+        QCOMPARE(untrusted.ToldCount, 0);
     }
 
     void badAnswersAreFailedFetches()
@@ -234,8 +244,8 @@ private slots:
         const QString prefix = QStringLiteral("http://127.0.0.1:%1/").arg(FPlain->Port);
         TForecastRig rig(prefix);
         // Slow to answer, never-ending, redirected, an error status, an empty page.
-        const char *pages[] = {"slow/a/b/c/", "endless/a/b/c/", "redirect-to/forecast/1/2/",
-                               "status/500/a/b/", "status/200/a/b/"};
+        const char *pages[] = {"slow/a/b/c/", "endless/a/b/c/", "redirect-to/forecast/1/2/", "status/500/a/b/",
+                               "status/200/a/b/"};
         int n = 0;
         for (const char *page : pages) {
             QElapsedTimer timer;
@@ -244,8 +254,8 @@ private slots:
             QVERIFY2(timer.elapsed() < 15000, page);
             ++n;
             // The fourth failure in a row is told once and starts the count anew.
-            QCOMPARE(rig.TryCount, n % 4);
-            QCOMPARE(rig.MissTime, n % 4 ? rig.Clock.Value : 0.0);
+            QCOMPARE(rig.Times().TryCount, n % 4);
+            QCOMPARE(rig.Times().MissTime, n % 4 ? rig.Clock.NowValue : 0.0);
             QCOMPARE(rig.Messages.size(), n >= 4 ? 1 : 0);
         }
         QCOMPARE(rig.Messages.value(0), QStringLiteral("天気予報の取得に失敗しました。"));
@@ -270,9 +280,9 @@ private slots:
         for (const char *page : {"8/8/8/8/", "9/9/9/9/"}) {
             rig.Errors.clear();
             QVERIFY(rig.Fetch(prefix + page));
-            QVERIFY2(rig.Errors.size() == 1, qPrintable(QStringLiteral("tries %1").arg(rig.TryCount)));
-            QCOMPARE(rig.TryCount, 0);
-            QCOMPARE(QString::fromStdString(rig.Data[3].Str), QStringLiteral("晴一時雨 21°C/11°C"));
+            QVERIFY2(rig.Errors.size() == 1, qPrintable(QStringLiteral("tries %1").arg(rig.Times().TryCount)));
+            QCOMPARE(rig.Times().TryCount, 0);
+            QCOMPARE(QString::fromStdString(rig.Data()[3].Str), QStringLiteral("晴一時雨 21°C/11°C"));
             QVERIFY(QFile::exists(rig.Icon(2)));
             QVERIFY(!QFile::exists(rig.Icon(3)));
             QVERIFY(!QFile::exists(rig.Icon(4)));
@@ -290,12 +300,12 @@ private slots:
         rig.Forecast->GetWeather();
         rig.Forecast->GetWeather();
         // Ticks while it runs do not start another, even when one is due.
-        rig.Clock.Value += 1;
+        rig.Clock.NowValue += 1;
         rig.Forecast->Tick();
         QVERIFY(finished.wait(20000));
         QTest::qWait(300);
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(rig.TryCount, 1);
+        QCOMPARE(rig.Times().TryCount, 1);
     }
 
     void changedAddressIsFetchedAtTheNextTick()
@@ -305,21 +315,28 @@ private slots:
         rig.Entered = prefix + "1/2/3/4/";
         rig.Forecast->StartUp();
         QVERIFY(rig.Forecast->Busy());
-        QCOMPARE(rig.GetTime, rig.Clock.Value);
+        QCOMPARE(rig.Times().GetTime, rig.Clock.NowValue);
         QTRY_VERIFY(!rig.Forecast->Busy());
         // Nothing due yet.
-        rig.Clock.Value += 30.0 / 86400;
+        rig.Clock.NowValue += 30.0 / 86400;
         rig.Forecast->Tick();
         QVERIFY(!rig.Forecast->Busy());
         // The settings dialog closed with another address.
         rig.Entered = prefix + "9/9/9/9/";
         rig.Forecast->Tick();
         QVERIFY(rig.Forecast->Busy());
-        QCOMPARE(rig.GetTime, rig.Clock.Value);
+        QCOMPARE(rig.Times().GetTime, rig.Clock.NowValue);
+        QTRY_VERIFY(!rig.Forecast->Busy());
+        // Closed again with the address changed and back: fetched at once,
+        // the hour counted from now.
+        rig.Clock.NowValue += 10.0 / 86400;
+        rig.Forecast->AddressChanged();
+        QVERIFY(rig.Forecast->Busy());
+        QCOMPARE(rig.Times().GetTime, rig.Clock.NowValue);
         QTRY_VERIFY(!rig.Forecast->Busy());
         // Cleared: no fetches at all.
         rig.Entered.clear();
-        rig.Clock.Value += 1;
+        rig.Clock.NowValue += 1;
         rig.Forecast->Tick();
         QVERIFY(!rig.Forecast->Busy());
     }
@@ -329,12 +346,18 @@ private slots:
         QTest::addColumn<QString>("site");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("button");
-        QTest::newRow("newest") << "newest/" << "最新バージョンです。" << false;
-        QTest::newRow("older") << "site/" << "最新バージョンではありません。" << true;
-        QTest::newRow("error") << "status/500/" << "作者のサイトに接続できません。" << false;
-        QTest::newRow("not-found page") << "redirect-to/site/404.htm/" << "作者のサイトに接続できません。" << false;
-        QTest::newRow("followed redirect") << "redirect-to/newest/" << "最新バージョンです。" << false;
-        QTest::newRow("unreachable") << "" << "作者のサイトに接続できません。" << false;
+        QTest::newRow("newest") << "newest/"
+                                << "最新バージョンです。" << false;
+        QTest::newRow("older") << "site/"
+                               << "最新バージョンではありません。" << true;
+        QTest::newRow("error") << "status/500/"
+                               << "作者のサイトに接続できません。" << false;
+        QTest::newRow("not-found page") << "redirect-to/site/404.htm/"
+                                        << "作者のサイトに接続できません。" << false;
+        QTest::newRow("followed redirect") << "redirect-to/newest/"
+                                           << "最新バージョンです。" << false;
+        QTest::newRow("unreachable") << ""
+                                     << "作者のサイトに接続できません。" << false;
     }
 
     void versionCheck()
@@ -353,7 +376,10 @@ private slots:
         }
         TVeltraVersionForm form(maker);
         QStringList opened;
-        form.OpenAddress = [&opened](const QString &a) { opened << a; return true; };
+        form.OpenAddress = [&opened](const QString &a) {
+            opened << a;
+            return true;
+        };
         QSignalSpy done(&form, &TVeltraVersionForm::CheckFinished);
         form.show();
         QCOMPARE(form.LblCheckUpdate->text(), QStringLiteral("最新バージョンチェック中..."));

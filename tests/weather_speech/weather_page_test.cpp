@@ -1,6 +1,6 @@
 #include "weather_speech/weather_page.h"
 
-#include "settings/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,8 @@ TEST(WeatherPage, FullPageGivesTenDaysFromToday)
     EXPECT_EQ(page.FirstDate, k5March);
     EXPECT_EQ(page.PlaceName, "東京都千代田区");
     const std::array<std::string, 10> texts = {
-        "晴のち曇 25°C/15°C", "雨 12°C/-2°C",      "晴時々曇 20°C/10°C", "晴一時雨 21°C/11°C",
-        "曇 22°C/12°C",       "曇時々晴 23°C/13°C", "曇一時雨 24°C/14°C", "雨 25°C/15°C",
-        "雨のち曇 26°C/16°C", "雪 2°C/-5°C",
+        "晴のち曇 25°C/15°C", "雨 12°C/-2°C",       "晴時々曇 20°C/10°C", "晴一時雨 21°C/11°C", "曇 22°C/12°C",
+        "曇時々晴 23°C/13°C", "曇一時雨 24°C/14°C", "雨 25°C/15°C",       "雨のち曇 26°C/16°C", "雪 2°C/-5°C",
     };
     EXPECT_EQ(page.Texts, texts);
     EXPECT_EQ(page.IconAddresses[0], "https://icons.example/large/100.png");
@@ -132,7 +131,8 @@ TEST(WeatherPage, BytesThatAreNotUtf8BecomeReplacementCharacters)
     // bad byte is one U+FFFD of three bytes, so the text outgrows the page.
     std::string body = Page("full.html");
     const std::string bad = "\xe9" + std::string(120, '\xf6');
-    body = Replaced(body, "<p class=\"weather-telop\">晴のち曇</p>", "<p class=\"weather-telop\">" + bad.substr(0, 90) + "</p>");
+    body = Replaced(body, "<p class=\"weather-telop\">晴のち曇</p>",
+                    "<p class=\"weather-telop\">" + bad.substr(0, 90) + "</p>");
     body = Replaced(body, "<p class=\"weather-telop\">雨</p>", "<p class=\"weather-telop\">" + bad + "</p>");
     const TWeatherPage page = ParseWeatherPage(body, k5March);
     ASSERT_TRUE(page.DateFound);

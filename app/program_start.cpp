@@ -1,0 +1,26 @@
+#include "app/program_start.h"
+
+namespace veltra {
+
+TProgramCore::TProgramCore(IClock &clock, IKeyState &keys, IWindowStack &stack) : Main(clock, keys, stack) {}
+
+TProgramCore::~TProgramCore()
+{
+    Main.ConfigForm = nullptr;
+    Config.reset();
+}
+
+bool TProgramCore::Start(const TProgramStartHooks &hooks)
+{
+    Main.FormCreate();
+    if (hooks.EndRequested && hooks.EndRequested())
+        return false;
+    Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost());
+    Main.ConfigForm = Config.get();
+    if (hooks.SettingsMade)
+        hooks.SettingsMade(*Config);
+    Config->FormCreate();
+    return true;
+}
+
+} // namespace veltra

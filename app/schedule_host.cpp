@@ -1,0 +1,187 @@
+#include "app/schedule_host.h"
+
+#include "app/main_form.h"
+#include "calendar_window/calendar_windows.h"
+#include "schedules/schedule_store.h"
+#include "settings_dialog/config_form.h"
+
+namespace veltra {
+namespace {
+
+TplCalendarForm *MonthWindow(const TVeltraMainForm &m, int calNo)
+{
+    if (!m.ConfigForm || calNo < 1 || calNo > kMaxCalendars)
+        return nullptr;
+    return m.Calendars->CalForm[calNo];
+}
+
+} // namespace
+
+TScheduleStore *TScheduleHost::Store()
+{
+    return FMainForm.ScheduleStore.get();
+}
+
+IClock &TScheduleHost::Clock()
+{
+    return FMainForm.Clock;
+}
+
+TDateTime TScheduleHost::Today() const
+{
+    return FMainForm.Today();
+}
+
+bool TScheduleHost::IsStart() const
+{
+    return FMainForm.IsStart();
+}
+
+TWeeklyHolidays TScheduleHost::WeeklyHolidays() const
+{
+    const TWeekSettings &ws = FMainForm.WeekSettings();
+    TWeeklyHolidays week;
+    week.All = ws.HolidayAll;
+    week.PartOf = ws.HolidayPartOf;
+    week.NumberOf = ws.HolidayNumberOf;
+    return week;
+}
+
+TAlarmSettings TScheduleHost::AlarmSettings() const
+{
+    const TVeltraConfigForm *cfg = FMainForm.ConfigForm;
+    if (!cfg)
+        return {false, 0, false, 0};
+    return {cfg->IsAlarm, cfg->AlarmTime, cfg->IsTenmetu, cfg->TenmetuTime};
+}
+
+TDayInfo TScheduleHost::DayInfo(TDateTime d) const
+{
+    return FMainForm.GetDayInfo(d);
+}
+
+QImage TScheduleHost::WeatherPicture(int index) const
+{
+    return FMainForm.Windows.WeatherPicture ? FMainForm.Windows.WeatherPicture(index) : QImage();
+}
+
+void TScheduleHost::SpeakDay(TDateTime d)
+{
+    if (FMainForm.Windows.SpeakDay)
+        FMainForm.Windows.SpeakDay(d);
+}
+
+int TScheduleHost::ActiveCalFormNo() const
+{
+    return FMainForm.ActiveCalFormNo;
+}
+
+void TScheduleHost::SetActiveCalFormNo(int calNo)
+{
+    FMainForm.ActiveCalFormNo = calNo;
+}
+
+void TScheduleHost::SetChosenDay(int calNo, TDateTime d)
+{
+    FMainForm.ScheduleFormNo = calNo;
+    FMainForm.TempScheduleDate = d;
+}
+
+std::optional<int> TScheduleHost::WindowColor(int calNo) const
+{
+    if (const TplCalendarForm *form = MonthWindow(FMainForm, calNo))
+        return form->Color();
+    return std::nullopt;
+}
+
+QScreen *TScheduleHost::WindowScreen(int calNo) const
+{
+    const TplCalendarForm *form = MonthWindow(FMainForm, calNo);
+    return form ? form->screen() : nullptr;
+}
+
+int TScheduleHost::WindowShowing(int year, int month) const
+{
+    if (const TVeltraConfigForm *cfg = FMainForm.ConfigForm) {
+        for (int n = 1; n <= cfg->CalendarCount; ++n)
+            if (const TplCalendarForm *f = FMainForm.Calendars->CalForm[n];
+                f && f->Calendar->Year() == year && f->Calendar->Month() == month)
+                return n;
+    }
+    return 0;
+}
+
+std::optional<TGridSpot> TScheduleHost::GridSpot(int calNo, const QPoint &globalPos) const
+{
+    const TplCalendarForm *form = MonthWindow(FMainForm, calNo);
+    if (!form)
+        return std::nullopt;
+    const TplCalendarFormCalendar *grid = form->Calendar;
+    TGridSpot spot;
+    spot.Origin = grid->mapToGlobal(QPoint(0, 0));
+    spot.Size = grid->size();
+    const QPoint p = grid->mapFromGlobal(globalPos);
+    grid->MouseCoord(p.x(), p.y(), spot.Column, spot.Row);
+    spot.Year = grid->Year();
+    spot.Month = grid->Month();
+    spot.Day = grid->Model().DayAt(spot.Column, spot.Row);
+    spot.FontFamily = grid->GridFont().family();
+    return spot;
+}
+
+void TScheduleHost::RepaintWindow(int calNo)
+{
+    if (TplCalendarForm *form = MonthWindow(FMainForm, calNo))
+        form->Calendar->update();
+}
+
+void TScheduleHost::RepaintDay(TDateTime d)
+{
+    FMainForm.RepaintOneDayCalendar(d);
+}
+
+bool TScheduleHost::PauseTick()
+{
+    const bool ticking = FMainForm.Timer1.isActive();
+    FMainForm.Timer1.stop();
+    return ticking;
+}
+
+void TScheduleHost::ResumeTick(bool wasRunning)
+{
+    if (wasRunning)
+        FMainForm.Timer1.start();
+}
+
+TWiredScheduleWindows::TWiredScheduleWindows(TVeltraMainForm &mainForm)
+    : Host(mainForm), Windows(Host), FMainForm(mainForm)
+{
+    TWindowHub &hub = mainForm.Windows;
+    hub.ShowDayPopup = [this](int calNo) { Windows.ShowDayPopup(calNo); };
+    hub.DayPopupTick = [this] { Windows.DayPopupTick(); };
+    hub.DayPopupPointer = [this] { return Windows.DayPopupPointer(); };
+    hub.OpenScheduleEditor = [this](int calNo, TDateTime date, bool yearly) {
+        Windows.OpenScheduleEditor(calNo, date, yearly);
+    };
+    hub.ScheduleEditorVisible = [this] { return Windows.IsEditorVisible(); };
+    hub.OpenSearch = [this] { Windows.OpenSearch(); };
+    hub.AlarmTick = [this] { Windows.AlarmTick(); };
+    hub.IsBlinkDay = [this](TDateTime date, bool &inverted) { return Windows.IsBlinkDay(date, inverted); };
+    hub.StopScheduleBlink = [this] { Windows.StopBlink(); };
+}
+
+TWiredScheduleWindows::~TWiredScheduleWindows()
+{
+    TWindowHub &hub = FMainForm.Windows;
+    hub.ShowDayPopup = nullptr;
+    hub.DayPopupTick = nullptr;
+    hub.DayPopupPointer = nullptr;
+    hub.OpenScheduleEditor = nullptr;
+    hub.ScheduleEditorVisible = nullptr;
+    hub.OpenSearch = nullptr;
+    hub.AlarmTick = nullptr;
+    hub.IsBlinkDay = nullptr;
+    hub.StopScheduleBlink = nullptr;
+}
+
+} // namespace veltra

@@ -1,0 +1,84 @@
+#include "app/weather_speech_setup.h"
+
+#include "app/main_form.h"
+#include "settings_dialog/config_form.h"
+#include "platform/message_box.h"
+#include "schedules/schedule_store.h"
+
+namespace veltra {
+
+namespace {
+
+std::string JoinLines(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+} // namespace
+
+TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly)
+{
+    TSpeechDay day;
+    int y = 0;
+    DecodeDate(date, y, day.Month, day.Day);
+    day.Yearly = yearly;
+    if (!yearly) {
+        const TDayInfo info = mainForm.GetDayInfo(date);
+        day.Sekki = info.Sekki;
+        day.Rokuyo = info.Rokuyo;
+        day.Weather = info.Weather;
+        day.Holiday = info.Holiday;
+    }
+    if (mainForm.ScheduleStore) {
+        if (yearly) {
+            if (const TAllwaysSchedule *entry = mainForm.ScheduleStore->FindYearlyEntry(date))
+                day.EditorText = JoinLines(entry->SL);
+        } else if (const auto entry = mainForm.ScheduleStore->FindDayEntry(date)) {
+            day.EditorText = JoinLines(entry->Record->SL[entry->K]);
+        }
+    }
+    return day;
+}
+
+std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm, TVeltraConfigForm &configForm)
+{
+    auto ws = std::make_unique<TWeatherSpeech>();
+    // The settings object read the site with the other settings.
+    const TWeatherSite site = configForm.WeatherSite;
+    auto show = [&mainForm](const QString &text) { mainForm.ShowMessage(text); };
+    auto showError = [](const QString &text) { ShowMessageBox(text, TMessageKind::Critical); };
+
+    TWeatherForecastHost host{
+        mainForm.Clock, mainForm.DataFolda, site, [&configForm] { return configForm.WeatherURL; }, show, showError,
+    };
+    ws->Forecast = std::make_unique<TWeatherForecast>(std::move(host));
+    TWeatherForecast *forecast = ws->Forecast.get();
+    mainForm.Windows.WeatherTick = [forecast] { forecast->Tick(); };
+    mainForm.Windows.WeatherPicture = [forecast](int index) { return forecast->Picture(index); };
+    // The day information reads the texts from the controller's copy.
+    QObject::connect(forecast, &TWeatherForecast::ForecastChanged, &mainForm,
+                     [&mainForm](const TWeatherDataArray &data) { mainForm.WeatherData = data; });
+    // A changed address is fetched when the settings dialog closes.
+    configForm.GetWeather = [forecast] { forecast->AddressChanged(); };
+    // The settings dialog names the forecast's place under its address field.
+    QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, &configForm,
+                     &TVeltraConfigForm::ShowWeatherCaption);
+
+    ws->Speech = std::make_unique<TSpeech>(mainForm.Folda, mainForm.DataFolda, show);
+    TSpeech *speech = ws->Speech.get();
+    mainForm.Windows.SpeakDay = [&mainForm, &configForm, speech](TDateTime date) {
+        if (!configForm.SpeakPlan)
+            return;
+        // The editor opens the every-year entry when Shift is held at the
+        // click that opens it, and speaks before it is shown.
+        speech->Speak(SpeechDayOf(mainForm, date, mainForm.Keys.IsKeyDown(TKey::Shift)));
+    };
+
+    forecast->StartUp();
+    return ws;
+}
+
+} // namespace veltra

@@ -1,0 +1,478 @@
+#include "calendar_window/calendar_windows.h"
+
+#include "calendar_window/window_layout.h"
+#include "platform/qt_color.h"
+#include "platform/x11_desktop.h"
+#include "rules/notation.h"
+#include "settings/data_folder.h"
+#include "settings/config_keys.h"
+#include "settings/ini_file.h"
+#include "settings/qt_font_record.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <memory>
+
+namespace veltra {
+namespace {
+
+// Caption shrinking stops here; the caption then overlaps rather than vanish.
+constexpr int kSmallestCaptionPoints = 6;
+
+int InRange(int value, int low, int high, int fallback)
+{
+    return value >= low && value <= high ? value : fallback;
+}
+
+} // namespace
+
+TCalendarWindows::TCalendarWindows(ICalendarWindowsHost &host) : FHost(host) {}
+
+TCalendarWindows::~TCalendarWindows()
+{
+    for (int n = 1; n <= kMaxCalendars; ++n) {
+        delete CalForm[n];
+        delete ABackForm[n];
+    }
+}
+
+TplCalendarForm *TCalendarWindows::FormShowing(TDateTime d) const
+{
+    for (int n = 1; n <= Count; ++n) {
+        TplCalendarForm *f = CalForm[n];
+        if (f && f->Calendar->Month() == MonthOf(d) && f->Calendar->Year() == YearOf(d))
+            return f;
+    }
+    return nullptr;
+}
+
+void TCalendarWindows::CreateCalendarForm(int n, int c, bool hasIni, const TIniFile *ini,
+                                          const TCalendarWindowsSettings &s)
+{
+    ICalendarFormHost &formHost = FHost.FormHost();
+    auto *form = new TplCalendarForm(n, &formHost);
+    auto *back = new TBackForm(n, &formHost);
+    form->BackForm = back;
+    back->CalForm = form;
+    CalForm[n] = form;
+    ABackForm[n] = back;
+    connect(back, &TBackForm::Activated, this, [this, n](int) {
+        if (CalForm[n] && ABackForm[n])
+            FHost.Stack().StackBelow(NativeWindowOf(ABackForm[n]), NativeWindowOf(CalForm[n]));
+    });
+
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
+    const QRect work = primary ? primary->availableGeometry() : screen;
+    const QRect desktop = primary ? primary->virtualGeometry() : screen;
+    TRect r;
+    if (formHost.IsStart() && hasIni && ini && ini->SectionExists(kCalFormLeft(n).Section)) {
+        const TRect def = StoredPlacementDefault(screen.width(), c);
+        r = {ReadOr(*ini, kCalFormLeft(n), def.Left), ReadOr(*ini, kCalFormTop(n), def.Top),
+             ReadOr(*ini, kCalFormWidth(n), def.Width), ReadOr(*ini, kCalFormHeight(n), def.Height)};
+        const TSize size = BoundedStoredSize({r.Width, r.Height}, {desktop.width(), desktop.height()});
+        r.Width = size.Width;
+        r.Height = size.Height;
+        r = KeepOnDesktop(r, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
+    } else if (formHost.IsStart()) {
+        r = FirstStartPlacement({work.x(), work.y(), work.width(), work.height()}, c);
+    } else {
+        // A month that never had a place of its own goes where it is wholly
+        // visible and, when the work area has room, beside the other months.
+        TSize size{300, 300};
+        if (s.SameSize && n > 1 && CalForm[1])
+            size = {CalForm[1]->width(), CalForm[1]->height()};
+        std::vector<TRect> occupied;
+        for (int k = 1; k <= Count; ++k)
+            if (k != n && CalForm[k])
+                occupied.push_back({CalForm[k]->x(), CalForm[k]->y(), CalForm[k]->width(), CalForm[k]->height()});
+        r = PlaceNewCalendar({work.x(), work.y(), work.width(), work.height()}, size, occupied, c);
+    }
+    form->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    back->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    back->SetColor(form->Calendar->Color());
+    back->SetAlphaBlendValue(s.AlphaBlend);
+}
+
+void TCalendarWindows::SetupCalendarForms()
+{
+    const TCalendarWindowsSettings s = FHost.Settings();
+    ICalendarFormHost &formHost = FHost.FormHost();
+    Count = s.Count;
+    const std::string iniPath = ConfigIniPath(FHost.DataFolder());
+    const bool hasIni = QFileInfo::exists(QString::fromStdString(iniPath));
+    std::unique_ptr<TIniFile> ini;
+    if (hasIni)
+        ini = std::make_unique<TIniFile>(iniPath);
+
+    TFirstMonthInput in;
+    in.ShowMonth = s.ShowMonth;
+    in.YearField = s.YearField;
+    in.MonthField = s.MonthField;
+    in.IsStart = formHost.IsStart();
+    in.StoredTodayCalendarNo = FHost.StoredTodayCalendarNo();
+    in.CalendarCount = Count;
+    in.Today = formHost.Today();
+    const TFirstMonthResult first = FirstMonthShown(in);
+    if (first.FieldsChanged)
+        FHost.SetMonthFields(first.Year, first.Month);
+
+    int created = 0;
+    for (int n = 1; n <= Count; ++n)
+        if (!CalForm[n])
+            CreateCalendarForm(n, created++, hasIni, ini.get(), s);
+
+    for (int n = 1; n <= Count; ++n) {
+        TplCalendarForm *f = CalForm[n];
+        TBackForm *b = ABackForm[n];
+        LoadCalendarLooks(n, ini.get());
+        f->Calendar->SetDate(LastDayOfMonth(IncMonth(first.First, n - 1)));
+        CalFormShowing = true;
+        SetCalendarSize(n);
+        CalFormShowing = false;
+        f->SetNavigationVisible(n == 1);
+        f->BevelLblTime->setVisible(n == FHost.ShowTimeCalendarNo());
+        // The first shape the window is mapped with is already the right
+        // one; some compositors never re-read a changed shape.
+        f->UpdateShape();
+        X11PrepareDesktopWindow(f);
+        X11PrepareDesktopWindow(b);
+        f->show();
+        b->show();
+        X11MarkDesktopWindow(f);
+        X11MarkDesktopWindow(b);
+        FHost.Stack().MoveToBottom(NativeWindowOf(f));
+        FHost.Stack().StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+    }
+    ChangeCalendarPanelCaption();
+    if (CalForm[1])
+        InitDate(CalForm[1]->Calendar->Date());
+}
+
+void TCalendarWindows::HideAll()
+{
+    for (int n = 1; n <= kMaxCalendars; ++n) {
+        if (CalForm[n])
+            CalForm[n]->hide();
+        if (ABackForm[n])
+            ABackForm[n]->hide();
+    }
+}
+
+void TCalendarWindows::InitDate(TDateTime dd)
+{
+    FHost.FirstMonthChanged(dd);
+}
+
+int TCalendarWindows::TodayCalendarNo(TDateTime today) const
+{
+    std::vector<int> months;
+    for (int n = 1; n <= Count; ++n)
+        months.push_back(CalForm[n] ? CalForm[n]->Calendar->Month() : 0);
+    return TodayCalendarNoFor(months, today);
+}
+
+TDateTime TCalendarWindows::MoveMonthsFor(TDateTime today, int todayCalendarNo)
+{
+    const TDateTime start = RolloverFirstMonth(today, todayCalendarNo);
+    for (int k = 0; k < Count; ++k)
+        if (TplCalendarForm *f = CalForm[k + 1])
+            f->Calendar->SetDate(LastDayOfMonth(IncMonth(start, k)));
+    return start;
+}
+
+void TCalendarWindows::ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide)
+{
+    QFont f = label->font();
+    const int start = f.pointSize();
+    const int fit = CaptionPointsThatFit(start, kSmallestCaptionPoints, [&](int points) {
+        f.setPointSize(points);
+        label->SetLabelFont(f);
+        return tooWide();
+    });
+    if (label->font().pointSize() != fit) {
+        f.setPointSize(fit);
+        label->SetLabelFont(f);
+    }
+}
+
+void TCalendarWindows::ChangeCalendarPanelCaption()
+{
+    const int monthMode = std::max(0, FHost.Settings().MonthMode);
+    const int showTimeNo = FHost.ShowTimeCalendarNo();
+    for (int n = 1; n <= Count; ++n) {
+        TplCalendarForm *f = CalForm[n];
+        if (!f)
+            continue;
+        const QString t =
+            QString::fromStdString(MonthCaptionText(f->Calendar->Year(), f->Calendar->Month(), monthMode));
+        TBevelLabel *label = f->BevelLabel1;
+        label->SetLabelFont(f->PanelFont());
+        label->SetFontColor(f->PanelFontColor());
+        if (n == showTimeNo) {
+            label->SetCaption(QLatin1Char(' ') + t + QLatin1Char(' '));
+            label->move(3, label->y());
+            ShrinkCaptionWhile(label, [&] { return label->x() + label->width() > f->BevelLblTime->x() - 3; });
+        } else {
+            label->SetCaption(t + QLatin1Char(' '));
+            if (n == 1) {
+                label->move(f->PanelBeforeAfter->x() + f->PanelBeforeAfter->width() + 3, label->y());
+                ShrinkCaptionWhile(label, [&] { return label->x() + label->width() > f->PanelYearMonth->x(); });
+            } else {
+                label->move((f->Panel->width() - label->width()) / 2, label->y());
+            }
+        }
+        label->move(label->x(), f->Panel->height() - label->height() - 3);
+        f->ScheduleShapeUpdate();
+    }
+}
+
+void TCalendarWindows::ChangeCalendarMonth()
+{
+    TplCalendarForm *first = CalForm[1];
+    if (!first)
+        return;
+    first->Calendar->SetDate(LastDayOfMonth(FirstMonthWithin(first->Calendar->Date(), Count)));
+    for (int i = 2; i <= Count; ++i)
+        if (CalForm[i])
+            CalForm[i]->Calendar->SetDate(LastDayOfMonth(IncMonth(first->Calendar->Date(), i - 1)));
+    ChangeCalendarPanelCaption();
+    InitDate(FirstDayOfMonth(first->Calendar->Date()));
+}
+
+void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
+{
+    TplCalendarForm *f = CalForm[n];
+    TBackForm *b = ABackForm[n];
+    if (!f || !b)
+        return;
+    const TCalendarWindowsSettings s = FHost.Settings();
+    if (s.SameSize && n > 1 && CalForm[1]) {
+        f->resize(CalForm[1]->size());
+        b->resize(f->size());
+    }
+    auto applyBack = [&](TColor c) {
+        f->SetColor(c);
+        b->SetColor(c);
+    };
+    if (ini) {
+        // Window 1's current looks are the defaults of every window, window 1
+        // included (it starts white with a money-green header).
+        const TColor back1 = CalForm[1] ? CalForm[1]->Color() : 0xFFFFFF;
+        const TColor panel1 = CalForm[1] ? CalForm[1]->PanelColor() : MakeColor(192, 220, 192);
+        applyBack(ReadOr(*ini, kCalendarBackColorOf(n), back1));
+        Opacity.IsCalFormTransparent[n] = Read(*ini, kCalendarTransparentOf(n));
+        if (Opacity.IsCalFormTransparent[n])
+            b->SetAlphaBlendValue(0);
+        f->SetPanelColor(ReadOr(*ini, kCalendarPanelColorOf(n), panel1));
+        if (!Opacity.IsCalFormTransparent[n])
+            b->SetAlphaBlendValue(
+                InRange(ReadOr(*ini, kCalendarAlphaBlendValueOf(n), s.AlphaBlend), 0, 255, s.AlphaBlend));
+        Opacity.CurrentCalFormAlphaBlendValue[n] = b->AlphaBlendValue();
+        HolidayTextColor[n] = ReadOr(*ini, kCalendarHolidayTextColorOf(n), s.HolidayTextColor);
+        NoHolidayTextColor[n] = ReadOr(*ini, kCalendarDayTextColorOf(n), s.DayTextColor);
+        if (const auto rec = ReadFontFile(PanelFontPath(FHost.DataFolder(), n))) {
+            QFont grid = FontFromRecord(*rec);
+            grid.setPointSize(std::max(1, RoundHalfEven(rec->Size / 1.3)));
+            f->Calendar->SetGridFont(grid);
+            f->Calendar->SetFontColor(ColorToQColor(NoHolidayTextColor[n]));
+            f->SetPanelFont(FontFromRecord(*rec), ColorToQColor(rec->Color));
+            f->setFont(QFont(QString::fromStdString(rec->Name)));
+            PanelFontDataExist[n] = true;
+        } else {
+            PanelFontDataExist[n] = false;
+            f->Calendar->SetGridFont(s.CalendarFont);
+            f->Calendar->SetFontColor(s.CalendarFontColor);
+            QFont header = s.CalendarFont;
+            header.setBold(true);
+            f->SetPanelFont(header, s.CalendarFontColor);
+            f->setFont(QFont(s.CalendarFont.family()));
+        }
+    } else {
+        applyBack(s.BackColor);
+        f->SetPanelColor(s.PanelColor);
+        QFont grid = s.SystemFont;
+        grid.setBold(true);
+        f->Calendar->SetGridFont(grid);
+        f->Calendar->SetFontColor(ColorToQColor(s.DayTextColor));
+        NoHolidayTextColor[n] = s.DayTextColor;
+        HolidayTextColor[n] = s.HolidayTextColor;
+        f->SetPanelFont(grid, QColor(0, 255, 0));
+        b->SetAlphaBlendValue(s.AlphaBlend);
+        Opacity.CurrentCalFormAlphaBlendValue[n] = s.AlphaBlend;
+        f->setFont(QFont(s.FontName));
+        PanelFontDataExist[n] = false;
+    }
+}
+
+void TCalendarWindows::SavePanelFonts() const
+{
+    const std::string data = FHost.DataFolder();
+    for (int n = 1; n <= Count; ++n)
+        if (CalForm[n])
+            WriteFontFile(PanelFontPath(data, n),
+                          RecordFromFont(CalForm[n]->PanelFont(), CalForm[n]->PanelFontColor()));
+}
+
+void TCalendarWindows::ApplyCalendarFont(int calNo)
+{
+    TplCalendarForm *f = Form(calNo);
+    if (!f)
+        return;
+    const TCalendarWindowsSettings s = FHost.Settings();
+    QFont grid = f->Calendar->GridFont();
+    grid.setFamily(s.CalendarFont.family());
+    grid.setBold(s.CalendarFont.bold());
+    grid.setItalic(s.CalendarFont.italic());
+    grid.setUnderline(s.CalendarFont.underline());
+    grid.setStrikeOut(s.CalendarFont.strikeOut());
+    grid.setPointSize(s.CalendarFont.pointSize());
+    f->Calendar->SetGridFont(grid);
+    QFont header = grid;
+    header.setPointSize(std::max(1, RoundHalfEven(s.CalendarFont.pointSize() * 1.3)));
+    f->SetPanelFont(header, s.CalendarFontColor);
+    f->setFont(QFont(s.CalendarFont.family()));
+    SetCalendarSize(calNo);
+    if (calNo == FHost.ShowTimeCalendarNo())
+        f->PlaceClockLabel(FHost.TimeText());
+}
+
+void TCalendarWindows::ApplyCalendarBackColor(int calNo)
+{
+    TplCalendarForm *f = Form(calNo);
+    if (!f)
+        return;
+    const TColor c = FHost.Settings().BackColor;
+    f->SetColor(c);
+    if (ABackForm[calNo])
+        ABackForm[calNo]->SetColor(c);
+    f->SetEntryFieldColor(c);
+    f->Calendar->update();
+}
+
+void TCalendarWindows::SetDayTextColor(int calNo, TColor c)
+{
+    CalForm[calNo]->Calendar->SetFontColor(ColorToQColor(c));
+    NoHolidayTextColor[calNo] = c;
+    CalForm[calNo]->Calendar->update();
+}
+
+void TCalendarWindows::SetHolidayTextColor(int calNo, TColor c)
+{
+    HolidayTextColor[calNo] = c;
+    CalForm[calNo]->Calendar->update();
+}
+
+void TCalendarWindows::SetPanelColor(int calNo, TColor c)
+{
+    CalForm[calNo]->SetPanelColor(c);
+}
+
+void TCalendarWindows::SetAlpha(int calNo, int value)
+{
+    if (!ABackForm[calNo])
+        return;
+    ABackForm[calNo]->SetAlphaBlendValue(value);
+    Opacity.IsCalFormTransparent[calNo] = value == 0;
+    // The value the tray's opacity commands go back to.
+    if (value > 0)
+        Opacity.CurrentCalFormAlphaBlendValue[calNo] = value;
+}
+
+void TCalendarWindows::RepaintCalendars()
+{
+    for (int n = 1; n <= Count; ++n)
+        if (CalForm[n])
+            CalForm[n]->Calendar->repaint();
+}
+
+void TCalendarWindows::RepaintOneDayCalendar(TDateTime d)
+{
+    if (!FHost.CalendarsShown())
+        return;
+    if (TplCalendarForm *f = FormShowing(d))
+        f->Calendar->UpdateDay(DayOf(d));
+}
+
+void TCalendarWindows::RestackBackWindows()
+{
+    for (int n = 1; n <= Count; ++n) {
+        TplCalendarForm *f = CalForm[n];
+        TBackForm *b = ABackForm[n];
+        if (f && b && f->isVisible())
+            FHost.Stack().StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+    }
+}
+
+void TCalendarWindows::SetShown(bool show)
+{
+    for (int n = 1; n <= Count; ++n) {
+        TplCalendarForm *f = CalForm[n];
+        TBackForm *b = ABackForm[n];
+        if (!f || !b)
+            continue;
+        f->setVisible(show);
+        b->setVisible(show);
+        if (show) {
+            X11MarkDesktopWindow(f);
+            X11MarkDesktopWindow(b);
+            FHost.Stack().StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+        }
+    }
+}
+
+void TCalendarWindows::SetCalendarSize(int calNo)
+{
+    TplCalendarForm *f = Form(calNo);
+    if (!f)
+        return;
+    const bool keepFont = FontChangedByBtn || (CalFormShowing && PanelFontDataExist[calNo]);
+    f->LayoutForSize(!keepFont);
+    ChangeCalendarPanelCaption();
+    if (calNo >= 2)
+        f->PlaceClockLabel(FHost.TimeText());
+}
+
+void TCalendarWindows::Resized(int calNo, bool toAll)
+{
+    TplCalendarForm *f = Form(calNo);
+    if (!f)
+        return;
+    SetCalendarSize(calNo);
+    if (toAll) {
+        for (int k = 1; k <= Count; ++k) {
+            if (k == calNo || !CalForm[k])
+                continue;
+            CalForm[k]->resize(f->size());
+            SetCalendarSize(k);
+        }
+    }
+    QCoreApplication::processEvents();
+    for (int k = 1; k <= Count; ++k) {
+        if (CalForm[k] && ABackForm[k]) {
+            ABackForm[k]->resize(CalForm[k]->size());
+            ABackForm[k]->update();
+        }
+    }
+}
+
+void TCalendarWindows::SameSizeAsFirst()
+{
+    TplCalendarForm *first = CalForm[1];
+    if (!first)
+        return;
+    for (int n = 2; n <= Count; ++n) {
+        if (!CalForm[n])
+            continue;
+        CalForm[n]->resize(first->size());
+        if (ABackForm[n])
+            ABackForm[n]->resize(first->size());
+        SetCalendarSize(n);
+    }
+}
+
+} // namespace veltra

@@ -1,0 +1,134 @@
+// The set of month windows and their back windows: creation, placement,
+// captions, looks and sizes. The controller owns the set; the settings
+// dialog and the schedule windows reach the windows through it.
+#pragma once
+
+#include "calendar_window/back_window.h"
+#include "calendar_window/month_window.h"
+#include "calendar_window/opacity.h"
+#include "platform/window_stack.h"
+#include "settings/config_keys.h"
+
+#include <QFont>
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veltra {
+
+class TIniFile;
+
+// The settings the windows are built and dressed from, as the settings
+// object holds them at the moment of asking.
+struct TCalendarWindowsSettings {
+    int Count = 1;
+    int ShowMonth = 0;
+    std::string YearField, MonthField;
+    int MonthMode = 4;
+    bool SameSize = true;
+    TColor BackColor = 0, PanelColor = 0, HolidayTextColor = 0, DayTextColor = 0;
+    int AlphaBlend = 87;
+    QFont CalendarFont;
+    QColor CalendarFontColor;
+    QFont SystemFont;
+    QString FontName;
+};
+
+// What the set asks of the program.
+class ICalendarWindowsHost {
+public:
+    virtual ~ICalendarWindowsHost() = default;
+    // The host every month window and back window is created with.
+    virtual ICalendarFormHost &FormHost() = 0;
+    virtual IWindowStack &Stack() = 0;
+    virtual TCalendarWindowsSettings Settings() const = 0;
+    // The months fields, when the first month shown had to be corrected.
+    virtual void SetMonthFields(int year, int month) = 0;
+    // The folder of "Config.ini" and the font files.
+    virtual std::string DataFolder() const = 0;
+    virtual int ShowTimeCalendarNo() const = 0;
+    // The number of today's window as stored, for the first month at start-up.
+    virtual int StoredTodayCalendarNo() const = 0;
+    virtual QString TimeText() const = 0;
+    // Whether the calendar is shown at all (the tray menu's check).
+    virtual bool CalendarsShown() const = 0;
+    // The first month shown is now `first`.
+    virtual void FirstMonthChanged(TDateTime first) = 0;
+};
+
+class TCalendarWindows : public QObject {
+    Q_OBJECT
+public:
+    explicit TCalendarWindows(ICalendarWindowsHost &host);
+    ~TCalendarWindows() override;
+
+    // Month window n, or null when n is out of 1..12 or it was never created.
+    TplCalendarForm *Form(int n) const { return n >= 1 && n <= kMaxCalendars ? CalForm[n] : nullptr; }
+    TBackForm *Back(int n) const { return n >= 1 && n <= kMaxCalendars ? ABackForm[n] : nullptr; }
+    // The shown window showing the month of `d`, or null.
+    TplCalendarForm *FormShowing(TDateTime d) const;
+
+    // Creates the missing windows of the settings' count (first start,
+    // stored place or beside the others), dresses and shows them.
+    void SetupCalendarForms();
+    // Hides every window, shown or not, before the count changes.
+    void HideAll();
+    void ChangeCalendarPanelCaption();
+    // Month navigation of window 1, after its date moved.
+    void ChangeCalendarMonth();
+    // The first month shown is now `dd`.
+    void InitDate(TDateTime dd);
+    // Which window shows today's month (0 for none).
+    int TodayCalendarNo(TDateTime today) const;
+    // Moves every shown month on so that the window of `todayCalendarNo`
+    // shows today's month; the new first month.
+    TDateTime MoveMonthsFor(TDateTime today, int todayCalendarNo);
+
+    // Per-window looks: from the settings file (null: the settings' own).
+    void LoadCalendarLooks(int n, const TIniFile *ini);
+    // The header font of every shown window into its font file; throws.
+    void SavePanelFonts() const;
+    void ApplyCalendarFont(int calNo);
+    void ApplyCalendarBackColor(int calNo);
+    void SetDayTextColor(int calNo, TColor c);
+    void SetHolidayTextColor(int calNo, TColor c);
+    void SetPanelColor(int calNo, TColor c);
+    // The dialog's opacity slider on month n.
+    void SetAlpha(int calNo, int value);
+    void RepaintCalendars();
+    void RepaintOneDayCalendar(TDateTime d);
+    void RestackBackWindows();
+    // Shows or hides every window of the count.
+    void SetShown(bool show);
+
+    // Lays window calNo out for its current size.
+    void SetCalendarSize(int calNo);
+    // After window calNo took a new size: laid out, with `toAll` every other
+    // window takes the same size, and the back windows follow.
+    void Resized(int calNo, bool toAll);
+    // Every window of the count takes window 1's size.
+    void SameSizeAsFirst();
+
+    std::array<TplCalendarForm *, kMaxCalendars + 1> CalForm{};
+    std::array<TBackForm *, kMaxCalendars + 1> ABackForm{};
+    // Windows of the count, as last set up.
+    int Count = 1;
+    bool CalFormShowing = false;
+    bool FontChangedByBtn = false;
+    std::array<TColor, kMaxCalendars + 1> HolidayTextColor{};
+    std::array<TColor, kMaxCalendars + 1> NoHolidayTextColor{};
+    std::array<bool, kMaxCalendars + 1> PanelFontDataExist{};
+    TCalendarOpacity Opacity{ABackForm};
+
+private:
+    void CreateCalendarForm(int n, int createdInPass, bool hasIni, const TIniFile *ini,
+                            const TCalendarWindowsSettings &s);
+    void ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide);
+
+    ICalendarWindowsHost &FHost;
+};
+
+} // namespace veltra

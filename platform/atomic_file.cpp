@@ -1,0 +1,272 @@
+#include "platform/atomic_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veltra {
+namespace {
+
+TWriteFaultHook &FaultHook()
+{
+    static TWriteFaultHook hook;
+    return hook;
+}
+
+int InjectedFault(std::string_view step)
+{
+    const auto &hook = FaultHook();
+    return hook ? hook(step) : 0;
+}
+
+std::string FolderOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+class TFd {
+public:
+    explicit TFd(int fd) : Fd(fd) {}
+    ~TFd()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TFd(const TFd &) = delete;
+    TFd &operator=(const TFd &) = delete;
+    int Release()
+    {
+        const int fd = Fd;
+        Fd = -1;
+        return fd;
+    }
+    int Fd;
+};
+
+} // namespace
+
+TFileError::TFileError(int errorNumber, const std::string &path)
+    : std::runtime_error(std::string(std::strerror(errorNumber)) + ": " + path), FErrorNumber(errorNumber), FPath(path)
+{
+}
+
+void SetWriteFaultHookForTesting(TWriteFaultHook hook)
+{
+    FaultHook() = std::move(hook);
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+TReadStatus ReadUpTo(const std::string &path, std::string &out, std::uint64_t limit, bool keepHead, int *errorNumber)
+{
+    out.clear();
+    auto failed = [&](int err) {
+        if (errorNumber)
+            *errorNumber = err;
+        out.clear();
+        return TReadStatus::Failed;
+    };
+    // Opening a FIFO for reading waits for a writer that may never come, with
+    // the start-up and the single-instance lock stuck behind it.
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.Fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TReadStatus::Missing : failed(errno);
+    struct stat st {};
+    if (::fstat(fd.Fd, &st) != 0)
+        return failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (static_cast<std::uint64_t>(st.st_size) > limit && !keepHead)
+        return TReadStatus::TooLarge;
+    out.reserve(static_cast<size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit)));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.Fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(errno);
+        }
+        if (n == 0)
+            return TReadStatus::Ok;
+        // The file may grow while it is read; the bound holds all the same.
+        if (out.size() + static_cast<size_t>(n) > limit) {
+            if (keepHead)
+                out.append(buf, static_cast<size_t>(limit - out.size()));
+            else
+                out.clear();
+            return TReadStatus::TooLarge;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+} // namespace
+
+TReadStatus ReadFileBounded(const std::string &path, std::string &out, std::uint64_t limit, int *errorNumber)
+{
+    return ReadUpTo(path, out, limit, false, errorNumber);
+}
+
+TReadStatus ReadFileHead(const std::string &path, std::string &out, std::uint64_t limit)
+{
+    return ReadUpTo(path, out, limit, true, nullptr);
+}
+
+void WriteFileAtomically(const std::string &linkOrPath, std::string_view data)
+{
+    // Replacing a symbolic link would cut it; replace what it points to.
+    std::string path = linkOrPath;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char *target = ::realpath(path.c_str(), nullptr);
+        if (!target)
+            throw TFileError(errno, linkOrPath);
+        path = target;
+        std::free(target);
+    }
+    if (IsReadOnlyFile(path))
+        throw TReadOnlyFileError(path);
+    const std::string folder = FolderOf(path);
+    std::string temp = path + ".tmp-XXXXXX";
+    TFd fd(::mkstemp(temp.data()));
+    if (fd.Fd < 0)
+        throw TFileError(errno, path);
+
+    auto fail = [&](int err) {
+        ::close(fd.Release());
+        ::unlink(temp.c_str());
+        throw TFileError(err, path);
+    };
+
+    // mkstemp makes the file private; a replaced file keeps its own bits and a
+    // new one gets what the umask allows, as a plain create would.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd.Fd, mode) != 0)
+        fail(errno);
+
+    if (int err = InjectedFault("write"))
+        fail(err);
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd.Fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (int err = InjectedFault("fsync"))
+        fail(err);
+    if (::fsync(fd.Fd) != 0)
+        fail(errno);
+    if (::close(fd.Release()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw TFileError(err, path);
+    }
+    int err = InjectedFault("rename");
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        throw TFileError(err, path);
+    }
+    TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Fd >= 0)
+        ::fsync(dir.Fd);
+}
+
+bool IsReadOnlyFile(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // The owner's write bit decides even for a process that could override
+    // it: a file its owner froze stays frozen.
+    if ((st.st_mode & S_IWUSR) == 0)
+        return true;
+    return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+namespace {
+
+// One of our files (settings, font records, schedule texts) with the
+// suffix mkstemp fills in: six letters or digits.
+bool IsTempName(std::string_view name)
+{
+    constexpr std::string_view tag = ".tmp-";
+    if (name.size() <= tag.size() + 6)
+        return false;
+    const auto suffix = name.substr(name.size() - 6);
+    const auto stem = name.substr(0, name.size() - 6 - tag.size());
+    if (name.substr(stem.size(), tag.size()) != tag)
+        return false;
+    if (!stem.ends_with(".ini") && !stem.ends_with(".dat") && !stem.ends_with(".txt"))
+        return false;
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+} // namespace
+
+int RemoveStaleTempFiles(const std::string &folder)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *e = ::readdir(dir)) {
+        if (!IsTempName(e->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(dirFd, e->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+void RemoveFile(const std::string &path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw TFileError(errno, path);
+}
+
+} // namespace veltra

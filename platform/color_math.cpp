@@ -1,0 +1,120 @@
+#include "platform/color_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltra {
+
+int RoundHalfEven(double x)
+{
+    const double f = std::floor(x);
+    const double diff = x - f;
+    long long r = static_cast<long long>(f);
+    if (diff > 0.5 || (diff == 0.5 && (r % 2 != 0)))
+        ++r;
+    return static_cast<int>(r);
+}
+
+THls ColorToHls(TColor c)
+{
+    const int r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+    const int mx = std::max({r, g, b});
+    const int mn = std::min({r, g, b});
+    THls out;
+    out.L = ((mx + mn) * 240 + 255) / 510;
+    if (mx == mn) {
+        out.S = 0;
+        out.H = 160;
+        return out;
+    }
+    const int d = mx - mn;
+    // The rule adds exact halves before truncating; doubling both sides keeps
+    // it in integers.
+    if (out.L <= 120)
+        out.S = (2 * d * 240 + (mx + mn)) / (2 * (mx + mn));
+    else
+        out.S = (2 * d * 240 + (510 - mx - mn)) / (2 * (510 - mx - mn));
+    const int rd = (2 * (mx - r) * 40 + d) / (2 * d);
+    const int gd = (2 * (mx - g) * 40 + d) / (2 * d);
+    const int bd = (2 * (mx - b) * 40 + d) / (2 * d);
+    int h;
+    if (r == mx)
+        h = bd - gd;
+    else if (g == mx)
+        h = 80 + rd - bd;
+    else
+        h = 160 + gd - rd;
+    if (h < 0)
+        h += 240;
+    if (h > 240)
+        h -= 240;
+    out.H = h;
+    return out;
+}
+
+namespace {
+
+double HuePart(double m1, double m2, double h)
+{
+    if (h < 0)
+        h += 240;
+    else if (h > 240)
+        h -= 240;
+    double v;
+    if (h < 40)
+        v = m1 + ((m2 - m1) * h + 20) / 40;
+    else if (h < 120)
+        v = m2;
+    else if (h < 160)
+        v = m1 + ((m2 - m1) * (160 - h) + 20) / 40;
+    else
+        v = m1;
+    return RoundHalfEven(v);
+}
+
+int Channel(double v)
+{
+    return std::clamp(RoundHalfEven(v), 0, 255);
+}
+
+} // namespace
+
+TColor HlsToColor(const THls &hls)
+{
+    const double l = hls.L, s = hls.S, h = hls.H;
+    if (hls.S == 0) {
+        const int v = Channel(l * 255 / 240);
+        return MakeColor(v, v, v);
+    }
+    const double m2 = hls.L <= 120 ? (l * (240 + s) + 120) / 240 : l + s - (l * s + 120) / 240;
+    const double m1 = 2 * l - m2;
+    const int r = Channel((HuePart(m1, m2, h + 80) * 255 + 120) / 240);
+    const int g = Channel((HuePart(m1, m2, h) * 255 + 120) / 240);
+    const int b = Channel((HuePart(m1, m2, h - 80) * 255 + 120) / 240);
+    return MakeColor(r, g, b);
+}
+
+TColor HighlightColor(TColor c)
+{
+    THls hls = ColorToHls(c);
+    // Lighter unless the colour is light and strongly saturated; and darker
+    // too where lighter would run into white, or today's cell on a white or
+    // pale month would look like any other day.
+    if ((hls.S <= 220 || hls.L < 50) && hls.L + 50 <= 240)
+        hls.L += 50;
+    else
+        hls.L -= 50;
+    return HlsToColor(hls);
+}
+
+TColor InvertColor(TColor c)
+{
+    return MakeColor(255 - RedOf(c), 255 - GreenOf(c), 255 - BlueOf(c));
+}
+
+TColor MixColor(TColor a, TColor b)
+{
+    return MakeColor((RedOf(a) + RedOf(b)) / 2, (GreenOf(a) + GreenOf(b)) / 2, (BlueOf(a) + BlueOf(b)) / 2);
+}
+
+} // namespace veltra

@@ -1,0 +1,50 @@
+// Colour arithmetic of the calendars. Colours are 0x00BBGGRR, red in the low
+// byte. The hue/luminance/saturation scale runs 0-240, the scale the
+// highlight rule was tuned on, so its integer rounding is reproduced exactly.
+#pragma once
+
+#include <cstdint>
+
+namespace veltra {
+
+using TColor = std::int32_t;
+
+inline int RedOf(TColor c)
+{
+    return c & 0xFF;
+}
+inline int GreenOf(TColor c)
+{
+    return (c >> 8) & 0xFF;
+}
+inline int BlueOf(TColor c)
+{
+    return (c >> 16) & 0xFF;
+}
+inline TColor MakeColor(int r, int g, int b)
+{
+    return r | (g << 8) | (b << 16);
+}
+
+// Nearest integer, an exact half going to the even neighbour.
+int RoundHalfEven(double x);
+
+struct THls {
+    int H = 0;
+    int L = 0;
+    int S = 0;
+};
+
+THls ColorToHls(TColor c);
+// Luminance may lie above 240; channels are cut to 0-255.
+TColor HlsToColor(const THls &hls);
+
+// Today's cell and the blinking day: 50 luminance steps lighter, or darker
+// for colours that are already light and strongly saturated or that lighter
+// would turn white.
+TColor HighlightColor(TColor c);
+TColor InvertColor(TColor c);
+// Channel-wise average, as the bevel label blends its relief colours.
+TColor MixColor(TColor a, TColor b);
+
+} // namespace veltra

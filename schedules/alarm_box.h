@@ -1,0 +1,54 @@
+// The tick's schedule work: the blink step, the message before a scheduled
+// time and the start of a day's blinking, over today's and tomorrow's
+// schedule lines.
+#pragma once
+
+#include "schedules/schedule_alarm.h"
+#include "schedules/schedule_blink.h"
+#include "schedules/schedule_text.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <QMessageBox>
+
+namespace veltra {
+
+class IScheduleHost;
+
+class TScheduleAlarms : public QObject {
+    Q_OBJECT
+public:
+    // Builds today's and tomorrow's lines from the host's store.
+    explicit TScheduleAlarms(IScheduleHost &host);
+
+    // Blink step, then the message check, then the blink check; a new day
+    // first rebuilds the lines.
+    void AlarmTick();
+    // After a save: a yearly entry can be today's or tomorrow's in any year
+    // shown, so both lists are rebuilt whatever day was edited.
+    void RefreshDayLists();
+    // The one stop of a blink (a save of the day, the blink option changed):
+    // the tick is held while the day returns to its own colours.
+    void StopBlink();
+
+    // The open alarm message, if any.
+    QMessageBox *AlarmBox() const { return FBox; }
+
+    TScheduleBlink Blink;
+    // A message is open, or has just closed: no second one starts.
+    bool IsAlarming = false;
+    TLineList TodayScheduleSL, TomorrowScheduleSL;
+
+private:
+    void ShowAlarm(const TAlarmMatch &match, int leadMinutes);
+
+    IScheduleHost &FHost;
+    TAlarmChecker FChecker;
+    TDateTime FListsDay = 0;
+    QPointer<QMessageBox> FBox;
+    QTimer FAfterWait;
+};
+
+} // namespace veltra

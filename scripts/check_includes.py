@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Fails on any #include "folder/..." that runs against the layers.
+
+A folder may include its own headers and those of folders on a lower layer;
+never a higher one, never a sideways neighbour. Tests, benchmarks and fuzz
+targets stand outside the layers and may include anything.
+"""
+import argparse
+import pathlib
+import re
+import sys
+
+LAYERS = {
+    "almanac": 1,
+    "platform": 1,
+    "rules": 2,
+    "settings": 2,
+    "calendar_window": 3,
+    "schedules": 3,
+    "weather_speech": 3,
+    "about": 3,
+    "settings_dialog": 3,
+    "app": 4,
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.MULTILINE)
+SOURCES = ("*.h", "*.hpp", "*.c", "*.cpp")
+
+
+def violations(root: pathlib.Path):
+    for folder, layer in sorted(LAYERS.items()):
+        base = root / folder
+        if not base.is_dir():
+            continue
+        for pattern in SOURCES:
+            for path in sorted(base.rglob(pattern)):
+                text = path.read_text(encoding="utf-8", errors="replace")
+                for match in INCLUDE.finditer(text):
+                    target = match.group(1)
+                    if target == folder or target not in LAYERS:
+                        continue
+                    if LAYERS[target] < layer:
+                        continue
+                    line = text.count("\n", 0, match.start()) + 1
+                    kind = "upward" if LAYERS[target] > layer else "sideways"
+                    yield f"{path.relative_to(root)}:{line}: {kind} include of {target}/ " \
+                          f"(layer {LAYERS[target]}) from {folder}/ (layer {layer})"
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parent.parent, type=pathlib.Path)
+    args = parser.parse_args()
+    found = list(violations(args.root))
+    for v in found:
+        print(v)
+    if found:
+        print(f"{len(found)} include(s) against the layers", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

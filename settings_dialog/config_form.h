@@ -1,0 +1,141 @@
+// The settings object: holds every setting of the program and hands what
+// changes to the program through ISettingsHost. Created once at start-up
+// and kept for the whole run; the dialog's tabs are built on top of it the
+// first time the dialog opens, so a calendar nobody configures never holds them.
+#pragma once
+
+#include "platform/autostart.h"
+#include "platform/color_math.h"
+#include "rules/week_settings.h"
+#include "settings/config_keys.h"
+#include "settings/weather_site.h"
+#include "settings_dialog/settings_host.h"
+
+#include <QDialog>
+#include <QFont>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace veltra {
+
+class TIniFile;
+class TConfigDialogUi;
+struct TLooksState;
+
+class TVeltraConfigForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TVeltraConfigForm(ISettingsHost &host);
+    ~TVeltraConfigForm() override;
+
+    // Creation: reads the settings, then sets up and shows the month windows
+    // and ends the start-up phase.
+    void FormCreate();
+    void ReadSettings();
+    void FinishCreation();
+
+    // The months-shown "OK" with `count` in the count field; the count
+    // sub-menu of the tray menu uses it.
+    void ApplyCalendarCount(int count);
+    // "OK" of the months group: shows the count of the count field (windows
+    // created on first need, the others only hidden), then stores "Count",
+    // "ShowMonth" and "Month". A bad count only gets a message.
+    void BtnOKClick();
+
+    // The dialog, from the tray menu: first tab, help hidden, values fresh.
+    void OpenDialog();
+    // The dialog's widgets, built on first need with the fields' values.
+    TConfigDialogUi &DialogUi();
+    // The close: writes every setting of the dialog; false (and the dialog
+    // stays) when the weather address is refused.
+    bool FormCloseQuery();
+    // At the program's end after a start without "Config.ini", when the
+    // dialog was never closed: the looks the windows were created with, so
+    // the next start shows the same calendar.
+    void WriteFirstStartLooks();
+    // Opens the weather site: the forecast page entered, or the site's top.
+    void LblWeatherURLClick();
+    // "Same size for all", from the dialog or the tray menu item.
+    void SetSameSize(bool sameSize);
+    ISettingsHost &Host() const { return FHost; }
+    // The first month shown is now `dd`: the "apply to" lists count from it.
+    void InitDate(TDateTime dd);
+    // After the month navigation of window 1: the months fields follow the
+    // first month shown and are stored.
+    void ShownMonthsMoved();
+
+    // The looks of the settings and of each window.
+    void SaveCalendarLooks();
+    TLooksState CurrentLooks() const;
+
+    QString ConfigIniFile() const;
+    bool ConfigIniExists() const;
+
+    int CalendarCount = 1;
+
+    // Values of the dialog's controls.
+    int ShowMonth = 0;
+    QString CalendarYearText, CalendarMonthText;
+    int MonthMode = 4;
+    TWeekSettings Week; // first weekday, weekday notation, weekly holidays
+    bool SameSize = *kCalendarSameSize.Default;
+    TColor CalendarBackColor = *kCalendarBackColor.Default;   // also the background colour box
+    TColor CalendarPanelColor = *kCalendarPanelColor.Default; // also the header colour box
+    TColor HolidayTextColor = *kCalendarHolidayTextColor.Default;
+    TColor DayTextColor = *kCalendarDayTextColor.Default;
+    int AlphaBlend = *kCalendarAlphaBlendValue.Default;
+    QString WeatherURL;
+    bool SpeakPlan = *kCalendarSpeakPlan.Default;
+    bool IsAlarm = *kScheduleIsAlarm.Default;
+    // The caption over the weather address: the forecast's place once known.
+    QString WeatherCaption = QStringLiteral("天気予報URL:");
+    void ShowWeatherCaption(const QString &caption);
+    int AlarmTime = *kScheduleAlarmTime.Default;
+    bool IsTenmetu = *kScheduleIsTenmetu.Default;
+    int TenmetuTime = *kScheduleTenmetuTime.Default;
+    QString FontName;
+    QString CalendarMonthsText = QStringLiteral("1");
+    bool StartUp = false;
+
+    bool ConfigChangedByComboBox = false;
+    bool CalendarMonthsConfigChanged = false;
+    bool WeatherURLChanged = false;
+    bool CreateShortCutOk = false;
+    QString ALinkFilePath;
+    // True while stored values are put into the dialog's widgets.
+    bool UiLoading = false;
+    TWeatherSite WeatherSite;
+
+    // Seams: the autostart folder, messages and the forecast's fetch
+    // (assigned by the forecast; empty until it exists).
+    std::unique_ptr<IAutostart> Autostart;
+    std::function<void(const QString &)> Message;
+    std::function<void()> GetWeather;
+    // Empty until the dialog is first opened.
+    std::unique_ptr<TConfigDialogUi> Ui;
+
+    QFont CalendarFont;
+    QColor CalendarFontColor;
+    QFont SystemFont;
+    QColor SystemFontColor;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void ReadWeatherURL(const TIniFile &ini);
+    // "ShowMonth" and "Month" as the months fields hold them, and "Count"
+    // when `count` is above 0.
+    void WriteShownMonths(int count);
+
+    ISettingsHost &FHost;
+    bool FIniExistedAtStart = false;
+    bool FLooksWritten = false;
+    // The first month the "apply to" lists count from.
+    TDateTime FTekiyoDate = 0;
+};
+
+} // namespace veltra

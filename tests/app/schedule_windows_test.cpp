@@ -1,0 +1,414 @@
+// The schedule windows in a running program on the offscreen platform, in a
+// home folder of their own: the editor opened from a click and saved, the
+// alarm message and the blink from the tick, the day popup, the search.
+// Their timers' work runs by hand and the tick reads the fake clock: no test
+// waits on real time.
+#include "app/schedule_host.h"
+#include "schedules/alarm_box.h"
+#include "schedules/day_popup_form.h"
+#include "schedules/schedule_form.h"
+#include "schedules/schedule_store.h"
+#include "schedules/search_form.h"
+#include "platform/atomic_file.h"
+#include "settings/ini_file.h"
+#include "tests/support/test_program.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace veltra {
+namespace {
+
+// With the schedule windows; the tests tick by hand.
+struct TProgram : test::TProgram {
+    TProgram() : test::TProgram(StartOptions()) {}
+    TScheduleForm &Editor() { return Windows->Windows.ScheduleForm(); }
+    TScheduleAlarms &Alarms() { return *Windows->Windows.Alarms; }
+    TplCalendarFormCalendar *Grid() const { return Main.Calendars->CalForm[1]->Calendar; }
+    // December 2026 starts on a Tuesday: row 2, column 3 is the 9th.
+    QPoint CellCentre(int column, int row) const
+    {
+        return QPoint(column * Grid()->ColWidth() + Grid()->ColWidth() / 2,
+                      row * Grid()->RowHeight() + Grid()->RowHeight() / 2);
+    }
+    TScheduleStore &Store() { return *Main.ScheduleStore; }
+
+    static test::TProgramOptions StartOptions()
+    {
+        test::TProgramOptions options;
+        options.ScheduleWindows = true;
+        return options;
+    }
+};
+
+QList<QMessageBox *> OpenBoxes()
+{
+    QList<QMessageBox *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+            out << b;
+    return out;
+}
+
+void CloseBoxes()
+{
+    for (QMessageBox *b : OpenBoxes())
+        b->close();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class ScheduleWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Home = std::make_unique<test::TTemporaryHome>();
+        QVERIFY(Home->IsValid());
+    }
+    void cleanup()
+    {
+        CloseBoxes();
+        SetWriteFaultHookForTesting(nullptr);
+        Home.reset();
+    }
+
+    void clickOpensTheEditorAndSaveWritesTheDay()
+    {
+        TProgram p;
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 0)); // weekday row
+        QVERIFY(!p.Editor().isVisible());
+
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        QVERIFY(p.Editor().isVisible());
+        QCOMPARE(p.Editor().windowTitle(), QStringLiteral("2026/12/09の予定"));
+        QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 12, 9));
+        QVERIFY(p.Editor().CheckBoxIsHoliday->isEnabled());
+
+        p.Editor().MemoSchedule->setPlainText(QStringLiteral("会議 [10:00]\n資料"));
+        QVERIFY(!p.Editor().IsScheduleSaved);
+        p.Editor().BtnSaveSchedule->click();
+        QVERIFY(p.Editor().IsScheduleSaved);
+        const QString file = p.Main.DataFolda + "/Schedule/2026_12_09.txt";
+        QVERIFY(QFileInfo::exists(file));
+        TIniFile ini(p.Config->ConfigIniFile().toStdString());
+        QCOMPARE(ini.ReadInteger("Schedule", "Count", 0), 1);
+        QCOMPARE(QString::fromStdString(ini.ReadString("Schedule0", "Date0", "")), QStringLiteral("2026/12/09"));
+
+        // A second click while the editor is open opens nothing else.
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(4, 2));
+        QCOMPARE(p.Main.TempScheduleDate, EncodeDate(2026, 12, 9));
+        p.Editor().close();
+        QVERIFY(!p.Editor().isVisible());
+
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        QCOMPARE(p.Editor().MemoSchedule->toPlainText(), QStringLiteral("会議 [10:00]\n資料\n"));
+        p.Editor().close();
+    }
+
+    // Characters code page 932 lacks, a very long line, a thousand lines,
+    // brackets without a time: all of it comes back as typed.
+    void unusualTextComesBackWhole()
+    {
+        TProgram p;
+        QString text = QStringLiteral("🎂 誕生日 [ ] [25:99] [\n") + QString(5000, QLatin1Char('x')) + "\n";
+        for (int i = 0; i < 1000; ++i)
+            text += QStringLiteral("行 %1\n").arg(i);
+        text.chop(1);
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        p.Editor().MemoSchedule->setPlainText(text);
+        QVERIFY(p.Editor().BtnSaveScheduleClick());
+        p.Editor().close();
+
+        TScheduleStore reloaded(p.Main.DataFolda.toStdString());
+        reloaded.Load(TIniFile(p.Config->ConfigIniFile().toStdString()));
+        const auto entry = reloaded.FindDayEntry(EncodeDate(2026, 12, 9));
+        QVERIFY(entry);
+        QCOMPARE(QString::fromStdString(LinesToText(entry->Record->SL[entry->K])),
+                 QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")) + "\r\n");
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        QCOMPARE(p.Editor().MemoSchedule->toPlainText(), text + "\n");
+        p.Editor().close();
+    }
+
+    void shiftOpensTheYearlyEntry()
+    {
+        TProgram p;
+        p.Keys.Shift = true;
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        QCOMPARE(p.Editor().windowTitle(), QStringLiteral("毎年12/9の予定"));
+        QVERIFY(!p.Editor().CheckBoxIsHoliday->isEnabled());
+        p.Editor().MemoSchedule->setPlainText(QStringLiteral("記念日"));
+        QVERIFY(p.Editor().BtnSaveScheduleClick());
+        QVERIFY(QFileInfo::exists(p.Main.DataFolda + "/AllwaysSchedule/12_9.txt"));
+        QVERIFY(p.Store().FindYearlyEntry(12, 9));
+        p.Editor().close();
+    }
+
+    void aFailedSaveKeepsTheTextAndTheEditor()
+    {
+        TProgram p;
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        p.Editor().MemoSchedule->setPlainText(QStringLiteral("大事な予定"));
+        SetWriteFaultHookForTesting([](std::string_view step) { return step == "write" ? ENOSPC : 0; });
+        QVERIFY(!p.Editor().BtnSaveScheduleClick());
+        QCOMPARE(OpenBoxes().size(), 1);
+        QCOMPARE(OpenBoxes().front()->icon(), QMessageBox::Critical);
+        CloseBoxes();
+        QVERIFY(!p.Editor().IsScheduleSaved);
+        // Answering Yes to the close question with the disk still full
+        // leaves the editor open with the text.
+        p.Editor().AskSaveOnClose = [] { return true; };
+        p.Editor().close();
+        QVERIFY(p.Editor().isVisible());
+        QCOMPARE(p.Editor().MemoSchedule->toPlainText(), QStringLiteral("大事な予定"));
+        CloseBoxes();
+        SetWriteFaultHookForTesting(nullptr);
+        p.Editor().close();
+        QVERIFY(!p.Editor().isVisible());
+        QVERIFY(QFileInfo::exists(p.Main.DataFolda + "/Schedule/2026_12_09.txt"));
+    }
+
+    void markAndColourAreSavedAtOnce()
+    {
+        TProgram p;
+        p.Main.ActiveCalFormNo = 1;
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        const TDateTime d = EncodeDate(2026, 12, 9);
+        auto entry = [&] { return p.Store().FindDayEntry(d); };
+
+        p.Editor().MarkButtons->button(3)->click();
+        QVERIFY(entry());
+        QCOMPARE(entry()->Record->MarkNo[entry()->K], 3);
+
+        struct Case {
+            const char *what;
+            QColor picked;
+            int stored;
+        } cases[] = {
+            {"a colour of its own", QColor(255, 0, 0), 0x0000FF},
+            {"the window's colour means none", QColor(45, 38, 164), -1}, // 10757677
+        };
+        for (const auto &c : cases) {
+            p.Editor().PickColor = [&](const QColor &) { return std::optional<QColor>(c.picked); };
+            p.Editor().PanelDayBackColorClick();
+            QVERIFY2(p.Editor().CheckBoxDayBackColor->isChecked(), c.what);
+            QCOMPARE(entry()->Record->DayBackColor[entry()->K], c.stored);
+        }
+        p.Editor().PickColor = [](const QColor &) { return std::optional<QColor>(QColor(0, 0, 255)); };
+        p.Editor().CheckBoxDayBackColor->click(); // unchecked: no colour
+        QVERIFY(!p.Editor().CheckBoxDayBackColor->isChecked());
+        QCOMPARE(entry()->Record->DayBackColor[entry()->K], -1);
+        p.Editor().close();
+    }
+
+    void doubleClickOnALineOpensOnlyWebAddresses()
+    {
+        TProgram p;
+        QStringList opened;
+        p.Editor().OpenAddress = [&](const QString &a) {
+            opened << a;
+            return a.startsWith(QStringLiteral("http://")) || a.startsWith(QStringLiteral("https://"));
+        };
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        p.Editor().MemoSchedule->setPlainText(QStringLiteral("[HTTPS://Example.JP/A]\n[httpx:run]\n[http://unclosed"));
+        auto dblClickLine = [&](int line) {
+            QTextCursor c(p.Editor().MemoSchedule->document()->findBlockByNumber(line));
+            p.Editor().MemoSchedule->setTextCursor(c);
+            const QRect r = p.Editor().MemoSchedule->cursorRect(c);
+            QTest::mouseDClick(p.Editor().MemoSchedule->viewport(), Qt::LeftButton, {}, r.center());
+            QCoreApplication::processEvents();
+        };
+        dblClickLine(0);
+        QCOMPARE(opened, QStringList{QStringLiteral("https://example.jp/a")});
+        QVERIFY(OpenBoxes().isEmpty());
+        dblClickLine(1);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(OpenBoxes().size(), 1);
+        QCOMPARE(OpenBoxes().front()->text(), QStringLiteral("指定URLへの接続に失敗しました。"));
+        CloseBoxes();
+        dblClickLine(2);
+        QCOMPARE(opened.size(), 2);
+        p.Editor().close();
+    }
+
+    void alarmShowsAMessageWithoutStoppingTheBlink()
+    {
+        TProgram p;
+        const TDateTime today = EncodeDate(2026, 12, 16);
+        p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
+        GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
+        p.Config->AlarmTime = 5;
+        p.Config->TenmetuTime = 60;
+
+        p.Clock.NowValue = today + (9 * 60 + 54) / 1440.0;
+        p.Main.Timer1Timer();
+        QVERIFY(OpenBoxes().isEmpty());
+        QVERIFY(p.Alarms().Blink.IsDoing());
+        QCOMPARE(p.Alarms().Blink.Day(), today);
+        bool inverted = false;
+        QVERIFY(p.Main.IsBlinkDay(today, inverted));
+
+        p.Clock.NowValue = today + (9 * 60 + 55) / 1440.0 + 1.0 / 86400; // one second into the window
+        p.Main.Timer1Timer();
+        QCOMPARE(OpenBoxes().size(), 1);
+        QCOMPARE(OpenBoxes().front()->text(), QStringLiteral("予定時刻5分前です。\r\n会議 [10:00]"));
+        QVERIFY(p.Alarms().IsAlarming);
+        // Ticks go on while the box is open: the blink alternates, no second box.
+        const bool phase = p.Alarms().Blink.IsInverted();
+        p.Clock.NowValue += 1.0 / 86400;
+        p.Main.Timer1Timer();
+        QCOMPARE(p.Alarms().Blink.IsInverted(), !phase);
+        QCOMPARE(OpenBoxes().size(), 1);
+
+        // Saving the day stops the blink and the alarm state.
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 3)); // the 16th
+        QCOMPARE(p.Main.TempScheduleDate, today);
+        QVERIFY(p.Editor().BtnSaveScheduleClick());
+        QVERIFY(!p.Alarms().Blink.IsDoing());
+        QVERIFY(!p.Alarms().IsAlarming);
+        p.Editor().close();
+        CloseBoxes();
+
+        // The blink ends at the scheduled time.
+        p.Alarms().Blink.Stop();
+        p.Clock.NowValue = today + (9 * 60 + 59) / 1440.0;
+        p.Main.Timer1Timer();
+        QVERIFY(p.Alarms().Blink.IsDoing());
+        p.Clock.NowValue = today + 10 / 24.0 + 1.0 / 86400;
+        p.Main.Timer1Timer();
+        QVERIFY(!p.Alarms().Blink.IsDoing());
+    }
+
+    void popupShowsTheDayAfterTheSettleAndHidesAfterThreeSeconds()
+    {
+        TProgram p;
+        THintForm &hint = p.Windows->Windows.HintForm();
+        p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), "会議", 0, -1);
+        QPoint cursor = p.Grid()->mapToGlobal(p.CellCentre(3, 2));
+        hint.CursorPos = [&] { return cursor; };
+
+        // Moving to the next day within the settle shows nothing for the first.
+        p.Main.ShowHintForm(1);
+        QVERIFY(hint.IsHintWaiting());
+        cursor = p.Grid()->mapToGlobal(p.CellCentre(4, 2));
+        hint.SettleNow();
+        QVERIFY(!hint.isVisible());
+
+        p.Main.ShowHintForm(1);
+        hint.SettleNow();
+        QVERIFY(hint.isVisible());
+        QVERIFY(hint.LblTitle->text().startsWith(QStringLiteral("12/10 ")));
+        QVERIFY(hint.LblTitle->text().size() > 6); // the rokuyo follows the date
+        QCOMPARE(hint.LblDescription->text(), QString());
+        QVERIFY(!hint.LblDescription->isVisible());
+        QCOMPARE(hint.OldMousePos, cursor);
+
+        // Over the 9th: its schedule text, and a taller popup.
+        const int titleOnly = hint.height();
+        cursor = p.Grid()->mapToGlobal(p.CellCentre(3, 2));
+        p.Main.ShowHintForm(1);
+        hint.SettleNow();
+        QCOMPARE(hint.LblDescription->text(), QStringLiteral("会議"));
+        QVERIFY(hint.height() > titleOnly);
+
+        // The tick hides it 3 s after it appeared, not while the pointer is on it.
+        p.Clock.Tick += 3001;
+        cursor = hint.geometry().center();
+        p.Main.Timer1Timer();
+        QVERIFY(hint.isVisible());
+        cursor = hint.geometry().topLeft() - QPoint(40, 40);
+        p.Main.Timer1Timer();
+        QVERIFY(!hint.isVisible());
+        QCOMPARE(hint.HintShowTime, 0u);
+
+        // An editor opening hides it at once.
+        cursor = p.Grid()->mapToGlobal(p.CellCentre(5, 2));
+        p.Main.ShowHintForm(1);
+        hint.SettleNow();
+        QVERIFY(hint.isVisible());
+        QVERIFY(hint.HintShowTime != 0);
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(5, 2));
+        QVERIFY(!hint.isVisible());
+        QCOMPARE(hint.HintShowTime, 0u);
+        p.Editor().close();
+    }
+
+    void popupOpensItsAddressesOneAfterTheOther()
+    {
+        TProgram p;
+        THintForm &hint = p.Windows->Windows.HintForm();
+        QStringList opened;
+        hint.OpenAddress = [&](const QString &a) {
+            opened << a;
+            return true;
+        };
+        hint.SetContent(QStringLiteral("12/9 大安"),
+                        QStringLiteral("[http://a.example/] [https://b.example/]\r\n[javascript:alert(1)]"), QPixmap(),
+                        QStringLiteral("Sans"));
+        QTest::mouseDClick(hint.LblDescription, Qt::LeftButton);
+        QCOMPARE(opened, QStringList{QStringLiteral("http://a.example/")});
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(hint.HasHeldAddresses()); // the rest after a pause
+        hint.OpenHeldAddressesNow();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.back(), QStringLiteral("https://b.example/"));
+    }
+
+    void searchListsHitsAndSortsThem()
+    {
+        TProgram p;
+        TSearchScheduleForm &search = p.Windows->Windows.SearchScheduleForm();
+        search.LESearchText->setText(QStringLiteral("会議"));
+        search.BtnSearch->click();
+        QCOMPARE(OpenBoxes().size(), 1);
+        QCOMPARE(OpenBoxes().front()->text(), QStringLiteral("まだ予定が登録されていません。"));
+        CloseBoxes();
+
+        p.Store().SaveDayEntry(EncodeDate(2026, 3, 5), "会議 東京", 0, -1);
+        p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), "東京で会議, \"大\"", 0, -1);
+        p.Store().SaveYearlyEntry(3, 5, "会議なし", 0, -1);
+        search.LESearchText->setText(QStringLiteral("会議　東京"));
+        QTest::keyClick(search.LESearchText, Qt::Key_Return);
+        QTableWidget *grid = search.StringGridSearchResult;
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2026/03/05"));
+        QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("東京で会議, \"大\""));
+        search.SortButtons->button(1)->click();
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2026/12/09"));
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("東京で会議, \"大\""));
+
+        search.LESearchText->setText(QStringLiteral(" 名古屋　"));
+        search.BtnSearch->click();
+        QCOMPARE(grid->rowCount(), 0);
+        QCOMPARE(OpenBoxes().front()->text(), QStringLiteral("「 名古屋　」の予定はありませんでした。"));
+        CloseBoxes();
+
+        // A double-click on a hit opens that day in the editor.
+        search.LESearchText->setText(QStringLiteral("会議なし"));
+        search.BtnSearch->click();
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2026/3/5"));
+        emit grid->cellDoubleClicked(0, 1);
+        QVERIFY(p.Editor().isVisible());
+        QCOMPARE(p.Editor().windowTitle(), QStringLiteral("毎年3/5の予定"));
+        p.Editor().close();
+    }
+
+private:
+    std::unique_ptr<test::TTemporaryHome> Home;
+};
+
+} // namespace veltra
+
+QTEST_MAIN(veltra::ScheduleWindowsTest)
+#include "schedule_windows_test.moc"

@@ -1,0 +1,62 @@
+#include "platform/color_math.h"
+
+#include <gtest/gtest.h>
+
+namespace veltra {
+namespace {
+
+TEST(ColorMath, RoundHalfEvenTakesHalvesToTheEvenNeighbour)
+{
+    EXPECT_EQ(RoundHalfEven(0.5), 0);
+    EXPECT_EQ(RoundHalfEven(1.5), 2);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(2.51), 3);
+    EXPECT_EQ(RoundHalfEven(-0.5), 0);
+    EXPECT_EQ(RoundHalfEven(-1.5), -2);
+}
+
+// Expected values worked out by hand from the 0-240 conversion rules. Where
+// 50 steps lighter would pass the top of the scale the colour turns darker
+// instead, so today stays visible on white and pale months.
+TEST(ColorMath, HighlightColor)
+{
+    struct Case {
+        const char *name;
+        TColor in, out;
+    } cases[] = {
+        {"white: L 240 -> 190", MakeColor(255, 255, 255), MakeColor(202, 202, 202)},
+        {"light grey: L 199 -> 149", MakeColor(211, 211, 211), MakeColor(158, 158, 158)},
+        {"silver: L 181 -> 231, still lighter", MakeColor(192, 192, 192), MakeColor(245, 245, 245)},
+        {"first-start blue: lighter", 10757677, MakeColor(99, 92, 217)},
+        {"money green: L 194 -> 144", MakeColor(192, 220, 192), MakeColor(125, 182, 125)},
+        {"cream: saturated and light", MakeColor(255, 251, 240), MakeColor(255, 223, 134)},
+        {"black: L 0 -> 50", MakeColor(0, 0, 0), MakeColor(53, 53, 53)},
+        {"red: saturated and light", MakeColor(255, 0, 0), MakeColor(149, 0, 0)},
+        {"blue", MakeColor(0, 0, 255), MakeColor(0, 0, 149)},
+        {"yellow", MakeColor(255, 255, 0), MakeColor(150, 149, 0)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(HighlightColor(c.in), c.out) << c.name;
+        EXPECT_NE(HighlightColor(c.in), c.in) << c.name;
+    }
+}
+
+TEST(ColorMath, HlsRoundTripStaysWithinOneStepPerChannel)
+{
+    const TColor colours[] = {10757677, 14579830, 12042541, 8548821, 15793151, 12639424, 0x808080};
+    for (TColor c : colours) {
+        const TColor back = HlsToColor(ColorToHls(c));
+        EXPECT_NEAR(RedOf(back), RedOf(c), 3) << c;
+        EXPECT_NEAR(GreenOf(back), GreenOf(c), 3) << c;
+        EXPECT_NEAR(BlueOf(back), BlueOf(c), 3) << c;
+    }
+}
+
+TEST(ColorMath, InvertAndMix)
+{
+    EXPECT_EQ(InvertColor(MakeColor(0, 128, 255)), MakeColor(255, 127, 0));
+    EXPECT_EQ(MixColor(MakeColor(0, 128, 128), MakeColor(255, 255, 255)), MakeColor(127, 191, 191));
+}
+
+} // namespace
+} // namespace veltra

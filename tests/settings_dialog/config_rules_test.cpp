@@ -1,0 +1,155 @@
+#include "settings_dialog/config_rules.h"
+#include "settings/ini_file.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace veltra {
+namespace {
+
+TEST(ConfigRules, TypedNumbersBecomeTheirDefaultsWhenTheyAreNoPositiveNumber)
+{
+    // Lead time (alarm default 5) and months count (0: refused) of one text.
+    struct {
+        const char *Text;
+        int LeadTime, Count;
+    } const cases[] = {
+        {"7", 7, 7},    {" 15 ", 15, 0}, {"+12", 12, 12}, {"0", 5, 0},           {"-3", 5, 0},
+        {"word", 5, 0}, {"", 5, 0},      {"1.5", 5, 0},   {"99999999999", 5, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(LeadTimeToWrite(c.Text, 5), c.LeadTime) << c.Text;
+        EXPECT_EQ(CalendarCountField(c.Text), c.Count) << c.Text;
+    }
+    EXPECT_EQ(LeadTimeToWrite("abc", 60), 60);
+    EXPECT_EQ(LeadTimeItemIndex(kAlarmTimeItems, 7), -1);
+    EXPECT_EQ(LeadTimeItemIndex(kTenmetuTimeItems, 120), 14);
+}
+
+TEST(ConfigRules, SizeFieldsAreRefusedOrCutToTheScreenAndTo200)
+{
+    struct {
+        const char *Text;
+        bool Valid;
+        int Value;
+        bool Corrected;
+    } const cases[] = {
+        {"150", true, 200, true}, {"5000", true, 1600, true}, {"640", true, 640, false},        {"", false, 0, false},
+        {"-1", false, 0, false},  {"wide", false, 0, false},  {"99999999999", false, 0, false},
+    };
+    for (const auto &c : cases) {
+        const TSizeField f = CheckCalendarSize(c.Text, 1600);
+        EXPECT_EQ(f.Valid, c.Valid) << c.Text;
+        if (c.Valid) {
+            EXPECT_EQ(f.Value, c.Value) << c.Text;
+            EXPECT_EQ(f.Corrected, c.Corrected) << c.Text;
+        }
+    }
+}
+
+TEST(ConfigRules, ListTexts)
+{
+    const std::vector<std::string> may2019{"\"2019年5月\"", "\"2019/5\"", "\"5月\"",       "\"5\"",
+                                           "\"May 2019\"",  "\"May\"",    "\"令和1年5月\""};
+    EXPECT_EQ(MonthModeItems(2019, 5, "令和1年"), may2019);
+    EXPECT_EQ(MonthModeItems(1850, 1, "").back(), "該当なし");
+    const std::vector<std::string> lists{"すべての月", "2019/11", "2019/12", "2020/01"};
+    EXPECT_EQ(TekiyoItems(2019, 11, 3), lists);
+}
+
+TEST(ConfigRules, UnappliedMonthsEditsFollowWindowOne)
+{
+    // Any year counts as the current month: only the month number is compared.
+    const TMonthsFields current = TidyMonthsEdits(2025, 12, 12);
+    EXPECT_EQ(current.ShowMonth, 0);
+    EXPECT_FALSE(current.SetYearMonth);
+    const TMonthsFields other = TidyMonthsEdits(2027, 3, 12);
+    EXPECT_EQ(other.ShowMonth, 1);
+    EXPECT_TRUE(other.SetYearMonth);
+    EXPECT_EQ(other.Year, 2027);
+    EXPECT_EQ(other.Month, 3);
+}
+
+std::vector<std::string> Keys(const std::vector<TIniWrite> &ops)
+{
+    std::vector<std::string> keys;
+    for (const TIniWrite &op : ops)
+        keys.push_back(op.Section + "/" + op.Key);
+    return keys;
+}
+
+TEST(ConfigRules, LooksAreWrittenDialogValueFirstThenEachShownWindow)
+{
+    TLooksState s;
+    s.BackColor = 1;
+    s.Windows = {{11, 12, 13, 14, true, 0}, {21, 22, 23, 24, false, 120}};
+    s.MonthMode = 4;
+    s.WeekDayMode = 1;
+    const auto ops = LooksWrites(s);
+    const std::vector<std::string> head{
+        "Calendar/BackColor",         "Calendar/BackColor_1",       "Calendar/BackColor_2",
+        "Calendar/Transparent1",      "Calendar/Transparent2",      "Calendar/PanelColor",
+        "Calendar/PanelColor_1",      "Calendar/PanelColor_2",      "Calendar/HolidayTextColor",
+        "Calendar/HolidayTextColor1", "Calendar/HolidayTextColor2", "Calendar/DayTextColor",
+        "Calendar/DayTextColor1",     "Calendar/DayTextColor2",     "Calendar/AlphaBlendValue",
+        "Calendar/AlphaBlendValue_1", "Calendar/AlphaBlendValue_2"};
+    const auto keys = Keys(ops);
+    ASSERT_EQ(keys.size(), head.size() + 7 + 5 + 7 + 4);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + head.size()), head);
+    EXPECT_EQ(ops[3].Integer, 1); // Transparent1
+    EXPECT_EQ(ops[4].Integer, 0); // Transparent2
+    EXPECT_EQ(ops[16].Integer, 120);
+    EXPECT_EQ(keys.back(), "Calendar/SameSize");
+}
+
+TEST(ConfigRules, OptionsAtCloseAndTheRefusedAddress)
+{
+    bool refused = true;
+    TOptionsState s;
+    auto ops = OptionsWrites(s, refused);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(ops.front().Kind, TIniWrite::TKind::Delete);
+    EXPECT_EQ(Keys(ops),
+              (std::vector<std::string>{"Weather/URL", "Calendar/SpeakPlan", "Schedule/IsAlarm", "Schedule/AlarmTime",
+                                        "Schedule/IsTenmetu", "Schedule/TenMetuTime"}));
+
+    s.WeatherField = "https://elsewhere.example/";
+    s.IsAlarm = false;
+    s.AlarmTime = 7;
+    ops = OptionsWrites(s, refused);
+    EXPECT_TRUE(refused);
+    // Neither the refused address nor the lead time of a cleared box.
+    EXPECT_EQ(Keys(ops), (std::vector<std::string>{"Calendar/SpeakPlan", "Schedule/IsAlarm", "Schedule/IsTenmetu",
+                                                   "Schedule/TenMetuTime"}));
+
+    s.AcceptedAddress = "https://weather.example.jp/forecast/a/b/c/d/";
+    s.WeatherField = s.AcceptedAddress + "x";
+    ops = OptionsWrites(s, refused);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(ops.front().Text, s.WeatherField);
+}
+
+TEST(ConfigRules, AppliedToTheFileWithTheLeadTimeOfAClearedBoxKept)
+{
+    test::TTempFolder dir;
+    const std::string path = dir / "Config.ini";
+    {
+        TIniFile ini(path);
+        ini.WriteString("Weather", "URL", "https://old/");
+        ini.WriteInteger("Schedule", "AlarmTime", 25);
+    }
+    TOptionsState s;
+    s.IsAlarm = false;
+    s.TenmetuTime = 7;
+    bool refused = false;
+    TIniFile ini(path);
+    ApplyIniWrites(ini, OptionsWrites(s, refused));
+    const TIniFile again(path);
+    EXPECT_FALSE(again.ValueExists("Weather", "URL"));
+    EXPECT_EQ(again.ReadInteger("Schedule", "AlarmTime", 0), 25);
+    EXPECT_FALSE(again.ReadBool("Schedule", "IsAlarm", true));
+    EXPECT_EQ(again.ReadInteger("schedule", "tenmetutime", 0), 7);
+}
+
+} // namespace
+} // namespace veltra
