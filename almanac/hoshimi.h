@@ -35,8 +35,8 @@ HOSHIMI_API int HOSHIMI_CALL SetdataDll(double latitude, double longitude, doubl
                                         int *solarMonth);
 
 /* Lunisolar month (negative for a leap month), lunisolar day and rokuyo index
- * 0-5 of the date; returns the rokuyo name. Rebuilds the lunisolar tables of
- * the set year unless they were the last ones built. */
+ * 0-5 of the date; returns the rokuyo name. A year's lunisolar tables are
+ * built on its first call and kept for the recent years asked. */
 HOSHIMI_API const char *HOSHIMI_CALL RokuyoDll(int *lunarMonth, int *lunarDay, int *rokuyo);
 
 /* Solar term or seasonal day on the date: index 0-26, or 27 for none; the

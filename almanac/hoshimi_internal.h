@@ -76,7 +76,26 @@ struct TLunisolarDate {
     int64_t Day;
     int Rokuyo;
 };
+// The tables a year's dates are looked up in: the new moons from the first
+// after 1 November of the year before, and the number of the month each
+// opens (negative for a leap month). Larger than a year needs, so that a
+// year whose numbering loses its alignment still stays inside them.
+struct TLunisolarYear {
+    static constexpr int NewMoonCapacity = 40;
+    static constexpr int MonthNumberCapacity = 40;
+    int64_t NewMoons[NewMoonCapacity] = {};
+    // Entry j + 2 holds month j: month 1 may write the two before month 0.
+    int64_t MonthNumbers[MonthNumberCapacity + 2] = {};
+    int64_t &MonthNumber(int j) { return MonthNumbers[j + 2]; }
+    const int64_t &MonthNumber(int j) const { return MonthNumbers[j + 2]; }
+};
+// Fills the entries of t that year Y uses; the rest keep what t held.
+void BuildLunisolarYear(int64_t Y, TLunisolarYear &t);
+TLunisolarDate LookUpLunisolarDate(const TLunisolarYear &t, int64_t Y, int64_t month, int64_t day);
+// The date set by SetdataDll, from the kept tables of its year.
 TLunisolarDate LunisolarDateOfState();
+// Drops the kept years, for tests that time or compare fresh builds.
+void ForgetLunisolarYears();
 
 // Solar terms.
 struct TSekkiResult {

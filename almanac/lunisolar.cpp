@@ -1,5 +1,6 @@
-// The Japanese lunisolar calendar and the rokuyo, rebuilt for the set year on
-// every RokuyoDll call.
+// The Japanese lunisolar calendar and the rokuyo. A year's tables cost a few
+// hundred principal-term and new-moon searches, so each year is built once
+// and kept.
 #include "hoshimi.h"
 #include "hoshimi_internal.h"
 
@@ -9,26 +10,6 @@
 namespace hoshimi {
 
 double TermSearchDayCount = 0;
-
-namespace {
-
-// Library-wide and never cleared: an entry that a call does not assign keeps
-// the value of an earlier year, and the look-up may read it. The arrays are
-// larger than a year needs so that a year whose month numbering loses its
-// alignment still stays inside them.
-constexpr int NewMoonCapacity = 40;
-constexpr int MonthNumberCapacity = 40;
-int64_t PrincipalTerms[18];
-int64_t NewMoons[NewMoonCapacity];
-// MonthNumber(j) is the number of month j; the store starts two entries
-// before month 0, which month 1 may write.
-int64_t MonthNumbers[MonthNumberCapacity + 2];
-int64_t &MonthNumber(int j)
-{
-    return MonthNumbers[j + 2];
-}
-
-} // namespace
 
 double MoonAge(double hours, double dayCount)
 {
@@ -86,12 +67,17 @@ int PrincipalTermDay(int64_t month, int startDay, double angle)
     return startDay + 8;
 }
 
-namespace {
-
 // Steps the tables of year Y through: principal terms, new moons, month
 // numbers and the fixed corrections.
-void BuildLunisolarYear(int64_t Y)
+void BuildLunisolarYear(int64_t Y, TLunisolarYear &t)
 {
+    int64_t *const NewMoons = t.NewMoons;
+    bool numbered[TLunisolarYear::MonthNumberCapacity + 2] = {};
+    auto MonthNumber = [&t, &numbered](int j) -> int64_t & {
+        numbered[j + 2] = true;
+        return t.MonthNumber(j);
+    };
+    int64_t PrincipalTerms[18];
     // Principal terms (中気) from November of the year before to April of the year after.
     static const double YearAngles[12] = {300, 330, 360, 30, 60, 90, 120, 150, 180, 210, 240, 270};
     static const double NextYearAngles[4] = {300, 330, 360, 390}; // 390 is never reached
@@ -149,7 +135,7 @@ void BuildLunisolarYear(int64_t Y)
         m = 11;
     }
     // Each round advances j by at most two; 16 rounds stay well inside the arrays.
-    while (k < 16 && j + 2 < NewMoonCapacity) {
+    while (k < 16 && j + 2 < TLunisolarYear::NewMoonCapacity) {
         if (N[j] <= C[k] && C[k] <= N[j + 1]) {
             if (k == 3) { // 雨水 always falls in month 1
                 m = 1;
@@ -173,7 +159,7 @@ void BuildLunisolarYear(int64_t Y)
 
     // Years in which a month holds two principal terms and the numbering
     // above goes astray.
-    auto setRun = [](int from, int to, int64_t first) {
+    auto setRun = [&MonthNumber](int from, int to, int64_t first) {
         for (int i = from; i <= to; ++i)
             MonthNumber(i) = first + (i - from);
     };
@@ -196,29 +182,31 @@ void BuildLunisolarYear(int64_t Y)
         setRun(3, 14, 1);
         NewMoons[1] = -18;
     }
+
+    // In a few more years (1965, 2053, 2147, ...) a month holds two principal
+    // terms and the numbering above skips the months before the next one it
+    // numbers. Left alone, the look-up would read whatever an earlier year or
+    // a fresh process left in those entries, so a date's month would depend on
+    // what was asked before; a skipped month is the one before its successor.
+    const int last = count < TLunisolarYear::MonthNumberCapacity ? count - 1 : TLunisolarYear::MonthNumberCapacity - 1;
+    for (int i = last - 1; i >= 0; --i) {
+        if (!numbered[i + 2] && numbered[i + 3]) {
+            const int64_t after = t.MonthNumber(i + 1);
+            MonthNumber(i) = ((after < 0 ? -after : after) + 10) % 12 + 1;
+        }
+    }
+    for (int i = 1; i <= last; ++i) {
+        if (!numbered[i + 2] && numbered[i + 1]) {
+            const int64_t before = t.MonthNumber(i - 1);
+            MonthNumber(i) = (before < 0 ? -before : before) % 12 + 1;
+        }
+    }
 }
 
-// Building the tables for the year that was built last writes the same
-// values into the same entries (it reads only its own results and entries
-// that it leaves alone), so that build can be skipped without any result
-// changing; a month of days of one year then costs one build.
-bool YearBuilt = false;
-int64_t BuiltYear = 0;
-
-} // namespace
-
-TLunisolarDate LunisolarDateOfState()
+TLunisolarDate LookUpLunisolarDate(const TLunisolarYear &t, int64_t Y, int64_t month, int64_t day)
 {
-    const int64_t Y = State.Year;
-    if (!YearBuilt || BuiltYear != Y) {
-        BuildLunisolarYear(Y);
-        YearBuilt = true;
-        BuiltYear = Y;
-    }
-    const int64_t *N = NewMoons;
-
-    // Look the set date up.
-    const int64_t today = static_cast<int64_t>(TruncToInt(CalcDayCounts(Y, State.Month, State.Day)));
+    const int64_t *N = t.NewMoons;
+    const int64_t today = static_cast<int64_t>(TruncToInt(CalcDayCounts(Y, month, day)));
     int n = 1;
     while (n < 18 && !(today < N[n]))
         ++n;
@@ -226,10 +214,66 @@ TLunisolarDate LunisolarDateOfState()
 
     TLunisolarDate r;
     r.Day = today - N[jj] + 1;
-    r.Month = MonthNumber(jj);
+    r.Month = t.MonthNumber(jj);
     const int64_t absMonth = r.Month < 0 ? -r.Month : r.Month;
     r.Rokuyo = static_cast<int>(FloorMod(FloorMod(absMonth - 1, 6) + r.Day - 1, 6));
     return r;
+}
+
+namespace {
+
+// The month windows span two or three years, the day popup and the search
+// may reach many more; the bound keeps absurd dates from growing the store
+// without end, and a kept year costs under a kilobyte.
+constexpr int KeptYearCapacity = 128;
+struct TKeptYear {
+    int64_t Year = 0;
+    uint64_t LastUse = 0; // 0: the slot is empty
+    TLunisolarYear Tables;
+};
+TKeptYear KeptYears[KeptYearCapacity];
+TKeptYear *LastKept = nullptr;
+uint64_t UseCounter = 0;
+
+// The library is not reentrant (see hoshimi.h), so the store needs no lock.
+const TLunisolarYear &TablesOfYear(int64_t Y)
+{
+    // A month of days asks for one year over and over.
+    if (LastKept && LastKept->Year == Y)
+        return LastKept->Tables;
+    TKeptYear *oldest = &KeptYears[0];
+    for (TKeptYear &k : KeptYears) {
+        if (k.LastUse != 0 && k.Year == Y) {
+            k.LastUse = ++UseCounter;
+            LastKept = &k;
+            return k.Tables;
+        }
+        if (k.LastUse < oldest->LastUse)
+            oldest = &k;
+    }
+    // Built from zeroed tables: whatever an earlier year left behind must
+    // not reach this year's results.
+    oldest->Tables = TLunisolarYear{};
+    BuildLunisolarYear(Y, oldest->Tables);
+    oldest->Year = Y;
+    oldest->LastUse = ++UseCounter;
+    LastKept = oldest;
+    return oldest->Tables;
+}
+
+} // namespace
+
+TLunisolarDate LunisolarDateOfState()
+{
+    return LookUpLunisolarDate(TablesOfYear(State.Year), State.Year, State.Month, State.Day);
+}
+
+void ForgetLunisolarYears()
+{
+    for (TKeptYear &k : KeptYears)
+        k = TKeptYear{};
+    LastKept = nullptr;
+    UseCounter = 0;
 }
 
 } // namespace hoshimi

@@ -52,6 +52,18 @@ void BM_RokuyoDllAcrossYears(benchmark::State &state)
 }
 BENCHMARK(BM_RokuyoDllAcrossYears)->Unit(benchmark::kMicrosecond);
 
+// A year no call has asked for before: the tables are built once for it.
+void BM_RokuyoDllUnaskedYear(benchmark::State &state)
+{
+    static int year = 3000;
+    int month, day, rokuyo, solarMonth;
+    for (auto _ : state) {
+        SetdataDll(0, 0, 0, ++year, 6, 1, &solarMonth);
+        benchmark::DoNotOptimize(RokuyoDll(&month, &day, &rokuyo));
+    }
+}
+BENCHMARK(BM_RokuyoDllUnaskedYear)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 void BM_SekkiDll(benchmark::State &state)
 {
     int i = 0, term;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace almanac_test;
 
@@ -94,7 +97,9 @@ TEST(RokuyoDll, DaysRunOnWithoutGapsThroughLeapAndCorrectedYears)
     // Day by day the lunisolar date advances by one, or starts a month of
     // 29 or 30 days that is the next month or the leap month of the last;
     // the rokuyo follows its rule throughout.
-    for (int year : {2012, 2017, 2020, 2023, 2033, 2034}) {
+    // 1851, 1965, 2147 and 2185 hold a month with two principal terms that the
+    // fixed corrections do not cover.
+    for (int year : {2012, 2017, 2020, 2023, 2033, 2034, 1851, 1965, 2147, 2185}) {
         const long first = ModifiedJulianDate(year, 1, 1), last = ModifiedJulianDate(year, 12, 31);
         TLunar prev = LunarOf(year, 1, 1);
         for (long mjd = first + 1; mjd <= last; ++mjd) {
@@ -113,5 +118,40 @@ TEST(RokuyoDll, DaysRunOnWithoutGapsThroughLeapAndCorrectedYears)
             ASSERT_EQ(r.Rokuyo, ((std::abs(r.Month) - 1) % 6 + r.Day - 1) % 6) << date;
             prev = r;
         }
+    }
+}
+
+TEST(RokuyoDll, KeptYearsGiveWhatAFreshBuildGives)
+{
+    // Dates of many years asked in a shuffled order, so that kept years are
+    // reused, pushed out and rebuilt, and consecutive calls cross year ends.
+    // Each answer must equal the look-up in tables built for that year alone
+    // from entries that hold rubbish, whatever was asked before.
+    std::vector<long> days;
+    for (int year = 1890; year <= 2110; ++year) {
+        for (const auto &md : {std::pair{1, 1}, std::pair{1, 31}, std::pair{2, 15}, std::pair{6, 30}, std::pair{11, 20},
+                               std::pair{12, 31}})
+            days.push_back(ModifiedJulianDate(year, md.first, md.second));
+    }
+    std::mt19937 random(23);
+    std::shuffle(days.begin(), days.end(), random);
+
+    hoshimi::ForgetLunisolarYears();
+    std::vector<hoshimi::TLunisolarYear> fresh(2111 - 1890);
+    for (int year = 1890; year <= 2110; ++year) {
+        hoshimi::TLunisolarYear &t = fresh[year - 1890];
+        std::fill(std::begin(t.NewMoons), std::end(t.NewMoons), 987654);
+        std::fill(std::begin(t.MonthNumbers), std::end(t.MonthNumbers), -77);
+        hoshimi::BuildLunisolarYear(year, t);
+    }
+    for (long mjd : days) {
+        const TCivilDate c = CivilFromMjd(mjd);
+        const TLunar kept = LunarOf(c.Year, c.Month, c.Day);
+        const hoshimi::TLunisolarDate expected =
+            hoshimi::LookUpLunisolarDate(fresh[c.Year - 1890], c.Year, c.Month, c.Day);
+        const std::string date = std::to_string(c.Year) + "-" + std::to_string(c.Month) + "-" + std::to_string(c.Day);
+        ASSERT_EQ(kept.Month, expected.Month) << date;
+        ASSERT_EQ(kept.Day, expected.Day) << date;
+        ASSERT_EQ(kept.Rokuyo, expected.Rokuyo) << date;
     }
 }
