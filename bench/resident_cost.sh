@@ -50,16 +50,31 @@ mkdir -p "$data" "$scratch/config" && mkdir -m 700 "$scratch/runtime"
 start_virtual_desktop
 xvfb=$XVFB_PID
 
+launched=$(date +%s.%N)
 env HOME="$home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
   TZ=Asia/Tokyo LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$scratch/Veltra.log" 2>&1 &
 veltra=$!
 pids+=($veltra)
+
+# The start is timed from outside, looking for the first month on screen
+# without pausing between looks: each look costs a few milliseconds, which
+# bounds the error. The program's files are in the page cache (warm): it was
+# just built or run.
+month_windows() { xdotool search --onlyvisible --pid "$veltra" --name 'Veltra month' 2>/dev/null | wc -l; }
+first_month=
+while [ -z "$first_month" ]; do
+  kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended:" >&2; cat "$scratch/Veltra.log" >&2; exit 1; }
+  [ "$(month_windows)" -ge 1 ] && first_month=$(date +%s.%N)
+  awk -v a="$launched" -v b="$(date +%s.%N)" 'BEGIN { exit !(b - a > 120) }' &&
+    { echo "resident_cost: timed out waiting for the first month" >&2; exit 1; }
+done
 
 twelve_up() {
   kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended:" >&2; cat "$scratch/Veltra.log" >&2; exit 1; }
   [ "$(xdotool search --onlyvisible --pid "$veltra" --name 'Veltra month' 2>/dev/null | wc -l)" -ge 12 ]
 }
 wait_for 120 "twelve month windows" twelve_up
+twelve_months=$(date +%s.%N)
 if [ -n "${SHOT:-}" ]; then
   sleep ${SHOT_DELAY:-2}
   import -window root "$SHOT" && echo "screenshot    $SHOT"
@@ -124,9 +139,24 @@ w1=$(switches "$veltra" "$veltra"); xw1=$(switches "$veltra" "$xthread")
 kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended during the measurement" >&2; exit 1; }
 [ -n "${SMAPS:-}" ] && cp "/proc/$veltra/smaps" "$SMAPS"
 crss=0; [ -n "$conky" ] && crss=$(kib "$conky" VmRSS)
+rss=$(kib "$veltra" VmRSS); hwm=$(kib "$veltra" VmHWM)
+
+# Quitting as the session's end and `kill` ask for it: from SIGTERM to the end
+# of the process, which must have stored the layout on the way.
+stored_before=$(stat -c %y "$data/Config.ini")
+quit_asked=$(date +%s.%N)
+kill -TERM "$veltra"
+quit_rc=0
+wait "$veltra" || quit_rc=$?
+quit_done=$(date +%s.%N)
+layout=stored
+[ "$(stat -c %y "$data/Config.ini")" != "$stored_before" ] || layout="NOT stored"
+[ "$quit_rc" = 0 ] || layout="$layout, exit status $quit_rc"
 
 awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
-    -v rss="$(kib "$veltra" VmRSS)" -v hwm="$(kib "$veltra" VmHWM)" -v prog="$program" \
+    -v rss="$rss" -v hwm="$hwm" -v prog="$program" \
+    -v launched="$launched" -v first="$first_month" -v twelve="$twelve_months" \
+    -v qa="$quit_asked" -v qd="$quit_done" -v layout="$layout" \
     -v clock="$clock_calendar" -v w=$((w1 - w0)) -v xw=$((xw1 - xw0)) -v conky="$conky" \
     -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" 'BEGIN {
   wall = t1 - t0
@@ -140,6 +170,9 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   printf "CPU (X server, drawing for it) %.3f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
   printf "VmRSS         %.1f MiB\n", rss / 1024
   printf "VmHWM         %.1f MiB (peak)\n", hwm / 1024
+  printf "start to the first month on screen  %.0f ms (warm page cache)\n", 1000 * (first - launched)
+  printf "start to all twelve on screen       %.0f ms (looked for every 0.2 s)\n", 1000 * (twelve - launched)
+  printf "quit on SIGTERM to the end          %.0f ms, layout %s\n", 1000 * (qd - qa), layout
   if (conky != "") {
     printf "conky, the same twelve months and a clock redrawn every second, in the same run:\n"
     printf "wake-ups (conky main thread)     %.1f per second\n", cw / wall
