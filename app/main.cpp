@@ -67,11 +67,13 @@ int main(int argc, char *argv[])
     // Before the first box: the "already running" message looks like the rest.
     veltra::ApplyRubyGraphiteTheme(app);
 
-    if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther) {
+    const auto alreadyRunning = [] {
         veltra::ShowMessageBox(
             QStringLiteral("「ヴェルトラ」は既に起動しています。\nタスクトレイを確認してください。"));
         return 0;
-    }
+    };
+    if (locked == veltra::TSingleInstanceLock::TResult::HeldByOther)
+        return alreadyRunning();
     // Two instances would both rewrite the settings at their end, the last
     // one undoing the other; not starting is the lesser harm.
     if (locked == veltra::TSingleInstanceLock::TResult::Failed) {
@@ -96,15 +98,18 @@ int main(int argc, char *argv[])
     QObject::connect(&signalWatcher, &veltra::TSignalWatcher::TerminationRequested, &mainForm,
                      &veltra::TVeltraMainForm::Close);
     // The session manager's end goes through the same close as the menu.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
-                     [&mainForm](QSessionManager &) { mainForm.FormCloseQuery(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, [&mainForm](QSessionManager &) {
+        if (mainForm.Windows.KeepEditorDraft)
+            mainForm.Windows.KeepEditorDraft();
+        mainForm.FormCloseQuery();
+    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &mainForm, &veltra::TVeltraMainForm::Close);
 
     // Ended while still waiting for the data folder: nothing to store yet.
     veltra::TProgramStartHooks start;
     start.EndRequested = &veltra::TSignalWatcher::Requested;
     if (!program.Start(start))
-        return 0;
+        return mainForm.DataFolderInUse ? alreadyRunning() : 0;
     veltra::TVeltraConfigForm &configForm = *program.Config;
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, then the day popup, schedule editor and search window.

@@ -105,6 +105,20 @@ void TVeltraMainForm::FormCreate()
             return;
         QThread::msleep(1000);
     }
+    // The per-session lock misses a second start from another environment
+    // (su, sudo -u, a terminal without the session's variables); both would
+    // then write the same settings and schedules. Taken before anything in
+    // the folder is touched, as the stale-write sweep would remove the
+    // other program's writes in progress.
+    const auto claimed = FDataFolderLock.TryAcquireAnyOwner(InstanceLockPath(DataFolda.toStdString()));
+    if (claimed == TSingleInstanceLock::TResult::HeldByOther) {
+        DataFolderInUse = true;
+        return;
+    }
+    // A folder that cannot hold the lock file cannot hold our writes either,
+    // so a second program could not overwrite anything through it.
+    if (claimed == TSingleInstanceLock::TResult::Failed)
+        std::fprintf(stderr, "Veltra: %s: cannot be locked\n", InstanceLockPath(DataFolda.toStdString()).c_str());
     // Nothing of ours writes yet: what is left from earlier runs is stale.
     RemoveStaleWrites(DataFolda.toStdString());
     qApp->installEventFilter(this);
@@ -267,10 +281,20 @@ void TVeltraMainForm::FormCloseQuery()
     }
 }
 
+void TVeltraMainForm::LayoutChanged()
+{
+    FLayoutPending = true;
+    FLayoutChangedAt = Clock.TickCount();
+}
+
 void TVeltraMainForm::Close()
 {
     if (!FClosed) {
         FClosed = true;
+        // The editor's question would hold the end, and nobody may be left
+        // to answer it.
+        if (Windows.KeepEditorDraft)
+            Windows.KeepEditorDraft();
         Timer1.stop();
         FormCloseQuery();
     }
@@ -310,6 +334,10 @@ void TVeltraMainForm::Timer1Timer()
     if (Windows.AlarmTick)
         Windows.AlarmTick();
     MonthRollover(today);
+    if (FLayoutPending && Clock.TickCount() - FLayoutChangedAt >= kLayoutStoreDelayMs) {
+        FLayoutPending = false;
+        FormCloseQuery();
+    }
     if (!FTrayWatched)
         TrayAreaChanged();
     if (!MenuShowCalendar->isChecked())
@@ -563,6 +591,7 @@ void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
         const int a = WheelFade(b->AlphaBlendValue(), wd);
         Calendars->Opacity.Set(n, a);
         Calendars->Opacity.IsCalFormTransparent[n] = a == 0;
+        LayoutChanged();
     }
 }
 
@@ -570,7 +599,21 @@ bool TVeltraMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     // Only widget deliveries: the same event also passes the native window
     // object first and, when ignored, each parent widget.
-    if (!watched->isWidgetType() || FIsStart || IsEditorVisible() || !ConfigForm)
+    if (!watched->isWidgetType() || FIsStart || !ConfigForm)
+        return false;
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        for (int k = 1; k <= kMaxCalendars; ++k)
+            if (watched == Calendars->CalForm[k])
+                LayoutChanged();
+        break;
+    default:
+        break;
+    }
+    if (IsEditorVisible())
         return false;
     if (event->type() == QEvent::Wheel) {
         auto *we = static_cast<QWheelEvent *>(event);

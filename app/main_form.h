@@ -11,6 +11,7 @@
 #include "calendar_window/window_layout.h"
 #include "platform/clock.h"
 #include "platform/key_state.h"
+#include "platform/single_instance.h"
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 #include "rules/almanac_lookup.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +58,11 @@ public:
     // Stores the layout the first time; every call asks the event loop to
     // end, also one made before the loop runs.
     void Close();
+    // A window moved, was resized, shown or hidden, or faded: the layout is
+    // stored at the first tick kLayoutStoreDelayMs after the last such change,
+    // so that an end that never reaches Close (a lost X server, a kill) keeps it.
+    void LayoutChanged();
+    static constexpr std::uint32_t kLayoutStoreDelayMs = 2000;
     // A failed write of settings, for the user: a settings file made
     // read-only is explained once a run, anything else each time.
     void ReportWriteError(const std::exception &e);
@@ -140,6 +147,9 @@ public:
 
     QString Folda;
     QString DataFolda;
+    // Another program runs on the data folder: FormCreate stopped before
+    // touching anything in it.
+    bool DataFolderInUse = false;
     bool &IsStartFlag() { return FIsStart; }
     void SetIsStart(bool v) { FIsStart = v; }
     TDateTime CurrentDate = 0;
@@ -185,12 +195,16 @@ private:
 
     bool FIsStart = true;
     bool FClosed = false;
+    bool FLayoutPending = false;
+    std::uint32_t FLayoutChangedAt = 0;
     bool FReadOnlyNoted = false;
     // Told by the display connection when a tray appears; else asked each tick.
     bool FTrayWatched = false;
     mutable TDayMemo FSekki;
     std::unique_ptr<TCalendarWindowsHost> FCalendarsHost;
     std::unique_ptr<TSettingsHost> FSettingsHost;
+    // Held for the whole run, beside the per-session lock of main().
+    TSingleInstanceLock FDataFolderLock;
 };
 
 // The tray and window icon, drawn rather than loaded so the program carries

@@ -127,11 +127,10 @@ void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
 {
     if (FIsStart || !ConfigForm)
         return;
-    if (fromMenuItem) {
-        ConfigForm->SameSize = MenuSameSize->isChecked();
-        // The dialog's box and its size fields follow the menu.
+    // The windows, and the dialog's box and size fields once it exists,
+    // follow the menu.
+    if (fromMenuItem)
         ConfigForm->SetSameSize(MenuSameSize->isChecked());
-    }
     try {
         TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
         Write(ini, kCalendarSameSize, MenuSameSize->isChecked());

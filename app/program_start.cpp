@@ -13,7 +13,7 @@ TProgramCore::~TProgramCore()
 bool TProgramCore::Start(const TProgramStartHooks &hooks)
 {
     Main.FormCreate();
-    if (hooks.EndRequested && hooks.EndRequested())
+    if (Main.DataFolderInUse || (hooks.EndRequested && hooks.EndRequested()))
         return false;
     Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost());
     Main.ConfigForm = Config.get();

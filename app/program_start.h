@@ -33,7 +33,8 @@ public:
     TProgramCore(const TProgramCore &) = delete;
     TProgramCore &operator=(const TProgramCore &) = delete;
 
-    // False when an end was requested before the settings object was made.
+    // False when an end was requested before the settings object was made,
+    // or another program runs on the data folder (Main.DataFolderInUse).
     bool Start(const TProgramStartHooks &hooks = {});
 
     TVeltraMainForm Main;

@@ -164,6 +164,7 @@ TWiredScheduleWindows::TWiredScheduleWindows(TVeltraMainForm &mainForm)
         Windows.OpenScheduleEditor(calNo, date, yearly);
     };
     hub.ScheduleEditorVisible = [this] { return Windows.IsEditorVisible(); };
+    hub.KeepEditorDraft = [this] { Windows.KeepEditorDraft(); };
     hub.OpenSearch = [this] { Windows.OpenSearch(); };
     hub.AlarmTick = [this] { Windows.AlarmTick(); };
     hub.IsBlinkDay = [this](TDateTime date, bool &inverted) { return Windows.IsBlinkDay(date, inverted); };
@@ -178,6 +179,7 @@ TWiredScheduleWindows::~TWiredScheduleWindows()
     hub.DayPopupPointer = nullptr;
     hub.OpenScheduleEditor = nullptr;
     hub.ScheduleEditorVisible = nullptr;
+    hub.KeepEditorDraft = nullptr;
     hub.OpenSearch = nullptr;
     hub.AlarmTick = nullptr;
     hub.IsBlinkDay = nullptr;

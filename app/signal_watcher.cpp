@@ -39,12 +39,15 @@ TSignalWatcher::TSignalWatcher(QObject *parent) : QObject(parent)
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
+    // The terminal that started the program was closed: an end like any other.
+    ::sigaction(SIGHUP, &sa, nullptr);
 }
 
 TSignalWatcher::~TSignalWatcher()
 {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
     delete FNotifier;
     FNotifier = nullptr;
     for (int &fd : gPipe) {

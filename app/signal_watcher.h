@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT end the program the same way as its end command: the
+// SIGTERM, SIGINT and SIGHUP end the program the same way as its end command: the
 // handler only writes to a pipe, and the event loop picks that up.
 #pragma once
 

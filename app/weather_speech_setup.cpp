@@ -52,7 +52,7 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     auto showError = [](const QString &text) { ShowMessageBox(text, TMessageKind::Critical); };
 
     TWeatherForecastHost host{
-        mainForm.Clock, mainForm.DataFolda, site, [&configForm] { return configForm.WeatherURL; }, show, showError,
+        mainForm.Clock, mainForm.DataFolda, site, [&configForm] { return configForm.ForecastURL; }, show, showError,
     };
     ws->Forecast = std::make_unique<TWeatherForecast>(std::move(host));
     TWeatherForecast *forecast = ws->Forecast.get();

@@ -21,6 +21,9 @@ struct TWindowHub {
     std::function<void(int calNo, TDateTime date, bool yearly)> OpenScheduleEditor;
     // Most input handlers do nothing while the editor is open.
     std::function<bool()> ScheduleEditorVisible;
+    // The program is ending: unsaved editor text is kept as a draft and the
+    // editor closes without its question.
+    std::function<void()> KeepEditorDraft;
     // The day popup for the day under the cursor in calendar `calNo`.
     std::function<void(int calNo)> ShowDayPopup;
     // Where the day popup last appeared, for the month windows' rest test.

@@ -41,14 +41,14 @@ TSingleInstanceLock::~TSingleInstanceLock()
     Release();
 }
 
-TSingleInstanceLock::TResult TSingleInstanceLock::LockOpened(int fd)
+TSingleInstanceLock::TResult TSingleInstanceLock::LockOpened(int fd, bool anyOwner)
 {
     if (fd < 0)
         return TResult::Failed;
     // Someone else's file planted at our name in a shared folder must not
     // decide whether we run.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!anyOwner && st.st_uid != ::getuid())) {
         ::close(fd);
         return TResult::Failed;
     }
@@ -66,6 +66,16 @@ TSingleInstanceLock::TResult TSingleInstanceLock::TryAcquire(const std::string &
     Release();
     // Non-blocking: a FIFO planted at the name must not hold start-up.
     return LockOpened(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+}
+
+TSingleInstanceLock::TResult TSingleInstanceLock::TryAcquireAnyOwner(const std::string &path)
+{
+    Release();
+    constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    return LockOpened(fd, true);
 }
 
 TSingleInstanceLock::TResult TSingleInstanceLock::TryAcquireInPrivateFolder(const std::string &folder)

@@ -1,5 +1,5 @@
-// One running program per user. The lock is an flock on a file that belongs
-// to the user, so it goes away with the process however the process ends.
+// One running program per user and per data folder. The locks are flocks,
+// so they go away with the process however the process ends.
 #pragma once
 
 #include <string>
@@ -33,6 +33,11 @@ public:
     // Never waits. The file is opened without following a symbolic link and
     // is refused unless it is a regular file owned by this user.
     TResult TryAcquire(const std::string &path);
+    // For a lock file inside a folder that is the program's own (its data
+    // folder): whoever may open the file takes part, whichever user it runs
+    // as, so that `sudo -u` or `su` on one folder still meet. Opened
+    // read-only where writing is not allowed; flock needs no more.
+    TResult TryAcquireAnyOwner(const std::string &path);
     // "Veltra.lock" in the first place of `places` where the lock can be
     // taken or is held; Failed only when no place works, and then the
     // program must not start, as nothing would keep a second one out.
@@ -43,7 +48,7 @@ public:
 
 private:
     TResult TryAcquireInPrivateFolder(const std::string &folder);
-    TResult LockOpened(int fd);
+    TResult LockOpened(int fd, bool anyOwner = false);
 
     int Fd = -1;
     std::string FPath;

@@ -26,6 +26,7 @@
 #include <QTextBlock>
 
 #include <cmath>
+#include <cstdio>
 
 namespace veltra {
 namespace {
@@ -110,6 +111,12 @@ TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
                                      QStringLiteral("スケジュールが変更されていますが、保存しますか?"),
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
+    AskRestoreDraft = [this] {
+        return QMessageBox::question(this, QStringLiteral("ヴェルトラ"),
+                                     QStringLiteral("前回の終了時に保存されなかった入力が残っています。\n"
+                                                    "その入力に戻しますか?"),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
     OpenAddress = [](const QString &address) { return OpenWebAddress(address); };
 
     connect(BtnSaveSchedule, &QPushButton::clicked, this, [this] { BtnSaveScheduleClick(); });
@@ -164,7 +171,41 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
     show();
     raise();
     activateWindow();
+    OfferDraft();
     MemoSchedule->setFocus();
+}
+
+void TScheduleForm::OfferDraft()
+{
+    TScheduleStore *store = FHost.Store();
+    if (!store)
+        return;
+    std::optional<std::string> draft;
+    try {
+        draft = store->TakeDraft(TempScheduleDate, IsAllways);
+    } catch (const std::exception &e) {
+        ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
+    }
+    if (!draft || !AskRestoreDraft || !AskRestoreDraft())
+        return;
+    MemoSchedule->setPlainText(ToFieldText(*draft));
+    IsScheduleSaved = false;
+}
+
+void TScheduleForm::KeepDraft()
+{
+    if (!isVisible())
+        return;
+    if (!IsScheduleSaved && FHost.Store()) {
+        try {
+            FHost.Store()->SaveDraft(TempScheduleDate, IsAllways, MemoText().toStdString());
+        } catch (const std::exception &e) {
+            // Nobody is left to answer a box.
+            std::fprintf(stderr, "Veltra: %s\n", e.what());
+        }
+    }
+    IsScheduleSaved = true;
+    close();
 }
 
 void TScheduleForm::FormInit()

@@ -34,6 +34,10 @@ public:
     bool BtnSaveScheduleClick();
     void PanelDayBackColorClick();
 
+    // The program is ending: unsaved text becomes the entry's draft, offered
+    // when the entry is next opened, and the editor closes without asking.
+    void KeepDraft();
+
     // The editor's text with CR LF line breaks, as the store takes it.
     QString MemoText() const;
 
@@ -54,6 +58,7 @@ public:
     // Seams for the dialogs the editor opens; tests answer them.
     std::function<std::optional<QColor>(const QColor &initial)> PickColor;
     std::function<bool()> AskSaveOnClose;
+    std::function<bool()> AskRestoreDraft;
     std::function<bool(const QString &address)> OpenAddress;
 
 protected:
@@ -62,6 +67,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void OfferDraft();
     void SetSwatch(int colour);
     int WindowColor() const;
     void CheckBoxIsHolidayClick(bool checked);

@@ -208,6 +208,37 @@ std::string TScheduleStore::YearlyTextPath(std::uint16_t month, std::uint16_t da
     return path;
 }
 
+std::string TScheduleStore::DraftPath(TDateTime d, bool yearly) const
+{
+    int y, m, day;
+    DecodeDate(WholeDay(d), y, m, day);
+    char name[64];
+    if (yearly)
+        std::snprintf(name, sizeof name, "Draft_Allways_%d_%d.txt", m, day);
+    else
+        std::snprintf(name, sizeof name, "Draft_%04d_%02d_%02d.txt", y, m, day);
+    return FDataFolda + "/" + name;
+}
+
+void TScheduleStore::SaveDraft(TDateTime d, bool yearly, std::string_view text)
+{
+    WriteFileAtomically(DraftPath(d, yearly), text);
+}
+
+std::optional<std::string> TScheduleStore::TakeDraft(TDateTime d, bool yearly)
+{
+    const std::string path = DraftPath(d, yearly);
+    std::string text;
+    const TReadStatus status = ReadFileHead(path, text, kMaxTextBytes);
+    if (status == TReadStatus::Missing)
+        return std::nullopt;
+    // Offered once: whatever the answer, the editor holds the text from now on.
+    RemoveFile(path);
+    if (status != TReadStatus::Ok && status != TReadStatus::TooLarge)
+        return std::nullopt;
+    return text;
+}
+
 void TScheduleStore::Load(const TIniFile &ini)
 {
     ScheduleCount = std::max(0, Read(ini, kScheduleCount));

@@ -102,6 +102,15 @@ public:
                          std::int32_t colour);
     void SavePersonalHoliday(TDateTime d, bool value);
 
+    // Editor text that was not saved when the program had to end: kept as
+    // UTF-8 beside the settings until that day's entry is opened again. A
+    // failure throws TFileError.
+    void SaveDraft(TDateTime d, bool yearly, std::string_view text);
+    // The draft of the entry, removed as it is handed over; nullopt when none.
+    std::optional<std::string> TakeDraft(TDateTime d, bool yearly);
+    // "Draft_2019_03_05.txt", or "Draft_Allways_3_5.txt" for the yearly entry.
+    std::string DraftPath(TDateTime d, bool yearly) const;
+
     // "Schedule/2019_03_05.txt" and "AllwaysSchedule/3_5.txt" in the data folder.
     std::string DayTextPath(TDateTime d) const;
     std::string YearlyTextPath(std::uint16_t month, std::uint16_t day) const;

@@ -56,6 +56,12 @@ bool TScheduleWindows::IsEditorVisible() const
     return FScheduleForm && FScheduleForm->isVisible();
 }
 
+void TScheduleWindows::KeepEditorDraft()
+{
+    if (FScheduleForm)
+        FScheduleForm->KeepDraft();
+}
+
 void TScheduleWindows::ShowDayPopup(int calNo)
 {
     HintForm().ShowHintForm(calNo);

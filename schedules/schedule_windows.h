@@ -28,6 +28,8 @@ public:
     // while the editor is already up.
     void OpenScheduleEditor(int calNo, TDateTime date, bool yearly);
     bool IsEditorVisible() const;
+    // At the program's end: the editor keeps unsaved text as a draft.
+    void KeepEditorDraft();
     void ShowDayPopup(int calNo);
     // The popup's hide rule, run by the tick; no popup yet, nothing to hide.
     void DayPopupTick();

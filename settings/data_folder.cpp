@@ -167,4 +167,9 @@ std::string WeatherIconFolderPath(const std::string &dataFolda)
     return dataFolda + "/WeatherIcon";
 }
 
+std::string InstanceLockPath(const std::string &dataFolda)
+{
+    return dataFolda + "/Veltra.lock";
+}
+
 } // namespace veltra

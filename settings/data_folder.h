@@ -41,5 +41,6 @@ std::string PanelFontPath(const std::string &dataFolda, int calNo);  // .../Font
 std::string ScheduleFolderPath(const std::string &dataFolda);        // .../Schedule
 std::string AllwaysScheduleFolderPath(const std::string &dataFolda); // .../AllwaysSchedule
 std::string WeatherIconFolderPath(const std::string &dataFolda);     // .../WeatherIcon
+std::string InstanceLockPath(const std::string &dataFolda);          // .../Veltra.lock
 
 } // namespace veltra

@@ -167,7 +167,7 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     connect(TrackBarAlphaBlend, &QSlider::valueChanged, this, [this](int v) { AlphaChanged(v); });
     connect(CheckBoxSameMonthBackColor, &QCheckBox::clicked, this,
             [this](bool checked) { SameMonthBackColorClick(checked); });
-    connect(CheckBoxSameSize, &QCheckBox::clicked, this, [this](bool checked) { SameSizeClick(checked); });
+    connect(CheckBoxSameSize, &QCheckBox::clicked, this, [this](bool checked) { F.SetSameSize(checked); });
     connect(BtnChangeCalendarSize, &QPushButton::clicked, this, [this] { BtnChangeCalendarSizeClick(); });
     connect(LECalendarWidth, &QLineEdit::returnPressed, this, [this] { BtnChangeCalendarSizeClick(); });
     connect(LECalendarHeight, &QLineEdit::returnPressed, this, [this] { BtnChangeCalendarSizeClick(); });
@@ -390,16 +390,12 @@ void TAppearanceTab::BtnCalendarFontClick()
     ShowFontName(k);
 }
 
-void TAppearanceTab::SameSizeClick(bool sameSize)
+void TAppearanceTab::ShowSameSize(bool sameSize)
 {
-    if (F.Host().IsStart())
-        return;
-    F.SameSize = sameSize;
     {
         const QSignalBlocker quiet(CheckBoxSameSize);
         CheckBoxSameSize->setChecked(sameSize);
     }
-    F.Host().CheckSameSizeItem(sameSize);
     {
         const QSignalBlocker quiet(ComboBoxCalendarSizeTekiyo);
         ComboBoxCalendarSizeTekiyo->setCurrentIndex(sameSize ? 0 : -1);
@@ -409,7 +405,6 @@ void TAppearanceTab::SameSizeClick(bool sameSize)
     LECalendarHeight->setEnabled(chosen);
     if (!sameSize || F.CalendarCount <= 1 || !F.Host().WindowExists(1))
         return;
-    F.Host().SameSizeAsFirst();
     const QSize first = F.Host().WindowLooks(1).Size;
     LECalendarWidth->setText(QString::number(first.width()));
     LECalendarHeight->setText(QString::number(first.height()));
@@ -447,7 +442,7 @@ void TAppearanceTab::BtnChangeCalendarSizeClick()
     F.Host().SetWindowSize(target, size);
     F.Host().Resized(target, all);
     if (all && k == 0 && !F.SameSize)
-        SameSizeClick(true);
+        F.SetSameSize(true);
 }
 
 } // namespace veltra

@@ -29,7 +29,8 @@ public:
     // Refills the seven apply-to-month lists for the months now shown.
     void FillTekiyoComboBoxes(int firstYear, int firstMonth);
     void PrepareShow();
-    void SameSizeClick(bool sameSize);
+    // The box, the size list and the size fields as "same size" now is.
+    void ShowSameSize(bool sameSize);
     void BtnChangeCalendarSizeClick();
     void BtnCalendarFontClick();
 

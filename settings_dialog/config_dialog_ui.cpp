@@ -158,7 +158,7 @@ void TConfigDialogUi::FocusWeatherField()
 
 void TConfigDialogUi::SameSizeChanged(bool sameSize)
 {
-    Appearance->SameSizeClick(sameSize);
+    Appearance->ShowSameSize(sameSize);
 }
 
 } // namespace veltra

@@ -281,6 +281,7 @@ void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
     bool changed = false;
     const std::string url = ConvertOldWeatherURL(Read(ini, kWeatherURL), WeatherSite, changed);
     WeatherURL = QString::fromStdString(url);
+    ForecastURL = WeatherURL;
     if (!changed)
         return;
     // Written back at once, before the forecast or anything else reads it.
@@ -370,6 +371,7 @@ bool TVeltraConfigForm::FormCloseQuery()
         DialogUi().FocusWeatherField();
         return false;
     }
+    ForecastURL = WeatherURL;
     if (!WeatherURL.isEmpty() && WeatherURLChanged) {
         if (GetWeather)
             GetWeather();
@@ -400,6 +402,14 @@ void TVeltraConfigForm::LblWeatherURLClick()
 
 void TVeltraConfigForm::SetSameSize(bool sameSize)
 {
+    if (FHost.IsStart())
+        return;
+    SameSize = sameSize;
+    FHost.CheckSameSizeItem(sameSize);
+    // The windows follow here, not in the tab: the tray menu's item must work
+    // in a run where the dialog was never built.
+    if (sameSize && CalendarCount > 1 && FHost.WindowExists(1))
+        FHost.SameSizeAsFirst();
     if (Ui)
         Ui->SameSizeChanged(sameSize);
 }

@@ -87,6 +87,9 @@ public:
     TColor DayTextColor = *kCalendarDayTextColor.Default;
     int AlphaBlend = *kCalendarAlphaBlendValue.Default;
     QString WeatherURL;
+    // The address the forecast follows: as read at start, then as the dialog
+    // last closed with it. Half-typed text in the field never reaches it.
+    QString ForecastURL;
     bool SpeakPlan = *kCalendarSpeakPlan.Default;
     bool IsAlarm = *kScheduleIsAlarm.Default;
     // The caption over the weather address: the forecast's place once known.

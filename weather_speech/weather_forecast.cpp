@@ -50,7 +50,7 @@ void TWeatherForecast::Tick()
     if (entered.isEmpty() || FBusy)
         return;
     if (entered != FFetchedFor) {
-        // The settings dialog was closed with a new address.
+        // The dialog closed with a new address while a fetch still ran.
         FTimes.GetTime = H.Clock.Now();
         GetWeather();
         return;

@@ -24,7 +24,7 @@ struct TWeatherForecastHost {
     IClock &Clock;
     QString DataFolda;
     TWeatherSite Site;
-    std::function<QString()> EnteredAddress;          // the settings' WeatherURL
+    std::function<QString()> EnteredAddress;          // the address as the settings last accepted it
     std::function<void(const QString &)> ShowMessage; // an information box
     std::function<void(const QString &)> ShowError;   // an error box
 };
@@ -36,8 +36,8 @@ public:
 
     // The first fetch at the end of start-up, when an address is set.
     void StartUp();
-    // One clock tick of the schedule. Also notices a changed address and
-    // fetches for it at once.
+    // One clock tick of the schedule. Also notices an accepted address that
+    // no fetch has been made for yet (the dialog closed during a fetch).
     void Tick();
     // Starts a fetch unless one is running; returns at once.
     void GetWeather();

@@ -4,6 +4,7 @@
 // start reads back. The tabs' parts that need no month window are tested
 // with a stand-in for the program in tests/settings_dialog/.
 #include "app/schedule_host.h"
+#include "app/weather_speech_setup.h"
 #include "schedules/alarm_box.h"
 #include "settings_dialog/appearance_tab.h"
 #include "settings_dialog/color_box.h"
@@ -318,6 +319,39 @@ private slots:
         p.Options().CheckBoxScheduleTenmetu->click();
         QVERIFY(!blink.IsDoing());
         QVERIFY(!p.Config->IsTenmetu);
+    }
+
+    // Typing an address asks for nothing: no fetch, no "site changed" box
+    // for the half-typed text, however many ticks pass. Only the close with
+    // the edited address does.
+    void forecastFollowsTheAddressOnlyWhenTheDialogCloses()
+    {
+        qputenv("VELTRA_NO_MODAL", "1");
+        const QString prefix = QStringLiteral("http://127.0.0.1:9/forecast/");
+        const QString data = Home->Path() + "/Documents/Quenlo/VeltraData";
+        QVERIFY(QDir().mkpath(data));
+        {
+            QFile f(data + "/Config.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[WeatherSite]\r\nForecastPrefix=" + prefix.toUtf8() + "\r\n");
+        }
+        TProgram p;
+        const auto weather = SetUpWeatherAndSpeech(p.Main, *p.Config);
+        int fetches = 0;
+        p.Config->GetWeather = [&fetches] { ++fetches; };
+        p.Config->OpenDialog();
+        const QString address = prefix + "1/2/3/4/";
+        for (int typed = 1; typed <= address.size(); ++typed) {
+            p.Options().LEWeatherURL->setText(address.left(typed));
+            p.Clock.NowValue += 1.0 / 86400;
+            p.Main.Timer1Timer();
+            QVERIFY2(!weather->Forecast->Busy() && weather->Forecast->Times().GetTime == 0,
+                     qPrintable(address.left(typed)));
+        }
+        QCOMPARE(fetches, 0);
+        QVERIFY(p.Config->close());
+        QCOMPARE(fetches, 1);
+        QCOMPARE(p.Config->ForecastURL, address);
     }
 
 private:

@@ -36,6 +36,73 @@ private slots:
     }
     void cleanup() { Home.reset(); }
 
+    // A second program on the same data folder, started where the per-session
+    // lock cannot see the first (another runtime or temporary folder), stops
+    // before it changes anything there: not even a stale-looking write of the
+    // first one is swept.
+    void secondProgramOnTheDataFolderStopsBeforeTouchingIt()
+    {
+        const QString data = Home->Path() + "/Documents/Quenlo/VeltraData";
+        QVERIFY(QDir().mkpath(data));
+        const QString pending = data + "/Config.ini.tmp-A1b2C3";
+        {
+            QFile f(pending);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        TSingleInstanceLock first;
+        QCOMPARE(first.TryAcquireAnyOwner((data + "/Veltra.lock").toStdString()),
+                 TSingleInstanceLock::TResult::Acquired);
+        {
+            TProgram second;
+            QVERIFY(second.Main.DataFolderInUse);
+            QVERIFY(second.Config == nullptr);
+            QVERIFY(QFile::exists(pending));
+            QVERIFY(!QFile::exists(data + "/Config.ini"));
+        }
+        first.Release();
+        TProgram alone;
+        QVERIFY(!alone.Main.DataFolderInUse && alone.Config);
+        QVERIFY(!QFile::exists(pending));
+    }
+
+    // Moves, resizes and fades reach Config.ini a little after the last of
+    // them, without any end of the program: one that never runs its close
+    // (a lost X server, a kill) keeps them.
+    void layoutIsStoredSoonAfterItChanges()
+    {
+        TProgram p;
+        QVERIFY(!QFileInfo::exists(p.Config->ConfigIniFile()));
+        const auto stored = [&p](const char *key) { return p.Ini().ReadInteger("CalForm1", key, -1); };
+        const auto settle = [&p](std::uint32_t ms) {
+            QCoreApplication::processEvents();
+            p.Clock.Tick += ms;
+            p.Main.Timer1Timer();
+        };
+        p.Form(1)->move(100, 120);
+        settle(1000);
+        QVERIFY(!QFileInfo::exists(p.Config->ConfigIniFile()));
+        // Still moving: the wait starts again.
+        p.Form(1)->move(140, 160);
+        settle(1500);
+        QVERIFY(!QFileInfo::exists(p.Config->ConfigIniFile()));
+        settle(500);
+        QCOMPARE(stored("Left"), 140);
+        QCOMPARE(stored("Top"), 160);
+        // The first start's looks go with it.
+        QCOMPARE(p.Ini().ReadColor("Calendar", "BackColor_1", 0), 10757677);
+
+        p.Form(1)->resize(360, 340);
+        settle(TVeltraMainForm::kLayoutStoreDelayMs);
+        QCOMPARE(stored("Width"), 360);
+        QCOMPARE(stored("Height"), 340);
+
+        p.Main.ActiveCalFormNo = 1;
+        p.Main.HandleWheel(-120, p.GridPoint(1, 3, 0)); // the weekday row
+        QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 107);
+        settle(TVeltraMainForm::kLayoutStoreDelayMs);
+        QCOMPARE(p.Ini().ReadInteger("Calendar", "AlphaBlendValue_1", -1), 107);
+    }
+
     void firstStartShowsOneWindowAtTheWorkAreasCorner()
     {
         TProgram p;

@@ -266,9 +266,14 @@ private slots:
         p.Main.HandleWheel(-120, p.Form(2)->mapToGlobal(QPoint(p.Form(2)->width() / 2, 5)));
         QCOMPARE(p.Form(2)->size(), QSize(330, 330));
         QCOMPARE(p.Form(1)->size(), QSize(300, 300));
+        // Back on, with the settings dialog never opened: window 2 and its
+        // back window take window 1's size at once.
+        QVERIFY(!p.Config->Ui);
         p.Main.MenuSameSize->trigger();
         QVERIFY(p.Config->SameSize);
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", false), true);
+        QCOMPARE(p.Form(2)->size(), QSize(300, 300));
+        QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(300, 300));
     }
 
     void helpAndWeatherSiteOpenTheirAddresses()

@@ -155,6 +155,45 @@ private slots:
         p.Editor().close();
     }
 
+    // The end of the program (SIGTERM, the session's end) does not wait on
+    // the editor's question; what was typed comes back as a draft, offered
+    // once, when that day is opened next.
+    void theEndKeepsUnsavedTextAsADraftForTheNextOpening()
+    {
+        const QString typed = QStringLiteral("打ち合わせ [15:00]\n持ち物");
+        {
+            TProgram p;
+            p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2)); // 2026-12-09
+            p.Editor().MemoSchedule->setPlainText(typed);
+            bool asked = false;
+            p.Editor().AskSaveOnClose = [&asked] { return asked = true, false; };
+            p.Main.Close();
+            QCoreApplication::processEvents();
+            QVERIFY(!asked);
+            QVERIFY(!p.Editor().isVisible());
+            QVERIFY(!QFileInfo::exists(p.Main.DataFolda + "/Schedule/2026_12_09.txt"));
+        }
+        TProgram again;
+        int offered = 0;
+        again.Editor().AskRestoreDraft = [&offered] { return ++offered, true; };
+        const auto open = [&again](int column) {
+            again.Main.OnCalendarClickEvent(again.Main.Calendars->CalForm[1], again.CellCentre(column, 2));
+            QVERIFY(again.Editor().isVisible());
+        };
+        open(4); // 2026-12-10 has none
+        QCOMPARE(offered, 0);
+        again.Editor().close();
+        open(3);
+        QCOMPARE(offered, 1);
+        QCOMPARE(again.Editor().MemoSchedule->toPlainText(), typed);
+        QVERIFY(!again.Editor().IsScheduleSaved);
+        again.Editor().close();
+        open(3);
+        QCOMPARE(offered, 1);
+        QCOMPARE(again.Editor().MemoSchedule->toPlainText(), QString());
+        again.Editor().close();
+    }
+
     void aFailedSaveKeepsTheTextAndTheEditor()
     {
         TProgram p;

@@ -131,5 +131,38 @@ TEST_F(SingleInstance, APrivateFolderNotOursAloneIsRefused)
     EXPECT_EQ(fs::status(readable).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+// The lock inside a data folder: two programs on the folder meet there
+// whoever made the file, and nothing but a plain file at the name counts.
+TEST_F(SingleInstance, DataFolderLockIsSharedByWhoeverOpensIt)
+{
+    const fs::path path = Dir / "Veltra.lock";
+    using R = TSingleInstanceLock::TResult;
+    {
+        TSingleInstanceLock first, second;
+        EXPECT_EQ(first.TryAcquireAnyOwner(path.string()), R::Acquired);
+        EXPECT_EQ(second.TryAcquireAnyOwner(path.string()), R::HeldByOther);
+    }
+    // Left by another user (the same folder under sudo -u or su).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 12345, 12345), 0);
+        TSingleInstanceLock first, second;
+        EXPECT_EQ(first.TryAcquireAnyOwner(path.string()), R::Acquired);
+        EXPECT_EQ(second.TryAcquireAnyOwner(path.string()), R::HeldByOther);
+    }
+    fs::remove(path);
+    const std::vector<std::function<void()>> spoil = {
+        [&] { fs::create_symlink(Dir / "elsewhere", path); },
+        [&] { fs::create_directory(path); },
+        [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+    };
+    for (std::size_t i = 0; i < spoil.size(); ++i) {
+        spoil[i]();
+        TSingleInstanceLock lock;
+        EXPECT_EQ(lock.TryAcquireAnyOwner(path.string()), R::Failed) << i;
+        EXPECT_FALSE(fs::exists(Dir / "elsewhere")) << i;
+        fs::remove_all(path);
+    }
+}
+
 } // namespace
 } // namespace veltra

@@ -87,6 +87,7 @@ struct TProgram {
             Windows = std::make_unique<TWiredScheduleWindows>(Main);
             Main.Timer1.stop();
             Windows->Windows.ScheduleForm().AskSaveOnClose = [] { return false; };
+            Windows->Windows.ScheduleForm().AskRestoreDraft = [] { return false; };
         }
     }
     // The schedule windows go before the settings object and the controller.
