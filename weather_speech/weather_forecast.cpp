@@ -148,6 +148,10 @@ void TWeatherForecast::GetWeather()
 {
     if (FBusy)
         return;
+    if (FMakeNetworkWatch) {
+        SetNetworkWatch(FMakeNetworkWatch());
+        FMakeNetworkWatch = nullptr;
+    }
     if (UsesJma()) {
         GetJmaWeather();
         return;

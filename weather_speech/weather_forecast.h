@@ -81,6 +81,9 @@ public:
     // Whether the network is up, where the system can tell; a fetch is
     // retried as soon as it comes back. Tests pass their own.
     void SetNetworkWatch(std::unique_ptr<INetworkWatch> watch);
+    // The watch is made at the first fetch: asking the system loads the
+    // network parts, which a calendar without a forecast never needs.
+    void WatchNetwork(std::function<std::unique_ptr<INetworkWatch>()> make) { FMakeNetworkWatch = std::move(make); }
     void NetworkChanged(bool online);
 
 signals:
@@ -122,6 +125,7 @@ private:
     std::map<QString, std::vector<TJmaArea>> FKnownAreas;
     TWeatherStatus FStatus = TWeatherStatus::None;
     std::unique_ptr<INetworkWatch> FNetwork;
+    std::function<std::unique_ptr<INetworkWatch>()> FMakeNetworkWatch;
 };
 
 } // namespace veltra
