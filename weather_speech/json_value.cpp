@@ -8,9 +8,9 @@ const TJsonValue *TJsonValue::Find(std::string_view key) const
 {
     if (Kind != TKind::Object)
         return nullptr;
-    for (const auto &[name, value] : Members) {
-        if (name == key)
-            return &value;
+    for (const TJsonMember &member : Members) {
+        if (member.Name == key)
+            return &member.Value;
     }
     return nullptr;
 }
@@ -107,7 +107,7 @@ private:
             TJsonValue member;
             if (!Value(member, depth + 1))
                 return false;
-            v.Members.emplace_back(std::move(name), std::move(member));
+            v.Members.push_back({std::move(name), std::move(member)});
         } while (Take(','));
         return Take('}');
     }

@@ -8,10 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace veltra {
+
+struct TJsonMember;
 
 struct TJsonValue {
     enum class TKind { Null, Bool, Number, String, Array, Object };
@@ -19,7 +20,7 @@ struct TJsonValue {
     bool Bool = false;
     std::string Text; // a string's value, or a number as written
     std::vector<TJsonValue> Items;
-    std::vector<std::pair<std::string, TJsonValue>> Members;
+    std::vector<TJsonMember> Members;
 
     bool IsArray() const { return Kind == TKind::Array; }
     bool IsObject() const { return Kind == TKind::Object; }
@@ -28,6 +29,11 @@ struct TJsonValue {
     const TJsonValue *Find(std::string_view key) const;
     // Item `i` of an array; null when out of range or not an array.
     const TJsonValue *At(std::size_t i) const;
+};
+
+struct TJsonMember {
+    std::string Name;
+    TJsonValue Value;
 };
 
 inline constexpr int kJsonMaxDepth = 64;
