@@ -374,7 +374,10 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
 
 TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
 {
-    const std::string url = ConfigForm ? ConfigForm->WeatherURL.toStdString() : std::string();
+    std::string url;
+    if (ConfigForm)
+        url = ConfigForm->WeatherSource == TWeatherSource::Jma ? JmaDocumentAddress(ConfigForm->JmaPlace)
+                                                               : ConfigForm->WeatherURL.toStdString();
     return veltra::GetDayInfo(d, url, WeatherData);
 }
 

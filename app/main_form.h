@@ -167,6 +167,10 @@ public:
     TWheelThrottle MouseWheelTime;
     // The forecast's days as it last told them (weather_speech_setup wires it).
     TWeatherDataArray WeatherData{};
+    // What the day popup shows for a coming day without forecast text
+    // (fetching, offline, failed), and the credit under a forecast text.
+    QString WeatherStatus;
+    std::string WeatherCredit;
 
     QMenu *PopupMenu1 = nullptr;
     QTimer Timer1;

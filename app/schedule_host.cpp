@@ -5,6 +5,8 @@
 #include "schedules/schedule_store.h"
 #include "settings_dialog/config_form.h"
 
+#include <cmath>
+
 namespace veltra {
 namespace {
 
@@ -57,7 +59,18 @@ TAlarmSettings TScheduleHost::AlarmSettings() const
 
 TDayInfo TScheduleHost::DayInfo(TDateTime d) const
 {
-    return FMainForm.GetDayInfo(d);
+    TDayInfo info = FMainForm.GetDayInfo(d);
+    // Only the popup tells why a coming day has no forecast, and names the
+    // source; the speech and the editor keep to the forecast's own words.
+    if (!info.Weather.empty()) {
+        if (!FMainForm.WeatherCredit.empty())
+            info.Weather += "\r\n" + FMainForm.WeatherCredit;
+        return info;
+    }
+    const double ahead = std::floor(d) - std::floor(FMainForm.Clock.Now());
+    if (ahead >= 0 && ahead < 10 && !FMainForm.WeatherStatus.isEmpty())
+        info.Weather = FMainForm.WeatherStatus.toStdString();
+    return info;
 }
 
 QImage TScheduleHost::WeatherPicture(int index) const

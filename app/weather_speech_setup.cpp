@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "settings_dialog/config_form.h"
 #include "platform/message_box.h"
+#include "platform/network_watch.h"
 #include "schedules/schedule_store.h"
 
 namespace veltra {
@@ -61,6 +62,22 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
     // The day information reads the texts from the controller's copy.
     QObject::connect(forecast, &TWeatherForecast::ForecastChanged, &mainForm,
                      [&mainForm](const TWeatherDataArray &data) { mainForm.WeatherData = data; });
+    // The settings object holds the source and place the forecast uses; the
+    // dialog changes them only when it closes.
+    forecast->UseJmaSource([&configForm] { return configForm.WeatherSource; },
+                           [&configForm] { return configForm.JmaPlace; });
+    forecast->WatchNetwork([] { return CreateNetworkWatch(); });
+    configForm.LookUpJmaAreas = [forecast, &configForm](const QString &office) {
+        forecast->LookUpAreas(office, [&configForm](const QString &o, const std::vector<TJmaArea> &areas) {
+            configForm.ShowJmaAreas(o, areas);
+        });
+    };
+    auto keepStatus = [&mainForm, forecast] {
+        mainForm.WeatherStatus = WeatherStatusText(forecast->Status());
+        mainForm.WeatherCredit = forecast->UsesJma() ? "出典：気象庁" : "";
+    };
+    QObject::connect(forecast, &TWeatherForecast::StatusChanged, &mainForm, keepStatus);
+    QObject::connect(forecast, &TWeatherForecast::ForecastChanged, &mainForm, keepStatus);
     // A changed address is fetched when the settings dialog closes.
     configForm.GetWeather = [forecast] { forecast->AddressChanged(); };
     // The settings dialog names the forecast's place under its address field.

@@ -102,4 +102,10 @@ std::unique_ptr<IReadingService> CreateMecabReadingService()
     return std::unique_ptr<IReadingService>(m && m->NewReadingService ? m->NewReadingService() : nullptr);
 }
 
+std::unique_ptr<INetworkWatch> CreateNetworkWatch()
+{
+    const TMediaModule *m = MediaModule();
+    return std::unique_ptr<INetworkWatch>(m && m->NewNetworkWatch ? m->NewNetworkWatch() : nullptr);
+}
+
 } // namespace veltra

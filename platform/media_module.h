@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/http_client.h"
+#include "platform/network_watch.h"
 #include "platform/reading_service.h"
 #include "platform/sound_player.h"
 #include "platform/speech_synthesiser.h"
@@ -18,6 +19,7 @@ struct TMediaModule {
     ISoundPlayer *(*NewSoundPlayer)();
     ISpeechSynthesiser *(*NewEspeakSynthesiser)();
     IReadingService *(*NewReadingService)();
+    INetworkWatch *(*NewNetworkWatch)();
 };
 
 // The module: linked into the program itself (tests), or loaded from beside

@@ -3,10 +3,8 @@
 extern "C" __attribute__((visibility("default"))) const veltra::TMediaModule *VeltraMediaModule()
 {
     static const veltra::TMediaModule module{
-        &veltra::NewQtHttpClient,
-        &veltra::NewQtSoundPlayer,
-        &veltra::NewEspeakSynthesiser,
-        &veltra::NewMecabReadingService,
+        &veltra::NewQtHttpClient,        &veltra::NewQtSoundPlayer,  &veltra::NewEspeakSynthesiser,
+        &veltra::NewMecabReadingService, &veltra::NewQtNetworkWatch,
     };
     return &module;
 }

@@ -9,5 +9,6 @@ THttpClient *NewQtHttpClient();
 ISoundPlayer *NewQtSoundPlayer();
 ISpeechSynthesiser *NewEspeakSynthesiser();
 IReadingService *NewMecabReadingService();
+INetworkWatch *NewQtNetworkWatch();
 
 } // namespace veltra

@@ -168,6 +168,8 @@ void THintForm::SetContent(const QString &title, const QString &description, con
     LblTitle->adjustSize();
     // Named after what it says, for screen readers and window lists.
     setWindowTitle(QStringLiteral("Veltra day popup: ") + title);
+    // What it says, as the window's icon name, for tools that read windows.
+    setWindowIconText(description);
     LblDescription->setText(description);
     const int descHeight = description.isEmpty() ? 0 : LblDescription->heightForWidth(kDescriptionWidth);
     LblDescription->resize(kDescriptionWidth, std::max(descHeight, 0));

@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libbenchmark-dev
   # the desktop program
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxext-dev libxfixes-dev
   # kana readings, speech, Japanese text
   mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev fonts-noto-cjk

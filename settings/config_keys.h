@@ -204,6 +204,17 @@ inline constexpr TConfigKey<TIniType::String> kWeatherSiteOldForecastPrefix{"Wea
 inline constexpr TConfigKey<TIniType::String> kWeatherSiteTopAddress{"WeatherSite", "TopAddress",
                                                                      "https://weather.example.jp/"};
 
+// The national weather service's forecast. The source is "Jma" or "Site";
+// without it, a Config.ini that names a forecast page keeps the weather
+// site, and every other one uses the service (see WeatherSourceOf).
+inline constexpr TConfigKey<TIniType::String> kWeatherSource{"Weather", "Source", std::nullopt};
+// The forecast office (its document is BaseAddress + Office + ".json") and
+// the area within it; empty until a place is chosen.
+inline constexpr TConfigKey<TIniType::String> kJmaOffice{"Jma", "Office", ""};
+inline constexpr TConfigKey<TIniType::String> kJmaArea{"Jma", "Area", ""};
+inline constexpr TConfigKey<TIniType::String> kJmaBaseAddress{"Jma", "BaseAddress",
+                                                              "https://www.jma.go.jp/bosai/forecast/data/forecast/"};
+
 // The maker's site, for the update check.
 inline constexpr TConfigKey<TIniType::String> kMakerSiteAddress{"Maker", "SiteAddress", "https://quenlo.example.jp/"};
 inline constexpr TConfigKey<TIniType::String> kMakerNotice{"Maker", "Notice", "Quenlo Software"};
@@ -270,6 +281,10 @@ inline constexpr std::tuple kConfigKeys{
     &kMakerSiteAddress,
     &kMakerNotice,
     &kWhatDayArticleBase,
+    &kWeatherSource,
+    &kJmaOffice,
+    &kJmaArea,
+    &kJmaBaseAddress,
 };
 
 // ---------------------------------------------------------------- reading

@@ -278,6 +278,8 @@ void TVeltraConfigForm::WriteFirstStartLooks()
 void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
 {
     WeatherSite = ReadWeatherSite(ini);
+    WeatherSource = EditedWeatherSource = WeatherSourceOf(ini);
+    JmaPlace = EditedJmaPlace = ReadJmaPlace(ini);
     bool changed = false;
     const std::string url = ConvertOldWeatherURL(Read(ini, kWeatherURL), WeatherSite, changed);
     WeatherURL = QString::fromStdString(url);
@@ -351,10 +353,15 @@ bool TVeltraConfigForm::FormCloseQuery()
     opt.AlarmTime = AlarmTime;
     opt.IsTenmetu = IsTenmetu;
     opt.TenmetuTime = TenmetuTime;
+    opt.UseJma = EditedWeatherSource == TWeatherSource::Jma;
+    opt.JmaOffice = EditedJmaPlace.Office;
+    opt.JmaArea = EditedJmaPlace.Area;
     bool refused = false;
     std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
     writes.insert(writes.end(), options.begin(), options.end());
+    const std::vector<TIniWrite> source = WeatherSourceWrites(opt);
+    writes.insert(writes.end(), source.begin(), source.end());
     const std::string dataFolder = FHost.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
@@ -372,11 +379,27 @@ bool TVeltraConfigForm::FormCloseQuery()
         return false;
     }
     ForecastURL = WeatherURL;
-    if (!WeatherURL.isEmpty() && WeatherURLChanged) {
+    const bool sourceChanged = EditedWeatherSource != WeatherSource;
+    const bool placeChanged =
+        EditedJmaPlace.Office != JmaPlace.Office || EditedJmaPlace.Area != JmaPlace.Area || sourceChanged;
+    WeatherSource = EditedWeatherSource;
+    JmaPlace = EditedJmaPlace;
+    if (WeatherSource == TWeatherSource::Jma) {
+        if (placeChanged && GetWeather)
+            GetWeather();
+        return true;
+    }
+    if (!WeatherURL.isEmpty() && (WeatherURLChanged || sourceChanged)) {
         if (GetWeather)
             GetWeather();
     }
     return true;
+}
+
+void TVeltraConfigForm::ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas)
+{
+    if (Ui)
+        Ui->Options->ShowJmaAreas(office, areas);
 }
 
 void TVeltraConfigForm::closeEvent(QCloseEvent *event)

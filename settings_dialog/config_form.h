@@ -8,6 +8,7 @@
 #include "platform/color_math.h"
 #include "rules/week_settings.h"
 #include "settings/config_keys.h"
+#include "settings/jma_place.h"
 #include "settings/weather_site.h"
 #include "settings_dialog/settings_host.h"
 
@@ -17,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace veltra {
 
@@ -110,6 +112,17 @@ public:
     // True while stored values are put into the dialog's widgets.
     bool UiLoading = false;
     TWeatherSite WeatherSite;
+    // The forecast's source and the weather service's place as the forecast
+    // uses them; the dialog edits the copies below, which replace these when
+    // it closes.
+    TWeatherSource WeatherSource = TWeatherSource::Jma;
+    TJmaPlace JmaPlace;
+    TWeatherSource EditedWeatherSource = TWeatherSource::Jma;
+    TJmaPlace EditedJmaPlace;
+    // The areas of an office chosen in the dialog: asked through
+    // LookUpJmaAreas (assigned by the forecast), answered by ShowJmaAreas.
+    std::function<void(const QString &office)> LookUpJmaAreas;
+    void ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas);
 
     // Seams: the autostart folder, messages and the forecast's fetch
     // (assigned by the forecast; empty until it exists).

@@ -1,5 +1,7 @@
 #include "settings_dialog/config_rules.h"
 
+#include "settings/jma_place.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -138,7 +140,7 @@ std::vector<TIniWrite> OptionsWrites(const TOptionsState &s, bool &weatherRefuse
     else if (!s.AcceptedAddress.empty())
         w.push_back(Set(kWeatherURL, s.WeatherField));
     else
-        weatherRefused = true;
+        weatherRefused = !s.UseJma;
     w.push_back(Set(kCalendarSpeakPlan, s.SpeakPlan));
     w.push_back(Set(kScheduleIsAlarm, s.IsAlarm));
     if (s.IsAlarm)
@@ -147,6 +149,16 @@ std::vector<TIniWrite> OptionsWrites(const TOptionsState &s, bool &weatherRefuse
     if (s.IsTenmetu)
         w.push_back(Set(kScheduleTenmetuTime, s.TenmetuTime > 0 ? s.TenmetuTime : DefaultOf(kScheduleTenmetuTime)));
     return w;
+}
+
+std::vector<TIniWrite> WeatherSourceWrites(const TOptionsState &s)
+{
+    const TWeatherSource source = s.UseJma ? TWeatherSource::Jma : TWeatherSource::Site;
+    return {
+        Set(kWeatherSource, std::string(WeatherSourceText(source))),
+        s.JmaOffice.empty() ? Erase(kJmaOffice) : Set(kJmaOffice, s.JmaOffice),
+        s.JmaArea.empty() ? Erase(kJmaArea) : Set(kJmaArea, s.JmaArea),
+    };
 }
 
 } // namespace veltra

@@ -80,9 +80,16 @@ struct TOptionsState {
     int AlarmTime = 5;
     bool IsTenmetu = true;
     int TenmetuTime = 60;
+    // The weather service as the source: the site's address is then kept
+    // as it is, never refused, and the office and area are stored.
+    bool UseJma = false;
+    std::string JmaOffice, JmaArea;
 };
 // `weatherRefused` is set when the field holds an address the site refuses;
 // then "URL" is left as it was and everything else is still written.
 std::vector<TIniWrite> OptionsWrites(const TOptionsState &s, bool &weatherRefused);
+// The forecast's source, and the weather service's office and area (erased
+// when none is chosen).
+std::vector<TIniWrite> WeatherSourceWrites(const TOptionsState &s);
 
 } // namespace veltra

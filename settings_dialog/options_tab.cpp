@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -128,14 +129,65 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     page->addWidget(CheckBoxStartUp);
     page->addSpacing(6);
 
-    LblWeather = new QLabel(QStringLiteral("天気予報URL:"), this);
-    page->addWidget(LblWeather);
-    LEWeatherURL = new TUrlDropEdit(this);
+    auto *sourceLine = new QHBoxLayout;
+    sourceLine->addWidget(new QLabel(QStringLiteral("天気予報の取得元:"), this));
+    ComboBoxWeatherSource = new QComboBox(this);
+    ComboBoxWeatherSource->addItem(QStringLiteral("気象庁"));
+    ComboBoxWeatherSource->addItem(QString());
+    sourceLine->addWidget(ComboBoxWeatherSource);
+    sourceLine->addStretch();
+    page->addLayout(sourceLine);
+
+    JmaBox = new QWidget(this);
+    auto *jma = new QVBoxLayout(JmaBox);
+    jma->setContentsMargins(0, 0, 0, 0);
+    auto *placeLine = new QHBoxLayout;
+    ComboBoxJmaOffice = new QComboBox(JmaBox);
+    ComboBoxJmaOffice->addItem(QStringLiteral("（地方を選択）"), QString());
+    for (const TJmaOffice &office : JmaOffices())
+        ComboBoxJmaOffice->addItem(QString::fromUtf8(office.Name.data(), static_cast<qsizetype>(office.Name.size())),
+                                   QString::fromUtf8(office.Code.data(), static_cast<qsizetype>(office.Code.size())));
+    ComboBoxJmaOffice->setMaxVisibleItems(20);
+    // The longest office names would push the area list out of the tab.
+    ComboBoxJmaOffice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBoxJmaOffice->setMinimumContentsLength(9);
+    ComboBoxJmaArea = new QComboBox(JmaBox);
+    ComboBoxJmaArea->setMinimumContentsLength(10);
+    // Alt+P and Alt+A reach the lists from anywhere in the tab.
+    auto *officeLabel = new QLabel(QStringLiteral("地方(&P):"), JmaBox);
+    officeLabel->setBuddy(ComboBoxJmaOffice);
+    auto *areaLabel = new QLabel(QStringLiteral("地域(&A):"), JmaBox);
+    areaLabel->setBuddy(ComboBoxJmaArea);
+    placeLine->addWidget(officeLabel);
+    placeLine->addWidget(ComboBoxJmaOffice);
+    placeLine->addWidget(areaLabel);
+    placeLine->addWidget(ComboBoxJmaArea);
+    placeLine->addStretch();
+    jma->addLayout(placeLine);
+    LblJmaPlace = new QLabel(JmaBox);
+    // Area names come from the downloaded document.
+    LblJmaPlace->setTextFormat(Qt::PlainText);
+    jma->addWidget(LblJmaPlace);
+    LblJmaCredit = new QLabel(QStringLiteral("出典：気象庁"), JmaBox);
+    jma->addWidget(LblJmaCredit);
+    page->addWidget(JmaBox);
+    FAreaDelay = new QTimer(this);
+    FAreaDelay->setSingleShot(true);
+    // Stepping through the offices with the arrow keys asks only for the
+    // one the person stops at.
+    FAreaDelay->setInterval(300);
+
+    SiteBox = new QWidget(this);
+    auto *site = new QVBoxLayout(SiteBox);
+    site->setContentsMargins(0, 0, 0, 0);
+    LblWeather = new QLabel(QStringLiteral("天気予報URL:"), SiteBox);
+    site->addWidget(LblWeather);
+    LEWeatherURL = new TUrlDropEdit(SiteBox);
     LEWeatherURL->setAcceptDrops(true);
-    page->addWidget(LEWeatherURL);
+    site->addWidget(LEWeatherURL);
     // The link names the site; the explanation begins with six wide blanks
     // so the link can sit over its first characters.
-    auto *explain = new QWidget(this);
+    auto *explain = new QWidget(SiteBox);
     Label10 = Note(
         QStringLiteral("　　　　　　で表示したい地域を表示してから上の入力欄へそのアイコンをドラッグ&ドロップするか、"
                        "そのURLを貼り付ければ今日から１０日間の天気予報が表示されます。"),
@@ -147,7 +199,8 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     el->addWidget(Label10);
     LblWeatherURL->move(0, 0);
     LblWeatherURL->raise();
-    page->addWidget(explain);
+    site->addWidget(explain);
+    page->addWidget(SiteBox);
     page->addSpacing(6);
 
     CheckBoxSpeakPlan = new QCheckBox(QStringLiteral("予定・天気予報などをしゃべる"), this);
@@ -188,6 +241,26 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         F.WeatherURLChanged = true;
     });
     LblWeatherURL->OnClick = [this] { F.LblWeatherURLClick(); };
+    connect(ComboBoxWeatherSource, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (F.UiLoading)
+            return;
+        F.EditedWeatherSource = index == 0 ? TWeatherSource::Jma : TWeatherSource::Site;
+        ShowWeatherSource();
+    });
+    connect(ComboBoxJmaOffice, &QComboBox::currentIndexChanged, this, [this] {
+        if (!F.UiLoading)
+            JmaOfficeChosen();
+    });
+    connect(FAreaDelay, &QTimer::timeout, this, [this] {
+        if (F.LookUpJmaAreas && !F.EditedJmaPlace.Office.empty())
+            F.LookUpJmaAreas(QString::fromStdString(F.EditedJmaPlace.Office));
+    });
+    connect(ComboBoxJmaArea, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (F.UiLoading || index < 0)
+            return;
+        F.EditedJmaPlace.Area = ComboBoxJmaArea->itemData(index).toString().toStdString();
+        ShowJmaPlace();
+    });
     connect(CheckBoxSpeakPlan, &QCheckBox::toggled, this, [this](bool on) {
         if (!Quiet())
             F.SpeakPlan = on;
@@ -251,6 +324,61 @@ void TOptionsTab::CheckBoxStartUpClick(bool checked)
     }
 }
 
+void TOptionsTab::ShowWeatherSource()
+{
+    const bool jma = F.EditedWeatherSource == TWeatherSource::Jma;
+    JmaBox->setVisible(jma);
+    SiteBox->setVisible(!jma);
+}
+
+void TOptionsTab::JmaOfficeChosen()
+{
+    F.EditedJmaPlace.Office = ComboBoxJmaOffice->currentData().toString().toStdString();
+    F.EditedJmaPlace.Area.clear();
+    {
+        const QSignalBlocker quiet(ComboBoxJmaArea);
+        ComboBoxJmaArea->clear();
+    }
+    ComboBoxJmaArea->setEnabled(false);
+    ShowJmaPlace(QStringLiteral("（地域を取得中…）"));
+    if (F.EditedJmaPlace.Office.empty())
+        FAreaDelay->stop();
+    else
+        FAreaDelay->start();
+}
+
+void TOptionsTab::ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas)
+{
+    if (office.toStdString() != F.EditedJmaPlace.Office)
+        return;
+    {
+        const QSignalBlocker quiet(ComboBoxJmaArea);
+        ComboBoxJmaArea->clear();
+        int chosen = 0;
+        for (const TJmaArea &area : areas) {
+            if (area.Code == F.EditedJmaPlace.Area)
+                chosen = ComboBoxJmaArea->count();
+            ComboBoxJmaArea->addItem(QString::fromStdString(area.Name), QString::fromStdString(area.Code));
+        }
+        ComboBoxJmaArea->setCurrentIndex(areas.empty() ? -1 : chosen);
+    }
+    ComboBoxJmaArea->setEnabled(!areas.empty());
+    if (!areas.empty())
+        F.EditedJmaPlace.Area = ComboBoxJmaArea->currentData().toString().toStdString();
+    ShowJmaPlace(areas.empty() ? QStringLiteral("（地域を取得できません）") : QString());
+}
+
+void TOptionsTab::ShowJmaPlace(const QString &note)
+{
+    const std::string &office = F.EditedJmaPlace.Office;
+    if (office.empty()) {
+        LblJmaPlace->setText(QStringLiteral("天気予報: 地方と地域を選んでください"));
+        return;
+    }
+    const std::string area = ComboBoxJmaArea->count() > 0 ? ComboBoxJmaArea->currentText().toStdString() : "";
+    LblJmaPlace->setText(QString::fromStdString(JmaPlaceCaption(office, area)) + note);
+}
+
 void TOptionsTab::LoadFromFields()
 {
     const QSignalBlocker b1(CheckBoxStartUp), b2(CheckBoxSpeakPlan), b3(CheckBoxAlarm), b4(CheckBoxScheduleTenmetu),
@@ -266,6 +394,20 @@ void TOptionsTab::LoadFromFields()
     CheckBoxScheduleTenmetu->setChecked(F.IsTenmetu);
     ShowLeadTime(ComboBoxAlarmTime, kAlarmTimeItems, F.AlarmTime);
     ShowLeadTime(ComboBoxScheduleTenmetuTime, kTenmetuTimeItems, F.TenmetuTime);
+
+    F.EditedWeatherSource = F.WeatherSource;
+    F.EditedJmaPlace = F.JmaPlace;
+    const QSignalBlocker b6(ComboBoxWeatherSource), b7(ComboBoxJmaOffice), b8(ComboBoxJmaArea);
+    ComboBoxWeatherSource->setItemText(1, QString::fromStdString(F.WeatherSite.Name));
+    ComboBoxWeatherSource->setCurrentIndex(F.WeatherSource == TWeatherSource::Jma ? 0 : 1);
+    ShowWeatherSource();
+    const int office = ComboBoxJmaOffice->findData(QString::fromStdString(F.JmaPlace.Office));
+    ComboBoxJmaOffice->setCurrentIndex(office < 0 ? 0 : office);
+    ComboBoxJmaArea->clear();
+    ComboBoxJmaArea->setEnabled(false);
+    ShowJmaPlace(office > 0 ? QStringLiteral("（地域を取得中…）") : QString());
+    if (office > 0 && F.LookUpJmaAreas)
+        F.LookUpJmaAreas(QString::fromStdString(F.JmaPlace.Office));
 }
 
 } // namespace veltra

@@ -2,14 +2,18 @@
 // and blink lead times.
 #pragma once
 
+#include "settings/jma_place.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QTimer;
 
 namespace veltra {
 
@@ -60,9 +64,24 @@ public:
     QCheckBox *CheckBoxScheduleTenmetu = nullptr;
     QComboBox *ComboBoxScheduleTenmetuTime = nullptr;
     QLabel *LblAboutAlarm = nullptr;
+    // The forecast's source; for the weather service its office, then an
+    // area of the office, the place they make and the service's credit.
+    QComboBox *ComboBoxWeatherSource = nullptr;
+    QWidget *JmaBox = nullptr;
+    QWidget *SiteBox = nullptr;
+    QComboBox *ComboBoxJmaOffice = nullptr;
+    QComboBox *ComboBoxJmaArea = nullptr;
+    QLabel *LblJmaPlace = nullptr;
+    QLabel *LblJmaCredit = nullptr;
+    // The areas of `office` arrived; ignored when another office is chosen by now.
+    void ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas);
 
 private:
     bool Quiet() const;
+    void ShowWeatherSource();
+    void JmaOfficeChosen();
+    void ShowJmaPlace(const QString &note = {});
+    QTimer *FAreaDelay = nullptr;
 
     TVeltraConfigForm &F;
 };

@@ -1,12 +1,17 @@
 #include "weather_speech/weather_forecast.h"
 
 #include "platform/atomic_file.h"
+#include "platform/network_watch.h"
+#include "weather_speech/jma_forecast.h"
+#include "weather_speech/jma_icon.h"
 #include "weather_speech/weather_page.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include <cmath>
 
@@ -17,11 +22,79 @@ constexpr int kIconWidth = 47;
 constexpr int kIconHeight = 30;
 } // namespace
 
+QString WeatherStatusText(TWeatherStatus status)
+{
+    switch (status) {
+    case TWeatherStatus::Fetching:
+        return QStringLiteral("取得中…");
+    case TWeatherStatus::Offline:
+        return QStringLiteral("オフライン");
+    case TWeatherStatus::Failed:
+        return QStringLiteral("天気予報を取得できません");
+    case TWeatherStatus::None:
+        break;
+    }
+    return {};
+}
+
 TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent) : QObject(parent), H(std::move(host))
 {
     FPageLimits.MaxBytes = 2 * 1024 * 1024;
     FIconLimits.MaxBytes = 256 * 1024;
     FIconLimits.TotalMs = 30000;
+}
+
+TWeatherForecast::~TWeatherForecast() = default;
+
+void TWeatherForecast::UseJmaSource(std::function<TWeatherSource()> source, std::function<TJmaPlace()> place)
+{
+    FSource = std::move(source);
+    FJmaPlace = std::move(place);
+}
+
+bool TWeatherForecast::Configured() const
+{
+    if (UsesJma())
+        return !JmaDocumentAddress(FJmaPlace()).empty();
+    return !H.EnteredAddress().isEmpty();
+}
+
+void TWeatherForecast::SetNetworkWatch(std::unique_ptr<INetworkWatch> watch)
+{
+    FNetwork = std::move(watch);
+    if (FNetwork)
+        FNetwork->Changed = [this](bool online) { NetworkChanged(online); };
+}
+
+void TWeatherForecast::NetworkChanged(bool online)
+{
+    if (!online) {
+        if (FStatus != TWeatherStatus::None)
+            SetStatus(TWeatherStatus::Offline);
+        return;
+    }
+    // Back online after a failed try: no reason to wait for the schedule.
+    if (FStatus == TWeatherStatus::Offline || FStatus == TWeatherStatus::Failed || FTimes.TryCount > 0) {
+        if (FBusy || !Configured())
+            return;
+        FTimes.GetTime = H.Clock.Now();
+        GetWeather();
+    }
+}
+
+void TWeatherForecast::SetStatus(TWeatherStatus status)
+{
+    if (status == FStatus)
+        return;
+    FStatus = status;
+    emit StatusChanged(status);
+}
+
+void TWeatherForecast::Failed(TDateTime now)
+{
+    if (WeatherFetchFailed(FTimes, now))
+        H.ShowMessage(QStringLiteral("天気予報の取得に失敗しました。"));
+    SetStatus(FNetwork && !FNetwork->Online() ? TWeatherStatus::Offline : TWeatherStatus::Failed);
 }
 
 QString TWeatherForecast::IconFile(int index) const
@@ -38,7 +111,7 @@ QImage TWeatherForecast::Picture(int index) const
 
 void TWeatherForecast::StartUp()
 {
-    if (H.EnteredAddress().isEmpty())
+    if (!Configured())
         return;
     GetWeather();
     FTimes.GetTime = H.Clock.Now();
@@ -46,6 +119,12 @@ void TWeatherForecast::StartUp()
 
 void TWeatherForecast::Tick()
 {
+    if (UsesJma()) {
+        // A changed place is fetched when the settings dialog closes.
+        if (!FBusy && Configured() && WeatherScheduleTick(FTimes, H.Clock.Now()))
+            GetWeather();
+        return;
+    }
     const QString entered = H.EnteredAddress();
     if (entered.isEmpty() || FBusy)
         return;
@@ -69,6 +148,14 @@ void TWeatherForecast::GetWeather()
 {
     if (FBusy)
         return;
+    if (FMakeNetworkWatch) {
+        SetNetworkWatch(FMakeNetworkWatch());
+        FMakeNetworkWatch = nullptr;
+    }
+    if (UsesJma()) {
+        GetJmaWeather();
+        return;
+    }
     FFetchedFor = H.EnteredAddress();
     const std::string address = SetWeatherURL(FFetchedFor.toStdString(), H.Site);
     if (address.empty()) {
@@ -78,6 +165,7 @@ void TWeatherForecast::GetWeather()
         return;
     }
     FBusy = true;
+    SetStatus(TWeatherStatus::Fetching);
     FPageUrl = QUrl(QString::fromStdString(address));
     Http().Get(FPageUrl, FPageLimits, [this](const THttpResult &r) { PageAnswered(r); });
 }
@@ -90,12 +178,12 @@ void TWeatherForecast::PageAnswered(const THttpResult &result)
                         std::string_view(result.Body.constData(), static_cast<std::size_t>(result.Body.size())), now)
                   : TWeatherPage{};
     if (!page.HasLines) {
-        if (WeatherFetchFailed(FTimes, now))
-            H.ShowMessage(QStringLiteral("天気予報の取得に失敗しました。"));
+        Failed(now);
         End();
         return;
     }
     WeatherFetchSucceeded(FTimes);
+    SetStatus(page.DateFound ? TWeatherStatus::None : TWeatherStatus::Failed);
     for (auto &day : FData)
         day.Str.clear();
     FPlaceCaption = QStringLiteral("天気予報URL: ") + QString::fromStdString(page.PlaceName);
@@ -129,6 +217,110 @@ void TWeatherForecast::PageAnswered(const THttpResult &result)
     emit ForecastChanged(FData);
     QDir().mkpath(H.DataFolda + QStringLiteral("/WeatherIcon"));
     DownloadIcon(0);
+}
+
+void TWeatherForecast::GetJmaWeather()
+{
+    const TJmaPlace place = FJmaPlace();
+    const std::string address = JmaDocumentAddress(place);
+    if (address.empty())
+        return;
+    FBusy = true;
+    SetStatus(TWeatherStatus::Fetching);
+    Http().Get(QUrl(QString::fromStdString(address)), FPageLimits,
+               [this, place](const THttpResult &r) { JmaAnswered(r, place); });
+}
+
+void TWeatherForecast::JmaAnswered(const THttpResult &result, const TJmaPlace &place)
+{
+    const TDateTime now = H.Clock.Now();
+    const TJmaForecast forecast =
+        result.Ok
+            ? ParseJmaForecast(std::string_view(result.Body.constData(), static_cast<std::size_t>(result.Body.size())),
+                               place.Area)
+            : TJmaForecast{};
+    if (forecast.Areas.empty()) {
+        Failed(now);
+        End();
+        return;
+    }
+    WeatherFetchSucceeded(FTimes);
+    FKnownAreas[QString::fromStdString(place.Office)] = forecast.Areas;
+    FPlaceCaption = QString::fromStdString(JmaPlaceCaption(place.Office, forecast.Area.Name));
+    emit PlaceCaptionChanged(FPlaceCaption);
+    const std::array<TJmaDay, 10> days = JmaTenDays(forecast, now);
+    QDir().mkpath(H.DataFolda + QStringLiteral("/WeatherIcon"));
+    bool any = false;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        TWeatherData &day = FData[i];
+        day.Date = days[i].Date;
+        day.Str = JmaDayText(days[i]);
+        day.IconFile = IconFile(static_cast<int>(i)).toStdString();
+        any = any || !day.Str.empty();
+        WriteJmaIcon(static_cast<int>(i), days[i].Code);
+    }
+    RebuildPictures();
+    // A document that covers none of the coming days is as good as none.
+    SetStatus(any ? TWeatherStatus::None : TWeatherStatus::Failed);
+    emit ForecastChanged(FData);
+    End();
+}
+
+void TWeatherForecast::WriteJmaIcon(int index, int code)
+{
+    const QString file = IconFile(index);
+    const std::string svg = JmaIconSvg(code);
+    if (svg.empty()) {
+        QFile::remove(file);
+        return;
+    }
+    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    QImage image(kJmaIconWidth, kJmaIconHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    try {
+        WriteFileAtomically(file.toStdString(),
+                            std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    } catch (const TFileError &e) {
+        H.ShowError(QString::fromStdString(e.what()));
+    }
+}
+
+void TWeatherForecast::LookUpAreas(const QString &office, TAreasDone done)
+{
+    if (const auto known = FKnownAreas.find(office); known != FKnownAreas.end()) {
+        done(office, known->second);
+        return;
+    }
+    TJmaPlace place = FJmaPlace ? FJmaPlace() : TJmaPlace{};
+    place.Office = office.toStdString();
+    const std::string address = JmaDocumentAddress(place);
+    if (address.empty()) {
+        done(office, {});
+        return;
+    }
+    if (!FAreaHttp)
+        FAreaHttp = CreateHttpClient();
+    // Only the office chosen last matters to the dialog.
+    FAreaHttp->Abort();
+    FAreaHttp->Get(QUrl(QString::fromStdString(address)), FPageLimits,
+                   [this, office, done = std::move(done)](const THttpResult &r) {
+                       const TJmaForecast forecast =
+                           r.Ok ? ParseJmaForecast(
+                                      std::string_view(r.Body.constData(), static_cast<std::size_t>(r.Body.size())), "")
+                                : TJmaForecast{};
+                       if (!forecast.Areas.empty())
+                           FKnownAreas[office] = forecast.Areas;
+                       done(office, forecast.Areas);
+                   });
 }
 
 void TWeatherForecast::DownloadIcon(int index)

@@ -9,6 +9,7 @@
 #include <memory>
 #include "rules/weather_data.h"
 #include "weather_speech/weather_schedule.h"
+#include "settings/jma_place.h"
 #include "settings/weather_site.h"
 
 #include <QImage>
@@ -17,6 +18,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace veltra {
 
@@ -29,10 +32,17 @@ struct TWeatherForecastHost {
     std::function<void(const QString &)> ShowError;   // an error box
 };
 
+// What the popup shows for a day the forecast has no text for.
+enum class TWeatherStatus { None, Fetching, Offline, Failed };
+QString WeatherStatusText(TWeatherStatus status);
+
+class INetworkWatch;
+
 class TWeatherForecast : public QObject {
     Q_OBJECT
 public:
     explicit TWeatherForecast(TWeatherForecastHost host, QObject *parent = nullptr);
+    ~TWeatherForecast() override;
 
     // The first fetch at the end of start-up, when an address is set.
     void StartUp();
@@ -57,15 +67,41 @@ public:
     THttpClient &Http();
     void SetLimits(const THttpLimits &page, const THttpLimits &icon) { FPageLimits = page, FIconLimits = icon; }
 
+    // The national weather service as a second source: `source` tells which
+    // one is in use, `place` the office and area; both are asked at each
+    // fetch, so a change of the settings needs no call here.
+    void UseJmaSource(std::function<TWeatherSource()> source, std::function<TJmaPlace()> place);
+    bool UsesJma() const { return FSource && FSource() == TWeatherSource::Jma; }
+    // The areas of an office for the settings dialog: from the last document
+    // of that office, else fetched beside the forecast; `done` gets an empty
+    // list when the document cannot be had. A newer call drops an older one.
+    using TAreasDone = std::function<void(const QString &office, const std::vector<TJmaArea> &areas)>;
+    void LookUpAreas(const QString &office, TAreasDone done);
+    TWeatherStatus Status() const { return FStatus; }
+    // Whether the network is up, where the system can tell; a fetch is
+    // retried as soon as it comes back. Tests pass their own.
+    void SetNetworkWatch(std::unique_ptr<INetworkWatch> watch);
+    // The watch is made at the first fetch: asking the system loads the
+    // network parts, which a calendar without a forecast never needs.
+    void WatchNetwork(std::function<std::unique_ptr<INetworkWatch>()> make) { FMakeNetworkWatch = std::move(make); }
+    void NetworkChanged(bool online);
+
 signals:
     void PlaceCaptionChanged(const QString &caption);
     // The days' texts changed: a page came (its pictures may follow).
     void ForecastChanged(const TWeatherDataArray &data);
     // A fetch ended, however it ended.
     void Finished();
+    void StatusChanged(TWeatherStatus status);
 
 private:
     void PageAnswered(const THttpResult &result);
+    bool Configured() const;
+    void GetJmaWeather();
+    void JmaAnswered(const THttpResult &result, const TJmaPlace &place);
+    void WriteJmaIcon(int index, int code);
+    void Failed(TDateTime now);
+    void SetStatus(TWeatherStatus status);
     void DownloadIcon(int index);
     void RebuildPictures();
     void End();
@@ -83,6 +119,13 @@ private:
     std::array<QUrl, 10> FIconUrls;
     std::array<QImage, 10> FPictures;
     QString FPlaceCaption;
+    std::function<TWeatherSource()> FSource;
+    std::function<TJmaPlace()> FJmaPlace;
+    std::unique_ptr<THttpClient> FAreaHttp;
+    std::map<QString, std::vector<TJmaArea>> FKnownAreas;
+    TWeatherStatus FStatus = TWeatherStatus::None;
+    std::unique_ptr<INetworkWatch> FNetwork;
+    std::function<std::unique_ptr<INetworkWatch>()> FMakeNetworkWatch;
 };
 
 } // namespace veltra

@@ -165,6 +165,8 @@ private slots:
     {
         TProgram p;
         p.Config->OpenDialog();
+        // A new installation uses the weather service; the address is the site's.
+        p.Options().ComboBoxWeatherSource->setCurrentIndex(1);
         p.Options().LEWeatherURL->setText(QStringLiteral("https://elsewhere.example/page"));
         QCOMPARE(p.Options().LEWeatherURL->toolTip(), QStringLiteral("https://elsewhere.example/page"));
         QVERIFY(p.Config->WeatherURLChanged);
@@ -187,6 +189,59 @@ private slots:
         p.Config->OpenDialog();
         QVERIFY(p.Config->close());
         QCOMPARE(fetched, 2);
+    }
+
+    void weatherServicePlaceIsChosenOfficeThenArea()
+    {
+        TProgram p;
+        QStringList asked;
+        p.Config->LookUpJmaAreas = [&asked](const QString &office) { asked << office; };
+        int fetched = 0;
+        p.Config->GetWeather = [&fetched] { ++fetched; };
+        p.Config->OpenDialog();
+        TOptionsTab &t = p.Options();
+        // A new installation: the service, no place yet, no question asked.
+        QCOMPARE(t.ComboBoxWeatherSource->currentIndex(), 0);
+        QVERIFY(!t.JmaBox->isHidden() && t.SiteBox->isHidden());
+        QCOMPARE(t.LblJmaCredit->text(), QStringLiteral("出典：気象庁"));
+        QVERIFY(asked.isEmpty());
+
+        // Stepping over offices asks only for the one chosen last.
+        t.ComboBoxJmaOffice->setCurrentIndex(t.ComboBoxJmaOffice->findData(QStringLiteral("120000")));
+        t.ComboBoxJmaOffice->setCurrentIndex(t.ComboBoxJmaOffice->findData(QStringLiteral("130000")));
+        QCOMPARE(t.ComboBoxJmaOffice->currentText(), QStringLiteral("東京都"));
+        QTRY_COMPARE(asked, QStringList{QStringLiteral("130000")});
+        QVERIFY(!t.ComboBoxJmaArea->isEnabled());
+        // An answer for an office no longer chosen is dropped.
+        p.Config->ShowJmaAreas(QStringLiteral("120000"), {{"120010", "北西部"}});
+        QCOMPARE(t.ComboBoxJmaArea->count(), 0);
+        // Names from the document are shown as they are, never as markup.
+        p.Config->ShowJmaAreas(QStringLiteral("130000"), {{"130010", "東京地方"}, {"130020", "<b>伊豆諸島北部</b>"}});
+        QCOMPARE(t.ComboBoxJmaArea->count(), 2);
+        QCOMPARE(t.LblJmaPlace->text(), QStringLiteral("天気予報: 東京都 東京地方"));
+        QCOMPARE(t.LblJmaPlace->textFormat(), Qt::PlainText);
+        t.ComboBoxJmaArea->setCurrentIndex(1);
+        QCOMPARE(t.LblJmaPlace->text(), QStringLiteral("天気予報: 東京都 <b>伊豆諸島北部</b>"));
+        // Nothing reaches the forecast before the dialog closes.
+        QCOMPARE(p.Config->JmaPlace.Office, std::string());
+        QVERIFY(p.Config->close());
+        QCOMPARE(fetched, 1);
+        QCOMPARE(p.Config->JmaPlace.Office, "130000");
+        QCOMPARE(QString::fromStdString(p.Ini().ReadString("Jma", "Office", "")), QStringLiteral("130000"));
+        QCOMPARE(QString::fromStdString(p.Ini().ReadString("Jma", "Area", "")), QStringLiteral("130020"));
+        QCOMPARE(QString::fromStdString(p.Ini().ReadString("Weather", "Source", "")), QStringLiteral("Jma"));
+        // Closed again unchanged: no new fetch; reopened: the place is shown.
+        p.Config->OpenDialog();
+        QCOMPARE(asked.size(), 2);
+        p.Config->ShowJmaAreas(QStringLiteral("130000"), {{"130010", "東京地方"}, {"130020", "伊豆諸島北部"}});
+        QCOMPARE(p.Options().ComboBoxJmaArea->currentText(), QStringLiteral("伊豆諸島北部"));
+        QVERIFY(p.Config->close());
+        QCOMPARE(fetched, 1);
+
+        // A new start reads the place back.
+        TProgram again;
+        QCOMPARE(again.Config->WeatherSource, TWeatherSource::Jma);
+        QCOMPARE(again.Config->JmaPlace.Area, "130020");
     }
 
     void oldFormWeatherAddressIsRewrittenAtStart()

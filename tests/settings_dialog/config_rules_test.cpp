@@ -1,4 +1,6 @@
 #include "settings_dialog/config_rules.h"
+
+#include "settings/jma_place.h"
 #include "settings/ini_file.h"
 #include "tests/support/temp_folder.h"
 
@@ -127,6 +129,40 @@ TEST(ConfigRules, OptionsAtCloseAndTheRefusedAddress)
     ops = OptionsWrites(s, refused);
     EXPECT_FALSE(refused);
     EXPECT_EQ(ops.front().Text, s.WeatherField);
+}
+
+TEST(ConfigRules, WithTheWeatherServiceTheSiteAddressIsKeptNotRefused)
+{
+    TOptionsState s;
+    s.UseJma = true;
+    s.WeatherField = "https://elsewhere.example/";
+    bool refused = true;
+    const auto ops = OptionsWrites(s, refused);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(Keys(ops), (std::vector<std::string>{"Calendar/SpeakPlan", "Schedule/IsAlarm", "Schedule/AlarmTime",
+                                                   "Schedule/IsTenmetu", "Schedule/TenMetuTime"}));
+
+    test::TTempFolder dir;
+    const std::string path = dir / "Config.ini";
+    s.JmaOffice = "130000";
+    s.JmaArea = "130010";
+    {
+        TIniFile ini(path);
+        ApplyIniWrites(ini, WeatherSourceWrites(s));
+        const TIniFile again(path);
+        EXPECT_EQ(WeatherSourceOf(again), TWeatherSource::Jma);
+        EXPECT_EQ(ReadJmaPlace(again).Office, "130000");
+        EXPECT_EQ(ReadJmaPlace(again).Area, "130010");
+    }
+    // Back to the site: the choice of place is forgotten only when cleared.
+    s.UseJma = false;
+    s.JmaArea.clear();
+    TIniFile ini(path);
+    ApplyIniWrites(ini, WeatherSourceWrites(s));
+    const TIniFile again(path);
+    EXPECT_EQ(WeatherSourceOf(again), TWeatherSource::Site);
+    EXPECT_EQ(ReadJmaPlace(again).Office, "130000");
+    EXPECT_FALSE(again.ValueExists("Jma", "Area"));
 }
 
 TEST(ConfigRules, AppliedToTheFileWithTheLeadTimeOfAClearedBoxKept)

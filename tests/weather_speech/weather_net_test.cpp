@@ -4,6 +4,7 @@
 // synthesiser library built with the tests.
 #include "about/version_form.h"
 #include "platform/cp932.h"
+#include "platform/network_watch.h"
 #include "tests/support/fake_machine.h"
 #include "weather_speech/speech_player.h"
 #include "weather_speech/weather_forecast.h"
@@ -129,6 +130,41 @@ QByteArray Png(QColor color)
     return bytes;
 }
 
+class TFakeNetwork final : public INetworkWatch {
+public:
+    explicit TFakeNetwork(bool &online) : FOnline(online) {}
+    bool Online() const override { return FOnline; }
+
+private:
+    bool &FOnline;
+};
+
+// A forecast on the weather service's document at `base`.
+struct TJmaRig : TForecastRig {
+    explicit TJmaRig(const QString &base) : TForecastRig(QString())
+    {
+        Place.Office = "130000";
+        Place.Area = "130010";
+        Place.BaseAddress = base.toStdString();
+        Clock.NowValue = EncodeDate(2025, 1, 2) + 18.0 / 24;
+        Forecast->UseJmaSource([] { return TWeatherSource::Jma; }, [this] { return Place; });
+        auto network = std::make_unique<TFakeNetwork>(Online);
+        Network = network.get();
+        Forecast->SetNetworkWatch(std::move(network));
+    }
+    bool Fetch()
+    {
+        QSignalSpy finished(Forecast.get(), &TWeatherForecast::Finished);
+        Forecast->GetWeather();
+        if (!Forecast->Busy() || Forecast->Status() != TWeatherStatus::Fetching)
+            return false;
+        return finished.wait(20000);
+    }
+    TJmaPlace Place;
+    bool Online = true;
+    TFakeNetwork *Network = nullptr;
+};
+
 // A 1 x 1 GIF: some sites still send their icons in it under a .png name.
 const QByteArray kGif =
     QByteArray::fromHex("47494638396101000100800000ff000000000021f90401000000002c00000000010001000002024401003b");
@@ -166,6 +202,8 @@ private slots:
                                  "small/202", "small/300", "small/313"})
             WriteAll(root + "/" + name + ".png", Png(Qt::red));
         WriteAll(root + "/small/400.png", kGif);
+        WriteAll(root + "/jma/130000.json", ReadAll(QStringLiteral(VELTRA_WEATHER_PAGES_DIR "/jma_130000.json")));
+        WriteAll(root + "/notjma/130000.json", LocalPage());
         WriteAll(root + "/site/index.html", "maker");
         WriteAll(root + "/newest/index.html", "maker");
         // Bigger than anything a probe would read: its HEAD must still count.
@@ -336,6 +374,84 @@ private slots:
         QTRY_VERIFY(!rig.Forecast->Busy());
         // Cleared: no fetches at all.
         rig.Entered.clear();
+        rig.Clock.NowValue += 1;
+        rig.Forecast->Tick();
+        QVERIFY(!rig.Forecast->Busy());
+    }
+
+    void jmaDocumentGivesTextsPicturesAndAreas()
+    {
+        TJmaRig rig(QStringLiteral("http://127.0.0.1:%1/jma/").arg(FPlain->Port));
+        QVERIFY(rig.Fetch());
+        QCOMPARE(rig.Forecast->Status(), TWeatherStatus::None);
+        QCOMPARE(rig.Times().TryCount, 0);
+        QCOMPARE(rig.Data()[0].Date, EncodeDate(2025, 1, 2));
+        QCOMPARE(QString::fromStdString(rig.Data()[0].Str), QStringLiteral("曇時々晴"));
+        QCOMPARE(QString::fromStdString(rig.Data()[1].Str), QStringLiteral("曇時々晴 10°C/3°C"));
+        QCOMPARE(QString::fromStdString(rig.Data()[5].Str), QStringLiteral("曇一時雨 13°C/5°C"));
+        QCOMPARE(rig.Data()[8].Str, std::string());
+        QCOMPARE(rig.Forecast->PlaceCaption(), QStringLiteral("天気予報: 東京都 東京地方"));
+        QCOMPARE(rig.ToldCount, 1);
+        // Drawn, not fetched: the days with a code have a picture, the others none.
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(QFile::exists(rig.Icon(i)), i < 8);
+            QCOMPARE(rig.Forecast->Picture(i).isNull(), i >= 8);
+        }
+        QCOMPARE(QImage(rig.Icon(0)).size(), QSize(47, 30));
+
+        // The dialog's areas: the fetched office's from memory, others fetched.
+        std::vector<TJmaArea> areas;
+        rig.Forecast->LookUpAreas(QStringLiteral("130000"),
+                                  [&](const QString &, const std::vector<TJmaArea> &a) { areas = a; });
+        QCOMPARE(areas.size(), std::size_t(4));
+        QCOMPARE(QString::fromStdString(areas[1].Name), QStringLiteral("伊豆諸島北部"));
+        bool told = false;
+        rig.Forecast->LookUpAreas(QStringLiteral("474000"), [&](const QString &office, const std::vector<TJmaArea> &a) {
+            told = office == QStringLiteral("474000") && a.empty();
+        });
+        QTRY_VERIFY(told);
+        QVERIFY(rig.Errors.isEmpty() && rig.Messages.isEmpty());
+    }
+
+    void jmaFailuresAreToldApartAndRetriedWhenTheNetworkReturns()
+    {
+        const QString good = QStringLiteral("http://127.0.0.1:%1/jma/").arg(FPlain->Port);
+        TJmaRig rig(QStringLiteral("http://127.0.0.1:%1/status/500/").arg(FPlain->Port));
+        QVERIFY(rig.Fetch());
+        QCOMPARE(rig.Forecast->Status(), TWeatherStatus::Failed);
+        QCOMPARE(WeatherStatusText(rig.Forecast->Status()), QStringLiteral("天気予報を取得できません"));
+        // Not a forecast document: a failed fetch, the texts untouched.
+        rig.Place.BaseAddress = QStringLiteral("http://127.0.0.1:%1/notjma/").arg(FPlain->Port).toStdString();
+        QVERIFY(rig.Fetch());
+        QCOMPARE(rig.Times().TryCount, 2);
+        QCOMPARE(rig.ToldCount, 0);
+
+        rig.Online = false;
+        QVERIFY(rig.Fetch());
+        QCOMPARE(rig.Forecast->Status(), TWeatherStatus::Offline);
+        QCOMPARE(WeatherStatusText(rig.Forecast->Status()), QStringLiteral("オフライン"));
+
+        // Back online: fetched at once, not at the next hour.
+        rig.Place.BaseAddress = good.toStdString();
+        rig.Online = true;
+        rig.Clock.NowValue += 5.0 / 86400;
+        QSignalSpy finished(rig.Forecast.get(), &TWeatherForecast::Finished);
+        rig.Network->Changed(true);
+        QVERIFY(rig.Forecast->Busy());
+        QCOMPARE(rig.Times().GetTime, rig.Clock.NowValue);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(rig.Forecast->Status(), TWeatherStatus::None);
+        QCOMPARE(rig.Times().TryCount, 0);
+        QCOMPARE(QString::fromStdString(rig.Data()[1].Str), QStringLiteral("曇時々晴 10°C/3°C"));
+        // Once the forecast is in, a network that comes and goes changes nothing.
+        rig.Network->Changed(false);
+        rig.Network->Changed(true);
+        QVERIFY(!rig.Forecast->Busy());
+
+        // No office chosen (a new installation): nothing is fetched.
+        rig.Place.Office.clear();
+        rig.Forecast->GetWeather();
+        QVERIFY(!rig.Forecast->Busy());
         rig.Clock.NowValue += 1;
         rig.Forecast->Tick();
         QVERIFY(!rig.Forecast->Busy());

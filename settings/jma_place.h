@@ -1,0 +1,48 @@
+// Which forecast the calendar shows, and for the national weather service
+// (気象庁) the place: its forecast office and an area within the office. The
+// offices are fixed; the areas are named by each office's document.
+#pragma once
+
+#include "settings/config_keys.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace veltra {
+
+enum class TWeatherSource { Jma, Site };
+
+struct TJmaOffice {
+    std::string_view Code, Name;
+};
+
+// The 57 forecast offices, north to south.
+std::span<const TJmaOffice> JmaOffices();
+// The office's name, or an empty text for a code that is not an office.
+std::string_view JmaOfficeName(std::string_view code);
+
+struct TJmaArea {
+    std::string Code, Name;
+};
+
+struct TJmaPlace {
+    std::string Office, Area;
+    std::string BaseAddress{*kJmaBaseAddress.Default};
+};
+
+// The stored source; without one, a file that names a forecast page keeps
+// the weather site and every other file (a new one too) uses the service.
+TWeatherSource WeatherSourceOf(const TIniFile &ini);
+std::string_view WeatherSourceText(TWeatherSource source);
+TJmaPlace ReadJmaPlace(const TIniFile &ini);
+
+// The office's document, BaseAddress + Office + ".json"; empty when no office
+// is chosen, the office is not one of the list, or the address is not a web
+// address.
+std::string JmaDocumentAddress(const TJmaPlace &place);
+
+// "天気予報: 東京都 東京地方"; the area name as the document gave it.
+std::string JmaPlaceCaption(std::string_view office, std::string_view areaName);
+
+} // namespace veltra
