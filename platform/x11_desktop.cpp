@@ -134,8 +134,8 @@ namespace {
 
 class TActiveWindowWatch final : public QObject, public QAbstractNativeEventFilter {
 public:
-    TActiveWindowWatch(QObject *owner, Display *dpy, std::function<void()> onOther)
-        : QObject(owner), FDisplay(dpy), FOnOther(std::move(onOther))
+    TActiveWindowWatch(QObject *owner, Display *dpy, std::function<void()> onForeign)
+        : QObject(owner), FDisplay(dpy), FOnForeign(std::move(onForeign))
     {
         FRoot = DefaultRootWindow(dpy);
         FActive = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
@@ -171,11 +171,11 @@ private:
             return;
         FLast = w;
         if (w && !IsOwnWindow(w))
-            FOnOther();
+            FOnForeign();
     }
 
     Display *FDisplay;
-    std::function<void()> FOnOther;
+    std::function<void()> FOnForeign;
     Window FRoot = 0;
     Atom FActive = 0;
     TNativeWindow FLast = 0;
@@ -183,12 +183,12 @@ private:
 
 } // namespace
 
-bool X11WatchActiveWindow(QObject *owner, std::function<void()> onOther)
+bool X11WatchActiveWindow(QObject *owner, std::function<void()> onForeign)
 {
     Display *dpy = XDisplay();
     if (!dpy)
         return false;
-    new TActiveWindowWatch(owner, dpy, std::move(onOther));
+    new TActiveWindowWatch(owner, dpy, std::move(onForeign));
     return true;
 }
 

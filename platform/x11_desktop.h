@@ -49,10 +49,10 @@ public:
 // Calls `onTray` whenever a tray takes the notification area, for as long as
 // `owner` lives. False when there is no X display to listen on.
 bool X11WatchTrayManager(QObject *owner, std::function<void()> onTray);
-// Calls `onOther` whenever another program's window becomes the active one,
+// Calls `onForeign` whenever another program's window becomes the active one,
 // for as long as `owner` lives: some managers never focus a dock, so the
 // program's own deactivation does not come after a click on a calendar.
-bool X11WatchActiveWindow(QObject *owner, std::function<void()> onOther);
+bool X11WatchActiveWindow(QObject *owner, std::function<void()> onForeign);
 
 // Asks the X server for the stacking order only after something on the
 // desktop was restacked, mapped or unmapped: the clock restacks every second,
