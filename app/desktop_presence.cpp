@@ -87,6 +87,10 @@ void TVeltraMainForm::ApplicationEvents1Deactivate()
 {
     if (FIsStart || !ConfigForm)
         return;
+    for (int k = 1; k <= Calendars->Count; ++k) {
+        X11SettleDesktopWindow(Calendars->CalForm[k]);
+        X11SettleDesktopWindow(Calendars->ABackForm[k]);
+    }
     if (IsEditorVisible()) {
         for (int k = 1; k <= Calendars->Count; ++k)
             if (Calendars->CalForm[k])

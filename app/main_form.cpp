@@ -135,6 +135,7 @@ void TVeltraMainForm::FormCreate()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         CreateTrayIcon();
     FTrayWatched = X11WatchTrayManager(this, [this] { TrayAreaChanged(); });
+    X11WatchActiveWindow(this, [this] { ApplicationEvents1Deactivate(); });
     ShowTimeCalendarNo = DefaultOf(kShowTimeCalendarNo);
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {

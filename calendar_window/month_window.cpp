@@ -3,6 +3,7 @@
 #include "calendar_window/back_window.h"
 #include "calendar_window/window_layout.h"
 #include "platform/x11_compositor.h"
+#include "platform/x11_desktop.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -363,6 +364,7 @@ void TplCalendarForm::PanelMouseDown(Qt::MouseButton button, const QPoint &globa
         return;
     FHost->SetActiveCalFormNo(Tag);
     FHost->OnFormActivateEvent(this);
+    BringToFront();
     if (button == Qt::LeftButton) {
         Panel->setFocus();
         MouseDownPos = globalPos;
@@ -504,12 +506,22 @@ void TplCalendarForm::showEvent(QShowEvent *event)
 void TplCalendarForm::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && FHost && !FHost->IsStart()) {
-        if (isActiveWindow())
+        if (isActiveWindow()) {
             FHost->OnFormActivateEvent(this);
-        else
+            if (!FHost->IsEditorVisible())
+                BringToFront();
+        } else
             FHost->OnFormDeactivateEvent(this);
     }
     QWidget::changeEvent(event);
+}
+
+void TplCalendarForm::BringToFront()
+{
+    // The back window first, so that the month ends directly above it.
+    if (BackForm)
+        X11LiftDesktopWindow(BackForm);
+    X11LiftDesktopWindow(this);
 }
 
 void TplCalendarForm::ScheduleShapeUpdate()

@@ -122,6 +122,9 @@ public:
     void PanelMouseEnter(const QPoint &globalPos);
     void PanelMouseMove(Qt::MouseButtons buttons, const QPoint &globalPos);
     void CalendarDblClick(const QPoint &gridPos);
+    // In front of other windows while the person works with it; the
+    // program's deactivation sends it back to the bottom.
+    void BringToFront();
 
     // Cuts the background colour out of the window's shape; only when the
     // picture changed, so an unchanged grid costs one offscreen render.

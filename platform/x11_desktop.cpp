@@ -25,14 +25,14 @@ Display *XDisplay()
     return x11 ? x11->display() : nullptr;
 }
 
-void SendNetWmState(Display *dpy, Window w, const char *first, const char *second)
+void SendNetWmState(Display *dpy, Window w, const char *first, const char *second, bool add = true)
 {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w;
     ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 1; // add
+    ev.xclient.data.l[0] = add ? 1 : 0;
     ev.xclient.data.l[1] = static_cast<long>(XInternAtom(dpy, first, False));
     ev.xclient.data.l[2] = second ? static_cast<long>(XInternAtom(dpy, second, False)) : 0;
     ev.xclient.data.l[3] = 1; // from a normal application
@@ -130,6 +130,68 @@ bool X11WatchTrayManager(QObject *owner, std::function<void()> onTray)
     return true;
 }
 
+namespace {
+
+class TActiveWindowWatch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    TActiveWindowWatch(QObject *owner, Display *dpy, std::function<void()> onForeign)
+        : QObject(owner), FDisplay(dpy), FOnForeign(std::move(onForeign))
+    {
+        FRoot = DefaultRootWindow(dpy);
+        FActive = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(dpy, FRoot, &attributes);
+        if (!(attributes.your_event_mask & PropertyChangeMask))
+            XSelectInput(dpy, FRoot, attributes.your_event_mask | PropertyChangeMask);
+        qApp->installNativeEventFilter(this);
+    }
+    ~TActiveWindowWatch() override
+    {
+        if (qApp)
+            qApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const xcb_property_notify_event_t *>(message);
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && e->window == FRoot && e->atom == FActive)
+            QMetaObject::invokeMethod(
+                this, [this] { Check(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void Check()
+    {
+        const auto active = ListProperty(FDisplay, FRoot, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        const TNativeWindow w = active.empty() ? 0 : static_cast<TNativeWindow>(active.front());
+        if (w == FLast)
+            return;
+        FLast = w;
+        if (w && !IsOwnWindow(w))
+            FOnForeign();
+    }
+
+    Display *FDisplay;
+    std::function<void()> FOnForeign;
+    Window FRoot = 0;
+    Atom FActive = 0;
+    TNativeWindow FLast = 0;
+};
+
+} // namespace
+
+bool X11WatchActiveWindow(QObject *owner, std::function<void()> onForeign)
+{
+    Display *dpy = XDisplay();
+    if (!dpy)
+        return false;
+    new TActiveWindowWatch(owner, dpy, std::move(onForeign));
+    return true;
+}
+
 bool X11Available()
 {
     return XDisplay() != nullptr;
@@ -165,11 +227,14 @@ void X11PrepareDesktopWindow(QWidget *window)
     if (!dpy || !window || window->isVisible())
         return;
     const Window w = static_cast<Window>(window->winId());
-    // A desktop window by type: window managers keep those in the lowest
-    // layer, on every workspace, out of task switchers, and leave them in
-    // place when they show the desktop. Qt's own type (utility, for a tool
-    // window) follows it for managers that do not know the first.
-    AddAtoms(dpy, w, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DESKTOP"}, true);
+    // A dock by type: window managers keep docks on every workspace, out of
+    // task switchers, and leave them in place when they show the desktop;
+    // with the below state they sit in the bottom layer. Not a desktop
+    // window: managers bind the wheel on those (workspace switching) and
+    // never raise them over other windows, not even while in use. Qt's own
+    // type (utility, for a tool window) follows for managers that know
+    // neither.
+    AddAtoms(dpy, w, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"}, true);
     long allDesktops = 0xFFFFFFFF;
     XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(&allDesktops), 1);
@@ -195,6 +260,29 @@ void X11MarkDesktopWindow(QWidget *window)
     ev.xclient.data.l[0] = 0xFFFFFFFF; // every workspace
     ev.xclient.data.l[1] = 1;
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
+void X11LiftDesktopWindow(QWidget *window)
+{
+    Display *dpy = XDisplay();
+    const TNativeWindow w = NativeWindowOf(window);
+    if (!dpy || !w || !window->isVisible())
+        return;
+    SendNetWmState(dpy, w, "_NET_WM_STATE_BELOW", nullptr, false);
+    XWindowChanges changes{};
+    changes.stack_mode = Above;
+    XReconfigureWMWindow(dpy, w, DefaultScreen(dpy), CWStackMode, &changes);
+    XFlush(dpy);
+}
+
+void X11SettleDesktopWindow(QWidget *window)
+{
+    Display *dpy = XDisplay();
+    const TNativeWindow w = NativeWindowOf(window);
+    if (!dpy || !w)
+        return;
+    SendNetWmState(dpy, w, "_NET_WM_STATE_BELOW", nullptr, true);
     XFlush(dpy);
 }
 

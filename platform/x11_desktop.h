@@ -26,6 +26,11 @@ bool X11Available();
 // the window manager reads at the map; afterwards the manager is asked.
 void X11PrepareDesktopWindow(QWidget *window);
 void X11MarkDesktopWindow(QWidget *window);
+// While a person works with a calendar it leaves the below layer and comes
+// in front of other windows; settled, it is in the below layer again (the
+// caller restacks it to the bottom afterwards).
+void X11LiftDesktopWindow(QWidget *window);
+void X11SettleDesktopWindow(QWidget *window);
 
 TNativeWindow NativeWindowOf(QWidget *window);
 // Has the X server fill the window with the colour 0xRRGGBB wherever it is
@@ -44,6 +49,10 @@ public:
 // Calls `onTray` whenever a tray takes the notification area, for as long as
 // `owner` lives. False when there is no X display to listen on.
 bool X11WatchTrayManager(QObject *owner, std::function<void()> onTray);
+// Calls `onForeign` whenever another program's window becomes the active one,
+// for as long as `owner` lives: some managers never focus a dock, so the
+// program's own deactivation does not come after a click on a calendar.
+bool X11WatchActiveWindow(QObject *owner, std::function<void()> onForeign);
 
 // Asks the X server for the stacking order only after something on the
 // desktop was restacked, mapped or unmapped: the clock restacks every second,

@@ -68,7 +68,7 @@ void TScheduleAlarms::ShowAlarm(const TAlarmMatch &match, int leadMinutes)
     FAfterWait.stop();
     const QString text = QStringLiteral("予定時刻") + QString::number(leadMinutes) + QStringLiteral("分前です。") +
                          QStringLiteral("\r\n") + QString::fromStdString(match.Line);
-    FBox = ShowScheduleBox(QMessageBox::Information, text);
+    FBox = ShowScheduleBox(QMessageBox::Information, text, OpenScheduleEditor());
     FBox->setObjectName(QStringLiteral("AlarmBox"));
     connect(FBox, &QMessageBox::finished, this, [this] { FAfterWait.start(); });
 }

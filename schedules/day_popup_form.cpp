@@ -6,6 +6,7 @@
 #include "schedules/schedule_host.h"
 #include "schedules/schedule_store.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
@@ -56,11 +57,21 @@ THintForm::THintForm(IScheduleHost &host)
     connect(&FMoreAddresses, &QTimer::timeout, this, &THintForm::OpenHeldAddressesNow);
     CursorPos = [] { return QCursor::pos(); };
     OpenAddress = [](const QString &address) { return OpenWebAddress(address); };
+    // A menu opening anywhere in the program hides the popup, which would
+    // otherwise lie over the menu (both stay on top).
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+THintForm::~THintForm()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 void THintForm::ShowHintForm(int calNo)
 {
-    if (FSettle.isActive())
+    if (FSettle.isActive() || QApplication::activePopupWidget())
         return;
     const auto spot = FHost.GridSpot(calNo, CursorPos());
     if (!spot)
@@ -87,7 +98,7 @@ void THintForm::OpenHeldAddressesNow()
 
 void THintForm::AfterSettle()
 {
-    if (EditorVisible && EditorVisible())
+    if ((EditorVisible && EditorVisible()) || QApplication::activePopupWidget())
         return;
     const QPoint pointer = CursorPos();
     const auto spot = FHost.GridSpot(FCalNo, pointer);
@@ -223,6 +234,11 @@ void THintForm::HideByProgram()
 
 bool THintForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
+        HideByProgram();
+        return false;
+    }
     if (watched == LblDescription && event->type() == QEvent::MouseButtonDblClick) {
         LblDescriptionDblClick();
         return true;
@@ -252,7 +268,8 @@ void THintForm::LblDescriptionDblClick()
 void THintForm::OpenOne(const QString &address)
 {
     if (!OpenAddress(address))
-        ShowScheduleBox(QMessageBox::Warning, address + QStringLiteral("\r\nへの接続に失敗しました。"));
+        ShowScheduleBox(QMessageBox::Warning, address + QStringLiteral("\r\nへの接続に失敗しました。"),
+                        OpenScheduleEditor());
 }
 
 } // namespace veltra

@@ -20,6 +20,7 @@ class THintForm : public QWidget {
     Q_OBJECT
 public:
     explicit THintForm(IScheduleHost &host);
+    ~THintForm() override;
 
     // The pointer rests over month window `calNo`: after a short settle the
     // popup shows the day under it, unless the pointer left the cell.

@@ -102,8 +102,8 @@ TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
     }
     MarkButtons->button(0)->setChecked(true);
 
-    PickColor = [](const QColor &initial) -> std::optional<QColor> {
-        const QColor c = QColorDialog::getColor(initial, nullptr, QString(), QColorDialog::DontUseNativeDialog);
+    PickColor = [this](const QColor &initial) -> std::optional<QColor> {
+        const QColor c = QColorDialog::getColor(initial, this, QString(), QColorDialog::DontUseNativeDialog);
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     };
     AskSaveOnClose = [this] {
@@ -251,7 +251,7 @@ bool TScheduleForm::BtnSaveScheduleClick()
         else
             store.SaveDayEntry(d, DatedTextToSave(store, d, text), mark, colour);
     } catch (const std::exception &e) {
-        ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
+        ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()), this);
         return false;
     }
     FAlarms.IsAlarming = false;
@@ -277,7 +277,7 @@ void TScheduleForm::CheckBoxIsHolidayClick(bool checked)
         try {
             FHost.Store()->SavePersonalHoliday(TempScheduleDate, checked);
         } catch (const std::exception &e) {
-            ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()));
+            ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()), this);
         }
     }
     RepaintCalendar();
@@ -325,7 +325,7 @@ void TScheduleForm::MemoScheduleDblClick()
     if (addresses.empty())
         return;
     if (!OpenAddress(QString::fromStdString(addresses.front())))
-        ShowScheduleBox(QMessageBox::Warning, QStringLiteral("指定URLへの接続に失敗しました。"));
+        ShowScheduleBox(QMessageBox::Warning, QStringLiteral("指定URLへの接続に失敗しました。"), this);
 }
 
 bool TScheduleForm::eventFilter(QObject *watched, QEvent *event)

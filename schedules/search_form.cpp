@@ -114,14 +114,14 @@ void TSearchScheduleForm::BtnSearchClick()
         return;
     const TScheduleStore *store = FHost.Store();
     if (!store || (store->ScheduleCount == 0 && store->AllwaysScheduleCount == 0)) {
-        ShowScheduleBox(QMessageBox::Information, QStringLiteral("まだ予定が登録されていません。"));
+        ShowScheduleBox(QMessageBox::Information, QStringLiteral("まだ予定が登録されていません。"), this);
         return;
     }
     FHits = SearchSchedules(*store, words, YearOf(FHost.Today()));
     if (FHits.empty()) {
         FillGrid();
         ShowScheduleBox(QMessageBox::Information,
-                        QStringLiteral("「") + typed + QStringLiteral("」の予定はありませんでした。"));
+                        QStringLiteral("「") + typed + QStringLiteral("」の予定はありませんでした。"), this);
         return;
     }
     SortSearchHits(FHits, SortButtons->checkedId() == 1);

@@ -16,6 +16,9 @@ packages=(
   openssl
   # a real X server for the end-to-end tests and the run command without a display
   xvfb openbox xcompmgr xdotool x11-utils imagemagick dbus-x11 wmctrl
+  # the other desktops' window managers the end-to-end matrix runs on (marco
+  # aborts without the MATE mouse and keyboard settings schemas)
+  xfwm4 marco mate-settings-daemon-common mutter kwin-x11 kwin-wayland xwayland
   # the idle-cost benchmark measures the calendar beside conky
   conky-std
   # the end-to-end test driver

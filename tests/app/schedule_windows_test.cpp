@@ -383,6 +383,59 @@ private slots:
         p.Editor().close();
     }
 
+    void popupGivesWayToAMenu()
+    {
+        TProgram p;
+        THintForm &hint = p.Windows->Windows.HintForm();
+        QPoint cursor = p.Grid()->mapToGlobal(p.CellCentre(3, 2));
+        hint.CursorPos = [&] { return cursor; };
+        p.Main.ShowHintForm(1);
+        hint.SettleNow();
+        QVERIFY(hint.isVisible());
+
+        // A right click within the settle time: the menu opens, the popup
+        // goes and does not come back over the menu.
+        p.Main.ShowHintForm(1);
+        p.Main.ShowGridPopup(1, cursor);
+        QVERIFY(QApplication::activePopupWidget());
+        QVERIFY(!hint.isVisible());
+        hint.SettleNow();
+        QVERIFY(!hint.isVisible());
+        p.Main.ShowHintForm(1);
+        hint.SettleNow();
+        QVERIFY(!hint.isVisible());
+
+        QApplication::activePopupWidget()->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        cursor = p.Grid()->mapToGlobal(p.CellCentre(4, 2));
+        p.Main.ShowHintForm(1);
+        hint.SettleNow();
+        QVERIFY(hint.isVisible());
+    }
+
+    void alarmBoxBelongsToTheOpenEditor()
+    {
+        TProgram p;
+        const TDateTime today = EncodeDate(2026, 12, 16);
+        p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
+        GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
+        p.Config->AlarmTime = 5;
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(4, 3)); // the 17th
+        QVERIFY(p.Editor().isVisible());
+
+        p.Clock.NowValue = today + (9 * 60 + 55) / 1440.0 + 1.0 / 86400;
+        p.Main.Timer1Timer();
+        QCOMPARE(OpenBoxes().size(), 1);
+        QMessageBox *box = OpenBoxes().front();
+        // Transient for the editor, which is on top itself: window managers
+        // keep the box above it.
+        QCOMPARE(box->parentWidget(), &p.Editor());
+        QVERIFY(box->isWindow());
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        p.Editor().close();
+        CloseBoxes();
+    }
+
     void popupOpensItsAddressesOneAfterTheOther()
     {
         TProgram p;
