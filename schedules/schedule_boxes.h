@@ -9,7 +9,7 @@
 namespace veltra {
 
 // A box with an OK button, the program's caption, always on top, deleted
-// when closed.
+// when closed. The text is shown as it is, cut to a size the screen holds.
 QMessageBox *ShowScheduleBox(QMessageBox::Icon icon, const QString &text);
 
 } // namespace veltra

@@ -2,6 +2,7 @@
 
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
+#include "platform/plain_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,7 @@ QComboBox *LeadTimeBox(const std::vector<int> &items, QWidget *parent)
 
 QLabel *Note(const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = NewPlainLabel(text, parent);
     l->setWordWrap(true);
     return l;
 }
@@ -85,6 +86,8 @@ void TUrlDropEdit::dropEvent(QDropEvent *event)
 
 TLinkLabel::TLinkLabel(QWidget *parent) : QLabel(parent)
 {
+    // It names the weather site as the settings file has it.
+    setTextFormat(Qt::PlainText);
     QFont f = font();
     f.setBold(true);
     f.setUnderline(true);
@@ -128,7 +131,9 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     page->addWidget(CheckBoxStartUp);
     page->addSpacing(6);
 
-    LblWeather = new QLabel(QStringLiteral("天気予報URL:"), this);
+    // Later the place name from the forecast page's title, of any length.
+    LblWeather = new TElidedLabel(this);
+    LblWeather->SetFullText(QStringLiteral("天気予報URL:"));
     page->addWidget(LblWeather);
     LEWeatherURL = new TUrlDropEdit(this);
     LEWeatherURL->setAcceptDrops(true);
@@ -165,7 +170,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         box = LeadTimeBox(items, this);
         line->addWidget(check);
         line->addWidget(box);
-        line->addWidget(new QLabel(QString::fromUtf8(after), this));
+        line->addWidget(NewPlainLabel(QString::fromUtf8(after), this));
         line->addStretch();
         page->addLayout(line);
     };
@@ -178,7 +183,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
 
     connect(CheckBoxStartUp, &QCheckBox::clicked, this, [this](bool checked) { CheckBoxStartUpClick(checked); });
     connect(LEWeatherURL, &QLineEdit::textChanged, this, [this](const QString &text) {
-        LEWeatherURL->setToolTip(text);
+        LEWeatherURL->setToolTip(PlainToolTip(text));
         if (F.UiLoading)
             return;
         F.WeatherURL = text;
@@ -226,7 +231,7 @@ void TOptionsTab::CheckBoxStartUpClick(bool checked)
 {
     if (Quiet() || !F.Autostart)
         return;
-    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    const std::string program = RunningProgramPath(QCoreApplication::applicationFilePath().toStdString());
     if (checked) {
         const std::string path = F.Autostart->CreateShortCut(program, "ヴェルトラ");
         F.CreateShortCutOk = !path.empty();
@@ -256,10 +261,14 @@ void TOptionsTab::LoadFromFields()
     const QSignalBlocker b1(CheckBoxStartUp), b2(CheckBoxSpeakPlan), b3(CheckBoxAlarm), b4(CheckBoxScheduleTenmetu),
         b5(LEWeatherURL);
     CheckBoxStartUp->setChecked(F.StartUp);
-    LblWeather->setText(F.WeatherCaption);
+    LblWeather->SetFullText(F.WeatherCaption);
     LEWeatherURL->setText(F.WeatherURL);
-    LEWeatherURL->setToolTip(F.WeatherURL);
-    LblWeatherURL->setText(QString::fromStdString(F.WeatherSite.Name));
+    LEWeatherURL->setToolTip(PlainToolTip(F.WeatherURL));
+    // The link sits over the explanation's leading blanks; a long name is
+    // cut rather than run across the tab.
+    const QFontMetrics fm = LblWeatherURL->fontMetrics();
+    LblWeatherURL->setText(fm.elidedText(BoundedText(QString::fromStdString(F.WeatherSite.Name), 1000, 1),
+                                         Qt::ElideRight, fm.horizontalAdvance(QString(12, QChar(0x3000)))));
     LblWeatherURL->adjustSize();
     CheckBoxSpeakPlan->setChecked(F.SpeakPlan);
     CheckBoxAlarm->setChecked(F.IsAlarm);

@@ -2,6 +2,8 @@
 // and blink lead times.
 #pragma once
 
+#include "platform/plain_text.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -49,7 +51,7 @@ public:
     void CheckBoxStartUpClick(bool checked);
 
     QCheckBox *CheckBoxStartUp = nullptr;
-    QLabel *LblWeather = nullptr;
+    TElidedLabel *LblWeather = nullptr;
     TUrlDropEdit *LEWeatherURL = nullptr;
     TLinkLabel *LblWeatherURL = nullptr;
     QLabel *Label10 = nullptr;
