@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -71,9 +72,12 @@ QString FitTextToHeight(const QString &text, const QFont &font, int width, int m
 
 QString PlainToolTip(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
-    return Qt::convertFromPlainText(BoundedText(text, 500, 10), Qt::WhiteSpaceNormal);
+    const QString shown = BoundedText(text, 500, 10);
+    // The tooltip takes markup only for text that looks like it; other text
+    // stays as it is, markup goes in escaped.
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
 }
 
 TElidedLabel::TElidedLabel(QWidget *parent) : QLabel(parent)
