@@ -1,4 +1,5 @@
 #include "about/version_form.h"
+#include "platform/plain_text.h"
 
 #include "platform/open_address.h"
 #include "platform/bevel_label.h"
@@ -43,7 +44,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidg
     setPalette(pal);
     setMouseTracking(true);
 
-    Image1 = new QLabel(this);
+    Image1 = NewPlainLabel(QString(), this);
     Image1->setGeometry(6, 6, 58, 50);
     Image1->setPixmap(icon.pixmap(50, 50));
     Image1->setAlignment(Qt::AlignCenter);
@@ -55,7 +56,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidg
     BevelLabel1->AdjustToCaption();
     BevelLabel1->move(68, 2);
 
-    Label2 = new QLabel(QStringLiteral("Ver 1.77 "), this);
+    Label2 = NewPlainLabel(QStringLiteral("Ver 1.77 "), this);
     Label2->setFont(PixelFont(21, true));
     QPalette purple = Label2->palette();
     purple.setColor(QPalette::WindowText, kPurple);
@@ -64,7 +65,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidg
     // Under the end of the name: the two do not fit side by side in the window's width.
     Label2->move(width() - Label2->width() - 8, 44);
 
-    LblCheckUpdate = new QLabel(this);
+    LblCheckUpdate = NewPlainLabel(QString(), this);
     LblCheckUpdate->move(68, 80);
 
     BtnDownLoad = new QPushButton(QStringLiteral("最新バージョンを\nダウンロード"), this);
@@ -79,8 +80,12 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidg
     LblLogo->AdjustToCaption();
     LblLogo->move(qMax(8, width() - LblLogo->width() - 8), 111);
 
-    LblURL = new QLabel(QString::fromStdString(FSite.Address), this);
+    // The maker's address as the settings file has it: shown as it is, and
+    // never wider than the window.
+    LblURL = NewPlainLabel(QString(), this);
     LblURL->setFont(PixelFont(15, false));
+    LblURL->setText(LblURL->fontMetrics().elidedText(BoundedText(QString::fromStdString(FSite.Address), 1000, 1),
+                                                     Qt::ElideMiddle, width() - 16));
     QPalette yellow = LblURL->palette();
     yellow.setColor(QPalette::WindowText, kYellow);
     LblURL->setPalette(yellow);

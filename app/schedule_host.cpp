@@ -78,10 +78,10 @@ QImage TScheduleHost::WeatherPicture(int index) const
     return FMainForm.Windows.WeatherPicture ? FMainForm.Windows.WeatherPicture(index) : QImage();
 }
 
-void TScheduleHost::SpeakDay(TDateTime d)
+void TScheduleHost::SpeakDay(TDateTime d, bool yearly, const QString &editorText)
 {
     if (FMainForm.Windows.SpeakDay)
-        FMainForm.Windows.SpeakDay(d);
+        FMainForm.Windows.SpeakDay(d, yearly, editorText);
 }
 
 int TScheduleHost::ActiveCalFormNo() const

@@ -21,7 +21,7 @@ public:
     TAlarmSettings AlarmSettings() const override;
     TDayInfo DayInfo(TDateTime d) const override;
     QImage WeatherPicture(int index) const override;
-    void SpeakDay(TDateTime d) override;
+    void SpeakDay(TDateTime d, bool yearly, const QString &editorText) override;
     int ActiveCalFormNo() const override;
     void SetActiveCalFormNo(int calNo) override;
     void SetChosenDay(int calNo, TDateTime d) override;

@@ -8,19 +8,7 @@
 
 namespace veltra {
 
-namespace {
-
-std::string JoinLines(const std::vector<std::string> &lines)
-{
-    std::string text;
-    for (const std::string &line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-} // namespace
-
-TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly)
+TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly, const QString &editorText)
 {
     TSpeechDay day;
     int y = 0;
@@ -33,14 +21,7 @@ TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly)
         day.Weather = info.Weather;
         day.Holiday = info.Holiday;
     }
-    if (mainForm.ScheduleStore) {
-        if (yearly) {
-            if (const TAllwaysSchedule *entry = mainForm.ScheduleStore->FindYearlyEntry(date))
-                day.EditorText = JoinLines(entry->SL);
-        } else if (const auto entry = mainForm.ScheduleStore->FindDayEntry(date)) {
-            day.EditorText = JoinLines(entry->Record->SL[entry->K]);
-        }
-    }
+    day.EditorText = editorText.toStdString();
     return day;
 }
 
@@ -86,12 +67,10 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
 
     ws->Speech = std::make_unique<TSpeech>(mainForm.Folda, mainForm.DataFolda, show);
     TSpeech *speech = ws->Speech.get();
-    mainForm.Windows.SpeakDay = [&mainForm, &configForm, speech](TDateTime date) {
-        if (!configForm.SpeakPlan)
-            return;
-        // The editor opens the every-year entry when Shift is held at the
-        // click that opens it, and speaks before it is shown.
-        speech->Speak(SpeechDayOf(mainForm, date, mainForm.Keys.IsKeyDown(TKey::Shift)));
+    mainForm.Windows.SpeakDay = [&mainForm, &configForm, speech](TDateTime date, bool yearly,
+                                                                 const QString &editorText) {
+        if (configForm.SpeakPlan)
+            speech->Speak(SpeechDayOf(mainForm, date, yearly, editorText));
     };
 
     forecast->StartUp();

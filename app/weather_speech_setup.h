@@ -22,7 +22,8 @@ struct TWeatherSpeech {
 // and starts the first forecast when an address is set.
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm, TVeltraConfigForm &configForm);
 
-// The summary's inputs for a day as the editor opens it.
-TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly);
+// The summary's inputs for a day as the editor opens it: `editorText` is what
+// the editor shows (in dated mode the every-year text above the dated one).
+TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly, const QString &editorText);
 
 } // namespace veltra

@@ -35,8 +35,9 @@ struct TWindowHub {
     // The forecast picture of day `index` (0..9) of the forecast, 47 x 30;
     // a null image when there is none.
     std::function<QImage(int index)> WeatherPicture;
-    // Speaks the summary of a day when the person has speech switched on.
-    std::function<void(TDateTime date)> SpeakDay;
+    // Speaks the summary of a day when the person has speech switched on,
+    // with the editor's mode and its text as shown.
+    std::function<void(TDateTime date, bool yearly, const QString &editorText)> SpeakDay;
     // The settings dialog, the search window and the version window.
     std::function<void()> OpenConfigDialog;
     std::function<void()> OpenSearch;

@@ -1,4 +1,5 @@
 #include "calendar_window/month_window.h"
+#include "platform/plain_text.h"
 
 #include "calendar_window/back_window.h"
 #include "calendar_window/window_layout.h"
@@ -79,7 +80,7 @@ QLineEdit *NumberField(QWidget *parent)
 
 QLabel *FieldLabel(const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = NewPlainLabel(text, parent);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
 }

@@ -222,8 +222,9 @@ bool IsReadOnlyFile(const std::string &path)
 
 namespace {
 
-// One of our files (settings, font records, schedule texts) with the
-// suffix mkstemp fills in: six letters or digits.
+// One of our files (settings, font records, schedule texts, the spoken
+// sound, the forecast pictures) with the suffix mkstemp fills in: six
+// letters or digits.
 bool IsTempName(std::string_view name)
 {
     constexpr std::string_view tag = ".tmp-";
@@ -233,7 +234,8 @@ bool IsTempName(std::string_view name)
     const auto stem = name.substr(0, name.size() - 6 - tag.size());
     if (name.substr(stem.size(), tag.size()) != tag)
         return false;
-    if (!stem.ends_with(".ini") && !stem.ends_with(".dat") && !stem.ends_with(".txt"))
+    constexpr std::string_view ours[] = {".ini", ".dat", ".txt", ".wav", ".png"};
+    if (std::none_of(std::begin(ours), std::end(ours), [&](std::string_view ext) { return stem.ends_with(ext); }))
         return false;
     return std::all_of(suffix.begin(), suffix.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -1,5 +1,7 @@
 #include "platform/autostart.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -155,7 +157,18 @@ std::string ExecProgram(const std::string &execLine)
         while (i < words.size() && words[i].find('=') != std::string::npos && words[i][0] != '-')
             ++i;
     }
-    return i < words.size() ? words[i] : std::string();
+    if (i == words.size())
+        return {};
+    // Outside field codes a "%" is written doubled; the program's name holds
+    // the single one.
+    std::string program;
+    const std::string &word = words[i];
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        program += word[k];
+        if (word[k] == '%' && k + 1 < word.size() && word[k + 1] == '%')
+            ++k;
+    }
+    return program;
 }
 
 std::string DesktopEntryExec(const std::string &fileText)
@@ -190,6 +203,16 @@ std::string DesktopEntryText(const std::string &program, const std::string &name
            "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
+}
+
+std::string RunningProgramPath(const std::string &fallback)
+{
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    // A program replaced while it runs reads as "... (deleted)".
+    if (ec || !fs::exists(exe, ec))
+        return fallback;
+    return exe.string();
 }
 
 TXdgAutostart::TXdgAutostart(std::string folder, std::vector<std::string> searchPath)
@@ -252,6 +275,10 @@ std::string TXdgAutostart::FindLinkFile(const std::string &program)
 std::string TXdgAutostart::CreateShortCut(const std::string &program, const std::string &name)
 {
     if (program.find('\n') != std::string::npos || program.find('\r') != std::string::npos)
+        return {};
+    // Desktop entries are UTF-8: launchers skip an Exec line that is not, so
+    // an entry for such a path would never start anything.
+    if (!IsValidUtf8(program) || !IsValidUtf8(name))
         return {};
     const std::string fileName = name.empty() ? fs::path(program).filename().string() : name;
     if (fileName.empty() || fileName.find('/') != std::string::npos)

@@ -15,7 +15,8 @@ public:
     // name; empty when there is none.
     virtual std::string FindLinkFile(const std::string &program) = 0;
     // Writes "<name>.desktop" starting `program` in its own folder; returns
-    // the entry's path, or empty when it could not be written.
+    // the entry's path, or empty when it could not be written or `program`
+    // is not a UTF-8 path (no launcher would run it).
     virtual std::string CreateShortCut(const std::string &program, const std::string &name) = 0;
     // Removes an entry; false when there is none or it cannot be removed.
     virtual bool DeleteShortCut(const std::string &path) = 0;
@@ -26,7 +27,8 @@ public:
 std::string AutostartFolderPath(const char *xdgConfigHome, const char *home);
 
 // The program an Exec line starts: its first word after the desktop entry's
-// quoting is undone, with a leading "env" and its NAME=value words skipped.
+// quoting is undone ("%%" included), with a leading "env" and its NAME=value
+// words skipped.
 // Empty when the line has no such word.
 std::string ExecProgram(const std::string &execLine);
 
@@ -35,6 +37,11 @@ std::string DesktopEntryExec(const std::string &fileText);
 
 // A desktop entry whose Exec runs `program` from the folder it lies in.
 std::string DesktopEntryText(const std::string &program, const std::string &name);
+
+// The running program's path as the file system has it, byte for byte (a
+// name decoded to text and back can differ from it); `fallback` when the
+// system does not tell.
+std::string RunningProgramPath(const std::string &fallback);
 
 class TXdgAutostart final : public IAutostart {
 public:

@@ -4,6 +4,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -15,11 +16,30 @@ namespace {
 std::mutex gEspeakMutex;
 int gSampleRate = 0; // 0: not started, -1: failed for good
 
+struct TCollect {
+    std::string Pcm;
+    ISpeechSynthesiser::TLimits Limits;
+    std::size_t MaxBytes = 0; // of samples, from Limits.MaxMs
+    bool Cancelled = false;
+};
+
+// espeak-ng hands over its sound a fraction of a second at a time; a
+// non-zero answer ends the synthesis there.
 int CollectSamples(short *samples, int count, espeak_EVENT *events)
 {
-    auto *out = static_cast<std::string *>(events ? events->user_data : nullptr);
-    if (out && samples && count > 0)
-        out->append(reinterpret_cast<const char *>(samples), static_cast<std::size_t>(count) * 2);
+    auto *out = static_cast<TCollect *>(events ? events->user_data : nullptr);
+    if (!out)
+        return 0;
+    if (out->Limits.Cancel && out->Limits.Cancel->load()) {
+        out->Cancelled = true;
+        return 1;
+    }
+    if (samples && count > 0)
+        out->Pcm.append(reinterpret_cast<const char *>(samples), static_cast<std::size_t>(count) * 2);
+    if (out->Pcm.size() >= out->MaxBytes) {
+        out->Pcm.resize(out->MaxBytes);
+        return 1;
+    }
     return 0;
 }
 
@@ -53,6 +73,11 @@ class TEspeakSynthesiser : public ISpeechSynthesiser {
 public:
     bool Synthe(std::string_view koe, int speed, std::string &wav) override
     {
+        return SyntheWithin(koe, speed, wav, {});
+    }
+
+    bool SyntheWithin(std::string_view koe, int speed, std::string &wav, const TLimits &limits) override
+    {
         const auto utf8 = Cp932ToUtf8(koe);
         if (!utf8)
             return false;
@@ -62,12 +87,16 @@ public:
             return false;
         // 100 is the normal pace; espeak-ng counts words per minute.
         espeak_SetParameter(espeakRATE, espeakRATE_NORMAL * speed / 100, 0);
-        std::string pcm;
+        TCollect collect;
+        collect.Limits = limits;
+        collect.MaxBytes = static_cast<std::size_t>(static_cast<std::uint64_t>(gSampleRate) * 2 *
+                                                    static_cast<std::uint64_t>(std::max(0, limits.MaxMs)) / 1000) &
+                           ~std::size_t{1};
         const espeak_ERROR rc =
-            espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &pcm);
-        if (rc != EE_OK || pcm.empty())
+            espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &collect);
+        if (rc != EE_OK || collect.Cancelled || collect.Pcm.empty())
             return false;
-        wav = WavFile(pcm, gSampleRate);
+        wav = WavFile(collect.Pcm, gSampleRate);
         return true;
     }
 };

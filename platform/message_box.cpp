@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/plain_text.h"
+
 #include <QMessageBox>
 
 #include <cstdio>
@@ -12,9 +14,12 @@ void ShowMessageBox(const QString &text, TMessageKind kind)
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         return;
     }
+    // The text is set after the format: a box made with its text lays it out
+    // at once, as markup when it looks like markup.
     QMessageBox box(kind == TMessageKind::Critical ? QMessageBox::Critical : QMessageBox::Information,
-                    QStringLiteral("ヴェルトラ"), text, QMessageBox::Ok);
+                    QStringLiteral("ヴェルトラ"), QString(), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    box.setText(BoundedText(text));
     box.exec();
 }
 

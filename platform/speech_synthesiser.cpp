@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace veltra {
@@ -40,6 +41,31 @@ bool TLibrarySynthesiser::Synthe(std::string_view koe, int speed, std::string &w
         wav.clear();
     FFreeWave(data);
     return true;
+}
+
+bool ISpeechSynthesiser::SyntheWithin(std::string_view koe, int speed, std::string &wav, const TLimits &limits)
+{
+    if (limits.Cancel && limits.Cancel->load())
+        return false;
+    if (!Synthe(koe, speed, wav))
+        return false;
+    CutWav(wav, limits.MaxMs);
+    return !(limits.Cancel && limits.Cancel->load());
+}
+
+void CutWav(std::string &wav, int maxMs)
+{
+    if (wav.size() <= 44 || maxMs < 0)
+        return;
+    std::uint32_t byteRate = 0;
+    for (int i = 0; i < 4; ++i)
+        byteRate |= static_cast<std::uint32_t>(static_cast<unsigned char>(wav[28 + i])) << (8 * i);
+    if (byteRate == 0)
+        return;
+    const std::uint64_t most =
+        (static_cast<std::uint64_t>(byteRate) * static_cast<std::uint64_t>(maxMs) / 1000) & ~1ull;
+    if (wav.size() - 44 > most)
+        wav.resize(44 + static_cast<std::size_t>(most));
 }
 
 std::string UntagNumbers(std::string_view text)

@@ -1,6 +1,8 @@
 // The speech synthesiser: phonetic text in, a WAV file in memory out.
 #pragma once
 
+#include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +17,22 @@ public:
     // the normal pace. On success `wav` holds a whole WAV file (44-byte
     // header, then 16-bit samples); false when the text cannot be spoken.
     virtual bool Synthe(std::string_view koe, int speed, std::string &wav) = 0;
+
+    // Bounds of one synthesis, for a synthesiser that makes its sound piece
+    // by piece: `Cancel` set ends it at once (and it fails); past `MaxMs`
+    // of sound it ends there, so what is kept is what is played.
+    struct TLimits {
+        const std::atomic<bool> *Cancel = nullptr;
+        int MaxMs = std::numeric_limits<int>::max();
+    };
+    // Like Synthe, within `limits`; one that makes its sound in one call
+    // checks them only before it starts and cuts the result.
+    virtual bool SyntheWithin(std::string_view koe, int speed, std::string &wav, const TLimits &limits);
 };
+
+// The WAV's samples cut to `maxMs` by its header's byte rate (the header's
+// sizes are not rewritten: players go by the file's end).
+void CutWav(std::string &wav, int maxMs);
 
 // espeak-ng's Japanese voice; null when it cannot be started.
 std::unique_ptr<ISpeechSynthesiser> CreateEspeakSynthesiser();

@@ -1,6 +1,7 @@
 #include "schedules/day_popup_form.h"
 
 #include "platform/open_address.h"
+#include "platform/plain_text.h"
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_host.h"
@@ -21,6 +22,10 @@ constexpr int kSettleMs = 200;
 constexpr std::uint32_t kHideAfterMs = 3000;
 constexpr int kMoreAddressesMs = 3000;
 constexpr int kDescriptionWidth = 180;
+// Far more than a screen holds at the popup's width; a longer text is cut
+// before it is measured.
+constexpr int kMaxDescriptionChars = 4000;
+constexpr int kMaxDescriptionLines = 200;
 
 TPopupRect ToPopupRect(const QRect &r)
 {
@@ -38,12 +43,13 @@ THintForm::THintForm(IScheduleHost &host)
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setStyleSheet(QStringLiteral("#Panel1 { background: #00FF00; border: 1px solid black; }"));
-    LblTitle = new QLabel(Panel1);
+    // The texts come from the schedule files and the forecast page.
+    LblTitle = NewPlainLabel(QString(), Panel1);
     LblTitle->move(8, 8);
-    ImgWeather = new QLabel(Panel1);
+    ImgWeather = NewPlainLabel(QString(), Panel1);
     ImgWeather->setGeometry(8, 32, 47, 30);
     ImgWeather->hide();
-    LblDescription = new QLabel(Panel1);
+    LblDescription = NewPlainLabel(QString(), Panel1);
     LblDescription->setGeometry(72, 32, kDescriptionWidth, 38);
     LblDescription->setWordWrap(true);
     LblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -181,14 +187,24 @@ void THintForm::SetContent(const QString &title, const QString &description, con
     setWindowTitle(QStringLiteral("Veltra day popup: ") + title);
     // What it says, as the window's icon name, for tools that read windows.
     setWindowIconText(description);
-    LblDescription->setText(description);
+    FDescription = description;
+    // However long the day's texts, the popup fits on the screen: what does
+    // not fit is cut, marked with "…" (the editor shows it all).
+    QScreen *screen = QGuiApplication::screenAt(CursorPos ? CursorPos() : QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 768;
+    const QString shown = FitTextToHeight(BoundedText(description, kMaxDescriptionChars, kMaxDescriptionLines),
+                                          textFont, kDescriptionWidth,
+                                          std::max(screenHeight - 32 - 5 - 16, LblDescription->fontMetrics().height()));
+    LblDescription->setText(shown);
     const int descHeight = description.isEmpty() ? 0 : LblDescription->heightForWidth(kDescriptionWidth);
     LblDescription->resize(kDescriptionWidth, std::max(descHeight, 0));
     // The label is as wide as its text needs, up to the wrap width.
-    const int descWidth = std::min(
-        kDescriptionWidth, LblDescription->fontMetrics()
-                               .boundingRect(QRect(0, 0, kDescriptionWidth, 100000), Qt::TextWordWrap, description)
-                               .width());
+    const int descWidth =
+        std::min(kDescriptionWidth, LblDescription->fontMetrics()
+                                        .boundingRect(QRect(0, 0, kDescriptionWidth, 100000), Qt::TextWordWrap, shown)
+                                        .width());
     QSize client;
     const QRect t = LblTitle->geometry();
     if (!description.isEmpty() && picture.isNull()) {
@@ -248,7 +264,8 @@ bool THintForm::eventFilter(QObject *watched, QEvent *event)
 
 void THintForm::LblDescriptionDblClick()
 {
-    const QString text = LblDescription->text();
+    // Addresses past the cut still open.
+    const QString text = FDescription;
     if (text.isEmpty())
         return;
     QStringList found;

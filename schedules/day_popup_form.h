@@ -71,6 +71,8 @@ private:
     QRect FCell; // in the grid's coordinates
     QTimer FMoreAddresses;
     QStringList FPendingAddresses;
+    // The whole description; the label may show only its start.
+    QString FDescription;
 };
 
 } // namespace veltra

@@ -1,5 +1,6 @@
 #include "schedules/schedule_boxes.h"
 
+#include "platform/plain_text.h"
 #include "schedules/schedule_form.h"
 
 #include <QApplication>
@@ -16,8 +17,13 @@ QWidget *OpenScheduleEditor()
 
 QMessageBox *ShowScheduleBox(QMessageBox::Icon icon, const QString &text, QWidget *owner)
 {
+    // Plain before the text is set: a box made with its text lays it out at
+    // once, as markup when it looks like markup (a schedule line, a search
+    // word, an address can).
     auto *box =
-        new QMessageBox(icon, QStringLiteral("ヴェルトラ"), text, QMessageBox::Ok, owner ? owner->window() : nullptr);
+        new QMessageBox(icon, QStringLiteral("ヴェルトラ"), QString(), QMessageBox::Ok, owner ? owner->window() : nullptr);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(BoundedText(text));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     // Modal to input, so it also answers while the editor or the search,

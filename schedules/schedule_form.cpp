@@ -157,7 +157,7 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
     FHost.SetChosenDay(calNo, TempScheduleDate);
     IsAllways = yearly;
     FormInit();
-    FHost.SpeakDay(TempScheduleDate);
+    FHost.SpeakDay(TempScheduleDate, IsAllways, MemoText());
     QCoreApplication::processEvents();
     QScreen *screen = FHost.WindowScreen(calNo);
     if (!screen)

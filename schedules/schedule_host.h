@@ -56,8 +56,10 @@ public:
     virtual TDayInfo DayInfo(TDateTime d) const = 0;
     // The forecast picture of forecast day `index`; null when there is none.
     virtual QImage WeatherPicture(int index) const = 0;
-    // Speaks a day's summary when the person has speech switched on.
-    virtual void SpeakDay(TDateTime d) = 0;
+    // Speaks a day's summary when the person has speech switched on: the
+    // editor's text as the editor shows it, in the editor's mode (`yearly`:
+    // the every-year entry).
+    virtual void SpeakDay(TDateTime d, bool yearly, const QString &editorText) = 0;
 
     // The month windows, numbered from 1. The active one is the last one the
     // person used; the chosen day is the one the menu's day commands act on.

@@ -174,8 +174,14 @@ void CheckPlainName(const std::string &name, const std::string &path)
         throw TFileError(EINVAL, path);
 }
 
-void WriteOrRemoveText(const std::string &path, const TLineList &lines, TTextEncoding &encoding)
+// `unchanged`: the entry's lines are what they were before the save. Its file
+// then stays as it is: the lines came from decoding it, and writing them back
+// would replace any bytes its encoding could not decode (or the part past the
+// read limit) for good.
+void WriteOrRemoveText(const std::string &path, const TLineList &lines, TTextEncoding &encoding, bool unchanged)
 {
+    if (unchanged && FileExists(path))
+        return;
     if (lines.empty()) {
         RemoveFile(path);
         return;
@@ -365,6 +371,7 @@ void TScheduleStore::SaveDayEntry(TDateTime d, std::string_view text, std::int32
     const std::string textPath = DayTextPath(d);
     TSchedule *record = nullptr;
     std::size_t k = 0;
+    bool unchanged = false;
 
     for (auto &r : Schedule) {
         if (r.Month != m)
@@ -373,7 +380,9 @@ void TScheduleStore::SaveDayEntry(TDateTime d, std::string_view text, std::int32
         if (it != r.Date.end()) {
             record = &r;
             k = static_cast<std::size_t>(it - r.Date.begin());
-            record->SL[k] = TextToLines(text);
+            TLineList lines = TextToLines(text);
+            unchanged = lines == record->SL[k];
+            record->SL[k] = std::move(lines);
             record->MarkNo[k] = mark;
             record->DayBackColor[k] = colour;
             break;
@@ -407,7 +416,7 @@ void TScheduleStore::SaveDayEntry(TDateTime d, std::string_view text, std::int32
     TIniFile ini(ConfigIniPath(FDataFolda));
     ApplyIniWrites(ini, {Set(kScheduleCount, ScheduleCount), Set(kScheduleMonth(i), m),
                          Set(kScheduleDateCount(i), record->DateCount), Set(kScheduleDate(i, no), d)});
-    WriteOrRemoveText(textPath, record->SL[k], record->Encoding[k]);
+    WriteOrRemoveText(textPath, record->SL[k], record->Encoding[k], unchanged);
     ApplyIniWrites(ini, {Set(kScheduleMarkNo(i, no), mark), Set(kScheduleDayBackColor(i, no), colour)});
 }
 
@@ -416,6 +425,7 @@ void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std
 {
     const std::string textPath = YearlyTextPath(month, day);
     TAllwaysSchedule *record = nullptr;
+    bool unchanged = false;
     for (auto &r : AllwaysSchedule) {
         if (r.Month == month && r.Day == day) {
             record = &r;
@@ -423,8 +433,10 @@ void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std
         }
     }
     if (record) {
-        record->SL = TextToLines(text);
-        if (record->SL.empty())
+        TLineList lines = TextToLines(text);
+        unchanged = lines == record->SL;
+        record->SL = std::move(lines);
+        if (record->SL.empty() && !unchanged)
             RemoveFile(textPath);
         record->MarkNo = mark;
         record->DayBackColor = colour;
@@ -446,7 +458,7 @@ void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std
                          Set(kAllwaysScheduleDay(i), day)});
     // A new entry without text also clears a file left over from a
     // hand-edited settings file, so that it cannot come back at the next start.
-    WriteOrRemoveText(textPath, record->SL, record->Encoding);
+    WriteOrRemoveText(textPath, record->SL, record->Encoding, unchanged);
     ApplyIniWrites(ini, {Set(kAllwaysScheduleMarkNo(i), mark), Set(kAllwaysScheduleDayBackColor(i), colour)});
 }
 

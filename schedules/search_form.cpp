@@ -1,4 +1,5 @@
 #include "schedules/search_form.h"
+#include "platform/plain_text.h"
 
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_host.h"
@@ -41,7 +42,7 @@ TSearchScheduleForm::TSearchScheduleForm(IScheduleHost &host) : QDialog(nullptr)
     setStyleSheet(QStringLiteral("#TSearchScheduleForm { background: #C0DCC0; }"
                                  "#TSearchScheduleForm > QLabel, QGroupBox, QRadioButton { color: black; }"));
 
-    auto *label = new QLabel(QStringLiteral("検索文字:"), this);
+    QLabel *label = NewPlainLabel(QStringLiteral("検索文字:"), this);
     label->setFont(PixelFont(13, true));
     label->adjustSize();
     label->move(84 - label->width(), 12);
@@ -53,7 +54,7 @@ TSearchScheduleForm::TSearchScheduleForm(IScheduleHost &host) : QDialog(nullptr)
     BtnSearch->setGeometry(655, 8, 75, 25);
     BtnSearch->setFont(PixelFont(11, true));
     BtnSearch->setAutoDefault(false);
-    auto *hint = new QLabel(
+    QLabel *hint = NewPlainLabel(
         QStringLiteral("(複数の語句をスペースで区切ればそれらの語句をすべて含む予定のみ表示します。)"), this);
     hint->setStyleSheet(QStringLiteral("color: red;"));
     hint->move(88, 40);

@@ -139,7 +139,8 @@ bool CreateDataFolder(const std::string &dataFolda, std::string *error)
 int RemoveStaleWrites(const std::string &dataFolda)
 {
     return RemoveStaleTempFiles(dataFolda) + RemoveStaleTempFiles(ScheduleFolderPath(dataFolda)) +
-           RemoveStaleTempFiles(AllwaysScheduleFolderPath(dataFolda));
+           RemoveStaleTempFiles(AllwaysScheduleFolderPath(dataFolda)) +
+           RemoveStaleTempFiles(WeatherIconFolderPath(dataFolda));
 }
 
 std::string ConfigIniPath(const std::string &dataFolda)

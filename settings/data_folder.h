@@ -31,8 +31,9 @@ std::string DataFolderOf(const std::string &documentsFolder);
 bool CreateDataFolder(const std::string &dataFolda, std::string *error = nullptr);
 
 // The start-up sweep: temporary files of writes that a crash or a kill cut
-// off, in the data folder and in the two schedule text folders. Returns how
-// many were removed.
+// off, in the data folder (the settings, the font records, the spoken
+// sound), the two schedule text folders and the forecast pictures' folder.
+// Returns how many were removed.
 int RemoveStaleWrites(const std::string &dataFolda);
 
 std::string ConfigIniPath(const std::string &dataFolda);             // .../Config.ini

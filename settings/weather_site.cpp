@@ -31,18 +31,16 @@ std::string ConvertOldWeatherURL(const std::string &stored, const TWeatherSite &
 {
     changed = false;
     const std::string &oldPrefix = site.OldForecastPrefix;
-    if (oldPrefix.empty() || stored.compare(0, oldPrefix.size(), oldPrefix) != 0)
+    const std::string &prefix = site.ForecastPrefix;
+    // When the old prefix is a leading part of the new one, an address already
+    // rewritten still starts with the old prefix: it must stay as it is, or it
+    // grows by one more segment at every start.
+    if (oldPrefix.empty() || !stored.starts_with(oldPrefix) || (!prefix.empty() && stored.starts_with(prefix)))
         return stored;
-    std::string text;
-    for (std::size_t i = 0; i < stored.size();) {
-        if (stored.compare(i, oldPrefix.size(), oldPrefix) == 0) {
-            text += site.ForecastPrefix;
-            i += oldPrefix.size();
-        } else {
-            text += stored[i++];
-        }
-    }
-    if (const auto dash = text.find('-'); dash != std::string::npos)
+    std::string text = prefix + stored.substr(oldPrefix.size());
+    // The old pages named the place as "area-city.html"; only the part after
+    // the prefix is looked at, so a prefix with a dash stays whole.
+    if (const auto dash = text.find('-', prefix.size()); dash != std::string::npos)
         text = text.substr(0, dash) + "/";
     changed = true;
     return text;

@@ -1,4 +1,5 @@
 #include "settings_dialog/appearance_tab.h"
+#include "platform/plain_text.h"
 
 #include "platform/qt_color.h"
 #include "settings_dialog/color_box.h"
@@ -74,7 +75,7 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     BtnCalendarFont = new QPushButton(QStringLiteral("変更"), fontValue);
     BtnCalendarFont->setAutoDefault(false);
     BtnCalendarFont->setEnabled(false);
-    LblFontName = new QLabel(fontValue);
+    LblFontName = NewPlainLabel(QString(), fontValue);
     fl->addWidget(BtnCalendarFont);
     fl->addWidget(LblFontName, 1);
     page->addWidget(Group("フォント", this, ComboBoxFontTekiyo, fontValue));
@@ -114,9 +115,9 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     TrackBarAlphaBlend->setEnabled(false);
     // The bar runs from the most see-through at the left to the most opaque,
     // the labels tell how much of the desktop shows.
-    al->addWidget(new QLabel(QStringLiteral("大"), alpha));
+    al->addWidget(NewPlainLabel(QStringLiteral("大"), alpha));
     al->addWidget(TrackBarAlphaBlend, 1);
-    al->addWidget(new QLabel(QStringLiteral("小"), alpha));
+    al->addWidget(NewPlainLabel(QStringLiteral("小"), alpha));
     page->addWidget(Group("背景色の透明度", this, ComboBoxAlphaBlendTekiyo, alpha));
 
     CheckBoxSameSize = new QCheckBox(QStringLiteral("カレンダーはすべて同サイズにする"), this);
@@ -139,9 +140,9 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     LECalendarHeight = field();
     BtnChangeCalendarSize = new QPushButton(QStringLiteral("変更"), size);
     BtnChangeCalendarSize->setAutoDefault(false);
-    sl->addWidget(new QLabel(QStringLiteral("横:"), size));
+    sl->addWidget(NewPlainLabel(QStringLiteral("横:"), size));
     sl->addWidget(LECalendarWidth);
-    sl->addWidget(new QLabel(QStringLiteral("縦:"), size));
+    sl->addWidget(NewPlainLabel(QStringLiteral("縦:"), size));
     sl->addWidget(LECalendarHeight);
     sl->addWidget(BtnChangeCalendarSize);
     page->addWidget(Group("カレンダーサイズ(単位:ピクセル)", this, ComboBoxCalendarSizeTekiyo, size));

@@ -1,4 +1,5 @@
 #include "settings_dialog/config_dialog_ui.h"
+#include "platform/plain_text.h"
 
 #include "settings_dialog/appearance_tab.h"
 #include "settings_dialog/config_form.h"
@@ -79,7 +80,7 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
     QObject::connect(Button1, &QPushButton::clicked, &F, [this] { Button1Click(); });
     layout->addWidget(Button1);
 
-    LblHelp = new QLabel(QString::fromUtf8(kHelpText), &F);
+    LblHelp = NewPlainLabel(QString::fromUtf8(kHelpText), &F);
     LblHelp->setFixedHeight(kHelpHeight);
     LblHelp->setWordWrap(true);
     LblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);

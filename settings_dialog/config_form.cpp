@@ -1,4 +1,6 @@
 #include "settings_dialog/config_form.h"
+
+#include "platform/open_address.h"
 #include "settings_dialog/config_dialog_ui.h"
 #include "settings_dialog/options_tab.h"
 #include "settings_dialog/config_rules.h"
@@ -81,8 +83,8 @@ void TVeltraConfigForm::FormCreate()
     SystemFontColor = CalendarFontColor;
     if (!Autostart)
         Autostart = std::make_unique<TXdgAutostart>(TXdgAutostart::FromEnvironment());
-    ALinkFilePath =
-        QString::fromStdString(Autostart->FindLinkFile(QCoreApplication::applicationFilePath().toStdString()));
+    ALinkFilePath = QString::fromStdString(
+        Autostart->FindLinkFile(RunningProgramPath(QCoreApplication::applicationFilePath().toStdString())));
     StartUp = !ALinkFilePath.isEmpty();
     ReadSettings();
     FinishCreation();
@@ -315,7 +317,7 @@ void TVeltraConfigForm::ShowWeatherCaption(const QString &caption)
 {
     WeatherCaption = caption;
     if (Ui)
-        Ui->Options->LblWeather->setText(caption);
+        Ui->Options->LblWeather->SetFullText(caption);
 }
 
 TConfigDialogUi &TVeltraConfigForm::DialogUi()
@@ -419,8 +421,10 @@ void TVeltraConfigForm::reject()
 void TVeltraConfigForm::LblWeatherURLClick()
 {
     const std::string address = WeatherSiteAddress(WeatherURL.toStdString(), WeatherSite);
-    if (!FHost.OpenAddress(QString::fromStdString(address)))
-        Message(QString::fromStdString(WeatherSite.Name) + QStringLiteral("に接続できませんでした。"));
+    if (FHost.OpenAddress(QString::fromStdString(address)))
+        return;
+    Message(HasAddressOpener() ? QString::fromStdString(WeatherSite.Name) + QStringLiteral("に接続できませんでした。")
+                               : NoAddressOpenerText());
 }
 
 void TVeltraConfigForm::SetSameSize(bool sameSize)

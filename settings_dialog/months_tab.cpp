@@ -1,4 +1,5 @@
 #include "settings_dialog/months_tab.h"
+#include "platform/plain_text.h"
 
 #include "rules/notation.h"
 #include "settings_dialog/config_form.h"
@@ -83,16 +84,16 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
     auto *ym = new QHBoxLayout;
     ym->addWidget(chosen);
     ym->addWidget(LECalendarYear);
-    ym->addWidget(new QLabel(QStringLiteral("年"), months));
+    ym->addWidget(NewPlainLabel(QStringLiteral("年"), months));
     ym->addWidget(LECalendarMonth);
-    ym->addWidget(new QLabel(QStringLiteral("月"), months));
+    ym->addWidget(NewPlainLabel(QStringLiteral("月"), months));
     ym->addStretch();
     mg->addLayout(ym, 1, 0, 1, 4);
     auto *count = new QHBoxLayout;
-    count->addWidget(new QLabel(QStringLiteral("から"), months));
+    count->addWidget(NewPlainLabel(QStringLiteral("から"), months));
     count->addWidget(LECalendarMonths);
-    count->addWidget(new QLabel(QStringLiteral("ヶ月"), months));
-    count->addWidget(new QLabel(QStringLiteral("(1～12)"), months));
+    count->addWidget(NewPlainLabel(QStringLiteral("ヶ月"), months));
+    count->addWidget(NewPlainLabel(QStringLiteral("(1～12)"), months));
     count->addStretch();
     count->addWidget(BtnOK);
     mg->addLayout(count, 2, 0, 1, 4);

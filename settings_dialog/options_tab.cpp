@@ -2,6 +2,7 @@
 
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
+#include "platform/plain_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +39,7 @@ QComboBox *LeadTimeBox(const std::vector<int> &items, QWidget *parent)
 
 QLabel *Note(const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = NewPlainLabel(text, parent);
     l->setWordWrap(true);
     return l;
 }
@@ -86,6 +87,8 @@ void TUrlDropEdit::dropEvent(QDropEvent *event)
 
 TLinkLabel::TLinkLabel(QWidget *parent) : QLabel(parent)
 {
+    // It names the weather site as the settings file has it.
+    setTextFormat(Qt::PlainText);
     QFont f = font();
     f.setBold(true);
     f.setUnderline(true);
@@ -130,7 +133,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     page->addSpacing(6);
 
     auto *sourceLine = new QHBoxLayout;
-    sourceLine->addWidget(new QLabel(QStringLiteral("天気予報の取得元:"), this));
+    sourceLine->addWidget(NewPlainLabel(QStringLiteral("天気予報の取得元:"), this));
     ComboBoxWeatherSource = new QComboBox(this);
     ComboBoxWeatherSource->addItem(QStringLiteral("気象庁"));
     ComboBoxWeatherSource->addItem(QString());
@@ -154,9 +157,9 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     ComboBoxJmaArea = new QComboBox(JmaBox);
     ComboBoxJmaArea->setMinimumContentsLength(10);
     // Alt+P and Alt+A reach the lists from anywhere in the tab.
-    auto *officeLabel = new QLabel(QStringLiteral("地方(&P):"), JmaBox);
+    auto *officeLabel = NewPlainLabel(QStringLiteral("地方(&P):"), JmaBox);
     officeLabel->setBuddy(ComboBoxJmaOffice);
-    auto *areaLabel = new QLabel(QStringLiteral("地域(&A):"), JmaBox);
+    auto *areaLabel = NewPlainLabel(QStringLiteral("地域(&A):"), JmaBox);
     areaLabel->setBuddy(ComboBoxJmaArea);
     placeLine->addWidget(officeLabel);
     placeLine->addWidget(ComboBoxJmaOffice);
@@ -164,11 +167,11 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     placeLine->addWidget(ComboBoxJmaArea);
     placeLine->addStretch();
     jma->addLayout(placeLine);
-    LblJmaPlace = new QLabel(JmaBox);
+    LblJmaPlace = NewPlainLabel(QString(), JmaBox);
     // Area names come from the downloaded document.
     LblJmaPlace->setTextFormat(Qt::PlainText);
     jma->addWidget(LblJmaPlace);
-    LblJmaCredit = new QLabel(QStringLiteral("出典：気象庁"), JmaBox);
+    LblJmaCredit = NewPlainLabel(QStringLiteral("出典：気象庁"), JmaBox);
     jma->addWidget(LblJmaCredit);
     page->addWidget(JmaBox);
     FAreaDelay = new QTimer(this);
@@ -180,7 +183,9 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     SiteBox = new QWidget(this);
     auto *site = new QVBoxLayout(SiteBox);
     site->setContentsMargins(0, 0, 0, 0);
-    LblWeather = new QLabel(QStringLiteral("天気予報URL:"), SiteBox);
+    // Later the place name from the forecast page's title, of any length.
+    LblWeather = new TElidedLabel(SiteBox);
+    LblWeather->SetFullText(QStringLiteral("天気予報URL:"));
     site->addWidget(LblWeather);
     LEWeatherURL = new TUrlDropEdit(SiteBox);
     LEWeatherURL->setAcceptDrops(true);
@@ -218,7 +223,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         box = LeadTimeBox(items, this);
         line->addWidget(check);
         line->addWidget(box);
-        line->addWidget(new QLabel(QString::fromUtf8(after), this));
+        line->addWidget(NewPlainLabel(QString::fromUtf8(after), this));
         line->addStretch();
         page->addLayout(line);
     };
@@ -231,7 +236,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
 
     connect(CheckBoxStartUp, &QCheckBox::clicked, this, [this](bool checked) { CheckBoxStartUpClick(checked); });
     connect(LEWeatherURL, &QLineEdit::textChanged, this, [this](const QString &text) {
-        LEWeatherURL->setToolTip(text);
+        LEWeatherURL->setToolTip(PlainToolTip(text));
         if (F.UiLoading)
             return;
         F.WeatherURL = text;
@@ -299,7 +304,7 @@ void TOptionsTab::CheckBoxStartUpClick(bool checked)
 {
     if (Quiet() || !F.Autostart)
         return;
-    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    const std::string program = RunningProgramPath(QCoreApplication::applicationFilePath().toStdString());
     if (checked) {
         const std::string path = F.Autostart->CreateShortCut(program, "ヴェルトラ");
         F.CreateShortCutOk = !path.empty();
@@ -384,10 +389,14 @@ void TOptionsTab::LoadFromFields()
     const QSignalBlocker b1(CheckBoxStartUp), b2(CheckBoxSpeakPlan), b3(CheckBoxAlarm), b4(CheckBoxScheduleTenmetu),
         b5(LEWeatherURL);
     CheckBoxStartUp->setChecked(F.StartUp);
-    LblWeather->setText(F.WeatherCaption);
+    LblWeather->SetFullText(F.WeatherCaption);
     LEWeatherURL->setText(F.WeatherURL);
-    LEWeatherURL->setToolTip(F.WeatherURL);
-    LblWeatherURL->setText(QString::fromStdString(F.WeatherSite.Name));
+    LEWeatherURL->setToolTip(PlainToolTip(F.WeatherURL));
+    // The link sits over the explanation's leading blanks; a long name is
+    // cut rather than run across the tab.
+    const QFontMetrics fm = LblWeatherURL->fontMetrics();
+    LblWeatherURL->setText(fm.elidedText(BoundedText(QString::fromStdString(F.WeatherSite.Name), 1000, 1),
+                                         Qt::ElideRight, fm.horizontalAdvance(QString(12, QChar(0x3000)))));
     LblWeatherURL->adjustSize();
     CheckBoxSpeakPlan->setChecked(F.SpeakPlan);
     CheckBoxAlarm->setChecked(F.IsAlarm);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/jma_place.h"
+#include "platform/plain_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ public:
     void CheckBoxStartUpClick(bool checked);
 
     QCheckBox *CheckBoxStartUp = nullptr;
-    QLabel *LblWeather = nullptr;
+    TElidedLabel *LblWeather = nullptr;
     TUrlDropEdit *LEWeatherURL = nullptr;
     TLinkLabel *LblWeatherURL = nullptr;
     QLabel *Label10 = nullptr;

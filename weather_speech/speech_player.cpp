@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ int WavDurationMs(const std::string &wav)
         byteRate |= static_cast<std::uint32_t>(static_cast<unsigned char>(wav[28 + i])) << (8 * i);
     if (byteRate == 0)
         byteRate = 16000;
-    return static_cast<int>(std::min<std::uint64_t>((wav.size() - 44) * 1000ull / byteRate, 600000));
+    return static_cast<int>(std::min<std::uint64_t>((wav.size() - 44) * 1000ull / byteRate, kMaxSpeechMs));
 }
 
 } // namespace
@@ -40,8 +41,19 @@ TSpeech::TSpeech(QString folda, QString dataFolda, std::function<void(const QStr
 
 TSpeech::~TSpeech()
 {
+    Cancel();
     if (FPlayer)
         FPlayer->Stop();
+}
+
+void TSpeech::Cancel()
+{
+    if (!FWorker.joinable())
+        return;
+    FCancel = true;
+    FWorker.join();
+    // Its answer, perhaps already posted, is for a run that is over.
+    ++FRun;
 }
 
 ISpeechSynthesiser *TSpeech::Synthesiser()
@@ -66,27 +78,46 @@ ISpeechSynthesiser *TSpeech::Synthesiser()
 
 void TSpeech::Speak(const TSpeechDay &day)
 {
-    // The sound of the last opening is still playing: this one stays quiet.
-    if (FPlaying)
+    // The sound of the last opening is still being made or still playing:
+    // this one stays quiet.
+    if (FPlaying || FWorker.joinable())
         return;
     ISpeechSynthesiser *synth = Synthesiser();
     if (!synth)
         return;
     if (!FReading)
         FReading = CreateMecabReadingService();
-    const std::string summary = BuildSpeechSummary(day);
-    const std::string reading = FReading ? ReadingOf(summary, *FReading) : std::string();
-    const auto wav = SynthesiseReading(reading, *synth);
-    if (!wav)
+    FCancel = false;
+    const int run = ++FRun;
+    FWorker = std::thread([this, run, synth, summary = BuildSpeechSummary(day), reading = FReading.get(),
+                           path = WavPath().toStdString()] {
+        const std::string kana = reading ? ReadingOf(summary, *reading, &FCancel) : std::string();
+        const auto wav = FCancel ? std::nullopt : SynthesiseReading(kana, *synth, &FCancel);
+        bool written = false;
+        if (wav && !FCancel) {
+            try {
+                WriteFileAtomically(path, *wav);
+                written = true;
+            } catch (const TFileError &) {
+                // No speech this time; the person is not bothered with it.
+            }
+        }
+        const int durationMs = wav ? WavDurationMs(*wav) : 0;
+        // Answered on the interface thread; a TSpeech gone by then joined
+        // this thread first, and Qt drops what was posted to it.
+        QMetaObject::invokeMethod(
+            this, [this, run, written, durationMs] { Made(run, written, durationMs); }, Qt::QueuedConnection);
+    });
+}
+
+void TSpeech::Made(int run, bool written, int durationMs)
+{
+    if (run != FRun)
         return;
-    try {
-        WriteFileAtomically(WavPath().toStdString(), *wav);
-    } catch (const TFileError &) {
-        // No speech this time; the person is not bothered with it.
-        return;
-    }
-    QCoreApplication::processEvents();
-    Play(WavDurationMs(*wav));
+    if (FWorker.joinable())
+        FWorker.join();
+    if (written)
+        Play(durationMs);
 }
 
 void TSpeech::Play(int durationMs)

@@ -1,7 +1,8 @@
 // Speaking a day's summary when its schedule opens: the synthesiser is
-// chosen and loaded on first use, the reading and the sound are made on the
-// spot (a fraction of a second), and the sound plays on in the background
-// while the person works in the editor.
+// chosen and loaded on first use; the reading, the sound and its file are
+// made on a thread of their own, so the editor opens at once whatever the
+// length of the text, and the sound plays on in the background while the
+// person works in the editor.
 #pragma once
 
 #include "platform/reading_service.h"
@@ -12,8 +13,10 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QTimer;
 
@@ -30,10 +33,14 @@ public:
             QObject *parent = nullptr);
     ~TSpeech() override;
 
-    // Builds, reads, synthesises, writes "Speak.wav" and starts playing it.
-    // Does nothing while the last summary still plays.
+    // Builds the summary and starts reading, synthesising and writing
+    // "Speak.wav" off this thread; Spoken follows once it plays. Does
+    // nothing while the last summary is still being made or still plays.
     void Speak(const TSpeechDay &day);
     bool Playing() const { return FPlaying; }
+    bool Making() const { return FWorker.joinable(); }
+    // Ends the making of a sound at once: nothing is written or played.
+    void Cancel();
 
     // Seams for tests: their own reading service, no sound card.
     void SetReadingService(std::unique_ptr<IReadingService> service) { FReading = std::move(service); }
@@ -47,6 +54,7 @@ signals:
 
 private:
     ISpeechSynthesiser *Synthesiser();
+    void Made(int run, bool written, int durationMs);
     void Play(int durationMs);
     void StopPlayer();
 
@@ -59,6 +67,11 @@ private:
     QTimer *FGuard = nullptr;
     bool FPlaying = false;
     bool FPlaybackEnabled = true;
+    // The making of the current sound; while it runs the worker alone uses
+    // the reading service and the synthesiser.
+    std::thread FWorker;
+    std::atomic<bool> FCancel{false};
+    int FRun = 0; // which Speak the answer on the interface thread is for
 };
 
 } // namespace veltra

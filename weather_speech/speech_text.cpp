@@ -63,7 +63,10 @@ std::string BuildSpeechSummary(const TSpeechDay &day)
         s += U"。";
     }
     if (!day.EditorText.empty()) {
-        for (std::u32string line : SplitWideLines(Utf8ToWide(day.EditorText))) {
+        std::u32string text = Utf8ToWide(day.EditorText);
+        if (text.size() > kMaxSpokenEditorChars)
+            text.resize(kMaxSpokenEditorChars);
+        for (std::u32string line : SplitWideLines(text)) {
             AsciiLower(line);
             // Addresses are read out letter by letter; nobody wants to hear that.
             RemoveBracketedAddress(line);
@@ -85,14 +88,14 @@ std::vector<std::string> SplitForReading(std::string_view summary)
     return parts;
 }
 
-std::string ReadingOf(std::string_view summary, IReadingService &service)
+std::string ReadingOf(std::string_view summary, IReadingService &service, const std::atomic<bool> *cancel)
 {
     if (!service.Open())
         return {};
     std::string reading;
     for (const std::string &part : SplitForReading(summary)) {
         std::string one;
-        if (!service.GetPhonetic(part, one)) {
+        if ((cancel && cancel->load()) || !service.GetPhonetic(part, one)) {
             service.Close();
             return {};
         }
@@ -151,17 +154,23 @@ void HalveWavSamples(std::string &wav)
     }
 }
 
-std::optional<std::string> SynthesiseReading(std::string_view reading, ISpeechSynthesiser &synth)
+std::optional<std::string> SynthesiseReading(std::string_view reading, ISpeechSynthesiser &synth,
+                                             const std::atomic<bool> *cancel)
 {
+    ISpeechSynthesiser::TLimits limits;
+    limits.Cancel = cancel;
+    // The player is stopped after kMaxSpeechMs at any rate; nothing longer
+    // is kept.
+    limits.MaxMs = kMaxSpeechMs;
     std::string wav;
     bool spoken = false;
     // A reading holding a character the code page lacks cannot be passed on;
     // the synthesiser would refuse it just the same.
     if (const auto koe = Utf8ToCp932("。" + std::string(reading)))
-        spoken = synth.Synthe(*koe, 100, wav);
-    if (!spoken) {
+        spoken = synth.SyntheWithin(*koe, 100, wav, limits);
+    if (!spoken && !(cancel && cancel->load())) {
         wav.clear();
-        spoken = synth.Synthe(*Utf8ToCp932("しゃべれません。"), 100, wav);
+        spoken = synth.SyntheWithin(*Utf8ToCp932("しゃべれません。"), 100, wav, limits);
     }
     if (!spoken)
         return std::nullopt;

@@ -124,6 +124,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(Data + "/Schedule/2026_12_16.txt.tmp-000000"));
     }
 
+    void temporaryFilesOfAKilledSoundOrPictureWriteAreGoneAfterTheNextStart()
+    {
+        const QStringList stale = {QStringLiteral("Speak.wav.tmp-q1W2e3"),
+                                   QStringLiteral("WeatherIcon/Weather0.png.tmp-Zz9Yy8")};
+        for (const QString &name : stale) {
+            QDir().mkpath(QFileInfo(Data + "/" + name).path());
+            QFile f(Data + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        TProgram p;
+        for (const QString &name : stale)
+            QVERIFY2(!QFileInfo::exists(Data + "/" + name), qPrintable(name));
+    }
+
     void hugeStoredWindowSizesAreBoundedByTheDesktop()
     {
         WriteConfig("[Calendar]\r\nCount=2\r\nSameSize=0\r\n"

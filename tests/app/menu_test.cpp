@@ -297,6 +297,39 @@ private slots:
         QCOMPARE(p.Opened, QStringList{p.Config->WeatherURL});
     }
 
+    // Without a program to hand addresses to, the person is told that, not
+    // that the site could not be reached.
+    void weatherSiteWithoutAnAddressOpenerSaysSo()
+    {
+        test::TProgramOptions options = TProgram::StartOptions();
+        options.CaptureMessages = true;
+        test::TProgram p(options);
+        p.OpenSucceeds = false;
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER"), defaultBrowser = qgetenv("DEFAULT_BROWSER");
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        const QString bin = Home->Path() + "/bin";
+        QVERIFY(QDir().mkpath(bin));
+        qputenv("PATH", bin.toLocal8Bit());
+        p.Main.MenuShowWeatherSite->trigger();
+        QFile opener(bin + "/xdg-open");
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexit 1\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFile::ExeOwner));
+        p.Main.MenuShowWeatherSite->trigger();
+        qputenv("PATH", path);
+        if (!browser.isNull())
+            qputenv("BROWSER", browser);
+        if (!defaultBrowser.isNull())
+            qputenv("DEFAULT_BROWSER", defaultBrowser);
+        QCOMPARE(p.Messages,
+                 (QStringList{QStringLiteral("アドレスを開くプログラム (xdg-open) が見つかりませんでした。"),
+                              QStringLiteral("天気予報サイトに接続できませんでした。")}));
+        p.Main.PopupMenu1->hide();
+    }
+
 private:
     std::unique_ptr<test::TTemporaryHome> Home;
 };

@@ -3,6 +3,7 @@
 // alarm message and the blink from the tick, the day popup, the search.
 // Their timers' work runs by hand and the tick reads the fake clock: no test
 // waits on real time.
+#include "about/version_form.h"
 #include "app/schedule_host.h"
 #include "schedules/alarm_box.h"
 #include "schedules/day_popup_form.h"
@@ -11,10 +12,13 @@
 #include "schedules/search_form.h"
 #include "platform/atomic_file.h"
 #include "settings/ini_file.h"
+#include "settings_dialog/config_dialog_ui.h"
+#include "settings_dialog/options_tab.h"
 #include "tests/support/test_program.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -494,6 +498,139 @@ private slots:
         QVERIFY(p.Editor().isVisible());
         QCOMPARE(p.Editor().windowTitle(), QStringLiteral("毎年3/5の予定"));
         p.Editor().close();
+    }
+
+    // The speech gets what the editor shows, in the editor's mode: the
+    // every-year text above the dated one, and the mode of a search hit
+    // whatever the Shift key does meanwhile.
+    void speechGetsTheEditorsTextAndMode()
+    {
+        TProgram p;
+        struct TSpoken {
+            TDateTime Date;
+            bool Yearly;
+            QString Text;
+        };
+        QList<TSpoken> spoken;
+        p.Main.Windows.SpeakDay = [&](TDateTime d, bool yearly, const QString &text) {
+            spoken << TSpoken{d, yearly, text};
+        };
+        p.Store().SaveYearlyEntry(12, 9, "記念日", 0, -1);
+        p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), "会議", 0, -1);
+
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        QCOMPARE(spoken.size(), 1);
+        QCOMPARE(spoken[0].Date, EncodeDate(2026, 12, 9));
+        QVERIFY(!spoken[0].Yearly);
+        QCOMPARE(spoken[0].Text, p.Editor().MemoText());
+        QVERIFY2(spoken[0].Text.startsWith(QStringLiteral("記念日")) && spoken[0].Text.contains(QStringLiteral("会議")),
+                 qPrintable(spoken[0].Text));
+        p.Editor().close();
+
+        TSearchScheduleForm &search = p.Windows->Windows.SearchScheduleForm();
+        const struct {
+            const char *Words;
+            bool Shift, Yearly;
+        } hits[] = {{"記念日", false, true}, {"会議", true, false}};
+        for (const auto &h : hits) {
+            spoken.clear();
+            p.Keys.Shift = h.Shift;
+            search.LESearchText->setText(QString::fromUtf8(h.Words));
+            search.BtnSearch->click();
+            emit search.StringGridSearchResult->cellDoubleClicked(0, 1);
+            QVERIFY(p.Editor().isVisible());
+            QCOMPARE(spoken.size(), 1);
+            QCOMPARE(spoken[0].Yearly, h.Yearly);
+            QCOMPARE(spoken[0].Text, p.Editor().MemoText());
+            QCOMPARE(spoken[0].Text.contains(QStringLiteral("会議")), !h.Yearly);
+            p.Editor().close();
+        }
+        p.Keys.Shift = false;
+    }
+
+    // Text from the schedule files, the forecast page, the settings file and
+    // the person is shown as the characters it holds: markup stays markup
+    // text (a picture of /dev/zero is not loaded, a link is not made).
+    void outsideTextIsShownAsPlainText()
+    {
+        TProgram p;
+        const QString markup = QStringLiteral("<b>x</b><img src=\"/dev/zero\"><a href=\"file:///etc/passwd\">y</a>");
+        p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), markup.toStdString(), 0, -1);
+        THintForm &hint = p.Windows->Windows.HintForm();
+        const QPoint cursor = p.Grid()->mapToGlobal(p.CellCentre(3, 2));
+        hint.CursorPos = [&] { return cursor; };
+        p.Main.ShowHintForm(1);
+        hint.SettleNow();
+        QVERIFY(hint.isVisible());
+        QCOMPARE(hint.LblDescription->text(), markup);
+
+        TSearchScheduleForm &search = p.Windows->Windows.SearchScheduleForm();
+        search.LESearchText->setText(QStringLiteral("<i>nothing</i>"));
+        search.BtnSearch->click();
+        QCOMPARE(OpenBoxes().size(), 1);
+        QCOMPARE(OpenBoxes().front()->text(), QStringLiteral("「<i>nothing</i>」の予定はありませんでした。"));
+
+        p.Config->OpenDialog();
+        p.Config->ShowWeatherCaption(markup);
+        QCOMPARE(p.Config->DialogUi().Options->LblWeather->FullText(), markup);
+        TMakerSite maker;
+        maker.Address = markup.toStdString();
+        TVeltraVersionForm version(maker, QIcon());
+
+        // Every label of every window, and every box.
+        QStringList rich;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel"))
+                continue;
+            if (auto *box = qobject_cast<QMessageBox *>(top)) {
+                if (box->textFormat() != Qt::PlainText)
+                    rich << QStringLiteral("box: ") + box->text();
+                continue;
+            }
+            for (QLabel *label : top->findChildren<QLabel *>())
+                if (label->textFormat() != Qt::PlainText)
+                    rich << top->metaObject()->className() + QStringLiteral(": ") + label->text();
+        }
+        QVERIFY2(rich.isEmpty(), qPrintable(rich.join(QLatin1Char('\n'))));
+        CloseBoxes();
+        p.Config->close();
+    }
+
+    // However long the texts, the popup and the settings dialog stay on the
+    // screen: the popup cuts its text, the place name is elided.
+    void longTextsStayWithinTheScreen()
+    {
+        TProgram p;
+        std::string text;
+        for (int i = 0; i < 10000; ++i)
+            text += "会議の資料を用意する\r\n";
+        p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), text, 0, -1);
+        THintForm &hint = p.Windows->Windows.HintForm();
+        const QPoint cursor = p.Grid()->mapToGlobal(p.CellCentre(3, 2));
+        hint.CursorPos = [&] { return cursor; };
+        p.Main.ShowHintForm(1);
+        hint.SettleNow();
+        QVERIFY(hint.isVisible());
+        const QRect work = QGuiApplication::screenAt(cursor)->availableGeometry();
+        QVERIFY2(
+            work.contains(hint.geometry()),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(hint.x()).arg(hint.y()).arg(hint.width()).arg(hint.height())));
+        QVERIFY(hint.LblDescription->text().endsWith(QChar(0x2026)));
+
+        p.Config->OpenDialog();
+        TOptionsTab &options = *p.Config->DialogUi().Options;
+        p.Config->DialogUi().PageControl1->setCurrentWidget(options.parentWidget()->parentWidget());
+        p.Config->ShowWeatherCaption(QStringLiteral("天気予報URL: ") + QString(200000, QLatin1Char('W')));
+        QCoreApplication::processEvents();
+        QVERIFY(QTest::qWaitForWindowExposed(p.Config));
+        const QRect dialog = p.Config->rect();
+        for (QWidget *w :
+             {static_cast<QWidget *>(options.LblWeather), static_cast<QWidget *>(options.ComboBoxAlarmTime),
+              static_cast<QWidget *>(options.ComboBoxScheduleTenmetuTime)}) {
+            const QRect r(w->mapTo(p.Config, QPoint(0, 0)), w->size());
+            QVERIFY2(dialog.contains(r), qPrintable(w->metaObject()->className()));
+        }
+        p.Config->close();
     }
 
 private:

@@ -85,6 +85,36 @@ TEST(Autostart, ExecOfAnAwkwardPathRunsTheSameProgram)
     EXPECT_EQ(exec, program);
 }
 
+TEST(Autostart, EntryOfAPathWithPercentSignsIsFoundAndDeleted)
+{
+    TProgramFixture p;
+    fs::create_directories(p.Dir / "100% %u");
+    const std::string program = p.Dir / "100% %u/Veltra";
+    WriteFile(program, "");
+    TXdgAutostart autostart(p.Folder, {});
+    const std::string entry = autostart.CreateShortCut(program, "ヴェルトラ");
+    ASSERT_NE(entry, "");
+    EXPECT_NE(test::ReadBytes(entry).find("100%% %%u/Veltra"), std::string::npos);
+    EXPECT_EQ(autostart.FindLinkFile(program), entry);
+    EXPECT_TRUE(autostart.DeleteShortCut(autostart.FindLinkFile(program)));
+    EXPECT_FALSE(fs::exists(entry));
+}
+
+TEST(Autostart, PathThatIsNotUtf8IsRefused)
+{
+    TProgramFixture p;
+    fs::create_directories(p.Dir / "caf\xE9");
+    const std::string program = p.Dir / "caf\xE9/Veltra";
+    WriteFile(program, "");
+    TXdgAutostart autostart(p.Folder, {});
+    EXPECT_EQ(autostart.CreateShortCut(program, "ヴェルトラ"), "");
+    EXPECT_EQ(autostart.CreateShortCut(p.Program, "caf\xE9"), "");
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(p.Folder, ec) || ec) << "nothing is left in the folder";
+    // The name read back from the system is the same bytes.
+    EXPECT_EQ(RunningProgramPath("fallback"), fs::read_symlink("/proc/self/exe").string());
+}
+
 TEST(Autostart, HandMadeEntryUnderAnotherNameIsFoundBothByPathAndByCommandName)
 {
     TProgramFixture p;

@@ -140,6 +140,37 @@ TEST_F(ScheduleStoreTest, MarkedFilesKeepTheirEncodingAndUnstorableTextGetsUtf8)
     EXPECT_EQ(Loaded().OneDaySchedule(EncodeDate(2019, 3, 7)), TLineList{kCake + " " + kBirthday});
 }
 
+// Changing only the mark or the colour leaves the text file as it is, even
+// when its bytes do not decode (here a code page 932 lead byte without a
+// character) and writing back the decoded lines would lose them.
+TEST_F(ScheduleStoreTest, ASaveWithTheSameTextLeavesTheTextFileUntouched)
+{
+    WriteBytes(ConfigIniPath(Data), "[Schedule]\r\nCount=1\r\n[Schedule0]\r\nMonth=2019/03/01\r\nDateCount=1\r\n"
+                                    "Date0=2019/03/05\r\nMarkNo0=0\r\nDayBackColor0=-1\r\n"
+                                    "[AllwaysSchedule]\r\nCount=1\r\n[AllwaysSchedule0]\r\nMonth=3\r\nDay=5\r\n"
+                                    "MarkNo=0\r\nDayBackColor=-1\r\n");
+    const std::string bytes = Cp932(kMeeting) + "\x85\x40x\r\n";
+    WriteBytes(DayFile("2019_03_05.txt"), bytes);
+    WriteBytes(YearFile("3_5.txt"), bytes);
+    TScheduleStore store = Loaded();
+    const TDateTime d = EncodeDate(2019, 3, 5);
+    const auto entry = store.FindDayEntry(d);
+    ASSERT_TRUE(entry);
+    // What the editor shows: the decoded lines, with U+FFFD for the lost bytes.
+    const std::string shown = LinesToText(entry->Record->SL[entry->K]);
+    store.SaveDayEntry(d, shown, 3, 255);
+    store.SaveYearlyEntry(3, 5, LinesToText(store.FindYearlyEntry(3, 5)->SL), 2, 7);
+    EXPECT_EQ(ReadBytes(DayFile("2019_03_05.txt")), bytes);
+    EXPECT_EQ(ReadBytes(YearFile("3_5.txt")), bytes);
+    TIniFile ini(ConfigIniPath(Data));
+    EXPECT_EQ(ini.ReadInteger("Schedule0", "MarkNo0", 0), 3);
+    EXPECT_EQ(ini.ReadInteger("AllwaysSchedule0", "DayBackColor", 0), 7);
+
+    // A changed text is written, and the old bytes go.
+    store.SaveDayEntry(d, shown + "!", 3, 255);
+    EXPECT_NE(ReadBytes(DayFile("2019_03_05.txt")), bytes);
+}
+
 TEST_F(ScheduleStoreTest, YearlyEntries)
 {
     TScheduleStore store(Data);

@@ -97,5 +97,26 @@ TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
     EXPECT_EQ(ReadBytes(kept[0]), "[Calendar]\r\n");
 }
 
+TEST(AtomicFile, StaleSoundAndPictureWritesAreSweptToo)
+{
+    test::TTempFolder dir;
+    const std::string data = dir.Path();
+    ASSERT_TRUE(CreateDataFolder(data));
+    const std::string stale[] = {data + "/Speak.wav.tmp-Xy12Zw",
+                                 WeatherIconFolderPath(data) + "/Weather0.png.tmp-abc123",
+                                 WeatherIconFolderPath(data) + "/Weather9.png.tmp-000000"};
+    const std::string kept[] = {data + "/Speak.wav", WeatherIconFolderPath(data) + "/Weather0.png",
+                                WeatherIconFolderPath(data) + "/Weather1.gif.tmp-abc123"};
+    for (const auto &p : stale)
+        WriteBytes(p, "cut off");
+    for (const auto &p : kept)
+        WriteBytes(p, "keep");
+    EXPECT_EQ(RemoveStaleWrites(data), 3);
+    for (const auto &p : stale)
+        EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto &p : kept)
+        EXPECT_TRUE(fs::exists(p)) << p;
+}
+
 } // namespace
 } // namespace veltra

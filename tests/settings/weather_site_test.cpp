@@ -38,6 +38,27 @@ TEST(WeatherSite, OldAddressesAreRewritten)
     EXPECT_FALSE(changed);
 }
 
+TEST(WeatherSite, OldAddressIsRewrittenOnceWhenTheNewPrefixExtendsTheOld)
+{
+    TWeatherSite site;
+    site.OldForecastPrefix = "https://w.example/forecast/";
+    site.ForecastPrefix = "https://w-new.example/forecast/forecast/";
+    const std::string page = "3/16/4410/13101/";
+    bool changed = false;
+    const std::string once = ConvertOldWeatherURL(site.OldForecastPrefix + page, site, changed);
+    EXPECT_EQ(once, site.ForecastPrefix + page);
+    EXPECT_TRUE(changed);
+    // Every later start reads the rewritten address back.
+    site.OldForecastPrefix = "https://w-new.example/forecast/";
+    const std::string stored = site.ForecastPrefix + page;
+    EXPECT_EQ(ConvertOldWeatherURL(stored, site, changed), stored);
+    EXPECT_FALSE(changed);
+    // The old prefix only counts at the start of the address.
+    const std::string elsewhere = "https://other.example/?u=" + site.OldForecastPrefix + page;
+    EXPECT_EQ(ConvertOldWeatherURL(elsewhere, site, changed), elsewhere);
+    EXPECT_FALSE(changed);
+}
+
 TEST(WeatherSiteAddress, ForecastPageWhenEnteredElseTheTopPage)
 {
     const TWeatherSite site;

@@ -6,6 +6,8 @@ Serves the files below --root, and a few misbehaving paths:
   /endless/...         a 200 answer whose body never ends
   /redirect-to/<path>  a 302 to /<path>
   /status/<code>/...   an empty answer with that status
+  /markup-reason/...   a 404 whose reason phrase is markup (a picture of
+                       /dev/zero and a link to a local file)
 With --cert and --key it speaks TLS. Prints the port it listens on, then
 serves until its standard input closes.
 """
@@ -16,6 +18,9 @@ import ssl
 import sys
 import threading
 import time
+
+
+MARKUP_REASON = '<img src="/dev/zero"><a href="file:///etc/passwd">passwd</a>'
 
 
 def make_handler(root, slow):
@@ -45,6 +50,11 @@ def make_handler(root, slow):
             if path.startswith('/redirect-to/'):
                 self.send_response(302)
                 self.send_header('Location', '/' + path[len('/redirect-to/'):])
+                self.send_header('Content-Length', '0')
+                self.end_headers()
+                return
+            if path.startswith('/markup-reason/'):
+                self.send_response(404, MARKUP_REASON)
                 self.send_header('Content-Length', '0')
                 self.end_headers()
                 return

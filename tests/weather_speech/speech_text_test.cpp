@@ -3,9 +3,11 @@
 #include "platform/reading_service.h"
 #include "platform/speech_synthesiser.h"
 #include "platform/cp932.h"
+#include "platform/utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace veltra {
@@ -154,6 +156,48 @@ TEST(SpeechText, RefusedReadingSpeaksTheApology)
     TFakeSynth mute;
     mute.Accept = -1;
     EXPECT_FALSE(SynthesiseReading("ら", mute));
+}
+
+// A hundred thousand characters of schedule: only the first
+// kMaxSpokenEditorChars are read, and a cancel stops the reading and the
+// synthesis before they ask for anything more.
+TEST(SpeechText, ALongTextIsReadToItsBoundAndACancelStopsAtOnce)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "かいぎです";
+    const std::string head = "まいとし、3がつ5にちのよてい。";
+    const std::string summary = BuildSpeechSummary({3, 5, true, "", "", "", "", text});
+    EXPECT_EQ(Utf8ToWide(summary),
+              Utf8ToWide(head + text).substr(0, Utf8ToWide(head).size() + kMaxSpokenEditorChars) + U"。");
+
+    std::atomic<bool> cancel{true};
+    TFakeReading service;
+    EXPECT_EQ(ReadingOf(summary, service, &cancel), "");
+    EXPECT_TRUE(service.Asked.empty());
+    TFakeSynth synth;
+    EXPECT_FALSE(SynthesiseReading("ら", synth, &cancel));
+    EXPECT_TRUE(synth.Koe.empty());
+}
+
+// However long the synthesiser's answer, no more sound is kept than the
+// player is given time to play.
+TEST(SpeechText, SoundIsCutToTheLongestThatIsPlayed)
+{
+    class TTenMinutes : public ISpeechSynthesiser {
+    public:
+        bool Synthe(std::string_view, int, std::string &wav) override
+        {
+            wav.assign(44, '\0');
+            wav[28] = static_cast<char>(1000 & 0xFF); // 1000 bytes a second
+            wav[29] = static_cast<char>(1000 >> 8);
+            wav.append(600 * 1000, '\0');
+            return true;
+        }
+    } synth;
+    const auto wav = SynthesiseReading("ら", synth);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->size(), 44u + 1000u * kMaxSpeechMs / 1000);
 }
 
 TEST(SpeechText, TagsBecomePlainNumbersForEspeak)

@@ -19,6 +19,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <dlfcn.h>
 
@@ -517,6 +518,7 @@ private slots:
         speech.SetPlaybackEnabled(false);
         QSignalSpy spoken(&speech, &TSpeech::Spoken);
         speech.Speak(TSpeechDay{3, 5, false, "", "大安", "晴 25°C/15°C", "", "[10:30]会議"});
+        QVERIFY(spoken.wait(60000));
         QCOMPARE(spoken.size(), 1);
         QVERIFY(messages.isEmpty());
         const QByteArray wav = ReadAll(speech.WavPath());
@@ -539,6 +541,7 @@ private slots:
         QSignalSpy ended(&speech, &TSpeech::PlaybackEnded);
         const TSpeechDay day{3, 5, true, "", "", "", "", ""};
         speech.Speak(day);
+        QVERIFY(spoken.wait(60000));
         QCOMPARE(spoken.size(), 1);
         QVERIFY(speech.Playing());
         speech.Speak(day);
@@ -548,7 +551,45 @@ private slots:
         QVERIFY(ended.wait(20000) || ended.size() == 1);
         QVERIFY(!speech.Playing());
         speech.Speak(day);
+        QVERIFY(spoken.wait(60000));
         QCOMPARE(spoken.size(), 2);
+    }
+
+    // A hundred thousand characters: the editor is not held up while the
+    // sound is made, a cancel (the program ending) takes effect at once,
+    // and the sound made is no longer than what is played.
+    void longTextIsSpokenOffTheInterfaceThreadBoundedAndCancellable()
+    {
+        QString text;
+        for (int i = 0; i < 10000; ++i)
+            text += QStringLiteral("今日は会議です。");
+        const TSpeechDay day{3, 5, false, "", "大安", "", "", text.toStdString()};
+        QTemporaryDir folda, data;
+        {
+            TSpeech speech(folda.path(), data.path(), [](const QString &) {});
+            speech.SetPlaybackEnabled(false);
+            QElapsedTimer clock;
+            clock.start();
+            speech.Speak(day);
+            QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(speech.Making());
+            clock.restart();
+            speech.Cancel();
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(!speech.Making());
+            QCoreApplication::processEvents();
+            QVERIFY(!QFile::exists(speech.WavPath()));
+        }
+        TSpeech speech(folda.path(), data.path(), [](const QString &) {});
+        speech.SetPlaybackEnabled(false);
+        QSignalSpy spoken(&speech, &TSpeech::Spoken);
+        speech.Speak(day);
+        QVERIFY(spoken.wait(120000));
+        const QByteArray wav = ReadAll(speech.WavPath());
+        QVERIFY(wav.startsWith("RIFF"));
+        const quint32 byteRate = qFromLittleEndian<quint32>(wav.constData() + 28);
+        QVERIFY(byteRate > 0);
+        QVERIFY2((wav.size() - 44) * 1000ll / byteRate <= kMaxSpeechMs, qPrintable(QString::number(wav.size())));
     }
 
     void libraryBesideTheProgramIsUsedInstead()
@@ -559,7 +600,9 @@ private slots:
         QStringList messages;
         TSpeech speech(folda.path(), data.path(), [&messages](const QString &t) { messages << t; });
         speech.SetPlaybackEnabled(false);
+        QSignalSpy spoken(&speech, &TSpeech::Spoken);
         speech.Speak(TSpeechDay{3, 5, true, "", "", "", "", ""});
+        QVERIFY(spoken.wait(60000));
         QVERIFY(messages.isEmpty());
         const QByteArray wav = ReadAll(speech.WavPath());
         QCOMPARE(wav.size(), 44 + 8);
