@@ -95,66 +95,35 @@ struct TRoundTrip {
 // comes back byte for byte, with its mark and colour.
 TEST_F(ICalendarTest, RoundTripIsExact)
 {
-    const std::
-        vector<TRoundTrip>
-            cases =
-                {
-                    {"ascii and the characters iCalendar escapes",
-                     false,
-                     2019,
-                     3,
-                     5,
-                     {Printable(), "a\\,b;c:d\\n\"e\""},
-                     1,
-                     -1},
-                    {"code page 932 edge text",
-                     false,
-                     2019,
-                     3,
-                     6,
-                     {"\xEF\xBD\x9E\xEF\xBC\x8D\xE2\x88\xA5\xEF\xBF\xA2\xE2\x91\xA0\xE9\xAB\x99\xEF\xBD\xB6\xEF\xBE"
-                      "\x80",                                                          // ～－∥￢①髙ｶﾀ
-                      "\xE3\x83\xBC\xE2\x80\x95\xE2\x80\x94\xE5\x99\x82\xE8\xA1\xA8"}, // ー―—噂表
-                     2,
-                     0x00FF00},
-                    {"outside the BMP",
-                     false,
-                     2019,
-                     3,
-                     7,
-                     {"\xF0\x9F\x8E\x82 \xF0\xA0\xAE\xB7\xE9\x87\x8E\xE5\xAE\xB6"},
-                     0,
-                     255},
-                    {"a 5,000-character line folded at any byte",
-                     false,
-                     2019,
-                     4,
-                     1,
-                     {Repeat("\xE3\x81\x82", 2500) + Repeat("a", 1499) + "\xF0\x9F\x8E\x82"},
-                     3,
-                     -1},
-                    {"empty lines, repeats and spaces kept",
-                     false,
-                     2019,
-                     4,
-                     2,
-                     {"", "same", "same", "  edge  ", ""},
-                     0,
-                     -1},
-                    {"spaces around the whole text", false, 2019, 4, 5, {" lead", "trail\t "}, 0, -1},
-                    {"control characters", false, 2019, 4, 6, {Controls()}, 0, -1},
-                    {"the empty day with a mark and colour", false, 2019, 4, 3, {}, 4, 0x123456},
-                    {"the empty day with nothing", false, 2019, 4, 4, {}, 0, -1},
-                    {"yearly on 29 February",
-                     true,
-                     0,
-                     2,
-                     29,
-                     {"\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5", "[07:00] wake"},
-                     5,
-                     255},
-                    {"yearly without text", true, 0, 12, 31, {}, 1, -1},
-                };
+    const std::vector<TRoundTrip> cases = {
+        {"ascii and the characters iCalendar escapes", false, 2019, 3, 5, {Printable(), "a\\,b;c:d\\n\"e\""}, 1, -1},
+        {"code page 932 edge text",
+         false,
+         2019,
+         3,
+         6,
+         {"\xEF\xBD\x9E\xEF\xBC\x8D\xE2\x88\xA5\xEF\xBF\xA2\xE2\x91\xA0\xE9\xAB\x99\xEF\xBD\xB6\xEF\xBE"
+          "\x80",                                                          // ～－∥￢①髙ｶﾀ
+          "\xE3\x83\xBC\xE2\x80\x95\xE2\x80\x94\xE5\x99\x82\xE8\xA1\xA8"}, // ー―—噂表
+         2,
+         0x00FF00},
+        {"outside the BMP", false, 2019, 3, 7, {"\xF0\x9F\x8E\x82 \xF0\xA0\xAE\xB7\xE9\x87\x8E\xE5\xAE\xB6"}, 0, 255},
+        {"a 5,000-character line folded at any byte",
+         false,
+         2019,
+         4,
+         1,
+         {Repeat("\xE3\x81\x82", 2500) + Repeat("a", 1499) + "\xF0\x9F\x8E\x82"},
+         3,
+         -1},
+        {"empty lines, repeats and spaces kept", false, 2019, 4, 2, {"", "same", "same", "  edge  ", ""}, 0, -1},
+        {"spaces around the whole text", false, 2019, 4, 5, {" lead", "trail\t "}, 0, -1},
+        {"control characters", false, 2019, 4, 6, {Controls()}, 0, -1},
+        {"the empty day with a mark and colour", false, 2019, 4, 3, {}, 4, 0x123456},
+        {"the empty day with nothing", false, 2019, 4, 4, {}, 0, -1},
+        {"yearly on 29 February", true, 0, 2, 29, {"\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5", "[07:00] wake"}, 5, 255},
+        {"yearly without text", true, 0, 12, 31, {}, 1, -1},
+    };
     {
         TScheduleStore a = Loaded(DataA);
         for (const auto &c : cases) {
