@@ -95,6 +95,8 @@ public:
     void MenuShowWeatherSiteClick();
     void MenuHelpClick();
     void MenuVersionClick();
+    void MenuExportSchedulesClick();
+    void MenuImportSchedulesClick();
 
     // ICalendarFormHost
     bool IsStart() const override { return FIsStart; }
@@ -163,6 +165,8 @@ public:
     QAction *MenuEditSchedule = nullptr;
     QAction *MenuShowConfig = nullptr;
     QAction *MenuSearchSchedule = nullptr;
+    QAction *MenuExportSchedules = nullptr;
+    QAction *MenuImportSchedules = nullptr;
     QAction *MenuSameSize = nullptr;
     QMenu *MenuCalendarCount = nullptr;
     QAction *MenuTextBackColorOpaque = nullptr;
