@@ -134,6 +134,9 @@ public:
     ISettingsHost &SettingsHost();
     // The windows of the other parts, each wired in where it is created.
     TWindowHub Windows;
+    // Asks for the .ics file of an export (true) or an import; empty when
+    // cancelled. Unset: the file dialog. Tests answer without a dialog.
+    std::function<QString(bool forSaving)> PickScheduleFile;
     // The desktop's opener for web addresses and files; tests put their own.
     std::function<bool(const QString &)> OpenAddress;
     std::function<bool(const QString &)> OpenFile;

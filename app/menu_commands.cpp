@@ -228,9 +228,10 @@ void TVeltraMainForm::MenuExportSchedulesClick()
 {
     if (!ScheduleStore)
         return;
-    const QString file =
-        QFileDialog::getSaveFileName(nullptr, QStringLiteral("予定の書き出し"), QDir::homePath() + "/schedules.ics",
-                                     QStringLiteral("iCalendar (*.ics)"));
+    const QString file = PickScheduleFile ? PickScheduleFile(true)
+                                          : QFileDialog::getSaveFileName(nullptr, QStringLiteral("予定の書き出し"),
+                                                                         QDir::homePath() + "/schedules.ics",
+                                                                         QStringLiteral("iCalendar (*.ics)"));
     if (file.isEmpty())
         return;
     try {
@@ -246,8 +247,10 @@ void TVeltraMainForm::MenuImportSchedulesClick()
 {
     if (!ScheduleStore)
         return;
-    const QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("予定の読み込み"), QDir::homePath(),
-                                                      QStringLiteral("iCalendar (*.ics);;すべてのファイル (*)"));
+    const QString file = PickScheduleFile
+                             ? PickScheduleFile(false)
+                             : QFileDialog::getOpenFileName(nullptr, QStringLiteral("予定の読み込み"), QDir::homePath(),
+                                                            QStringLiteral("iCalendar (*.ics);;すべてのファイル (*)"));
     if (file.isEmpty())
         return;
     std::string text;
