@@ -184,6 +184,8 @@ void TVeltraMainForm::CreatePopupMenu()
     MenuEditSchedule = add("予定の登録(&D)");
     MenuShowConfig = add("設定画面表示(&S)");
     MenuSearchSchedule = add("予定の検索(&K)");
+    MenuExportSchedules = add("予定の書き出し(&G)…");
+    MenuImportSchedules = add("予定の読み込み(&I)…");
     PopupMenu1->addSeparator();
     MenuSameSize = add("カレンダーはすべて同サイズにする(&O)");
     MenuSameSize->setCheckable(true);
@@ -234,6 +236,8 @@ void TVeltraMainForm::CreatePopupMenu()
     connect(MenuEditSchedule, &QAction::triggered, this, &TVeltraMainForm::MenuEditScheduleClick);
     connect(MenuShowConfig, &QAction::triggered, this, &TVeltraMainForm::MenuShowConfigClick);
     connect(MenuSearchSchedule, &QAction::triggered, this, &TVeltraMainForm::MenuSearchScheduleClick);
+    connect(MenuExportSchedules, &QAction::triggered, this, &TVeltraMainForm::MenuExportSchedulesClick);
+    connect(MenuImportSchedules, &QAction::triggered, this, &TVeltraMainForm::MenuImportSchedulesClick);
     connect(MenuSameSize, &QAction::triggered, this, [this] { MenuSameSizeClick(true); });
     for (int i = 1; i <= 12; ++i)
         connect(SubMenuCalendarCount[i], &QAction::triggered, this, [this, i] { MenuCalendarCountItemClick(i); });

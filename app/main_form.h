@@ -102,6 +102,8 @@ public:
     void MenuShowWeatherSiteClick();
     void MenuHelpClick();
     void MenuVersionClick();
+    void MenuExportSchedulesClick();
+    void MenuImportSchedulesClick();
 
     // ICalendarFormHost
     bool IsStart() const override { return FIsStart; }
@@ -139,6 +141,9 @@ public:
     ISettingsHost &SettingsHost();
     // The windows of the other parts, each wired in where it is created.
     TWindowHub Windows;
+    // Asks for the .ics file of an export (true) or an import; empty when
+    // cancelled. Unset: the file dialog. Tests answer without a dialog.
+    std::function<QString(bool forSaving)> PickScheduleFile;
     // The desktop's opener for web addresses and files; tests put their own.
     std::function<bool(const QString &)> OpenAddress;
     std::function<bool(const QString &)> OpenFile;
@@ -177,6 +182,8 @@ public:
     QAction *MenuEditSchedule = nullptr;
     QAction *MenuShowConfig = nullptr;
     QAction *MenuSearchSchedule = nullptr;
+    QAction *MenuExportSchedules = nullptr;
+    QAction *MenuImportSchedules = nullptr;
     QAction *MenuSameSize = nullptr;
     QMenu *MenuCalendarCount = nullptr;
     QAction *MenuTextBackColorOpaque = nullptr;

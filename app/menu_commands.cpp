@@ -3,13 +3,24 @@
 // windows.
 #include "app/main_form.h"
 
+#include "calendar_window/calendar_windows.h"
+#include "platform/atomic_file.h"
+#include "platform/message_box.h"
 #include "platform/open_address.h"
 #include "platform/program_files.h"
+#include "schedules/icalendar.h"
+#include "schedules/schedule_store.h"
 #include "settings_dialog/config_form.h"
 #include "settings/config_keys.h"
+#include "settings/data_folder.h"
 #include "settings/ini_file.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+
+#include <cmath>
+#include <ctime>
 
 namespace veltra {
 namespace {
@@ -206,6 +217,71 @@ void TVeltraMainForm::MenuHelpClick()
     // that program finds the file missing.
     if (!QFileInfo(path).isFile() || !OpenFile || !OpenFile(path))
         ShowMessage(QStringLiteral("使い方の表示に失敗しました。"));
+}
+
+} // namespace veltra
+
+namespace veltra {
+
+void TVeltraMainForm::MenuExportSchedulesClick()
+{
+    if (!ScheduleStore)
+        return;
+    const QString file = PickScheduleFile ? PickScheduleFile(true)
+                                          : QFileDialog::getSaveFileName(nullptr, QStringLiteral("予定の書き出し"),
+                                                                         QDir::homePath() + "/schedules.ics",
+                                                                         QStringLiteral("iCalendar (*.ics)"));
+    if (file.isEmpty())
+        return;
+    try {
+        const TIniFile ini(ConfigIniPath(DataFolda.toStdString()));
+        WriteFileAtomically(file.toStdString(),
+                            ExportIcs(*ScheduleStore, Read(ini, kScheduleAlarmTime), std::time(nullptr)));
+    } catch (const std::exception &e) {
+        ReportWriteError(e);
+    }
+}
+
+void TVeltraMainForm::MenuImportSchedulesClick()
+{
+    if (!ScheduleStore)
+        return;
+    const QString file = PickScheduleFile
+                             ? PickScheduleFile(false)
+                             : QFileDialog::getOpenFileName(nullptr, QStringLiteral("予定の読み込み"), QDir::homePath(),
+                                                            QStringLiteral("iCalendar (*.ics);;すべてのファイル (*)"));
+    if (file.isEmpty())
+        return;
+    std::string text;
+    int error = 0;
+    const TReadStatus status = ReadFileBounded(file.toStdString(), text, kMaxFileBytes, &error);
+    if (status != TReadStatus::Ok) {
+        const TFileError failure(status == TReadStatus::Missing    ? ENOENT
+                                 : status == TReadStatus::TooLarge ? EFBIG
+                                                                   : error,
+                                 file.toStdString());
+        ShowMessageBox(QString::fromStdString(failure.what()), TMessageKind::Critical);
+        return;
+    }
+    try {
+        const TDateTime today = std::floor(CurrentDate);
+        const TIcsContents contents = ReadIcs(text, today - kImportDaysBack, today + kImportDaysAhead);
+        // The terminal tool may have saved since the start: merge with the
+        // files as they are now, not with what was read then.
+        const std::string data = DataFolda.toStdString();
+        ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
+        const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
+        if (Calendars)
+            Calendars->RepaintCalendars();
+        ShowMessageBox(
+            QStringLiteral("%1 日分の予定に %2 行を加えました。").arg(summary.DaysChanged).arg(summary.LinesAdded));
+    } catch (const TIcsError &e) {
+        ShowMessageBox(file + QStringLiteral(": ") + QString::fromStdString(e.what()), TMessageKind::Critical);
+    } catch (const std::exception &e) {
+        ReportWriteError(e);
+        if (Calendars)
+            Calendars->RepaintCalendars();
+    }
 }
 
 } // namespace veltra

@@ -21,6 +21,7 @@ LAYERS = {
     "about": 3,
     "settings_dialog": 3,
     "app": 4,
+    "tools": 4,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.MULTILINE)
 SOURCES = ("*.h", "*.hpp", "*.c", "*.cpp")

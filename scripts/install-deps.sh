@@ -12,6 +12,8 @@ packages=(
   libx11-dev libxext-dev libxfixes-dev
   # kana readings, speech, Japanese text
   mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev fonts-noto-cjk
+  # iCalendar export and import of the schedules
+  libical-dev
   # the forecast and version tests make a certificate for their loopback TLS server
   openssl
   # a real X server for the end-to-end tests and the run command without a display

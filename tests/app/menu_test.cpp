@@ -1,5 +1,6 @@
 // The popup menu driven through its actions, with the controller and the
 // settings object on the offscreen platform in a home folder of their own.
+#include "schedules/schedule_store.h"
 #include "settings/ini_file.h"
 #include "tests/support/test_program.h"
 
@@ -33,6 +34,32 @@ private slots:
         qputenv("VELTRA_NO_MODAL", "1");
     }
     void cleanup() { Home.reset(); }
+
+    // Out to a file and back in: a day the file adds to keeps its own line.
+    void schedulesExportAndImport()
+    {
+        TProgram p;
+        const TDateTime day = EncodeDate(2026, 5, 20);
+        p.Main.ScheduleStore->SaveDayEntry(day, "mine\r\n", 1, -1);
+        const QString out = Home->Path() + "/out.ics", in = Home->Path() + "/in.ics";
+        p.Main.PickScheduleFile = [&](bool saving) { return saving ? out : in; };
+        p.Main.MenuExportSchedules->trigger();
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("DESCRIPTION:mine"));
+
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VEVENT\r\nUID:1@t\r\n"
+                   "DTSTAMP:20260101T000000Z\r\nDTSTART:20260520T090000\r\nSUMMARY:theirs\r\nEND:VEVENT\r\n"
+                   "END:VCALENDAR\r\n");
+        file.close();
+        p.Main.MenuImportSchedules->trigger();
+        QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
+        TScheduleStore reread(p.Main.DataFolda.toStdString());
+        reread.Load(TIniFile(p.Main.DataFolda.toStdString() + "/Config.ini"));
+        QCOMPARE(reread.OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
+    }
 
     void trayOpeningAndLeftClick()
     {
