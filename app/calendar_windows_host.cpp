@@ -1,6 +1,9 @@
 #include "app/calendar_windows_host.h"
 
 #include "app/main_form.h"
+#include "calendar_window/window_layout.h"
+#include "settings/data_folder.h"
+#include "settings/ini_file.h"
 #include "settings_dialog/config_form.h"
 
 namespace veltra {
@@ -78,6 +81,16 @@ void TCalendarWindowsHost::FirstMonthChanged(TDateTime first)
         FMain.ConfigForm->InitDate(first);
     FMain.ScheduleFormNo = 1;
     FMain.TempScheduleDate = first;
+}
+
+void TCalendarWindowsHost::WindowsArranged(const std::vector<TRect> &places)
+{
+    try {
+        TIniFile ini(ConfigIniPath(DataFolder()));
+        ApplyIniWrites(ini, WindowPlaceWrites(places));
+    } catch (const std::exception &e) {
+        FMain.ReportWriteError(e);
+    }
 }
 
 } // namespace veltra

@@ -90,6 +90,7 @@ public:
     void MenuSearchScheduleClick();
     void MenuSameSizeClick(bool fromMenuItem);
     void MenuCalendarCountItemClick(int count);
+    void MenuArrangeClick();
     void MenuShowTimeClick();
     void MenuWhatDayClick();
     void MenuShowWeatherSiteClick();
@@ -173,6 +174,7 @@ public:
     QAction *MenuShowWeatherSite = nullptr;
     QAction *MenuHelp = nullptr;
     QAction *MenuVersion = nullptr;
+    QAction *MenuArrange = nullptr;
     QAction *MenuShowCalendar = nullptr;
     QAction *MenuEnd = nullptr;
 
