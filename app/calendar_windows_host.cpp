@@ -39,6 +39,7 @@ TCalendarWindowsSettings TCalendarWindowsHost::Settings() const
     s.CalendarFontColor = c->CalendarFontColor;
     s.SystemFont = c->SystemFont;
     s.FontName = c->FontName;
+    s.FirstStartLooks = c->FirstStartLooksInForce();
     return s;
 }
 

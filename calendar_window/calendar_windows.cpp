@@ -307,7 +307,7 @@ void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
         f->SetColor(c);
         b->SetColor(c);
     };
-    if (ini) {
+    if (ini && !s.FirstStartLooks) {
         // Window 1's current looks are the defaults of every window, window 1
         // included (it starts white with a money-green header).
         const TColor back1 = CalForm[1] ? CalForm[1]->Color() : 0xFFFFFF;

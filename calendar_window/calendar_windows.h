@@ -36,6 +36,8 @@ struct TCalendarWindowsSettings {
     QColor CalendarFontColor;
     QFont SystemFont;
     QString FontName;
+    // The first start's looks stay until they are written to "Config.ini".
+    bool FirstStartLooks = false;
 };
 
 // What the set asks of the program.

@@ -348,6 +348,15 @@ TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in)
     return out;
 }
 
+bool GoMonth(const std::string &yearField, const std::string &monthField, int shownYear, int shownMonth,
+             TDateTime &first)
+{
+    const auto blank = [](const std::string &t) { return t.find_first_not_of(" \t") == std::string::npos; };
+    const int year = blank(yearField) ? shownYear : FieldToInt(yearField);
+    const int month = blank(monthField) ? shownMonth : FieldToInt(monthField);
+    return TryEncodeDate(year, month, 1, first);
+}
+
 int TodayCalendarNoFor(const std::vector<int> &monthsShown, TDateTime today)
 {
     const int month = MonthOf(today);

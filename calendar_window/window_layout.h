@@ -126,6 +126,11 @@ struct TFirstMonthResult {
 };
 TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in);
 
+// The month "GO" goes to: an empty field stands for what it shows greyed,
+// the year or month window 1 shows. False when the fields name no month.
+bool GoMonth(const std::string &yearField, const std::string &monthField, int shownYear, int shownMonth,
+             TDateTime &first);
+
 // Smallest calendar number whose month number equals today's; the year is not
 // compared. 0 when none does.
 int TodayCalendarNoFor(const std::vector<int> &monthsShown, TDateTime today);

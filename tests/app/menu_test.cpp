@@ -287,6 +287,27 @@ private slots:
         QCOMPARE(p.Main.MenuArrange->text(), QStringLiteral("カレンダーを整列(&A)"));
     }
 
+    void headerColourOfAFreshHomeSurvivesCountChanges()
+    {
+        // A first start's headers are lime; "Config.ini" appears with the
+        // first count change, before any looks are written to it.
+        TProgram p;
+        const QColor lime(0, 255, 0);
+        for (int count : {3, 2, 4}) {
+            p.Main.SubMenuCalendarCount[count]->trigger();
+            for (int n = 1; n <= count; ++n) {
+                QCOMPARE(p.Form(n)->PanelFontColor(), lime);
+                QCOMPARE(p.Form(n)->BevelLabel1->FontColor(), lime);
+                QCOMPARE(p.Form(n)->BevelLblTime->FontColor(), lime);
+                QCOMPARE(p.Form(n)->Color(), p.Form(1)->Color());
+            }
+        }
+        // Once written, they are read back as they were.
+        p.Config->WriteFirstStartLooks();
+        p.Main.SubMenuCalendarCount[2]->trigger();
+        QCOMPARE(p.Form(2)->PanelFontColor(), lime);
+    }
+
     void sameSizeSwitchesTheCommonResize()
     {
         TProgram p;

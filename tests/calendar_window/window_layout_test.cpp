@@ -351,3 +351,31 @@ TEST(WindowLayout, ArrangedMonthsFillEqualCellsFromTheBottomRight)
 }
 
 } // namespace veltra
+
+namespace veltra {
+
+TEST(WindowLayout, GoTakesTheShownYearOrMonthForAnEmptyField)
+{
+    struct Case {
+        const char *year, *month;
+        bool ok;
+        TDateTime first;
+    } cases[] = {
+        {"", "3", true, EncodeDate(2026, 3, 1)},     // the year shown greyed
+        {"2030", "", true, EncodeDate(2030, 12, 1)}, // the month shown greyed
+        {"", "", true, EncodeDate(2026, 12, 1)},
+        {"2027", "1", true, EncodeDate(2027, 1, 1)},
+        {"", "13", false, 0},
+        {"abc", "3", false, 0}, // typed, not empty: still refused
+        {"0", "3", false, 0},
+    };
+    for (const Case &c : cases) {
+        TDateTime first = 0;
+        EXPECT_EQ(GoMonth(c.year, c.month, 2026, 12, first), c.ok) << c.year << "/" << c.month;
+        if (c.ok) {
+            EXPECT_EQ(first, c.first) << c.year << "/" << c.month;
+        }
+    }
+}
+
+} // namespace veltra
