@@ -4,9 +4,13 @@
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
+#include "app/theme.h"
 #include "tests/support/test_program.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +39,21 @@ private slots:
         QVERIFY(Home->IsValid());
     }
     void cleanup() { Home.reset(); }
+
+    void qtsOwnTextsAreJapaneseWhateverTheLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTranslator *t = InstallJapaneseQtTexts(*qApp);
+        QVERIFY2(t, "qt6-translations-l10n is missing");
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+        QCoreApplication::removeTranslator(t);
+        delete t;
+        QLocale::setDefault(before);
+    }
 
     void firstStartShowsOneWindowAtTheWorkAreasCorner()
     {
