@@ -1,6 +1,9 @@
 #include "app/calendar_windows_host.h"
 
 #include "app/main_form.h"
+#include "calendar_window/window_layout.h"
+#include "settings/data_folder.h"
+#include "settings/ini_file.h"
 #include "settings_dialog/config_form.h"
 
 namespace veltra {
@@ -36,6 +39,7 @@ TCalendarWindowsSettings TCalendarWindowsHost::Settings() const
     s.CalendarFontColor = c->CalendarFontColor;
     s.SystemFont = c->SystemFont;
     s.FontName = c->FontName;
+    s.FirstStartLooks = c->FirstStartLooksInForce();
     return s;
 }
 
@@ -78,6 +82,16 @@ void TCalendarWindowsHost::FirstMonthChanged(TDateTime first)
         FMain.ConfigForm->InitDate(first);
     FMain.ScheduleFormNo = 1;
     FMain.TempScheduleDate = first;
+}
+
+void TCalendarWindowsHost::WindowsArranged(const std::vector<TRect> &places)
+{
+    try {
+        TIniFile ini(ConfigIniPath(DataFolder()));
+        ApplyIniWrites(ini, WindowPlaceWrites(places));
+    } catch (const std::exception &e) {
+        FMain.ReportWriteError(e);
+    }
 }
 
 } // namespace veltra

@@ -21,6 +21,7 @@ public:
     QString TimeText() const override;
     bool CalendarsShown() const override;
     void FirstMonthChanged(TDateTime first) override;
+    void WindowsArranged(const std::vector<TRect> &places) override;
 
 private:
     TVeltraMainForm &FMain;

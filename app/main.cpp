@@ -66,6 +66,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Before the first box: the "already running" message looks like the rest.
     veltra::ApplyRubyGraphiteTheme(app);
+    if (!veltra::InstallJapaneseQtTexts(app))
+        std::fprintf(stderr, "Veltra: Qt's Japanese translation (qtbase_ja.qm) was not found\n");
 
     const auto alreadyRunning = [] {
         veltra::ShowMessageBox(

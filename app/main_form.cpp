@@ -193,13 +193,14 @@ void TVeltraMainForm::CreatePopupMenu()
     MenuCalendarCount = PopupMenu1->addMenu(QStringLiteral("表示する月数(&C)"));
     auto *group = new QActionGroup(MenuCalendarCount);
     for (int i = 1; i <= 12; ++i) {
-        QAction *item = MenuCalendarCount->addAction(QStringLiteral("%1(&%1)").arg(i));
+        QAction *item = MenuCalendarCount->addAction(QString::fromStdString(CountItemCaption(i)));
         item->setCheckable(true);
         item->setChecked(i == 1);
         item->setData(i);
         group->addAction(item);
         SubMenuCalendarCount[i] = item;
     }
+    MenuArrange = add("カレンダーを整列(&A)");
     MenuTextBackColorOpaque = add("予定の文字の背景を不透明にする(&B)");
     MenuTextBackColorOpaque->setCheckable(true);
     PopupMenu1->addSeparator();
@@ -242,6 +243,7 @@ void TVeltraMainForm::CreatePopupMenu()
     for (int i = 1; i <= 12; ++i)
         connect(SubMenuCalendarCount[i], &QAction::triggered, this, [this, i] { MenuCalendarCountItemClick(i); });
     connect(MenuShowTime, &QAction::triggered, this, &TVeltraMainForm::MenuShowTimeClick);
+    connect(MenuArrange, &QAction::triggered, this, &TVeltraMainForm::MenuArrangeClick);
     connect(MenuWhatDay, &QAction::triggered, this, &TVeltraMainForm::MenuWhatDayClick);
     connect(MenuShowWeatherSite, &QAction::triggered, this, &TVeltraMainForm::MenuShowWeatherSiteClick);
     connect(MenuHelp, &QAction::triggered, this, &TVeltraMainForm::MenuHelpClick);

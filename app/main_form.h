@@ -97,6 +97,7 @@ public:
     void MenuSearchScheduleClick();
     void MenuSameSizeClick(bool fromMenuItem);
     void MenuCalendarCountItemClick(int count);
+    void MenuArrangeClick();
     void MenuShowTimeClick();
     void MenuWhatDayClick();
     void MenuShowWeatherSiteClick();
@@ -194,6 +195,7 @@ public:
     QAction *MenuShowWeatherSite = nullptr;
     QAction *MenuHelp = nullptr;
     QAction *MenuVersion = nullptr;
+    QAction *MenuArrange = nullptr;
     QAction *MenuShowCalendar = nullptr;
     QAction *MenuEnd = nullptr;
 

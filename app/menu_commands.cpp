@@ -164,6 +164,13 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
     ConfigForm->ApplyCalendarCount(count);
 }
 
+void TVeltraMainForm::MenuArrangeClick()
+{
+    if (FIsStart || !ConfigForm)
+        return;
+    Calendars->ArrangeWindows();
+}
+
 void TVeltraMainForm::MenuShowTimeClick()
 {
     const int n = ActiveCalFormNo;

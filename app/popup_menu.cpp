@@ -75,4 +75,13 @@ std::string ClockTimeFormat(const std::string &localeLongTimeFormat)
     return "H:mm:ss";
 }
 
+std::string CountItemCaption(int n)
+{
+    if (n >= 1 && n <= 9)
+        return "&" + std::to_string(n);
+    if (n == 10)
+        return "1&0";
+    return std::to_string(n);
+}
+
 } // namespace veltra

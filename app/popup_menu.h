@@ -39,6 +39,11 @@ struct TMenuPreparation {
 
 TMenuPreparation PrepareMenu(TMenuOpener opener, const TMenuPlace &place);
 
+// Item n of the count sub-menu: the number alone, one key each: 1-9 on
+// their digit, 10 on its 0; 11 and 12 would share a key with 1 and 2, so
+// they have none and are reached with the arrow keys.
+std::string CountItemCaption(int n);
+
 // The encyclopedia's article of a day: base + "/wiki/" + "5月3日", the page
 // name percent-encoded as a browser would send it anyway.
 std::string WhatDayAddress(const std::string &articleBase, int month, int day);

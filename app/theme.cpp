@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QLibraryInfo>
 #include <QPalette>
 #include <QMenu>
 #include <QStyleFactory>
 #include <QToolTip>
+#include <QTranslator>
 
 namespace veltra {
 
@@ -101,6 +103,19 @@ void ApplyMenuLook(QMenu *menu)
 {
     // Sub-menus are the menu's children and take the same rules.
     menu->setStyleSheet(QString::fromLatin1(MenuStyleSheet));
+}
+
+QTranslator *InstallJapaneseQtTexts(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    // By name, not by the locale: a program whose own texts are Japanese
+    // reads oddly with "Cancel" beside them under an English locale.
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 } // namespace veltra

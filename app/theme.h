@@ -4,6 +4,7 @@
 
 class QApplication;
 class QMenu;
+class QTranslator;
 
 namespace veltra {
 
@@ -14,5 +15,9 @@ namespace veltra {
 void ApplyRubyGraphiteTheme(QApplication &app);
 // The popup menu's ruby-framed look, for it and its sub-menus.
 void ApplyMenuLook(QMenu *menu);
+// Qt's own texts (standard buttons, the colour and font choosers, network
+// errors) in Japanese like the rest of the program, whatever the locale.
+// The translator belongs to `app`; null when Qt's translation is missing.
+QTranslator *InstallJapaneseQtTexts(QApplication &app);
 
 } // namespace veltra

@@ -50,7 +50,7 @@ TplCalendarForm *TCalendarWindows::FormShowing(TDateTime d) const
     return nullptr;
 }
 
-void TCalendarWindows::CreateCalendarForm(int n, int c, bool hasIni, const TIniFile *ini,
+bool TCalendarWindows::CreateCalendarForm(int n, int c, bool hasIni, const TIniFile *ini,
                                           const TCalendarWindowsSettings &s)
 {
     ICalendarFormHost &formHost = FHost.FormHost();
@@ -69,20 +69,30 @@ void TCalendarWindows::CreateCalendarForm(int n, int c, bool hasIni, const TIniF
     const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
     const QRect work = primary ? primary->availableGeometry() : screen;
     const QRect desktop = primary ? primary->virtualGeometry() : screen;
+    const TRect workArea{work.x(), work.y(), work.width(), work.height()};
+    const bool stored = hasIni && ini && ini->SectionExists(kCalFormLeft(n).Section);
+    bool placed = true;
     TRect r;
-    if (formHost.IsStart() && hasIni && ini && ini->SectionExists(kCalFormLeft(n).Section)) {
+    if (stored) {
         const TRect def = StoredPlacementDefault(screen.width(), c);
         r = {ReadOr(*ini, kCalFormLeft(n), def.Left), ReadOr(*ini, kCalFormTop(n), def.Top),
              ReadOr(*ini, kCalFormWidth(n), def.Width), ReadOr(*ini, kCalFormHeight(n), def.Height)};
         const TSize size = BoundedStoredSize({r.Width, r.Height}, {desktop.width(), desktop.height()});
         r.Width = size.Width;
         r.Height = size.Height;
-        r = KeepOnDesktop(r, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
+        if (formHost.IsStart())
+            r = KeepOnDesktop(r, {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
+        else // shown again by a larger count: it must be seen whole
+            r = ClampToWorkArea(r, workArea);
+    } else if (formHost.IsStart() && hasIni) {
+        // A month without a place of its own takes the stored-place default
+        // only where that is wholly visible; else every month is arranged.
+        r = StoredPlacementDefault(screen.width(), c);
+        placed = LiesWithin(r, workArea);
     } else if (formHost.IsStart()) {
-        r = FirstStartPlacement({work.x(), work.y(), work.width(), work.height()}, c);
+        r = FirstStartPlacement(workArea, c);
     } else {
-        // A month that never had a place of its own goes where it is wholly
-        // visible and, when the work area has room, beside the other months.
+        // Somewhere visible until the months are arranged.
         TSize size{300, 300};
         if (s.SameSize && n > 1 && CalForm[1])
             size = {CalForm[1]->width(), CalForm[1]->height()};
@@ -90,12 +100,44 @@ void TCalendarWindows::CreateCalendarForm(int n, int c, bool hasIni, const TIniF
         for (int k = 1; k <= Count; ++k)
             if (k != n && CalForm[k])
                 occupied.push_back({CalForm[k]->x(), CalForm[k]->y(), CalForm[k]->width(), CalForm[k]->height()});
-        r = PlaceNewCalendar({work.x(), work.y(), work.width(), work.height()}, size, occupied, c);
+        r = PlaceNewCalendar(workArea, size, occupied, c);
+        placed = false;
     }
     form->setGeometry(r.Left, r.Top, r.Width, r.Height);
     back->setGeometry(r.Left, r.Top, r.Width, r.Height);
     back->SetColor(form->Calendar->Color());
     back->SetAlphaBlendValue(s.AlphaBlend);
+    return placed;
+}
+
+std::vector<TRect> TCalendarWindows::PlaceArranged()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect work = primary ? primary->availableGeometry() : QRect(0, 0, 1024, 768);
+    TSize preferred{300, 300};
+    if (CalForm[1])
+        preferred = {CalForm[1]->width(), CalForm[1]->height()};
+    const std::vector<TRect> places =
+        ArrangeCalendars({work.x(), work.y(), work.width(), work.height()}, Count, preferred);
+    for (int n = 1; n <= Count; ++n) {
+        const TRect &r = places[n - 1];
+        if (CalForm[n])
+            CalForm[n]->setGeometry(r.Left, r.Top, r.Width, r.Height);
+        if (ABackForm[n])
+            ABackForm[n]->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    }
+    return places;
+}
+
+void TCalendarWindows::ArrangeWindows()
+{
+    const std::vector<TRect> places = PlaceArranged();
+    for (int n = 1; n <= Count; ++n) {
+        SetCalendarSize(n);
+        if (ABackForm[n])
+            ABackForm[n]->update();
+    }
+    FHost.WindowsArranged(places);
 }
 
 void TCalendarWindows::SetupCalendarForms()
@@ -122,9 +164,13 @@ void TCalendarWindows::SetupCalendarForms()
         FHost.SetMonthFields(first.Year, first.Month);
 
     int created = 0;
+    bool placed = true;
     for (int n = 1; n <= Count; ++n)
         if (!CalForm[n])
-            CreateCalendarForm(n, created++, hasIni, ini.get(), s);
+            placed = CreateCalendarForm(n, created++, hasIni, ini.get(), s) && placed;
+    std::vector<TRect> arranged;
+    if (!placed)
+        arranged = PlaceArranged();
 
     for (int n = 1; n <= Count; ++n) {
         TplCalendarForm *f = CalForm[n];
@@ -151,6 +197,8 @@ void TCalendarWindows::SetupCalendarForms()
     ChangeCalendarPanelCaption();
     if (CalForm[1])
         InitDate(CalForm[1]->Calendar->Date());
+    if (!arranged.empty())
+        FHost.WindowsArranged(arranged);
 }
 
 void TCalendarWindows::HideAll()
@@ -259,7 +307,7 @@ void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
         f->SetColor(c);
         b->SetColor(c);
     };
-    if (ini) {
+    if (ini && !s.FirstStartLooks) {
         // Window 1's current looks are the defaults of every window, window 1
         // included (it starts white with a money-green header).
         const TColor back1 = CalForm[1] ? CalForm[1]->Color() : 0xFFFFFF;

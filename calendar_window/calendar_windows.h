@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calendar_window/back_window.h"
+#include "calendar_window/month_grid_model.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/opacity.h"
 #include "platform/window_stack.h"
@@ -35,6 +36,8 @@ struct TCalendarWindowsSettings {
     QColor CalendarFontColor;
     QFont SystemFont;
     QString FontName;
+    // The first start's looks stay until they are written to "Config.ini".
+    bool FirstStartLooks = false;
 };
 
 // What the set asks of the program.
@@ -57,6 +60,9 @@ public:
     virtual bool CalendarsShown() const = 0;
     // The first month shown is now `first`.
     virtual void FirstMonthChanged(TDateTime first) = 0;
+    // The windows 1..count were arranged at `places`; a later end of any
+    // kind must not lose them.
+    virtual void WindowsArranged(const std::vector<TRect> &places) = 0;
 };
 
 class TCalendarWindows : public QObject {
@@ -74,6 +80,9 @@ public:
     // Creates the missing windows of the settings' count (first start,
     // stored place or beside the others), dresses and shows them.
     void SetupCalendarForms();
+    // Lays the windows of the count out as a grid in the work area and
+    // stores their places.
+    void ArrangeWindows();
     // Hides every window, shown or not, before the count changes.
     void HideAll();
     void ChangeCalendarPanelCaption();
@@ -124,8 +133,11 @@ public:
     TCalendarOpacity Opacity{ABackForm};
 
 private:
-    void CreateCalendarForm(int n, int createdInPass, bool hasIni, const TIniFile *ini,
+    // False when the window has no place of its own yet and the windows are
+    // to be arranged.
+    bool CreateCalendarForm(int n, int createdInPass, bool hasIni, const TIniFile *ini,
                             const TCalendarWindowsSettings &s);
+    std::vector<TRect> PlaceArranged();
     void ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide);
 
     ICalendarWindowsHost &FHost;

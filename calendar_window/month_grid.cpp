@@ -183,26 +183,27 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     TDayCellData cellData;
     std::string holidayName;
     bool national = false;
-    if (hasDate) {
-        date = EncodeDate(FModel.Year(), FModel.Month(), d);
-        cellData = FHost->DayCell(date);
-        TDayFill fill{cellData.DatedBack, cellData.YearlyBack, date == FHost->Today(), false, false};
-        fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
-        const TColor fillColor = DayFillColor(FColor, fill);
-        if (fillColor != FColor || !(FClearBackground || FBackgroundPainted))
-            p.fillRect(rect, ColorToQColor(fillColor));
-        national = FHost->IsHoliday(date, holidayName);
-    } else if (!(FClearBackground || FBackgroundPainted)) {
-        p.fillRect(rect, ColorToQColor(FColor));
-    }
-
     TCellPaint cell;
     const TWeekSettings defaults;
     const TWeekSettings &week = FHost ? FHost->WeekSettings() : defaults;
-    const int w = FModel.WeekdayOfColumn(column);
-    cell.Holiday = IsCellHoliday(week, w, d, national, cellData.PersonalHoliday);
     cell.HolidayColor = FHost ? ColorToQColor(FHost->HolidayTextColor(CalNo)) : QColor(Qt::red);
     cell.WeekdayColor = FHost ? ColorToQColor(FHost->NoHolidayTextColor(CalNo)) : FFontColor;
+    if (hasDate) {
+        date = EncodeDate(FModel.Year(), FModel.Month(), d);
+        cellData = FHost->DayCell(date);
+        national = FHost->IsHoliday(date, holidayName);
+    }
+    cell.Holiday = IsCellHoliday(week, FModel.WeekdayOfColumn(column), d, national, cellData.PersonalHoliday);
+    if (hasDate) {
+        TDayFill fill{cellData.DatedBack, cellData.YearlyBack, date == FHost->Today(), false, false};
+        fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
+        fill.Text = QColorToColor(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
+        const TColor fillColor = DayFillColor(FColor, fill);
+        if (fillColor != FColor || !(FClearBackground || FBackgroundPainted))
+            p.fillRect(rect, ColorToQColor(fillColor));
+    } else if (!(FClearBackground || FBackgroundPainted)) {
+        p.fillRect(rect, ColorToQColor(FColor));
+    }
 
     const TFontCache &fonts = Fonts();
     p.setFont(FFont);

@@ -132,9 +132,17 @@ std::vector<std::vector<TPoint>> MarkPolylines(int mark, const TRect &f)
 
 TColor DayFillColor(TColor gridColor, const TDayFill &fill)
 {
+    // The program's own fills keep their hue but never drown the number.
+    const auto readable = [&](TColor c) {
+        return fill.Text < 0 ? c : ReadableFill(c, fill.Text, kBodyTextContrast, gridColor);
+    };
     if (fill.IsBlinkDay) {
         const TColor h = HighlightColor(gridColor);
-        return fill.BlinkInverted ? InvertColor(h) : h;
+        if (!fill.BlinkInverted || fill.Text < 0)
+            return readable(fill.BlinkInverted ? InvertColor(h) : h);
+        // Kept apart from the other phase, or a dark month could blink
+        // between two fills alike.
+        return ReadableFill(InvertColor(h), fill.Text, kBodyTextContrast, readable(h));
     }
     TColor c = gridColor;
     if (fill.DatedBack != -1)
@@ -142,7 +150,7 @@ TColor DayFillColor(TColor gridColor, const TDayFill &fill)
     if (fill.YearlyBack != -1)
         c = fill.YearlyBack;
     if (c == gridColor && fill.IsToday)
-        c = HighlightColor(gridColor);
+        c = readable(HighlightColor(gridColor));
     return c;
 }
 

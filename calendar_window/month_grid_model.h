@@ -107,6 +107,9 @@ struct TDayFill {
     bool IsToday = false;
     bool IsBlinkDay = false;
     bool BlinkInverted = false;
+    // The day number's colour; when known, today's and the blinking fills
+    // are made readable under it (a chosen day colour is left alone).
+    TColor Text = -1;
 };
 TColor DayFillColor(TColor gridColor, const TDayFill &fill);
 

@@ -477,7 +477,8 @@ void TplCalendarForm::BtnGoClick()
     if (!FHost || FHost->IsStart() || FHost->IsEditorVisible())
         return;
     TDateTime first = 0;
-    if (!TryEncodeDate(FieldToInt(LEYear->text().toStdString()), FieldToInt(LEMonth->text().toStdString()), 1, first)) {
+    if (!GoMonth(LEYear->text().toStdString(), LEMonth->text().toStdString(), Calendar->Year(), Calendar->Month(),
+                 first)) {
         FHost->ShowMessage(QStringLiteral("年月は半角整数で正しく入力してください。"));
         return;
     }

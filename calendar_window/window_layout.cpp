@@ -160,6 +160,106 @@ TRect PlaceNewCalendar(const TRect &work, TSize size, const std::vector<TRect> &
     return ClampToWorkArea({work.Left + step, work.Top + step, w, h}, work);
 }
 
+namespace {
+
+struct TArrangement {
+    int Columns = 1, Rows = 1;
+    TSize Window;
+    bool Fits = false;
+    // How much of each window shows when they must overlap, 0..1.
+    double Shown = 0;
+    long long Area = 0;
+    int Empty = 0;
+};
+
+TArrangement ArrangementFor(const TRect &work, int count, TSize preferred, int columns)
+{
+    TArrangement a;
+    a.Columns = columns;
+    a.Rows = (count + columns - 1) / columns;
+    a.Empty = a.Columns * a.Rows - count;
+    const int cellWidth = work.Width / a.Columns;
+    const int cellHeight = work.Height / a.Rows;
+    const double scale = std::min(
+        {1.0, static_cast<double>(cellWidth) / preferred.Width, static_cast<double>(cellHeight) / preferred.Height});
+    // A work area narrower or lower than the smallest window still holds it
+    // whole, as a window pushed back into it would be.
+    const auto side = [](double wanted, int area) {
+        return std::min(std::max(static_cast<int>(wanted), kMinCalendarSize), std::max(area, 1));
+    };
+    a.Window = {side(preferred.Width * scale, work.Width), side(preferred.Height * scale, work.Height)};
+    a.Fits = a.Window.Width <= cellWidth && a.Window.Height <= cellHeight;
+    a.Shown = std::min(1.0, static_cast<double>(cellWidth) / a.Window.Width) *
+              std::min(1.0, static_cast<double>(cellHeight) / a.Window.Height);
+    a.Area = static_cast<long long>(a.Window.Width) * a.Window.Height;
+    return a;
+}
+
+bool Better(const TArrangement &a, const TArrangement &b)
+{
+    if (a.Fits != b.Fits)
+        return a.Fits;
+    if (!a.Fits && a.Shown != b.Shown)
+        return a.Shown > b.Shown;
+    if (a.Area != b.Area)
+        return a.Area > b.Area;
+    if (a.Empty != b.Empty)
+        return a.Empty < b.Empty;
+    return a.Columns > b.Columns;
+}
+
+// Step between neighbours: the window's own side when they fit side by
+// side, else just enough for the last one to end at the work area's edge.
+int Pitch(int side, int cells, int area)
+{
+    if (cells <= 1 || side * cells <= area)
+        return side;
+    return std::max(0, (area - side) / (cells - 1));
+}
+
+} // namespace
+
+std::vector<TRect> ArrangeCalendars(const TRect &work, int count, TSize preferred)
+{
+    std::vector<TRect> out;
+    if (count < 1)
+        return out;
+    preferred.Width = std::max(preferred.Width, kMinCalendarSize);
+    preferred.Height = std::max(preferred.Height, kMinCalendarSize);
+    TArrangement best = ArrangementFor(work, count, preferred, 1);
+    for (int columns = 2; columns <= count; ++columns) {
+        const TArrangement a = ArrangementFor(work, count, preferred, columns);
+        if (Better(a, best))
+            best = a;
+    }
+    const int stepX = Pitch(best.Window.Width, best.Columns, work.Width);
+    const int stepY = Pitch(best.Window.Height, best.Rows, work.Height);
+    const int left = work.Right() - (stepX * (best.Columns - 1) + best.Window.Width);
+    const int top = work.Bottom() - (stepY * (best.Rows - 1) + best.Window.Height);
+    for (int k = 0; k < count; ++k)
+        out.push_back({left + stepX * (k % best.Columns), top + stepY * (k / best.Columns), best.Window.Width,
+                       best.Window.Height});
+    return out;
+}
+
+bool LiesWithin(const TRect &w, const TRect &area)
+{
+    return w.Left >= area.Left && w.Top >= area.Top && w.Right() <= area.Right() && w.Bottom() <= area.Bottom();
+}
+
+std::vector<TIniWrite> WindowPlaceWrites(const std::vector<TRect> &windows)
+{
+    std::vector<TIniWrite> w;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        w.push_back(Set(kCalFormLeft(n), windows[i].Left));
+        w.push_back(Set(kCalFormTop(n), windows[i].Top));
+        w.push_back(Set(kCalFormWidth(n), windows[i].Width));
+        w.push_back(Set(kCalFormHeight(n), windows[i].Height));
+    }
+    return w;
+}
+
 TDateTime IncMonth(TDateTime date, int months)
 {
     int y, m, d;
@@ -246,6 +346,15 @@ TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in)
         out.First = today;
     }
     return out;
+}
+
+bool GoMonth(const std::string &yearField, const std::string &monthField, int shownYear, int shownMonth,
+             TDateTime &first)
+{
+    const auto blank = [](const std::string &t) { return t.find_first_not_of(" \t") == std::string::npos; };
+    const int year = blank(yearField) ? shownYear : FieldToInt(yearField);
+    const int month = blank(monthField) ? shownMonth : FieldToInt(monthField);
+    return TryEncodeDate(year, month, 1, first);
 }
 
 int TodayCalendarNoFor(const std::vector<int> &monthsShown, TDateTime today)

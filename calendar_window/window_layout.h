@@ -70,6 +70,22 @@ TRect KeepOnDesktop(TRect window, const TRect &desktop);
 // free place left it cascades from the work area's top-left corner by `c`.
 TRect PlaceNewCalendar(const TRect &workArea, TSize size, const std::vector<TRect> &occupied, int c);
 
+// The months as a grid of equal cells in the work area, month order row by
+// row from the top, the grid's bottom-right corner on the work area's like
+// the first start's window. Every window takes `preferred`'s shape, shrunk
+// to fit its cell (never grown) but never below kMinCalendarSize; of the
+// column counts the one giving the largest windows wins, then the one with
+// the fewest empty cells, then the wider. Only when the work area cannot
+// hold `count` windows of the smallest size do they overlap, stepped evenly
+// so that each still lies inside.
+std::vector<TRect> ArrangeCalendars(const TRect &workArea, int count, TSize preferred);
+
+// Whether `window` lies wholly inside `area`.
+bool LiesWithin(const TRect &window, const TRect &area);
+
+// The stored place of windows 1..n, written as soon as they are arranged.
+std::vector<TIniWrite> WindowPlaceWrites(const std::vector<TRect> &windows);
+
 // The date k months on, its day cut to the end of a shorter month. The
 // months the program can show run from 0001-01 to 9999-12; a step past
 // either end stops at it.
@@ -109,6 +125,11 @@ struct TFirstMonthResult {
     int Year = 0, Month = 0;
 };
 TFirstMonthResult FirstMonthShown(const TFirstMonthInput &in);
+
+// The month "GO" goes to: an empty field stands for what it shows greyed,
+// the year or month window 1 shows. False when the fields name no month.
+bool GoMonth(const std::string &yearField, const std::string &monthField, int shownYear, int shownMonth,
+             TDateTime &first);
 
 // Smallest calendar number whose month number equals today's; the year is not
 // compared. 0 when none does.

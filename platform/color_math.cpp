@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace veltra {
 
@@ -115,6 +116,73 @@ TColor InvertColor(TColor c)
 TColor MixColor(TColor a, TColor b)
 {
     return MakeColor((RedOf(a) + RedOf(b)) / 2, (GreenOf(a) + GreenOf(b)) / 2, (BlueOf(a) + BlueOf(b)) / 2);
+}
+
+namespace {
+
+double Linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+double RelativeLuminance(TColor c)
+{
+    return 0.2126 * Linear(RedOf(c)) + 0.7152 * Linear(GreenOf(c)) + 0.0722 * Linear(BlueOf(c));
+}
+
+double ContrastRatio(TColor a, TColor b)
+{
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+
+// The fill of `start`'s hue and saturation nearest in luminance to it that
+// reaches `target`; false when none does.
+bool NearestReadable(const THls &start, TColor text, double target, int avoidL, int apart, TColor &out,
+                     double &bestRatio)
+{
+    for (int step = 0; step <= 240; ++step) {
+        for (const int l : {start.L + step, start.L - step}) {
+            if (l < 0 || l > 240 || std::abs(l - avoidL) < apart)
+                continue;
+            const TColor c = HlsToColor({start.H, l, start.S});
+            const double ratio = ContrastRatio(c, text);
+            if (ratio >= target) {
+                out = c;
+                return true;
+            }
+            if (ratio > bestRatio) {
+                bestRatio = ratio;
+                out = c;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TColor ReadableFill(TColor fill, TColor text, double target, TColor avoid)
+{
+    constexpr int kApart = 20;
+    const THls start = ColorToHls(fill);
+    const int avoidL = avoid < 0 ? -1000 : ColorToHls(avoid).L;
+    if (ContrastRatio(fill, text) >= target && std::abs(start.L - avoidL) >= kApart)
+        return fill;
+    TColor out = fill;
+    double bestRatio = -1;
+    if (NearestReadable(start, text, target, avoidL, kApart, out, bestRatio))
+        return out;
+    // Bold day numbers read as large text; better that than a fill that
+    // hides them or looks like every other day.
+    if (target > kLargeTextContrast && NearestReadable(start, text, kLargeTextContrast, avoidL, kApart, out, bestRatio))
+        return out;
+    return out;
 }
 
 } // namespace veltra

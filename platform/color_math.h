@@ -47,4 +47,18 @@ TColor InvertColor(TColor c);
 // Channel-wise average, as the bevel label blends its relief colours.
 TColor MixColor(TColor a, TColor b);
 
+// Contrast as the web's accessibility guidelines measure it: relative
+// luminance of the linearised sRGB channels, and (L1 + 0.05) / (L2 + 0.05).
+double RelativeLuminance(TColor c);
+double ContrastRatio(TColor a, TColor b);
+inline constexpr double kBodyTextContrast = 4.5;
+inline constexpr double kLargeTextContrast = 3.0;
+
+// `fill` with its hue and saturation kept and only its luminance moved,
+// nearest first, until `text` reaches `target` on it. A fill meant to stand
+// out from `avoid` (-1 for none) keeps at least 20 luminance steps from it.
+// Where no luminance reaches the target, the large-text target is tried,
+// then the luminance that comes closest.
+TColor ReadableFill(TColor fill, TColor text, double target, TColor avoid = -1);
+
 } // namespace veltra

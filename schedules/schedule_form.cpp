@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBlock>
 
 #include <cmath>
@@ -120,6 +121,7 @@ TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
     OpenAddress = [](const QString &address) { return OpenWebAddress(address); };
 
     connect(BtnSaveSchedule, &QPushButton::clicked, this, [this] { BtnSaveScheduleClick(); });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { BtnSaveScheduleClick(); });
     connect(MemoSchedule, &QPlainTextEdit::textChanged, this, [this] {
         if (!CheckBoxIsHolidayChangedByProc)
             IsScheduleSaved = false;

@@ -57,6 +57,9 @@ public:
     // dialog was never closed: the looks the windows were created with, so
     // the next start shows the same calendar.
     void WriteFirstStartLooks();
+    // After a start without "Config.ini", until those looks are written: a
+    // "Config.ini" made meanwhile by other writes holds no looks to load.
+    bool FirstStartLooksInForce() const { return !FIniExistedAtStart && !FLooksWritten; }
     // Opens the weather site: the forecast page entered, or the site's top.
     void LblWeatherURLClick();
     // "Same size for all", from the dialog or the tray menu item.

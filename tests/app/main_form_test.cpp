@@ -4,9 +4,13 @@
 #include "settings/data_folder.h"
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
+#include "app/theme.h"
 #include "tests/support/test_program.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +107,21 @@ private slots:
         QCOMPARE(p.Ini().ReadInteger("Calendar", "AlphaBlendValue_1", -1), 107);
     }
 
+    void qtsOwnTextsAreJapaneseWhateverTheLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTranslator *t = InstallJapaneseQtTexts(*qApp);
+        QVERIFY2(t, "qt6-translations-l10n is missing");
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+        QCoreApplication::removeTranslator(t);
+        delete t;
+        QLocale::setDefault(before);
+    }
+
     void firstStartShowsOneWindowAtTheWorkAreasCorner()
     {
         TProgram p;
@@ -191,6 +210,37 @@ private slots:
         QCOMPARE(again.Form(1)->Color(), 10757677);
         QCOMPARE(again.Config->MonthMode, 4);
         QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
+    }
+
+    void monthsWithoutStoredPlacesTakeTheDefaultsOrAreArranged()
+    {
+        const QString data = Home->Path() + "/Documents/Quenlo/VeltraData";
+        QVERIFY(QDir().mkpath(data));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        const auto start = [&](int count) {
+            QFile f(data + "/Config.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QStringLiteral("[Calendar]\r\nCount=%1\r\n").arg(count).toUtf8());
+        };
+        // Two fit as 300 x 300 down the right edge.
+        start(2);
+        {
+            TProgram p;
+            QCOMPARE(p.Form(1)->geometry(), QRect(screen.width() - 300, 0, 300, 300));
+            QCOMPARE(p.Form(2)->geometry(), QRect(screen.width() - 300, 300, 300, 300));
+        }
+        // Twelve would run off the bottom: arranged, all inside, none over
+        // another, and stored before anything else happens.
+        start(12);
+        TProgram p;
+        for (int n = 1; n <= 12; ++n) {
+            QVERIFY2(work.contains(p.Form(n)->geometry()), qPrintable(QString::number(n)));
+            for (int k = 1; k < n; ++k)
+                QVERIFY(!p.Form(k)->geometry().intersects(p.Form(n)->geometry()));
+        }
+        QCOMPARE(p.Ini().ReadInteger("CalForm12", "Left", -1), p.Form(12)->x());
+        QCOMPARE(p.Form(12)->geometry().bottomRight(), work.bottomRight());
     }
 
     void twoWindowsFromTheSettingsFileAndNavigation()

@@ -279,6 +279,62 @@ private slots:
         QCOMPARE(p.Ini().ReadInteger("Calendar", "Count", 0), 1);
     }
 
+    void newMonthsWithoutAPlaceAreArrangedAndTheCommandArrangesAgain()
+    {
+        const auto overlap = [](const QRect &a, const QRect &b) { return a.intersects(b); };
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        TProgram p;
+        const auto check = [&](int count) {
+            for (int n = 1; n <= count; ++n) {
+                QVERIFY2(work.contains(p.Form(n)->geometry()), qPrintable(QString::number(n)));
+                QCOMPARE(p.Form(n)->size(), p.Form(1)->size());
+                QCOMPARE(p.Main.Calendars->ABackForm[n]->geometry(), p.Form(n)->geometry());
+                for (int k = 1; k < n; ++k)
+                    QVERIFY2(!overlap(p.Form(k)->geometry(), p.Form(n)->geometry()),
+                             qPrintable(QStringLiteral("%1 over %2").arg(k).arg(n)));
+                // Stored at once, not only at the end.
+                const TIniFile ini = p.Ini();
+                QCOMPARE(ini.ReadInteger("CalForm" + std::to_string(n), "Left", -1), p.Form(n)->x());
+                QCOMPARE(ini.ReadInteger("CalForm" + std::to_string(n), "Top", -1), p.Form(n)->y());
+                QCOMPARE(ini.ReadInteger("CalForm" + std::to_string(n), "Width", -1), p.Form(n)->width());
+            }
+        };
+        p.Main.SubMenuCalendarCount[12]->trigger();
+        check(12);
+        // Anchored at the bottom-right, as the first start's window.
+        QCOMPARE(p.Form(12)->geometry().bottomRight(), work.bottomRight());
+        QCOMPARE(p.Form(1)->x(), p.Form(5)->x());
+
+        p.Main.SubMenuCalendarCount[3]->trigger();
+        p.Form(2)->move(work.topLeft());
+        p.Form(3)->resize(260, 260);
+        p.Main.MenuArrange->trigger();
+        check(3);
+        QCOMPARE(p.Form(3)->geometry().bottomRight(), work.bottomRight());
+        QCOMPARE(p.Main.MenuArrange->text(), QStringLiteral("カレンダーを整列(&A)"));
+    }
+
+    void headerColourOfAFreshHomeSurvivesCountChanges()
+    {
+        // A first start's headers are lime; "Config.ini" appears with the
+        // first count change, before any looks are written to it.
+        TProgram p;
+        const QColor lime(0, 255, 0);
+        for (int count : {3, 2, 4}) {
+            p.Main.SubMenuCalendarCount[count]->trigger();
+            for (int n = 1; n <= count; ++n) {
+                QCOMPARE(p.Form(n)->PanelFontColor(), lime);
+                QCOMPARE(p.Form(n)->BevelLabel1->FontColor(), lime);
+                QCOMPARE(p.Form(n)->BevelLblTime->FontColor(), lime);
+                QCOMPARE(p.Form(n)->Color(), p.Form(1)->Color());
+            }
+        }
+        // Once written, they are read back as they were.
+        p.Config->WriteFirstStartLooks();
+        p.Main.SubMenuCalendarCount[2]->trigger();
+        QCOMPARE(p.Form(2)->PanelFontColor(), lime);
+    }
+
     void sameSizeSwitchesTheCommonResize()
     {
         TProgram p;

@@ -93,4 +93,17 @@ TEST(ClockTimeFormat, DigitsWithTheLocalesHourWidth)
 }
 
 } // namespace
+TEST(PopupMenu, CountItemsReadAsTheirNumberWithoutARepeatedKey)
+{
+    const std::pair<int, const char *> cases[] = {{1, "&1"}, {9, "&9"}, {10, "1&0"}, {11, "11"}, {12, "12"}};
+    for (const auto &[n, caption] : cases)
+        EXPECT_EQ(CountItemCaption(n), caption) << n;
+    // Shown without the marks, every item is its number alone.
+    for (int n = 1; n <= 12; ++n) {
+        std::string shown = CountItemCaption(n);
+        std::erase(shown, '&');
+        EXPECT_EQ(shown, std::to_string(n));
+    }
+}
+
 } // namespace veltra

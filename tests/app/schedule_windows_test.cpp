@@ -120,6 +120,43 @@ private slots:
         p.Editor().close();
     }
 
+    void keysSaveAndCloseTheEditor()
+    {
+        TProgram p;
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        TScheduleForm &e = p.Editor();
+        e.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        const QString file = p.Main.DataFolda + "/Schedule/2026_12_09.txt";
+        e.MemoSchedule->setFocus();
+        QTest::keyClicks(e.MemoSchedule, QStringLiteral("abc"));
+        QTest::keyClick(e.MemoSchedule, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(e.IsScheduleSaved);
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.MemoSchedule->toPlainText(), QStringLiteral("abc"));
+
+        // Escape asks as the close box does, and the answer is kept.
+        int asked = 0;
+        e.AskSaveOnClose = [&] { return ++asked > 0; };
+        QTest::keyClick(e.MemoSchedule, Qt::Key_Escape);
+        QCOMPARE(asked, 0); // nothing unsaved: no question
+        QVERIFY(!e.isVisible());
+        p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(3, 2));
+        e.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.MemoSchedule->setFocus();
+        e.MemoSchedule->moveCursor(QTextCursor::End);
+        QTest::keyClicks(e.MemoSchedule, QStringLiteral("d"));
+        QTest::keyClick(e.MemoSchedule, Qt::Key_Escape);
+        QCOMPARE(asked, 1);
+        QVERIFY(!e.isVisible());
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY2(bytes.startsWith("abc") && bytes.contains('d'), bytes.constData());
+    }
+
     // Characters code page 932 lacks, a very long line, a thousand lines,
     // brackets without a time: all of it comes back as typed.
     void unusualTextComesBackWhole()

@@ -151,7 +151,10 @@ private slots:
     {
         const QImage img = Paint();
         const QRect today = Cell(16);
-        QVERIFY(CountNear(img, today, Q(HighlightColor(kGrid)), 0) > today.width() * today.height() / 2);
+        // The highlight, moved in luminance until the weekday number reads on it.
+        const TColor highlight = DayFillColor(kGrid, {-1, -1, true, false, false, kWeekday});
+        QVERIFY(ContrastRatio(highlight, kWeekday) >= kBodyTextContrast);
+        QVERIFY(CountNear(img, today, Q(highlight), 0) > today.width() * today.height() / 2);
         const QRect red = Cell(11);
         QCOMPARE(img.pixelColor(red.topLeft() + QPoint(1, 1)), QColor(255, 0, 0));
         // Empty cells after the 31st stay in the grid colour.

@@ -110,3 +110,47 @@ TEST(MonthGridModel, DayFillPrecedence)
 
 } // namespace
 } // namespace veltra
+
+namespace veltra {
+
+// Today's and the blinking fills under the day number: readable at body-text
+// contrast, unlike the month's other cells, in the highlight's hue.
+TEST(MonthGridModel, TodayAndBlinkFillsKeepTheNumberReadable)
+{
+    const TColor white = MakeColor(255, 255, 255), black = 0;
+    // The first start's grid and texts, the stored-looks white grid, and
+    // plain white and black chosen by a user, on each other.
+    const TColor grids[] = {10757677, white, black, MakeColor(192, 220, 192), MakeColor(255, 251, 240)};
+    const TColor texts[] = {12042541, 8548821, white, black, MakeColor(0, 255, 0)};
+    for (const TColor grid : grids) {
+        for (const TColor text : texts) {
+            if (ContrastRatio(grid, text) < kBodyTextContrast)
+                continue; // unreadable on every day: the user's own choice
+            const TDayFill today{-1, -1, true, false, false, text};
+            const TDayFill blinkOn{-1, -1, false, true, false, text};
+            const TDayFill blinkOff{-1, -1, false, true, true, text};
+            for (const TDayFill &fill : {today, blinkOn, blinkOff}) {
+                const TColor c = DayFillColor(grid, fill);
+                // Body-text contrast, or large text where no fill unlike the
+                // grid reaches it (pink on black: only near-black does).
+                const bool bodyReachable = ReadableFill(HighlightColor(grid), text, kBodyTextContrast, grid) !=
+                                           ReadableFill(HighlightColor(grid), text, kLargeTextContrast, grid);
+                EXPECT_GE(ContrastRatio(c, text), bodyReachable ? kBodyTextContrast : kLargeTextContrast)
+                    << grid << " / " << text;
+                if (!fill.BlinkInverted) { // the other phase need only differ from this one
+                    EXPECT_GE(std::abs(ColorToHls(c).L - ColorToHls(grid).L), 20) << grid << " / " << text;
+                }
+                const TColor hue = fill.BlinkInverted ? InvertColor(HighlightColor(grid)) : HighlightColor(grid);
+                if (ColorToHls(hue).S > 0 && ColorToHls(c).S > 0) { // rounding moves the hue a step
+                    EXPECT_NEAR(ColorToHls(c).H, ColorToHls(hue).H, 2) << grid << " / " << text;
+                }
+            }
+            // The blink still alternates.
+            EXPECT_NE(DayFillColor(grid, blinkOn), DayFillColor(grid, blinkOff)) << grid << " / " << text;
+        }
+    }
+    // The first start's today: teal on the highlight was 2.3:1.
+    EXPECT_LT(ContrastRatio(HighlightColor(10757677), 12042541), 3.0);
+}
+
+} // namespace veltra

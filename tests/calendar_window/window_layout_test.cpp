@@ -297,3 +297,85 @@ TEST(WindowLayout, NewCalendarsFillFreePlacesInsideTheWorkArea)
 }
 
 } // namespace veltra
+
+namespace veltra {
+
+TEST(WindowLayout, ArrangedMonthsFillEqualCellsFromTheBottomRight)
+{
+    const auto overlap = [](const TRect &a, const TRect &b) {
+        return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
+    };
+    struct Case {
+        TRect work;
+        int count;
+        TSize preferred;
+        TRect first, last; // windows 1 and `count`
+        bool apart;        // room for every month without overlap
+    } cases[] = {
+        // Twelve first-start windows on 1600 x 1000: four by three, shrunk.
+        {{0, 0, 1600, 1000}, 12, {500, 500}, {268, 1, 333, 333}, {1267, 667, 333, 333}, true},
+        // Small windows keep their size; four by three beats five by three.
+        {{0, 0, 1600, 1000}, 12, {300, 300}, {400, 100, 300, 300}, {1300, 700, 300, 300}, true},
+        // One month sits where the first start puts it.
+        {{0, 30, 1600, 970}, 1, {500, 500}, {1100, 500, 500, 500}, {1100, 500, 500, 500}, true},
+        {{0, 0, 1600, 1000}, 2, {500, 500}, {600, 500, 500, 500}, {1100, 500, 500, 500}, true},
+        // Five do not divide by two rows: one row of five.
+        {{0, 0, 1600, 1000}, 5, {300, 300}, {100, 700, 300, 300}, {1300, 700, 300, 300}, true},
+        // A panel on the left; two by two keeps the size where a row of
+        // three would shrink it.
+        {{200, 0, 1400, 1000}, 3, {600, 400}, {400, 200, 600, 400}, {400, 600, 600, 400}, true},
+        // A window below the smallest size is raised to it.
+        {{0, 0, 1600, 1000}, 2, {120, 150}, {1200, 800, 200, 200}, {1400, 800, 200, 200}, true},
+        // Twelve smallest windows fill 800 x 600 exactly.
+        {{0, 0, 800, 600}, 12, {300, 300}, {0, 0, 200, 200}, {600, 400, 200, 200}, true},
+        // No room for twelve: they overlap evenly, every one still inside.
+        {{0, 0, 640, 480}, 12, {300, 300}, {2, 0, 200, 200}, {440, 280, 200, 200}, false},
+    };
+    for (const Case &c : cases) {
+        const std::vector<TRect> r = ArrangeCalendars(c.work, c.count, c.preferred);
+        ASSERT_EQ(static_cast<int>(r.size()), c.count);
+        EXPECT_EQ(r.front(), c.first) << c.count << " on " << c.work.Width;
+        EXPECT_EQ(r.back(), c.last) << c.count << " on " << c.work.Width;
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            EXPECT_TRUE(LiesWithin(r[i], c.work)) << "month " << i + 1;
+            EXPECT_EQ(r[i].Width, r[0].Width);
+            EXPECT_EQ(r[i].Height, r[0].Height);
+            if (i > 0) { // month order, row by row
+                EXPECT_TRUE(r[i].Top > r[i - 1].Top || (r[i].Top == r[i - 1].Top && r[i].Left > r[i - 1].Left));
+            }
+            for (std::size_t j = 0; j < i && c.apart; ++j)
+                EXPECT_FALSE(overlap(r[i], r[j])) << "months " << j + 1 << " and " << i + 1;
+        }
+    }
+    EXPECT_TRUE(ArrangeCalendars({0, 0, 1600, 1000}, 0, {300, 300}).empty());
+}
+
+} // namespace veltra
+
+namespace veltra {
+
+TEST(WindowLayout, GoTakesTheShownYearOrMonthForAnEmptyField)
+{
+    struct Case {
+        const char *year, *month;
+        bool ok;
+        TDateTime first;
+    } cases[] = {
+        {"", "3", true, EncodeDate(2026, 3, 1)},     // the year shown greyed
+        {"2030", "", true, EncodeDate(2030, 12, 1)}, // the month shown greyed
+        {"", "", true, EncodeDate(2026, 12, 1)},
+        {"2027", "1", true, EncodeDate(2027, 1, 1)},
+        {"", "13", false, 0},
+        {"abc", "3", false, 0}, // typed, not empty: still refused
+        {"0", "3", false, 0},
+    };
+    for (const Case &c : cases) {
+        TDateTime first = 0;
+        EXPECT_EQ(GoMonth(c.year, c.month, 2026, 12, first), c.ok) << c.year << "/" << c.month;
+        if (c.ok) {
+            EXPECT_EQ(first, c.first) << c.year << "/" << c.month;
+        }
+    }
+}
+
+} // namespace veltra

@@ -76,31 +76,30 @@ def TokyoToday():
     return datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=9))).date()
 
 
-def HighlightColour(rgb):
-    """The today-cell fill: the colour 50 steps lighter (or darker, when it is
-    already strongly saturated and light, or when lighter would pass white) on
-    the 0-240 hue/luminance/saturation scale."""
+def ToHls(rgb):
+    """The 0-240 hue/luminance/saturation of an (r, g, b) colour."""
     r, g, b = rgb
     mx, mn = max(rgb), min(rgb)
     lum = ((mx + mn) * 240 + 255) // 510
     if mx == mn:
-        sat, hue = 0, 160
+        return 160, lum, 0
+    d = mx - mn
+    if lum <= 120:
+        sat = int((d * 240 + (mx + mn) / 2) // (mx + mn))
     else:
-        d = mx - mn
-        if lum <= 120:
-            sat = int((d * 240 + (mx + mn) / 2) // (mx + mn))
-        else:
-            sat = int((d * 240 + (510 - mx - mn) / 2) // (510 - mx - mn))
-        rd, gd, bd = (int(((mx - c) * 40 + d / 2) // d) for c in rgb)
-        if r == mx:
-            hue = bd - gd
-        elif g == mx:
-            hue = 80 + rd - bd
-        else:
-            hue = 160 + gd - rd
-        hue = hue + 240 if hue < 0 else hue - 240 if hue > 240 else hue
-    # Where lighter would run into white (a white or pale month), darker.
-    lum = lum + 50 if (sat <= 220 or lum < 50) and lum + 50 <= 240 else lum - 50
+        sat = int((d * 240 + (510 - mx - mn) / 2) // (510 - mx - mn))
+    rd, gd, bd = (int(((mx - c) * 40 + d / 2) // d) for c in rgb)
+    if r == mx:
+        hue = bd - gd
+    elif g == mx:
+        hue = 80 + rd - bd
+    else:
+        hue = 160 + gd - rd
+    hue = hue + 240 if hue < 0 else hue - 240 if hue > 240 else hue
+    return hue, lum, sat
+
+
+def FromHls(hue, lum, sat):
     if sat == 0:
         return tuple(min(255, round(lum * 255 / 240)) for _ in range(3))
     m2 = (lum * (240 + sat) + 120) / 240 if lum <= 120 else lum + sat - (lum * sat + 120) / 240
@@ -118,7 +117,50 @@ def HighlightColour(rgb):
             v = m1
         return round(v)
 
-    return tuple(min(255, round((part(h) * 255 + 120) / 240)) for h in (hue + 80, hue, hue - 80))
+    return tuple(max(0, min(255, round((part(h) * 255 + 120) / 240))) for h in (hue + 80, hue, hue - 80))
+
+
+def Contrast(a, b):
+    """The accessibility guidelines' contrast ratio of two (r, g, b) colours."""
+    def lum(rgb):
+        lin = [c / 255 / 12.92 if c / 255 <= 0.04045 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
+        return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+    la, lb = lum(a), lum(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def ReadableFill(fill, text, avoid):
+    """The fill's hue with the luminance nearest to it at which the day
+    number reads at 4.5:1 (else 3:1), kept 20 steps from the grid's."""
+    hue, lum, sat = ToHls(fill)
+    avoid_l = ToHls(avoid)[1]
+    if Contrast(fill, text) >= 4.5 and abs(lum - avoid_l) >= 20:
+        return fill
+    best, best_ratio = fill, -1
+    for target in (4.5, 3.0):
+        for step in range(241):
+            for l in (lum + step, lum - step):
+                if l < 0 or l > 240 or abs(l - avoid_l) < 20:
+                    continue
+                c = FromHls(hue, l, sat)
+                ratio = Contrast(c, text)
+                if ratio >= target:
+                    return c
+                if ratio > best_ratio:
+                    best, best_ratio = c, ratio
+    return best
+
+
+def HighlightColour(rgb, text=None):
+    """The today-cell fill: the colour 50 steps lighter (or darker, when it is
+    already strongly saturated and light, or when lighter would pass white) on
+    the 0-240 hue/luminance/saturation scale; with the day number's colour,
+    moved in luminance until the number reads on it."""
+    hue, lum, sat = ToHls(rgb)
+    # Where lighter would run into white (a white or pale month), darker.
+    lum = lum + 50 if (sat <= 220 or lum < 50) and lum + 50 <= 240 else lum - 50
+    out = FromHls(hue, lum, sat)
+    return out if text is None else ReadableFill(out, text, rgb)
 
 
 def Blend(front, back, alpha):
@@ -262,7 +304,8 @@ def CheckPixels(img, rect, today, looks, shown=None):
     desk = img.pixel(5, 5)
     back = Blend(Rgb(looks.back), desk, looks.alpha)
     text_colours = (Rgb(looks.day_text), Rgb(looks.holiday_text))
-    highlight = HighlightColour(Rgb(looks.back))
+    # Today's number is in the weekday or the holiday colour.
+    highlights = [HighlightColour(Rgb(looks.back), t) for t in text_colours]
 
     header_h = FindHeader(img, rect, looks)
     Check(15 <= header_h <= 90,
@@ -292,7 +335,7 @@ def CheckPixels(img, rect, today, looks, shown=None):
             ink = sum(any(Near(p, t, 30) for t in text_colours) for p in cells)
             if ink >= 15:
                 inked.add((col, row))
-            filled[(col, row)] = sum(Near(p, highlight, 14) for p in cells) / len(cells)
+            filled[(col, row)] = max(sum(Near(p, h, 14) for p in cells) for h in highlights) / len(cells)
 
     month = (shown or today).replace(day=1)
     k = (month.isoweekday() % 7)  # Sunday first, as in a first start
@@ -303,11 +346,11 @@ def CheckPixels(img, rect, today, looks, shown=None):
           f"{looks.name}: cells with text do not match {month:%B %Y}: unexpected {sorted(inked - want)}, "
           f"empty {sorted(want - inked)} (col,row; grid at {gx},{gy} {gw}x{gh})")
     # A white month has no lighter shade to mark today with.
-    if month == today.replace(day=1) and not Near(highlight, Rgb(looks.back), 14):
+    if month == today.replace(day=1) and not all(Near(h, Rgb(looks.back), 14) for h in highlights):
         today_cell = ((today.day - 1 + k) % 7, (today.day - 1 + k) // 7 + 1)
         best = max(filled, key=filled.get)
         Check(best == today_cell and filled[best] > 0.3,
-              f"{looks.name}: today's cell {today_cell} should be filled with {highlight}; the most filled "
+              f"{looks.name}: today's cell {today_cell} should be filled with one of {highlights}; the most filled "
               f"cell is {best} ({filled[best]:.0%})")
     return header_h
 

@@ -60,3 +60,26 @@ TEST(ColorMath, InvertAndMix)
 
 } // namespace
 } // namespace veltra
+
+namespace veltra {
+
+// Reference values from the accessibility guidelines' own examples.
+TEST(ColorMath, ContrastRatioAndReadableFill)
+{
+    EXPECT_DOUBLE_EQ(ContrastRatio(MakeColor(255, 255, 255), 0), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(12042541, 12042541), 1.0);
+    EXPECT_NEAR(ContrastRatio(MakeColor(0x77, 0x77, 0x77), MakeColor(255, 255, 255)), 4.48, 0.01);
+    EXPECT_NEAR(RelativeLuminance(MakeColor(255, 0, 0)), 0.2126, 1e-9);
+
+    // A fill already readable and apart stays; one that is not keeps its hue.
+    EXPECT_EQ(ReadableFill(MakeColor(255, 255, 255), 0, kBodyTextContrast), MakeColor(255, 255, 255));
+    const TColor navy = MakeColor(20, 20, 120);
+    const TColor out = ReadableFill(navy, 0, kBodyTextContrast);
+    EXPECT_GE(ContrastRatio(out, 0), kBodyTextContrast);
+    EXPECT_EQ(ColorToHls(out).H, ColorToHls(navy).H);
+    // Kept away from `avoid` even when that is readable itself.
+    const TColor apart = ReadableFill(MakeColor(255, 255, 255), 0, kBodyTextContrast, MakeColor(255, 255, 255));
+    EXPECT_GE(std::abs(ColorToHls(apart).L - 240), 20);
+}
+
+} // namespace veltra
