@@ -20,8 +20,8 @@ QMessageBox *ShowScheduleBox(QMessageBox::Icon icon, const QString &text, QWidge
     // Plain before the text is set: a box made with its text lays it out at
     // once, as markup when it looks like markup (a schedule line, a search
     // word, an address can).
-    auto *box =
-        new QMessageBox(icon, QStringLiteral("ヴェルトラ"), QString(), QMessageBox::Ok, owner ? owner->window() : nullptr);
+    auto *box = new QMessageBox(icon, QStringLiteral("ヴェルトラ"), QString(), QMessageBox::Ok,
+                                owner ? owner->window() : nullptr);
     box->setTextFormat(Qt::PlainText);
     box->setText(BoundedText(text));
     box->setAttribute(Qt::WA_DeleteOnClose);
