@@ -340,6 +340,8 @@ private slots:
         int fetches = 0;
         p.Config->GetWeather = [&fetches] { ++fetches; };
         p.Config->OpenDialog();
+        // A new home reads the weather service; the address belongs to the site.
+        p.Options().ComboBoxWeatherSource->setCurrentIndex(1);
         const QString address = prefix + "1/2/3/4/";
         for (int typed = 1; typed <= address.size(); ++typed) {
             p.Options().LEWeatherURL->setText(address.left(typed));

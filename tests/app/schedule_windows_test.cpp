@@ -624,8 +624,12 @@ private slots:
                     rich << QStringLiteral("box: ") + box->text();
                 continue;
             }
+            // Boxes owned by a window are its children; they count as boxes.
+            for (QMessageBox *box : top->findChildren<QMessageBox *>())
+                if (box->textFormat() != Qt::PlainText)
+                    rich << QStringLiteral("box: ") + box->text();
             for (QLabel *label : top->findChildren<QLabel *>())
-                if (label->textFormat() != Qt::PlainText)
+                if (label->textFormat() != Qt::PlainText && !qobject_cast<QMessageBox *>(label->window()))
                     rich << top->metaObject()->className() + QStringLiteral(": ") + label->text();
         }
         QVERIFY2(rich.isEmpty(), qPrintable(rich.join(QLatin1Char('\n'))));

@@ -2,6 +2,7 @@
 """The real Veltra against a hostile start: signals at every moment of
 start-up, and FIFOs where its data files should be.
 
+Temporary files that killed writes left behind are swept at the next start.
 A SIGTERM at any moment must end the program (exit code 0 once the handler is
 installed, the default death before that) and never leave it running deaf to
 every later SIGTERM and to its own end command. A FIFO in place of
@@ -134,8 +135,27 @@ def FifoInPlaceOfADataFile(session, args):
         Say(f"ok: a FIFO as {label} neither held start-up nor the end, and is still a FIFO")
 
 
+def LeftoversOfKilledWritesAreSwept(session, args):
+    """What a SIGKILL during the sound's or a picture's write leaves behind is
+    gone once the program has started again."""
+    run = VeltraRun(session, args.program, args.out)
+    leftovers = ["Speak.wav.tmp-q1W2e3", os.path.join("WeatherIcon", "Weather0.png.tmp-Zz9Yy8"),
+                 "Config.ini.tmp-Aa1Bb2"]
+    for name in leftovers:
+        path = os.path.join(run.data, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(b"\0" * 4096)
+    proc = StartUntilShown(session, run, "veltra-leftovers")
+    left = [name for name in leftovers if os.path.exists(os.path.join(run.data, name))]
+    Terminate(session, proc, "veltra-leftovers")
+    Check(not left, f"left after a start: {left}")
+    Say("ok: the temporary files of killed writes are gone after the next start")
+
+
 def main():
     def checks(session, args):
+        LeftoversOfKilledWritesAreSwept(session, args)
         FifoInPlaceOfADataFile(session, args)
         SignalDuringStart(session, args)
 
