@@ -197,11 +197,23 @@ def RunChecks(session, args):
 
     # The search, from the calendar's menu, opened over the weekday row so
     # that the button's release lands on no enabled item.
+    # On a loaded machine the first right click after the alarm message
+    # closed sometimes leaves no menu to take the key (seen once in many
+    # runs, not understood yet): the menu is asked for up to three times,
+    # and each try is told.
     hx, hy = grid[0] + grid[2] // 2, grid[1] + grid[3] // 14
-    session.x("xdotool", "mousemove", str(hx), str(hy), "click", "3")
-    time.sleep(1.0)
-    session.x("xdotool", "key", "k")
-    search, _ = FindWindow(session, pid, r"^予定の検索$", 15, "the search window")
+    for attempt in range(1, 4):
+        session.x("xdotool", "mousemove", str(hx), str(hy), "click", "3")
+        time.sleep(1.0)
+        session.x("xdotool", "key", "k")
+        try:
+            search, _ = FindWindow(session, pid, r"^予定の検索$", 8 if attempt < 3 else 15, "the search window")
+            break
+        except Failure:
+            if attempt == 3:
+                raise
+            Say(f"the search window did not open on try {attempt}; the menu is asked for again")
+            session.x("xdotool", "key", "Escape")
     sx, sy = session.geometry(search)[:2]
     session.x("xdotool", "windowactivate", "--sync", str(search), check=False)
     session.x("xdotool", "mousemove", str(sx + 300), str(sy + 20), "click", "1")
