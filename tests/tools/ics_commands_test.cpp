@@ -4,6 +4,7 @@
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
+#include "tests/support/loaded_store.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdio>
@@ -22,12 +23,7 @@ protected:
         Err.str("");
         return RunIcsCommand(args, data, EncodeDate(2024, 6, 1), 0, Out, Err);
     }
-    static TScheduleStore Loaded(const std::string &data)
-    {
-        TScheduleStore store(data);
-        store.Load(TIniFile(ConfigIniPath(data)));
-        return store;
-    }
+    static TScheduleStore Loaded(const std::string &data) { return test::LoadedStore(data); }
 
     test::TTempFolder Dir;
     std::string DataA = DataFolderOf(Dir.Path() + "/a");
