@@ -302,6 +302,8 @@ void TVeltraMainForm::Close()
         // to answer it.
         if (Windows.KeepEditorDraft)
             Windows.KeepEditorDraft();
+        if (ConfigForm)
+            ConfigForm->CloseForProgramEnd();
         Timer1.stop();
         FormCloseQuery();
     }

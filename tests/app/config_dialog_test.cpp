@@ -356,6 +356,26 @@ private slots:
         QCOMPARE(p.Config->ForecastURL, address);
     }
 
+    // The program's end with the dialog open on an address it would refuse:
+    // the end closes every window, and a dialog that refused (its close asks
+    // for a valid address first) kept the program running, deaf to SIGTERM.
+    void anEndIsNotHeldUpByARefusedWeatherAddress()
+    {
+        TProgram p;
+        p.Config->OpenDialog();
+        p.Options().ComboBoxWeatherSource->setCurrentIndex(1);
+        p.Options().LEWeatherURL->setText(QStringLiteral("not an address"));
+        QVERIFY(!p.Config->close());
+        QCOMPARE(p.Messages.size(), 1);
+        p.Main.Close();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        QVERIFY(quit.isAccepted());
+        QVERIFY(!p.Config->isVisible());
+        // Nobody is left to answer a box.
+        QCOMPARE(p.Messages.size(), 1);
+    }
+
 private:
     std::unique_ptr<test::TTemporaryHome> Home;
 };
