@@ -250,6 +250,11 @@ void X11MarkDesktopWindow(QWidget *window)
     const TNativeWindow w = NativeWindowOf(window);
     if (!dpy || !w)
         return;
+    // The toolkit makes every tool window transient for the program's group
+    // on each show, and managers keep a group transient above the rest of
+    // its group: a month and its back window would each belong above the
+    // other. The month is paired with its back window afterwards.
+    XDeleteProperty(dpy, w, XA_WM_TRANSIENT_FOR);
     SendNetWmState(dpy, w, "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER");
     SendNetWmState(dpy, w, "_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY");
     XEvent ev{};
@@ -260,6 +265,17 @@ void X11MarkDesktopWindow(QWidget *window)
     ev.xclient.data.l[0] = 0xFFFFFFFF; // every workspace
     ev.xclient.data.l[1] = 1;
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
+void X11PairWithBackWindow(QWidget *window, QWidget *back)
+{
+    Display *dpy = XDisplay();
+    const TNativeWindow w = NativeWindowOf(window);
+    const TNativeWindow b = NativeWindowOf(back);
+    if (!dpy || !w || !b)
+        return;
+    XSetTransientForHint(dpy, w, b);
     XFlush(dpy);
 }
 
