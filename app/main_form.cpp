@@ -568,7 +568,15 @@ void TVeltraMainForm::NavigateTo(TDateTime first)
 
 void TVeltraMainForm::ShowMessage(const QString &text)
 {
-    ShowMessageBox(text);
+    // The box belongs to the window the message comes from, the settings
+    // dialog as a rule; never to a month, whose box would share its bottom
+    // layer and could open beneath other windows.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (qobject_cast<TplCalendarForm *>(owner) || qobject_cast<TBackForm *>(owner))
+        owner = nullptr;
+    ShowMessageBox(text, TMessageKind::Information, owner);
 }
 
 QRect TVeltraMainForm::WorkArea() const
