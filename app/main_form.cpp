@@ -290,8 +290,7 @@ void TVeltraMainForm::FormCloseQuery()
 
 void TVeltraMainForm::LayoutChanged()
 {
-    FLayoutPending = true;
-    FLayoutChangedAt = Clock.TickCount();
+    FLayoutStore.Changed(Clock.TickCount());
 }
 
 void TVeltraMainForm::Close()
@@ -343,10 +342,8 @@ void TVeltraMainForm::Timer1Timer()
     if (Windows.AlarmTick)
         Windows.AlarmTick();
     MonthRollover(today);
-    if (FLayoutPending && Clock.TickCount() - FLayoutChangedAt >= kLayoutStoreDelayMs) {
-        FLayoutPending = false;
+    if (FLayoutStore.Due(Clock.TickCount()))
         FormCloseQuery();
-    }
     if (!FTrayWatched)
         TrayAreaChanged();
     if (!MenuShowCalendar->isChecked())
@@ -385,8 +382,7 @@ TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
 {
     std::string url;
     if (ConfigForm)
-        url = ConfigForm->WeatherSource == TWeatherSource::Jma ? JmaDocumentAddress(ConfigForm->JmaPlace)
-                                                               : ConfigForm->WeatherURL.toStdString();
+        url = ForecastAddress(ConfigForm->WeatherSource, ConfigForm->JmaPlace, ConfigForm->WeatherURL.toStdString());
     return veltra::GetDayInfo(d, url, WeatherData);
 }
 
