@@ -290,8 +290,7 @@ void TVeltraMainForm::FormCloseQuery()
 
 void TVeltraMainForm::LayoutChanged()
 {
-    FLayoutPending = true;
-    FLayoutChangedAt = Clock.TickCount();
+    FLayoutStore.Changed(Clock.TickCount());
 }
 
 void TVeltraMainForm::Close()
@@ -302,6 +301,8 @@ void TVeltraMainForm::Close()
         // to answer it.
         if (Windows.KeepEditorDraft)
             Windows.KeepEditorDraft();
+        if (ConfigForm)
+            ConfigForm->CloseForProgramEnd();
         Timer1.stop();
         FormCloseQuery();
     }
@@ -341,10 +342,8 @@ void TVeltraMainForm::Timer1Timer()
     if (Windows.AlarmTick)
         Windows.AlarmTick();
     MonthRollover(today);
-    if (FLayoutPending && Clock.TickCount() - FLayoutChangedAt >= kLayoutStoreDelayMs) {
-        FLayoutPending = false;
+    if (FLayoutStore.Due(Clock.TickCount()))
         FormCloseQuery();
-    }
     if (!FTrayWatched)
         TrayAreaChanged();
     if (!MenuShowCalendar->isChecked())
@@ -383,8 +382,7 @@ TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
 {
     std::string url;
     if (ConfigForm)
-        url = ConfigForm->WeatherSource == TWeatherSource::Jma ? JmaDocumentAddress(ConfigForm->JmaPlace)
-                                                               : ConfigForm->WeatherURL.toStdString();
+        url = ForecastAddress(ConfigForm->WeatherSource, ConfigForm->JmaPlace, ConfigForm->WeatherURL.toStdString());
     return veltra::GetDayInfo(d, url, WeatherData);
 }
 
@@ -566,7 +564,15 @@ void TVeltraMainForm::NavigateTo(TDateTime first)
 
 void TVeltraMainForm::ShowMessage(const QString &text)
 {
-    ShowMessageBox(text);
+    // The box belongs to the window the message comes from, the settings
+    // dialog as a rule; never to a month, whose box would share its bottom
+    // layer and could open beneath other windows.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (qobject_cast<TplCalendarForm *>(owner) || qobject_cast<TBackForm *>(owner))
+        owner = nullptr;
+    ShowMessageBox(text, TMessageKind::Information, owner);
 }
 
 QRect TVeltraMainForm::WorkArea() const

@@ -3,6 +3,7 @@
 // the month windows' requests. Never shown.
 #pragma once
 
+#include "app/layout_store_delay.h"
 #include "app/popup_menu.h"
 #include "app/window_hub.h"
 #include "calendar_window/calendar_windows.h"
@@ -62,7 +63,7 @@ public:
     // stored at the first tick kLayoutStoreDelayMs after the last such change,
     // so that an end that never reaches Close (a lost X server, a kill) keeps it.
     void LayoutChanged();
-    static constexpr std::uint32_t kLayoutStoreDelayMs = 2000;
+    static constexpr std::uint32_t kLayoutStoreDelayMs = TLayoutStoreDelay::kDelayMs;
     // A failed write of settings, for the user: a settings file made
     // read-only is explained once a run, anything else each time.
     void ReportWriteError(const std::exception &e);
@@ -208,8 +209,7 @@ private:
 
     bool FIsStart = true;
     bool FClosed = false;
-    bool FLayoutPending = false;
-    std::uint32_t FLayoutChangedAt = 0;
+    TLayoutStoreDelay FLayoutStore;
     bool FReadOnlyNoted = false;
     // Told by the display connection when a tray appears; else asked each tick.
     bool FTrayWatched = false;

@@ -191,6 +191,7 @@ void TCalendarWindows::SetupCalendarForms()
         b->show();
         X11MarkDesktopWindow(f);
         X11MarkDesktopWindow(b);
+        X11PairWithBackWindow(f, b);
         FHost.Stack().MoveToBottom(NativeWindowOf(f));
         FHost.Stack().StackBelow(NativeWindowOf(b), NativeWindowOf(f));
     }
@@ -468,6 +469,7 @@ void TCalendarWindows::SetShown(bool show)
         if (show) {
             X11MarkDesktopWindow(f);
             X11MarkDesktopWindow(b);
+            X11PairWithBackWindow(f, b);
             FHost.Stack().StackBelow(NativeWindowOf(b), NativeWindowOf(f));
         }
     }

@@ -3,12 +3,13 @@
 #include "platform/plain_text.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 
 namespace veltra {
 
-void ShowMessageBox(const QString &text, TMessageKind kind)
+void ShowMessageBox(const QString &text, TMessageKind kind, QWidget *owner)
 {
     if (qEnvironmentVariableIsSet("VELTRA_NO_MODAL")) {
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
@@ -16,11 +17,14 @@ void ShowMessageBox(const QString &text, TMessageKind kind)
     }
     // The text is set after the format: a box made with its text lays it out
     // at once, as markup when it looks like markup.
-    QMessageBox box(kind == TMessageKind::Critical ? QMessageBox::Critical : QMessageBox::Information,
-                    QStringLiteral("ヴェルトラ"), QString(), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(BoundedText(text));
-    box.exec();
+    // On the heap: an owner closed while the box waits takes the box along.
+    QPointer<QMessageBox> box =
+        new QMessageBox(kind == TMessageKind::Critical ? QMessageBox::Critical : QMessageBox::Information,
+                        QStringLiteral("ヴェルトラ"), QString(), QMessageBox::Ok, owner ? owner->window() : nullptr);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(BoundedText(text));
+    box->exec();
+    delete box;
 }
 
 } // namespace veltra

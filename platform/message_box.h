@@ -5,12 +5,16 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace veltra {
 
 enum class TMessageKind { Information, Critical };
 
 // The text is shown as it is: it may come from a file or the network, so it
 // is never read as markup.
-void ShowMessageBox(const QString &text, TMessageKind kind = TMessageKind::Information);
+// With an `owner` the box is transient for its window: window managers keep
+// it above that window rather than wherever a box without one may land.
+void ShowMessageBox(const QString &text, TMessageKind kind = TMessageKind::Information, QWidget *owner = nullptr);
 
 } // namespace veltra

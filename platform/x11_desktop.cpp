@@ -263,6 +263,48 @@ void X11MarkDesktopWindow(QWidget *window)
     XFlush(dpy);
 }
 
+namespace {
+
+// The family of managers that raise a dock on the pointer's entry and lower
+// it on its leave, by the name the running manager gives itself.
+bool ManagerRaisesDocksOnEntry(Display *dpy)
+{
+    const auto check = ListProperty(dpy, DefaultRootWindow(dpy), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty())
+        return false;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(dpy, check.front(), XInternAtom(dpy, "_NET_WM_NAME", False), 0, 64, False,
+                           XInternAtom(dpy, "UTF8_STRING", False), &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        name.assign(reinterpret_cast<const char *>(data), count);
+    if (data)
+        XFree(data);
+    for (const char *family : {"Mutter", "GNOME Shell", "Marco", "Metacity"})
+        if (name.rfind(family, 0) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void X11PairWithBackWindow(QWidget *window, QWidget *back)
+{
+    Display *dpy = XDisplay();
+    const TNativeWindow w = NativeWindowOf(window);
+    const TNativeWindow b = NativeWindowOf(back);
+    // Elsewhere a transient month is kept from coming in front of other
+    // windows when clicked.
+    if (!dpy || !w || !b || !ManagerRaisesDocksOnEntry(dpy))
+        return;
+    XSetTransientForHint(dpy, w, b);
+    XFlush(dpy);
+}
+
 void X11LiftDesktopWindow(QWidget *window)
 {
     Display *dpy = XDisplay();

@@ -26,6 +26,14 @@ bool X11Available();
 // the window manager reads at the map; afterwards the manager is asked.
 void X11PrepareDesktopWindow(QWidget *window);
 void X11MarkDesktopWindow(QWidget *window);
+// Under managers that raise a dock when the pointer enters it and lower it
+// when it leaves, the month `window` becomes the transient of `back`, so that
+// it stays above it: else the back window is lifted over its month whenever
+// the pointer rests in one of the month's see-through holes, and the two
+// trade places for as long as it rests there, thousands of times a second;
+// the flood of crossing events left the program deaf even to SIGTERM. Again
+// after every show, which resets the property.
+void X11PairWithBackWindow(QWidget *window, QWidget *back);
 // While a person works with a calendar it leaves the below layer and comes
 // in front of other windows; settled, it is in the below layer again (the
 // caller restacks it to the bottom afterwards).

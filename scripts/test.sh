@@ -9,6 +9,4 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 cmake --preset test "${veltra_launcher[@]}"
 cmake --build --preset test -j "$(nproc)"
-# Left out: the desktop runs labelled "unsettled" (see tests/e2e/CMakeLists.txt).
-echo "left out of this run: the desktops under which the program can still hang (ctest -L unsettled)"
-ctest --preset test -j "$(nproc)" -LE unsettled
+ctest --preset test -j "$(nproc)"

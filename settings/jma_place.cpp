@@ -121,6 +121,11 @@ std::string JmaDocumentAddress(const TJmaPlace &place)
     return IsOpenableWebAddress(address) ? address : std::string();
 }
 
+std::string ForecastAddress(TWeatherSource source, const TJmaPlace &place, const std::string &siteAddress)
+{
+    return source == TWeatherSource::Jma ? JmaDocumentAddress(place) : siteAddress;
+}
+
 std::string JmaPlaceCaption(std::string_view office, std::string_view areaName)
 {
     std::string caption = "天気予報: ";

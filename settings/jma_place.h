@@ -41,6 +41,9 @@ TJmaPlace ReadJmaPlace(const TIniFile &ini);
 // is chosen, the office is not one of the list, or the address is not a web
 // address.
 std::string JmaDocumentAddress(const TJmaPlace &place);
+// The address a day's forecast comes from: the office's document for the
+// service, else the forecast page entered for the weather site.
+std::string ForecastAddress(TWeatherSource source, const TJmaPlace &place, const std::string &siteAddress);
 
 // "天気予報: 東京都 東京地方"; the area name as the document gave it.
 std::string JmaPlaceCaption(std::string_view office, std::string_view areaName);

@@ -404,9 +404,23 @@ void TVeltraConfigForm::ShowJmaAreas(const QString &office, const std::vector<TJ
         Ui->Options->ShowJmaAreas(office, areas);
 }
 
+void TVeltraConfigForm::CloseForProgramEnd()
+{
+    if (FProgramEnding)
+        return;
+    FProgramEnding = true;
+    // The end closes every window; nobody may be left to answer a box, and
+    // a refused close would call the end off.
+    Message = [](const QString &text) { std::fprintf(stderr, "Veltra: %s\n", qPrintable(text)); };
+    if (isVisible()) {
+        FormCloseQuery();
+        hide();
+    }
+}
+
 void TVeltraConfigForm::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery() || FProgramEnding)
         event->accept();
     else
         event->ignore();

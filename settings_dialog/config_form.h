@@ -53,6 +53,9 @@ public:
     // The close: writes every setting of the dialog; false (and the dialog
     // stays) when the weather address is refused.
     bool FormCloseQuery();
+    // The program ends: the dialog stores what it holds as far as it is
+    // valid and goes, without a box or a refusal that would hold the end up.
+    void CloseForProgramEnd();
     // At the program's end after a start without "Config.ini", when the
     // dialog was never closed: the looks the windows were created with, so
     // the next start shows the same calendar.
@@ -153,6 +156,7 @@ private:
     ISettingsHost &FHost;
     bool FIniExistedAtStart = false;
     bool FLooksWritten = false;
+    bool FProgramEnding = false;
     // The first month the "apply to" lists count from.
     TDateTime FTekiyoDate = 0;
 };

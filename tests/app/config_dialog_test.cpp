@@ -18,11 +18,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,6 +69,22 @@ void PickColor(TColorBox *box, TColor color)
 {
     box->ChooseCustom = [color](TColor) { return std::optional<TColor>(color); };
     Pick(box, box->count() - 1);
+}
+
+// The owner of the next box the program shows, which is closed at once.
+QWidget *OwnerOfNextBox(const std::function<void()> &show, bool &shown)
+{
+    QWidget *owner = nullptr;
+    shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = true;
+            owner = box->parentWidget();
+            box->accept();
+        }
+    });
+    show();
+    return owner;
 }
 
 class ConfigDialogTest : public QObject {
@@ -354,6 +373,48 @@ private slots:
         QVERIFY(p.Config->close());
         QCOMPARE(fetches, 1);
         QCOMPARE(p.Config->ForecastURL, address);
+    }
+
+    // A message of the dialog (through the program's shared box) belongs to
+    // the dialog, so that window managers keep it above it; a month's own
+    // message has no owner, as a month lives in the bottom layer.
+    void messageBoxesBelongToTheWindowTheyComeFrom()
+    {
+        const bool noModal = qEnvironmentVariableIsSet("VELTRA_NO_MODAL");
+        qunsetenv("VELTRA_NO_MODAL");
+        test::TProgram p;
+        p.Config->OpenDialog();
+        QApplication::setActiveWindow(p.Config);
+        bool shown = false;
+        QCOMPARE(OwnerOfNextBox([&] { p.Config->Message(QStringLiteral("a message of the dialog")); }, shown),
+                 p.Config);
+        QVERIFY(shown);
+        p.Config->close();
+        QApplication::setActiveWindow(p.Form(1));
+        QCOMPARE(OwnerOfNextBox([&] { p.Main.ShowMessage(QStringLiteral("a message of a month")); }, shown), nullptr);
+        QVERIFY(shown);
+        if (noModal)
+            qputenv("VELTRA_NO_MODAL", "1");
+    }
+
+    // The program's end with the dialog open on an address it would refuse:
+    // the end closes every window, and a dialog that refused (its close asks
+    // for a valid address first) kept the program running, deaf to SIGTERM.
+    void anEndIsNotHeldUpByARefusedWeatherAddress()
+    {
+        TProgram p;
+        p.Config->OpenDialog();
+        p.Options().ComboBoxWeatherSource->setCurrentIndex(1);
+        p.Options().LEWeatherURL->setText(QStringLiteral("not an address"));
+        QVERIFY(!p.Config->close());
+        QCOMPARE(p.Messages.size(), 1);
+        p.Main.Close();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        QVERIFY(quit.isAccepted());
+        QVERIFY(!p.Config->isVisible());
+        // Nobody is left to answer a box.
+        QCOMPARE(p.Messages.size(), 1);
     }
 
 private:

@@ -82,15 +82,6 @@ KNOWN_GAPS = {
     ("kwin-x11", "a click brings it to the front, losing the focus sends it back"):
         "after another program's window is activated the month stays above it: kwin keeps the month in the "
         "layer it lifted it to (cause not found yet)",
-    ("marco", "a click brings it to the front, losing the focus sends it back"):
-        "in some runs the month stays above the other program's window once that window is activated "
-        "(passed in others; cause not found yet)",
-    ("mutter-x11", "an alarm message comes above other windows and the editor"):
-        "in some runs no alarm comes at all: the program hangs while mutter trades the month and its back "
-        "window in its stack (see the click below), so its clock stops until the pointer leaves the month",
-    ("mutter-x11", "a click brings it to the front, losing the focus sends it back"):
-        "while the pointer rests on a clicked month's header, the month and its back window trade places in "
-        "mutter's stack thousands of times a second and the program answers nothing until the pointer leaves",
 }
 
 
@@ -610,8 +601,10 @@ def RunChecks(session, args):
         return "above the editor and the other window, with the keyboard"
 
     m.run("an alarm message comes above other windows and the editor", AlarmAbove)
-    # Last: on some managers a click on the header starts a restacking storm
-    # that keeps the program from answering until the pointer leaves.
+    # Last, after the editor and the alarm: a month clicked then must still
+    # go back beneath another program's window, and the pointer rests on its
+    # header meanwhile (managers that raise docks on the pointer's entry once
+    # made month and back window trade places there without end).
     m.run("a click brings it to the front, losing the focus sends it back", ClickToFront)
 
     session.stop(other_proc)

@@ -50,6 +50,11 @@ TEST(JmaPlace, DocumentAddressGoesThroughTheWebAddressGate)
         place.BaseAddress = c.Base;
         EXPECT_EQ(JmaDocumentAddress(place), c.Address) << c.Office << " " << c.Base;
     }
+    TJmaPlace tokyo;
+    tokyo.Office = "130000";
+    const std::string site = "http://weather.example/forecast/13/";
+    EXPECT_EQ(ForecastAddress(TWeatherSource::Jma, tokyo, site), JmaDocumentAddress(tokyo));
+    EXPECT_EQ(ForecastAddress(TWeatherSource::Site, tokyo, site), site);
     EXPECT_EQ(JmaOffices().size(), 57u);
     EXPECT_EQ(JmaPlaceCaption("130000", "東京地方"), "天気予報: 東京都 東京地方");
 }
