@@ -11,6 +11,12 @@ TplCalendarFormCalendar::TplCalendarFormCalendar(QWidget *parent) : QWidget(pare
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // Kept cells serve repaints that come in bursts (exposures, drags,
+    // blinking); between bursts the window's own buffer holds the pixels,
+    // and a second copy would only add to the idle memory.
+    FDropKept.setSingleShot(true);
+    FDropKept.setInterval(5000);
+    connect(&FDropKept, &QTimer::timeout, this, &TplCalendarFormCalendar::DropKeptCells);
     FFont.setBold(true);
     FModel.SetDate(EncodeDate(2000, 1, 31));
 }
@@ -164,6 +170,8 @@ void TplCalendarFormCalendar::PaintAllCells(QPainter &p, const QRect &dirty)
     // Cells in the grid colour need no second fill; at scale 2 the fills
     // were a good part of a paint.
     FBackgroundPainted = !keeps;
+    if (keeps)
+        FDropKept.start();
     for (int row = 0; row < kGridRows; ++row)
         for (int col = 0; col < kGridColumns; ++col) {
             const QRect cell(col * cw, row * rh, cw, rh);
@@ -228,32 +236,34 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
         return;
     }
     const qreal dpr = p.device()->devicePixelRatioF();
-    TKeptCell &kept = FKeptCells[row * kGridColumns + column];
-    const QSize pixels = rect.size() * dpr;
+    const QSize pixels = size() * dpr;
     const QImage::Format format = look.Clear ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (kept.Image.size() != pixels || kept.Image.format() != format || kept.Image.devicePixelRatio() != dpr ||
-        !(kept.Look == look)) {
-        if (kept.Image.size() != pixels || kept.Image.format() != format) {
-            kept.Image = QImage(pixels, format);
-            if (kept.Image.isNull()) { // out of memory: paint straight on
-                if (!(FClearBackground || FBackgroundPainted))
-                    p.fillRect(rect, ColorToQColor(FColor));
-                DrawCell(p, look, rect);
-                return;
-            }
-        }
-        kept.Image.setDevicePixelRatio(dpr);
+    if (FKept.size() != pixels || FKept.format() != format || FKept.devicePixelRatio() != dpr) {
+        FKept = QImage(pixels, format);
+        FKept.setDevicePixelRatio(dpr);
+        for (TKeptCell &k : FKeptCells)
+            k.Valid = false;
+    }
+    if (FKept.isNull() || !rect.intersects(QRect(QPoint(0, 0), size()))) { // out of memory, or outside
+        if (!(FClearBackground || FBackgroundPainted))
+            p.fillRect(rect, ColorToQColor(FColor));
+        DrawCell(p, look, rect);
+        return;
+    }
+    TKeptCell &kept = FKeptCells[row * kGridColumns + column];
+    if (!kept.Valid || kept.Rect != rect || !(kept.Look == look)) {
         // The cell's pixels as a paint of the whole grid leaves them: the
         // grid colour (or nothing) first, then what the cell draws.
-        if (look.Clear)
-            kept.Image.fill(Qt::transparent);
-        else
-            kept.Image.fill(ColorToQColor(look.GridColor));
-        QPainter ip(&kept.Image);
-        ip.translate(-rect.topLeft());
+        QPainter ip(&FKept);
+        ip.setClipRect(rect);
+        ip.setCompositionMode(QPainter::CompositionMode_Source);
+        ip.fillRect(rect, look.Clear ? QColor(Qt::transparent) : ColorToQColor(look.GridColor));
+        ip.setCompositionMode(QPainter::CompositionMode_SourceOver);
         DrawCell(ip, look, rect);
         ip.end();
         kept.Look = look;
+        kept.Rect = rect;
+        kept.Valid = true;
     }
     // The kept pixels replace what is there, as the grid colour and the
     // cell's own paint would; an opaque image does so by itself (and is
@@ -261,8 +271,15 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     const QPainter::CompositionMode mode = p.compositionMode();
     if (look.Clear)
         p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(rect.topLeft(), kept.Image);
+    p.drawImage(QPointF(rect.topLeft()), FKept, QRectF(QPointF(rect.topLeft()) * dpr, QSizeF(rect.size()) * dpr));
     p.setCompositionMode(mode);
+}
+
+void TplCalendarFormCalendar::DropKeptCells()
+{
+    FKept = QImage();
+    for (TKeptCell &k : FKeptCells)
+        k.Valid = false;
 }
 
 bool TplCalendarFormCalendar::KeepsCells(const QPainter &p)

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QImage>
 #include <QStaticText>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -139,13 +140,18 @@ private:
     };
     TCellLook LookOfCell(int column, int row);
     void DrawCell(QPainter &painter, const TCellLook &look, const QRect &rect);
-    // Each cell as last painted, redrawn only when its look or size changes:
+    // Each cell as last painted, redrawn only when its look or place changes:
     // drawing the glyphs was most of a paint, copying pixels is a fraction.
+    // One image for the grid, so that dropping it gives its memory back.
     struct TKeptCell {
         TCellLook Look;
-        QImage Image;
+        QRect Rect;
+        bool Valid = false;
     };
     std::array<TKeptCell, kGridColumns * kGridRows> FKeptCells;
+    QImage FKept;
+    QTimer FDropKept;
+    void DropKeptCells();
     int FFontGeneration = 0;
     static bool KeepsCells(const QPainter &painter);
     // Where the day number goes in a cell of this height, and where the
