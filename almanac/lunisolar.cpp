@@ -254,7 +254,8 @@ const TLunisolarYear &TablesOfYear(int64_t Y)
     // Built from zeroed tables: whatever an earlier year left behind must
     // not reach this year's results.
     oldest->Tables = TLunisolarYear{};
-    BuildLunisolarYear(Y, oldest->Tables);
+    if (!StoredLunisolarYear(Y, oldest->Tables))
+        BuildLunisolarYear(Y, oldest->Tables);
     oldest->Year = Y;
     oldest->LastUse = ++UseCounter;
     LastKept = oldest;

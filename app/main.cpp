@@ -15,6 +15,8 @@
 #include "app/schedule_host.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFont>
 #include <QSessionManager>
 
@@ -46,11 +48,40 @@ void InstallFontSubstitutions()
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
 }
 
+// With no session bus at all (a bare X session, a virtual screen), the
+// toolkit's first look for one (tray, accessibility) makes libdbus launch a
+// bus daemon of its own: a quarter of a second at every start, and a daemon
+// left running after the program ends. Pointing the look at the place where
+// the user's bus would be makes it fail at once instead.
+void AvoidBusAutolaunch()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = "/run/user/" + QByteArray::number(::getuid());
+    const QByteArray userBus = runtime + "/bus";
+    if (::access(userBus.constData(), F_OK) == 0)
+        return; // libdbus finds it by itself
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + userBus);
+}
+
+// VELTRA_START_TRACE=1 prints how long the steps of the start take.
+QElapsedTimer StartClock;
+void StartMark(const char *step)
+{
+    static const bool on = qEnvironmentVariableIntValue("VELTRA_START_TRACE") != 0;
+    if (on)
+        std::fprintf(stderr, "Veltra start: %6.1f ms %s\n", StartClock.nsecsElapsed() / 1e6, step);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    StartClock.start();
     PreferX11();
+    AvoidBusAutolaunch();
     // Shared-memory images make the toolkit wait for the X server after each
     // paint, a round trip every second for the clock; the few pixels of a
     // calendar go through the socket as cheaply.
@@ -61,7 +92,9 @@ int main(int argc, char *argv[])
         veltra::SingleInstanceLockPlaces(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"),
                                          std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), ::getuid()));
 
+    StartMark("lock");
     QApplication app(argc, argv);
+    StartMark("application");
     QApplication::setApplicationName(QStringLiteral("Veltra"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Before the first box: the "already running" message looks like the rest.
@@ -87,8 +120,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    StartMark("theme and translations");
     InstallFontSubstitutions();
     QApplication::setWindowIcon(veltra::VeltraIcon());
+    StartMark("icon");
 
     veltra::TSignalWatcher signalWatcher;
     veltra::TX11KeyState keys;
@@ -112,6 +147,7 @@ int main(int argc, char *argv[])
     start.EndRequested = &veltra::TSignalWatcher::Requested;
     if (!program.Start(start))
         return mainForm.DataFolderInUse ? alreadyRunning() : 0;
+    StartMark("program started");
     veltra::TVeltraConfigForm &configForm = *program.Config;
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, then the day popup, schedule editor and search window.
@@ -122,6 +158,8 @@ int main(int argc, char *argv[])
     veltra::TWiredScheduleWindows scheduleWindows(mainForm);
     if (veltra::TSignalWatcher::Requested())
         mainForm.Close();
+    StartMark("wired, entering the event loop");
+    QTimer::singleShot(0, [] { StartMark("event loop running"); });
 
     const int rc = app.exec();
     mainForm.ConfigForm = nullptr;

@@ -39,6 +39,20 @@ void BM_RokuyoDll(benchmark::State &state)
 }
 BENCHMARK(BM_RokuyoDll)->Unit(benchmark::kMicrosecond);
 
+// A year no call has asked for before, among the years around the present
+// (each process meets a few of them: the months shown, the day popup).
+void BM_RokuyoDllUnaskedNearYear(benchmark::State &state)
+{
+    static int year = 1799;
+    int month, day, rokuyo, solarMonth;
+    for (auto _ : state) {
+        SetdataDll(0, 0, 0, ++year, 6, 1, &solarMonth);
+        benchmark::DoNotOptimize(RokuyoDll(&month, &day, &rokuyo));
+    }
+}
+// Years 1800-1979: none of them is asked by the benchmarks before it.
+BENCHMARK(BM_RokuyoDllUnaskedNearYear)->Unit(benchmark::kMicrosecond)->Iterations(180);
+
 // A month view as the program draws it: one date set and one rokuyo per day,
 // the years changing from call to call.
 void BM_RokuyoDllAcrossYears(benchmark::State &state)

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QtMath>
 
 namespace veltra {
@@ -10,6 +11,12 @@ TplCalendarFormCalendar::TplCalendarFormCalendar(QWidget *parent) : QWidget(pare
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // Kept cells serve repaints that come in bursts (exposures, drags,
+    // blinking); between bursts the window's own buffer holds the pixels,
+    // and a second copy would only add to the idle memory.
+    FDropKept.setSingleShot(true);
+    FDropKept.setInterval(5000);
+    connect(&FDropKept, &QTimer::timeout, this, &TplCalendarFormCalendar::DropKeptCells);
     FFont.setBold(true);
     FModel.SetDate(EncodeDate(2000, 1, 31));
 }
@@ -50,6 +57,7 @@ void TplCalendarFormCalendar::SetGridFont(const QFont &font)
     FSmallFonts.clear();
     FLaid.clear();
     FFitted.clear();
+    ++FFontGeneration;
     update();
 }
 
@@ -148,16 +156,22 @@ void TplCalendarFormCalendar::PaintAllCells(QPainter &p, const QRect &dirty)
         FModel.SetStartOfWeek(FHost->WeekSettings().StartOfWeek);
     const int cw = ColWidth(), rh = RowHeight();
     const QRect area = dirty.isNull() ? rect() : dirty & rect();
-    if (FClearBackground) {
+    // Kept cells bring their own background: filling under them first
+    // would write every pixel twice.
+    const bool keeps = KeepsCells(p);
+    QRegion background(area);
+    if (keeps)
+        background -= QRect(0, 0, kGridColumns * cw, kGridRows * rh);
+    if (FClearBackground)
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(area, Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    } else {
-        p.fillRect(area, ColorToQColor(FColor));
-    }
+    for (const QRect &r : background)
+        p.fillRect(r, FClearBackground ? QColor(Qt::transparent) : ColorToQColor(FColor));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Cells in the grid colour need no second fill; at scale 2 the fills
     // were a good part of a paint.
-    FBackgroundPainted = true;
+    FBackgroundPainted = !keeps;
+    if (keeps)
+        FDropKept.start();
     for (int row = 0; row < kGridRows; ++row)
         for (int col = 0; col < kGridColumns; ++col) {
             const QRect cell(col * cw, row * rh, cw, rh);
@@ -174,59 +188,134 @@ void TplCalendarFormCalendar::UpdateDay(int day)
         update(col * ColWidth(), row * RowHeight(), ColWidth(), RowHeight());
 }
 
-void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, const QRect &rect)
+TplCalendarFormCalendar::TCellLook TplCalendarFormCalendar::LookOfCell(int column, int row)
 {
-    const QString text = CellText(column, row);
+    TCellLook look;
+    look.Text = CellText(column, row);
+    look.WeekdayRow = row == 0;
+    look.GridColor = FColor;
+    look.Clear = FClearBackground;
+    look.FontGeneration = FFontGeneration;
     const int d = FModel.DayAt(column, row);
     const bool hasDate = d > 0 && FHost;
-    TDateTime date = 0;
     TDayCellData cellData;
     std::string holidayName;
     bool national = false;
-    TCellPaint cell;
+    TCellPaint &cell = look.Cell;
     const TWeekSettings defaults;
     const TWeekSettings &week = FHost ? FHost->WeekSettings() : defaults;
     cell.HolidayColor = FHost ? ColorToQColor(FHost->HolidayTextColor(CalNo)) : QColor(Qt::red);
     cell.WeekdayColor = FHost ? ColorToQColor(FHost->NoHolidayTextColor(CalNo)) : FFontColor;
+    TDateTime date = 0;
     if (hasDate) {
         date = EncodeDate(FModel.Year(), FModel.Month(), d);
         cellData = FHost->DayCell(date);
         national = FHost->IsHoliday(date, holidayName);
     }
     cell.Holiday = IsCellHoliday(week, FModel.WeekdayOfColumn(column), d, national, cellData.PersonalHoliday);
-    if (hasDate) {
-        TDayFill fill{cellData.DatedBack, cellData.YearlyBack, date == FHost->Today(), false, false};
-        fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
-        fill.Text = QColorToColor(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
-        const TColor fillColor = DayFillColor(FColor, fill);
-        if (fillColor != FColor || !(FClearBackground || FBackgroundPainted))
-            p.fillRect(rect, ColorToQColor(fillColor));
-    } else if (!(FClearBackground || FBackgroundPainted)) {
-        p.fillRect(rect, ColorToQColor(FColor));
+    if (!hasDate)
+        return look;
+    look.HasDate = true;
+    TDayFill fill{cellData.DatedBack, cellData.YearlyBack, date == FHost->Today(), false, false};
+    fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
+    fill.Text = QColorToColor(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
+    look.Fill = DayFillColor(FColor, fill);
+    look.Mark = cellData.Mark;
+    look.Names = CellNames(cell.Holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
+    look.OpaqueNames = !look.Names.empty() && FHost->TextBackColorOpaque();
+    return look;
+}
+
+void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, const QRect &rect)
+{
+    const TCellLook look = LookOfCell(column, row);
+    if (column < 0 || column >= kGridColumns || row < 0 || row >= kGridRows || !KeepsCells(p)) {
+        if (!(FClearBackground || FBackgroundPainted))
+            p.fillRect(rect, ColorToQColor(FColor));
+        DrawCell(p, look, rect);
+        return;
     }
+    const qreal dpr = p.device()->devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    const QImage::Format format = look.Clear ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (FKept.size() != pixels || FKept.format() != format || FKept.devicePixelRatio() != dpr) {
+        FKept = QImage(pixels, format);
+        FKept.setDevicePixelRatio(dpr);
+        for (TKeptCell &k : FKeptCells)
+            k.Valid = false;
+    }
+    if (FKept.isNull() || !rect.intersects(QRect(QPoint(0, 0), size()))) { // out of memory, or outside
+        if (!(FClearBackground || FBackgroundPainted))
+            p.fillRect(rect, ColorToQColor(FColor));
+        DrawCell(p, look, rect);
+        return;
+    }
+    TKeptCell &kept = FKeptCells[row * kGridColumns + column];
+    if (!kept.Valid || kept.Rect != rect || !(kept.Look == look)) {
+        // The cell's pixels as a paint of the whole grid leaves them: the
+        // grid colour (or nothing) first, then what the cell draws.
+        QPainter ip(&FKept);
+        ip.setClipRect(rect);
+        ip.setCompositionMode(QPainter::CompositionMode_Source);
+        ip.fillRect(rect, look.Clear ? QColor(Qt::transparent) : ColorToQColor(look.GridColor));
+        ip.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        DrawCell(ip, look, rect);
+        ip.end();
+        kept.Look = look;
+        kept.Rect = rect;
+        kept.Valid = true;
+    }
+    // The kept pixels replace what is there, as the grid colour and the
+    // cell's own paint would; an opaque image does so by itself (and is
+    // copied faster without being told).
+    const QPainter::CompositionMode mode = p.compositionMode();
+    if (look.Clear)
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(rect.topLeft()), FKept, QRectF(QPointF(rect.topLeft()) * dpr, QSizeF(rect.size()) * dpr));
+    p.setCompositionMode(mode);
+}
+
+void TplCalendarFormCalendar::DropKeptCells()
+{
+    FKept = QImage();
+    for (TKeptCell &k : FKeptCells)
+        k.Valid = false;
+}
+
+bool TplCalendarFormCalendar::KeepsCells(const QPainter &p)
+{
+    // Scaled or turned, the kept pixels would not be the ones a paint makes.
+    return p.device() && p.worldTransform().type() <= QTransform::TxTranslate;
+}
+
+void TplCalendarFormCalendar::DrawCell(QPainter &p, const TCellLook &look, const QRect &rect)
+{
+    TCellPaint cell = look.Cell;
+    if (look.HasDate && look.Fill != look.GridColor)
+        p.fillRect(rect, ColorToQColor(look.Fill));
 
     const TFontCache &fonts = Fonts();
     p.setFont(FFont);
     p.setPen(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
     const QFontMetrics &fm = fonts.Grid;
+    const QString &text = look.Text;
     const int tw = text.isEmpty() ? 0 : qCeil(Laid(0, text).size().width());
     const int W = rect.width(), H = rect.height();
     PlaceNumber(H, cell);
     if (!text.isEmpty()) {
-        if (row == 0)
+        if (look.WeekdayRow)
             DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2);
         else
             DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() - cell.NumberLift);
     }
-    if (!hasDate)
+    if (!look.HasDate)
         return;
 
-    if (cellData.Mark > 0)
-        DrawMark(p, cellData.Mark, MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
+    if (look.Mark > 0)
+        DrawMark(p, look.Mark, MarkRect({rect.left(), rect.top(), W, H}, tw, cell.TextHeight),
                  cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
-    const auto names = CellNames(cell.Holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
-    if (!names.empty())
-        DrawScheduleText(p, names, rect, cell);
+    if (!look.Names.empty())
+        DrawScheduleText(p, look.Names, rect, cell, look.OpaqueNames);
 }
 
 void TplCalendarFormCalendar::PlaceNumber(int cellHeight, TCellPaint &cell)
@@ -323,10 +412,9 @@ void TplCalendarFormCalendar::DrawMark(QPainter &p, int mark, const TRect &frame
 }
 
 void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<std::u16string> &names, const QRect &rect,
-                                               const TCellPaint &cell)
+                                               const TCellPaint &cell, bool opaque)
 {
     const QColor color = cell.Holiday ? cell.WeekdayColor : cell.HolidayColor;
-    const bool opaque = FHost && FHost->TextBackColorOpaque();
     const QColor box = ColorToQColor(InvertColor(QColorToColor(color)));
     const int W = rect.width(), H = rect.height();
     const std::vector<TCellTextLine> &lines = FittedNames(names, W, H, cell);

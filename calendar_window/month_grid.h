@@ -10,9 +10,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QStaticText>
+#include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -116,7 +119,41 @@ private:
         int TextHeight = 0;
         int NumberInkBottom = 0; // below the top of the cell
         int NumberLift = 0;      // how far the day number sits above the top
+        bool operator==(const TCellPaint &) const = default;
     };
+    // Everything a cell's pixels depend on besides its size: two equal looks
+    // paint the same pixels. DrawCell reads nothing else, so whatever a cell
+    // comes to draw has to be added here, or a kept cell would not change.
+    struct TCellLook {
+        QString Text; // the day number or the weekday's name
+        bool WeekdayRow = false;
+        bool HasDate = false;
+        TColor GridColor = 0;
+        bool Clear = false;
+        int FontGeneration = 0;
+        TColor Fill = 0;
+        int Mark = 0;
+        std::vector<std::u16string> Names;
+        bool OpaqueNames = false;
+        TCellPaint Cell;
+        bool operator==(const TCellLook &) const = default;
+    };
+    TCellLook LookOfCell(int column, int row);
+    void DrawCell(QPainter &painter, const TCellLook &look, const QRect &rect);
+    // Each cell as last painted, redrawn only when its look or place changes:
+    // drawing the glyphs was most of a paint, copying pixels is a fraction.
+    // One image for the grid, so that dropping it gives its memory back.
+    struct TKeptCell {
+        TCellLook Look;
+        QRect Rect;
+        bool Valid = false;
+    };
+    std::array<TKeptCell, kGridColumns * kGridRows> FKeptCells;
+    QImage FKept;
+    QTimer FDropKept;
+    void DropKeptCells();
+    int FFontGeneration = 0;
+    static bool KeepsCells(const QPainter &painter);
     // Where the day number goes in a cell of this height, and where the
     // room for names below it begins.
     void PlaceNumber(int cellHeight, TCellPaint &cell);
@@ -127,7 +164,7 @@ private:
     void DrawMark(QPainter &painter, int mark, const TRect &frame, const QColor &color);
     // The holiday name, schedule line and solar term under the day number.
     void DrawScheduleText(QPainter &painter, const std::vector<std::u16string> &names, const QRect &rect,
-                          const TCellPaint &cell);
+                          const TCellPaint &cell, bool opaque);
 
     // Metrics of the grid font, made once per font rather than once per cell.
     struct TFontCache {

@@ -155,3 +155,28 @@ TEST(RokuyoDll, KeptYearsGiveWhatAFreshBuildGives)
         ASSERT_EQ(kept.Rokuyo, expected.Rokuyo) << date;
     }
 }
+
+TEST(RokuyoDll, StoredYearsAreWhatTheLibraryComputes)
+{
+    // The stored tables stand in for a build from zeroed tables; every entry
+    // counts, the unused ones too. Outside the stored years nothing is stored
+    // and the tables handed in stay as they were.
+    for (int64_t year = hoshimi::FirstStoredYear - 2; year <= hoshimi::LastStoredYear + 2; ++year) {
+        hoshimi::TLunisolarYear built{};
+        hoshimi::BuildLunisolarYear(year, built);
+        hoshimi::TLunisolarYear stored;
+        std::fill(std::begin(stored.NewMoons), std::end(stored.NewMoons), 987654);
+        std::fill(std::begin(stored.MonthNumbers), std::end(stored.MonthNumbers), -77);
+        const bool inside = year >= hoshimi::FirstStoredYear && year <= hoshimi::LastStoredYear;
+        ASSERT_EQ(hoshimi::StoredLunisolarYear(year, stored), inside) << year;
+        if (!inside) {
+            EXPECT_EQ(stored.NewMoons[0], 987654) << year;
+            continue;
+        }
+        ASSERT_TRUE(std::equal(std::begin(built.NewMoons), std::end(built.NewMoons), std::begin(stored.NewMoons)))
+            << year;
+        ASSERT_TRUE(
+            std::equal(std::begin(built.MonthNumbers), std::end(built.MonthNumbers), std::begin(stored.MonthNumbers)))
+            << year;
+    }
+}

@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace veltra {
 namespace {
@@ -360,6 +362,69 @@ private slots:
                 }
         }
         QVERIFY(edges > 20);
+    }
+
+    // A grid keeps its cells as painted; after any change it must paint what
+    // a grid that never painted before paints, pixel for pixel, also when
+    // only part of it is repainted.
+    void keptCellsFollowEveryChange()
+    {
+        using TChange = std::function<void(TFakeHost &, TplCalendarFormCalendar &)>;
+        const std::vector<std::pair<const char *, TChange>> changes = {
+            {"nothing", [](TFakeHost &, TplCalendarFormCalendar &) {}},
+            {"schedule text",
+             [](TFakeHost &h, TplCalendarFormCalendar &) { h.Days[EncodeDate(2026, 12, 10)].Text = "別の予定"; }},
+            {"mark", [](TFakeHost &h, TplCalendarFormCalendar &) { h.Days[EncodeDate(2026, 12, 9)].Mark = 3; }},
+            {"day colour",
+             [](TFakeHost &h, TplCalendarFormCalendar &) { h.Days[EncodeDate(2026, 12, 11)].DatedBack = -1; }},
+            {"opaque names", [](TFakeHost &h, TplCalendarFormCalendar &) { h.Opaque = true; }},
+            {"start of week", [](TFakeHost &h, TplCalendarFormCalendar &) { h.Week.StartOfWeek = 1; }},
+            {"weekday names", [](TFakeHost &h, TplCalendarFormCalendar &) { h.Week.WeekDayMode = 0; }},
+            {"grid colour", [](TFakeHost &, TplCalendarFormCalendar &g) { g.SetColor(0xE0FFE0); }},
+            {"font",
+             [](TFakeHost &, TplCalendarFormCalendar &g) {
+                 QFont f = g.GridFont();
+                 f.setPointSize(11);
+                 g.SetGridFont(f);
+             }},
+            {"size", [](TFakeHost &, TplCalendarFormCalendar &g) { g.resize(7 * 64, 7 * 52); }},
+            {"month", [](TFakeHost &, TplCalendarFormCalendar &g) { g.SetDate(EncodeDate(2027, 1, 31)); }},
+            {"clear background", [](TFakeHost &, TplCalendarFormCalendar &g) { g.SetClearBackground(true); }},
+        };
+        const auto paint = [](TplCalendarFormCalendar &g, const QRect &dirty = QRect()) {
+            QImage img(g.size(), g.ClearBackground() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            g.PaintAllCells(p, dirty);
+            return img;
+        };
+        std::vector<const TChange *> applied;
+        for (const auto &[name, change] : changes) {
+            change(Host, *Grid);
+            applied.push_back(&change);
+            TFakeHost freshHost;
+            freshHost.Days = Host.Days; // the host's data as it is now, the grid's own state rebuilt
+            freshHost.Opaque = Host.Opaque;
+            freshHost.Week = Host.Week;
+            TplCalendarFormCalendar fresh;
+            fresh.SetHost(&freshHost);
+            fresh.CalNo = 1;
+            fresh.SetColor(kGrid);
+            QFont f;
+            f.setPointSize(14);
+            f.setBold(true);
+            fresh.SetGridFont(f);
+            fresh.resize(7 * 70, 7 * 60);
+            fresh.SetDate(EncodeDate(2026, 12, 31));
+            TFakeHost ignored;
+            for (const TChange *c : applied)
+                (*c)(ignored, fresh);
+            const QImage expected = paint(fresh);
+            QVERIFY2(paint(*Grid) == expected, name);
+            // A part repainted from kept cells, under a painter that only shifts.
+            const QRect part(Grid->ColWidth() / 2, Grid->RowHeight() * 2, Grid->ColWidth() * 3, Grid->RowHeight() * 2);
+            QVERIFY2(paint(*Grid, part).copy(part) == expected.copy(part), name);
+        }
     }
 
     // The month buttons, the jump boxes and "GO" grow with the header and
