@@ -2,7 +2,6 @@
 #include "platform/desktop_notifications.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -31,17 +30,11 @@ public:
     {
         if (!Connect())
             return false;
-        QDBusConnectionInterface *bus = FBus->interface();
-        if (!bus)
-            return false;
-        if (const QDBusReply<bool> here = bus->isServiceRegistered(kService); here.isValid() && here.value())
+        // Here now, or a service the bus starts on the first call.
+        const QDBusReply<bool> here = AskBus(QStringLiteral("NameHasOwner"), {kService});
+        if (here.isValid() && here.value())
             return true;
-        // A service the bus starts on the first call.
-        const QDBusReply<QStringList> startable =
-            FBus->call(QDBusMessage::createMethodCall(
-                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")),
-                       QDBus::Block, kAskBusMs);
+        const QDBusReply<QStringList> startable = AskBus(QStringLiteral("ListActivatableNames"), {});
         return startable.isValid() && startable.value().contains(kService);
     }
 
@@ -89,6 +82,15 @@ private slots:
     void NotificationClosed(uint id, uint /*reason*/) { FShown.erase(id); }
 
 private:
+    QDBusMessage AskBus(const QString &method, const QVariantList &arguments)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"), method);
+        m.setArguments(arguments);
+        return FBus->call(m, QDBus::Block, kAskBusMs);
+    }
+
     bool Connect()
     {
         if (!FBus) {
