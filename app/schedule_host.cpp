@@ -2,6 +2,7 @@
 
 #include "app/main_form.h"
 #include "calendar_window/calendar_windows.h"
+#include "schedules/alarm_box.h"
 #include "schedules/schedule_store.h"
 #include "settings_dialog/config_form.h"
 
@@ -54,7 +55,10 @@ TAlarmSettings TScheduleHost::AlarmSettings() const
     const TVeltraConfigForm *cfg = FMainForm.ConfigForm;
     if (!cfg)
         return {false, 0, false, 0};
-    return {cfg->IsAlarm, cfg->AlarmTime, cfg->IsTenmetu, cfg->TenmetuTime};
+    const TAlarmStyle style = cfg->AlarmStyle == 1   ? TAlarmStyle::Notification
+                              : cfg->AlarmStyle == 2 ? TAlarmStyle::Both
+                                                     : TAlarmStyle::Box;
+    return {cfg->IsAlarm, cfg->AlarmTime, cfg->IsTenmetu, cfg->TenmetuTime, style};
 }
 
 TDayInfo TScheduleHost::DayInfo(TDateTime d) const
@@ -166,9 +170,19 @@ void TScheduleHost::ResumeTick(bool wasRunning)
         FMainForm.Timer1.start();
 }
 
-TWiredScheduleWindows::TWiredScheduleWindows(TVeltraMainForm &mainForm)
-    : Host(mainForm), Windows(Host), FMainForm(mainForm)
+void TScheduleHost::CatchUpWithDisk()
 {
+    if (CatchUp)
+        CatchUp();
+}
+
+TWiredScheduleWindows::TWiredScheduleWindows(TVeltraMainForm &mainForm)
+    : Host(mainForm), Windows(Host), Watch(mainForm), FMainForm(mainForm)
+{
+    Watch.Changed = [this] { Windows.Alarms->RefreshDayLists(); };
+    Notifications = CreateDesktopNotifications();
+    Windows.Alarms->Notifications = Notifications.get();
+    Host.CatchUp = [this] { Watch.CatchUp(); };
     TWindowHub &hub = mainForm.Windows;
     hub.ShowDayPopup = [this](int calNo) { Windows.ShowDayPopup(calNo); };
     hub.DayPopupTick = [this] { Windows.DayPopupTick(); };

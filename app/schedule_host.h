@@ -2,8 +2,13 @@
 // and the settings object, and their entry points in the controller's hub.
 #pragma once
 
+#include "app/schedule_watch.h"
+#include "platform/desktop_notifications.h"
 #include "schedules/schedule_host.h"
 #include "schedules/schedule_windows.h"
+
+#include <functional>
+#include <memory>
 
 namespace veltra {
 
@@ -33,6 +38,10 @@ public:
     void RepaintDay(TDateTime d) override;
     bool PauseTick() override;
     void ResumeTick(bool wasRunning) override;
+    void CatchUpWithDisk() override;
+
+    // The watch of the schedule files, once it exists.
+    std::function<void()> CatchUp;
 
 private:
     TVeltraMainForm &FMainForm;
@@ -47,6 +56,9 @@ public:
 
     TScheduleHost Host;
     TScheduleWindows Windows;
+    TScheduleWatch Watch;
+    // Goes first at the end, and with it what its notifications would call.
+    std::unique_ptr<IDesktopNotifications> Notifications;
 
 private:
     TVeltraMainForm &FMainForm;

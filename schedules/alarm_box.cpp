@@ -1,5 +1,6 @@
 #include "schedules/alarm_box.h"
 
+#include "platform/desktop_notifications.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_host.h"
 #include "schedules/schedule_store.h"
@@ -12,6 +13,16 @@ namespace {
 // After the box closes, no second message starts for a moment, so a box
 // closed at once cannot come back for the same time.
 constexpr int kAfterWaitMs = 3000;
+
+QString AlarmHeading(int leadMinutes)
+{
+    return QStringLiteral("予定時刻") + QString::number(leadMinutes) + QStringLiteral("分前です。");
+}
+
+QString AlarmText(int leadMinutes, const std::string &line)
+{
+    return AlarmHeading(leadMinutes) + QStringLiteral("\r\n") + QString::fromStdString(line);
+}
 
 } // namespace
 
@@ -44,7 +55,16 @@ void TScheduleAlarms::AlarmTick()
     const TDateTime today = std::floor(now);
     if (settings.Alarm && !IsAlarming) {
         if (const auto m = FChecker.CheckMessage(today, TodayScheduleSL, TomorrowScheduleSL, nowMs, settings.AlarmLead))
-            ShowAlarm(*m, settings.AlarmLead);
+            ShowAlarm(*m, settings.AlarmLead, settings.Style);
+    }
+    // A put-off alarm comes back once nothing else is being shown.
+    for (auto it = FSnoozed.begin(); it != FSnoozed.end() && !IsAlarming; ++it) {
+        if (it->DueMs <= nowMs) {
+            const TSnoozed again = *it;
+            FSnoozed.erase(it);
+            ShowAlarm(again.Match, again.LeadMinutes, settings.Style);
+            break;
+        }
     }
     if (settings.Blink && !Blink.IsDoing()) {
         if (const auto m = FChecker.CheckBlink(today, TodayScheduleSL, TomorrowScheduleSL, nowMs, settings.BlinkLead))
@@ -62,15 +82,47 @@ void TScheduleAlarms::StopBlink()
     FHost.ResumeTick(ticking);
 }
 
-void TScheduleAlarms::ShowAlarm(const TAlarmMatch &match, int leadMinutes)
+void TScheduleAlarms::ShowAlarm(const TAlarmMatch &match, int leadMinutes, TAlarmStyle style)
+{
+    // A notification holds nothing up: only an open box keeps the next
+    // alarm back, and the checker shows each time once anyway.
+    const bool notify = style != TAlarmStyle::Box && Notifications && Notifications->IsAvailable();
+    if (notify)
+        SendNotification(match, leadMinutes, style == TAlarmStyle::Notification);
+    if (!notify || style == TAlarmStyle::Both)
+        ShowBox(AlarmText(leadMinutes, match.Line));
+}
+
+void TScheduleAlarms::ShowBox(const QString &text)
 {
     IsAlarming = true;
     FAfterWait.stop();
-    const QString text = QStringLiteral("予定時刻") + QString::number(leadMinutes) + QStringLiteral("分前です。") +
-                         QStringLiteral("\r\n") + QString::fromStdString(match.Line);
     FBox = ShowScheduleBox(QMessageBox::Information, text, OpenScheduleEditor());
     FBox->setObjectName(QStringLiteral("AlarmBox"));
     connect(FBox, &QMessageBox::finished, this, [this] { FAfterWait.start(); });
+}
+
+void TScheduleAlarms::SendNotification(const TAlarmMatch &match, int leadMinutes, bool boxIfRefused)
+{
+    TNotification n;
+    n.Summary = AlarmHeading(leadMinutes).toStdString();
+    n.Body = match.Line;
+    n.Actions = {{"open", "開く"}, {"snooze", "5分後に再通知"}};
+    const auto onAction = [this, match, leadMinutes](const std::string &key) {
+        // "default" is the click on the notification itself.
+        if (key == "open" || key == "default") {
+            if (OpenDay)
+                OpenDay(match.Day);
+        } else if (key == "snooze") {
+            FSnoozed.push_back({ToMilliseconds(FHost.Clock().Now()) + kSnoozeMinutes * 60'000, match, leadMinutes});
+        }
+    };
+    const auto onFailed = [this, boxIfRefused, text = AlarmText(leadMinutes, match.Line)] {
+        // The service went away between the question and the alarm.
+        if (boxIfRefused)
+            ShowBox(text);
+    };
+    Notifications->Notify(n, onAction, onFailed);
 }
 
 } // namespace veltra

@@ -13,9 +13,14 @@
 
 #include <QMessageBox>
 
+#include <functional>
+#include <vector>
+
 namespace veltra {
 
 class IScheduleHost;
+class IDesktopNotifications;
+enum class TAlarmStyle;
 
 class TScheduleAlarms : public QObject {
     Q_OBJECT
@@ -41,14 +46,31 @@ public:
     bool IsAlarming = false;
     TLineList TodayScheduleSL, TomorrowScheduleSL;
 
+    // The desktop's notifications; none: every alarm is the box.
+    IDesktopNotifications *Notifications = nullptr;
+    // The notification's "開く": the editor of the alarm's day.
+    std::function<void(TDateTime day)> OpenDay;
+    // The notification's "5分後に再通知" brings the same alarm back this much later.
+    static constexpr int kSnoozeMinutes = 5;
+    // Alarms put off by the person that have not come back yet.
+    std::size_t SnoozedCount() const { return FSnoozed.size(); }
+
 private:
-    void ShowAlarm(const TAlarmMatch &match, int leadMinutes);
+    struct TSnoozed {
+        std::int64_t DueMs = 0;
+        TAlarmMatch Match;
+        int LeadMinutes = 0;
+    };
+    void ShowAlarm(const TAlarmMatch &match, int leadMinutes, TAlarmStyle style);
+    void ShowBox(const QString &text);
+    void SendNotification(const TAlarmMatch &match, int leadMinutes, bool boxIfRefused);
 
     IScheduleHost &FHost;
     TAlarmChecker FChecker;
     TDateTime FListsDay = 0;
     QPointer<QMessageBox> FBox;
     QTimer FAfterWait;
+    std::vector<TSnoozed> FSnoozed;
 };
 
 } // namespace veltra

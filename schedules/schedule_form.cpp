@@ -5,6 +5,7 @@
 #include "platform/qt_color.h"
 #include "rules/holidays.h"
 #include "schedules/day_popup_text.h"
+#include "schedules/outside_change.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_editor_content.h"
 #include "schedules/schedule_host.h"
@@ -170,6 +171,7 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
         move(s.left() + (s.width() - outer.width()) / 2, s.top() + (s.height() - outer.height()) / 2);
     }
     IsScheduleSaved = true;
+    FOpenedDiskText = FHost.Store() ? FHost.Store()->DiskText(TempScheduleDate, IsAllways) : std::string();
     show();
     raise();
     activateWindow();
@@ -244,17 +246,35 @@ bool TScheduleForm::BtnSaveScheduleClick()
     const int mark = std::max(0, MarkButtons->checkedId());
     const int colour = FSwatch == WindowColor() ? -1 : FSwatch;
     const std::string text = MemoText().toStdString();
+    // Another program wrote the entry since it was opened: the store first
+    // takes in what it wrote (numbers of new records included), and the
+    // save keeps its lines beside the editor's instead of writing over them.
+    const std::string diskText = store.DiskText(d, IsAllways);
+    const bool changedOutside = diskText != FOpenedDiskText;
+    if (changedOutside)
+        FHost.CatchUpWithDisk();
     try {
         int y, m, day;
         DecodeDate(d, y, m, day);
+        std::string toSave = IsAllways ? TrimText(text) : DatedTextToSave(store, d, text);
+        if (changedOutside)
+            toSave = KeepBothTexts(toSave, diskText);
         if (IsAllways)
-            store.SaveYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day), TrimText(text), mark,
-                                  colour);
+            store.SaveYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day), toSave, mark, colour);
         else
-            store.SaveDayEntry(d, DatedTextToSave(store, d, text), mark, colour);
+            store.SaveDayEntry(d, toSave, mark, colour);
+        FOpenedDiskText = store.DiskText(d, IsAllways);
     } catch (const std::exception &e) {
         ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()), this);
         return false;
+    }
+    if (changedOutside) {
+        FormInit();
+        ShowScheduleBox(QMessageBox::Information,
+                        QStringLiteral("開いている間に、ほかのプログラムがこの予定を変更していました。\n"
+                                       "両方の内容を残して保存しました（「%1」の下がほかのプログラムの内容です）。")
+                            .arg(QString::fromUtf8(kOutsideChangeMark.data(), kOutsideChangeMark.size())),
+                        this);
     }
     FAlarms.IsAlarming = false;
     const bool ticking = FHost.PauseTick();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QButtonGroup;
 class QCheckBox;
@@ -82,6 +83,8 @@ private:
     bool CheckBoxIsHolidayChangedByProc = false;
     int FSwatch = 0xFFFFFF;
     QColor FLastPicked = Qt::white;
+    // The entry's file as it was when the editor opened or last saved it.
+    std::string FOpenedDiskText;
 };
 
 } // namespace veltra

@@ -22,12 +22,16 @@ namespace veltra {
 
 class TScheduleStore;
 
+// How the message before a scheduled time reaches the person.
+enum class TAlarmStyle { Box, Notification, Both };
+
 // The alarm options of the settings dialog.
 struct TAlarmSettings {
     bool Alarm = true;  // a message before a scheduled time
     int AlarmLead = 5;  // minutes
     bool Blink = true;  // the day blinks before a scheduled time
     int BlinkLead = 60; // minutes
+    TAlarmStyle Style = TAlarmStyle::Box;
 };
 
 // A month window's grid under a point on the screen.
@@ -80,6 +84,10 @@ public:
     // returns whether it was running, for ResumeTick.
     virtual bool PauseTick() = 0;
     virtual void ResumeTick(bool wasRunning) = 0;
+
+    // Another program changed schedule files: the store takes in what they
+    // hold now, and the months and the alarms show it.
+    virtual void CatchUpWithDisk() = 0;
 };
 
 } // namespace veltra

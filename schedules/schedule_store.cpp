@@ -245,6 +245,16 @@ std::optional<std::string> TScheduleStore::TakeDraft(TDateTime d, bool yearly)
     return text;
 }
 
+std::string TScheduleStore::DiskText(TDateTime d, bool yearly) const
+{
+    int y, m, day;
+    DecodeDate(WholeDay(d), y, m, day);
+    const std::string path =
+        yearly ? YearlyTextPath(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(day)) : DayTextPath(d);
+    const auto text = ReadText(path);
+    return text ? LinesToText(TextToLines(text->Text)) : std::string();
+}
+
 void TScheduleStore::Load(const TIniFile &ini)
 {
     ScheduleCount = std::max(0, Read(ini, kScheduleCount));

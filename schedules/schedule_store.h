@@ -34,6 +34,7 @@ struct TSchedule {
     std::vector<std::int32_t> MarkNo;       // 0 none, 1..5 the editor's marks
     std::vector<std::int32_t> DayBackColor; // -1 none
     std::vector<TTextEncoding> Encoding;    // of the entry's text file
+    bool operator==(const TSchedule &) const = default;
 };
 
 // One yearly entry: a month and day of every year.
@@ -45,6 +46,7 @@ struct TAllwaysSchedule {
     std::int32_t MarkNo = 0;
     std::int32_t DayBackColor = -1;
     TTextEncoding Encoding = TTextEncoding::Cp932;
+    bool operator==(const TAllwaysSchedule &) const = default;
 };
 
 // The personal holiday overrides of one month.
@@ -55,6 +57,7 @@ struct TPersonalHoliday {
     std::vector<std::int32_t> EntryNo;
     std::vector<TDateTime> Date;
     std::vector<bool> Value; // true: a holiday; false: not a holiday
+    bool operator==(const TPersonalHoliday &) const = default;
 };
 
 // Where a dated entry lives; valid until the next save.
@@ -114,6 +117,15 @@ public:
     // "Schedule/2019_03_05.txt" and "AllwaysSchedule/3_5.txt" in the data folder.
     std::string DayTextPath(TDateTime d) const;
     std::string YearlyTextPath(std::uint16_t month, std::uint16_t day) const;
+
+    // The text of the dated (or yearly) entry of d as its file holds it now,
+    // lines joined by CR LF; empty without a file. Another program may have
+    // written it since the store was loaded.
+    std::string DiskText(TDateTime d, bool yearly) const;
+
+    // Same entries, texts and numbers: a fresh load that equals the store
+    // holds nothing another program changed.
+    bool operator==(const TScheduleStore &) const = default;
 
 private:
     std::string FDataFolda;

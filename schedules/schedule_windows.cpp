@@ -6,11 +6,21 @@
 #include "schedules/schedule_host.h"
 #include "schedules/search_form.h"
 
+#include <algorithm>
+
 namespace veltra {
 
 TScheduleWindows::TScheduleWindows(IScheduleHost &host) : FHost(host)
 {
     Alarms = std::make_unique<TScheduleAlarms>(host);
+    Alarms->OpenDay = [this](TDateTime day) {
+        int y, m, d;
+        DecodeDate(day, y, m, d);
+        int calNo = FHost.WindowShowing(y, m);
+        if (calNo == 0)
+            calNo = std::max(1, FHost.ActiveCalFormNo());
+        OpenScheduleEditor(calNo, day, false);
+    };
 }
 
 TScheduleWindows::~TScheduleWindows() = default;

@@ -33,6 +33,8 @@ packages=(
   dpkg-dev file desktop-file-utils
   # scripts/lint.sh: the spelling and the layout of the C++ sources
   codespell clang-format-14
+  # the alarm notification test's private session bus (dbus-run-session)
+  dbus-daemon
 )
 
 missing=()

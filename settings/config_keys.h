@@ -222,6 +222,10 @@ inline constexpr TConfigKey<TIniType::String> kMakerNotice{"Maker", "Notice", "Q
 // Where "この日何の日" looks a day up.
 inline constexpr TConfigKey<TIniType::String> kWhatDayArticleBase{"WhatDay", "ArticleBase", "https://ja.wikipedia.org"};
 
+// How an alarm reaches the person: 0 the message box, 1 the desktop's
+// notification, 2 both. Without a notification service the box is shown.
+inline constexpr TConfigKey<TIniType::Integer> kScheduleAlarmStyle{"Schedule", "AlarmStyle", 0};
+
 // All of the above, for what holds for every key.
 inline constexpr std::tuple kConfigKeys{
     &kCalendarCount,
@@ -285,6 +289,7 @@ inline constexpr std::tuple kConfigKeys{
     &kJmaOffice,
     &kJmaArea,
     &kJmaBaseAddress,
+    &kScheduleAlarmStyle,
 };
 
 // ---------------------------------------------------------------- reading

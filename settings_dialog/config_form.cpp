@@ -132,6 +132,7 @@ void TVeltraConfigForm::ReadSettings()
     IsTenmetu = Read(ini, kScheduleIsTenmetu);
     if (IsTenmetu)
         TenmetuTime = PositiveOr(Read(ini, kScheduleTenmetuTime), DefaultOf(kScheduleTenmetuTime));
+    AlarmStyle = InRange(Read(ini, kScheduleAlarmStyle), 0, 2, DefaultOf(kScheduleAlarmStyle));
     CalendarFontColor = ColorToQColor(DayTextColor);
     if (const auto rec = ReadFontFile(CalendarFontPath(FHost.DataFolder()))) {
         const QString name = QString::fromStdString(rec->Name);
@@ -358,12 +359,15 @@ bool TVeltraConfigForm::FormCloseQuery()
     opt.UseJma = EditedWeatherSource == TWeatherSource::Jma;
     opt.JmaOffice = EditedJmaPlace.Office;
     opt.JmaArea = EditedJmaPlace.Area;
+    opt.AlarmStyle = AlarmStyle;
     bool refused = false;
     std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
     writes.insert(writes.end(), options.begin(), options.end());
     const std::vector<TIniWrite> source = WeatherSourceWrites(opt);
     writes.insert(writes.end(), source.begin(), source.end());
+    const std::vector<TIniWrite> style = AlarmStyleWrites(opt);
+    writes.insert(writes.end(), style.begin(), style.end());
     const std::string dataFolder = FHost.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());

@@ -106,6 +106,8 @@ public:
     int AlarmTime = *kScheduleAlarmTime.Default;
     bool IsTenmetu = *kScheduleIsTenmetu.Default;
     int TenmetuTime = *kScheduleTenmetuTime.Default;
+    // kScheduleAlarmStyle: 0 box, 1 notification, 2 both.
+    int AlarmStyle = *kScheduleAlarmStyle.Default;
     QString FontName;
     QString CalendarMonthsText = QStringLiteral("1");
     bool StartUp = false;

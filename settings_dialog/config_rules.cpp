@@ -161,4 +161,11 @@ std::vector<TIniWrite> WeatherSourceWrites(const TOptionsState &s)
     };
 }
 
+std::vector<TIniWrite> AlarmStyleWrites(const TOptionsState &s)
+{
+    if (s.AlarmStyle <= 0 || s.AlarmStyle > 2)
+        return {Erase(kScheduleAlarmStyle)};
+    return {Set(kScheduleAlarmStyle, s.AlarmStyle)};
+}
+
 } // namespace veltra

@@ -84,6 +84,7 @@ struct TOptionsState {
     // as it is, never refused, and the office and area are stored.
     bool UseJma = false;
     std::string JmaOffice, JmaArea;
+    int AlarmStyle = 0; // kScheduleAlarmStyle
 };
 // `weatherRefused` is set when the field holds an address the site refuses;
 // then "URL" is left as it was and everything else is still written.
@@ -91,5 +92,7 @@ std::vector<TIniWrite> OptionsWrites(const TOptionsState &s, bool &weatherRefuse
 // The forecast's source, and the weather service's office and area (erased
 // when none is chosen).
 std::vector<TIniWrite> WeatherSourceWrites(const TOptionsState &s);
+// How alarms are shown; the key is left out while it is the message box.
+std::vector<TIniWrite> AlarmStyleWrites(const TOptionsState &s);
 
 } // namespace veltra

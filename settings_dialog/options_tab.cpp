@@ -232,6 +232,16 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     LblAboutAlarm = Note(
         QStringLiteral("予定時刻は[21:03] というように\"[]\"で囲って24時間制で数字と\":\"で書いてください。"), this);
     page->addWidget(LblAboutAlarm);
+    {
+        auto *line = new QHBoxLayout;
+        ComboBoxAlarmStyle = new QComboBox(this);
+        ComboBoxAlarmStyle->addItems(
+            {QStringLiteral("メッセージ"), QStringLiteral("デスクトップの通知"), QStringLiteral("メッセージと通知")});
+        line->addWidget(NewPlainLabel(QStringLiteral("予定時刻の知らせ方:"), this));
+        line->addWidget(ComboBoxAlarmStyle);
+        line->addStretch();
+        page->addLayout(line);
+    }
     page->addStretch();
 
     connect(CheckBoxStartUp, &QCheckBox::clicked, this, [this](bool checked) { CheckBoxStartUpClick(checked); });
@@ -277,6 +287,10 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     connect(ComboBoxAlarmTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (!Quiet())
             F.AlarmTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleAlarmTime));
+    });
+    connect(ComboBoxAlarmStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!Quiet() && index >= 0)
+            F.AlarmStyle = index;
     });
     connect(CheckBoxScheduleTenmetu, &QCheckBox::toggled, this, [this](bool on) {
         if (Quiet())
@@ -403,6 +417,10 @@ void TOptionsTab::LoadFromFields()
     CheckBoxScheduleTenmetu->setChecked(F.IsTenmetu);
     ShowLeadTime(ComboBoxAlarmTime, kAlarmTimeItems, F.AlarmTime);
     ShowLeadTime(ComboBoxScheduleTenmetuTime, kTenmetuTimeItems, F.TenmetuTime);
+    {
+        const QSignalBlocker b(ComboBoxAlarmStyle);
+        ComboBoxAlarmStyle->setCurrentIndex(F.AlarmStyle);
+    }
 
     F.EditedWeatherSource = F.WeatherSource;
     F.EditedJmaPlace = F.JmaPlace;

@@ -74,6 +74,8 @@ public:
     QComboBox *ComboBoxJmaArea = nullptr;
     QLabel *LblJmaPlace = nullptr;
     QLabel *LblJmaCredit = nullptr;
+    // Alarms as the message box, the desktop's notification or both.
+    QComboBox *ComboBoxAlarmStyle = nullptr;
     // The areas of `office` arrived; ignored when another office is chosen by now.
     void ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas);
 
