@@ -340,6 +340,8 @@ void TVeltraMainForm::Timer1Timer()
     }
     if (Windows.AlarmTick)
         Windows.AlarmTick();
+    if (Windows.SyncTick)
+        Windows.SyncTick();
     MonthRollover(today);
     if (FLayoutPending && Clock.TickCount() - FLayoutChangedAt >= kLayoutStoreDelayMs) {
         FLayoutPending = false;

@@ -2,6 +2,7 @@
 
 #include "app/main_form.h"
 #include "calendar_window/calendar_windows.h"
+#include "schedules/alarm_box.h"
 #include "schedules/schedule_store.h"
 #include "settings_dialog/config_form.h"
 
@@ -166,6 +167,12 @@ void TScheduleHost::ResumeTick(bool wasRunning)
         FMainForm.Timer1.start();
 }
 
+void TScheduleHost::SchedulesSaved()
+{
+    if (FMainForm.Windows.SchedulesSaved)
+        FMainForm.Windows.SchedulesSaved();
+}
+
 TWiredScheduleWindows::TWiredScheduleWindows(TVeltraMainForm &mainForm)
     : Host(mainForm), Windows(Host), FMainForm(mainForm)
 {
@@ -182,6 +189,10 @@ TWiredScheduleWindows::TWiredScheduleWindows(TVeltraMainForm &mainForm)
     hub.AlarmTick = [this] { Windows.AlarmTick(); };
     hub.IsBlinkDay = [this](TDateTime date, bool &inverted) { return Windows.IsBlinkDay(date, inverted); };
     hub.StopScheduleBlink = [this] { Windows.StopBlink(); };
+    hub.RefreshScheduleLists = [this] {
+        if (Windows.Alarms)
+            Windows.Alarms->RefreshDayLists();
+    };
 }
 
 TWiredScheduleWindows::~TWiredScheduleWindows()
@@ -197,6 +208,7 @@ TWiredScheduleWindows::~TWiredScheduleWindows()
     hub.AlarmTick = nullptr;
     hub.IsBlinkDay = nullptr;
     hub.StopScheduleBlink = nullptr;
+    hub.RefreshScheduleLists = nullptr;
 }
 
 } // namespace veltra

@@ -33,6 +33,7 @@ public:
     void RepaintDay(TDateTime d) override;
     bool PauseTick() override;
     void ResumeTick(bool wasRunning) override;
+    void SchedulesSaved() override;
 
 private:
     TVeltraMainForm &FMainForm;

@@ -48,9 +48,8 @@ private:
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         job->setKey(QString::fromStdString(key));
-        connect(job, &QKeychain::Job::finished, this, [finished = std::move(finished)](QKeychain::Job *) {
-            finished();
-        });
+        connect(job, &QKeychain::Job::finished, this,
+                [finished = std::move(finished)](QKeychain::Job *) { finished(); });
         job->start();
     }
 };

@@ -72,7 +72,7 @@ struct TSyncState {
         std::string ETag;
         TSyncEntry Synced;
     };
-    std::map<std::string, TRecord> Entries;      // by key
+    std::map<std::string, TRecord> Entries;     // by key
     std::map<std::string, std::string> Foreign; // other programs' resources: href -> ETag
 };
 

@@ -263,6 +263,7 @@ bool TScheduleForm::BtnSaveScheduleClick()
     FHost.ResumeTick(ticking);
     RepaintCalendar();
     IsScheduleSaved = true;
+    FHost.SchedulesSaved();
     return true;
 }
 

@@ -80,6 +80,9 @@ public:
     // returns whether it was running, for ResumeTick.
     virtual bool PauseTick() = 0;
     virtual void ResumeTick(bool wasRunning) = 0;
+
+    // An entry was saved: the program may pass it on (the CalDAV sync).
+    virtual void SchedulesSaved() {}
 };
 
 } // namespace veltra

@@ -74,6 +74,11 @@ public:
     QComboBox *ComboBoxJmaArea = nullptr;
     QLabel *LblJmaPlace = nullptr;
     QLabel *LblJmaCredit = nullptr;
+    // CalDAV sync of the schedules; the password field never shows a stored
+    // password.
+    QLineEdit *LECalDavAddress = nullptr;
+    QLineEdit *LECalDavUser = nullptr;
+    QLineEdit *LECalDavPassword = nullptr;
     // The areas of `office` arrived; ignored when another office is chosen by now.
     void ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas);
 
