@@ -7,105 +7,23 @@
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
+#include "tests/support/radicale.h"
 #include "tests/support/temp_folder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 
-#include <arpa/inet.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace veltra {
 namespace {
 
-constexpr const char *kUser = "alice";
-constexpr const char *kPassword = "s3cret-pa55";
-
-int FreePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
-// The server with plain-text passwords and one calendar, its storage in a
-// folder of the test; it can be killed and started again on the same port
-// and storage.
-class TRadicale {
-public:
-    explicit TRadicale(const std::string &root) : FRoot(root), FPort(FreePort())
-    {
-        std::filesystem::create_directories(FRoot + "/collections/collection-root/alice/cal");
-        std::ofstream(FRoot + "/collections/collection-root/alice/cal/.Radicale.props") << R"({"tag": "VCALENDAR"})";
-        std::ofstream(FRoot + "/users") << kUser << ":" << kPassword << "\n";
-        std::ofstream(FRoot + "/config") << "[server]\nhosts = 127.0.0.1:" << FPort
-                                         << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " << FRoot
-                                         << "/users\nhtpasswd_encryption = plain\n"
-                                            "[rights]\ntype = owner_only\n"
-                                            "[storage]\nfilesystem_folder = "
-                                         << FRoot << "/collections\n[logging]\nlevel = warning\n";
-    }
-    ~TRadicale() { Kill(); }
-
-    bool Start()
-    {
-        FProcess.setProgram(QStandardPaths::findExecutable(QStringLiteral("radicale")));
-        FProcess.setArguments({QStringLiteral("--config"), QString::fromStdString(FRoot + "/config")});
-        FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-        FProcess.start();
-        if (!FProcess.waitForStarted(10000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 20000) {
-            if (Accepts(FPort))
-                return true;
-            if (FProcess.state() != QProcess::Running)
-                return false;
-            ::usleep(50000);
-        }
-        return false;
-    }
-    void Kill()
-    {
-        if (FProcess.state() == QProcess::NotRunning)
-            return;
-        FProcess.kill();
-        FProcess.waitForFinished(10000);
-    }
-    std::string Collection() const { return "http://127.0.0.1:" + std::to_string(FPort) + "/alice/cal/"; }
-
-private:
-    std::string FRoot;
-    int FPort;
-    QProcess FProcess;
-};
+using test::kRadicalePassword;
+using test::kRadicaleUser;
+using test::TRadicale;
+constexpr const char *kUser = kRadicaleUser;
+constexpr const char *kPassword = kRadicalePassword;
 
 // Passes requests on; before the n-th one, runs `Cut` (kills the server).
 class TCuttingClient final : public IDavClient {
@@ -361,7 +279,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (QStandardPaths::findExecutable(QStringLiteral("radicale")).isEmpty()) {
+    if (!veltra::test::RadicaleInstalled()) {
         std::fprintf(stderr, "radicale is not installed; skipped\n");
         return 77;
     }
