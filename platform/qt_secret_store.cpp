@@ -13,7 +13,7 @@ const QString kService = QStringLiteral("Veltra");
 
 class TDesktopSecretStore final : public QObject, public ISecretStore {
 public:
-    void Read(const std::string &key, TRead done) override
+    void Read(const std::string &key, TReadDone done) override
     {
         auto *job = new QKeychain::ReadPasswordJob(kService, this);
         Start(job, key, [job, done = std::move(done)] {

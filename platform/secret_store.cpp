@@ -8,7 +8,7 @@ namespace {
 
 class TMemorySecretStore final : public ISecretStore {
 public:
-    void Read(const std::string &key, TRead done) override
+    void Read(const std::string &key, TReadDone done) override
     {
         const auto it = FSecrets.find(key);
         done(it == FSecrets.end() ? std::nullopt : std::optional<std::string>(it->second), {});

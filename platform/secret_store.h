@@ -13,11 +13,11 @@ namespace veltra {
 class ISecretStore {
 public:
     // nullopt with an empty error: there is no such secret.
-    using TRead = std::function<void(const std::optional<std::string> &secret, const std::string &error)>;
+    using TReadDone = std::function<void(const std::optional<std::string> &secret, const std::string &error)>;
     using TDone = std::function<void(const std::string &error)>; // empty: done
     virtual ~ISecretStore() = default;
     // Callbacks come on the caller's thread, at once or later.
-    virtual void Read(const std::string &key, TRead done) = 0;
+    virtual void Read(const std::string &key, TReadDone done) = 0;
     virtual void Write(const std::string &key, const std::string &secret, TDone done) = 0;
     virtual void Remove(const std::string &key, TDone done) = 0;
 };

@@ -512,8 +512,7 @@ std::string EntryIcs(bool yearly, TDateTime day, const TLineList &lines, std::in
     if (yearly)
         y = kYearlyBaseYear;
     const icaltimetype value = DateValue(y, m, d);
-    const std::string stem =
-        yearly ? "yearly-" + Digits("%02d%02d", m, d) : "day-" + Digits("%04d%02d%02d", y, m, d);
+    const std::string stem = yearly ? "yearly-" + Digits("%02d%02d", m, d) : "day-" + Digits("%04d%02d%02d", y, m, d);
     icalcomponent_add_component(cal.get(), EntryEvent(stem + "@veltra", stamp, value, yearly, lines, mark, colour));
     char *text = icalcomponent_as_ical_string_r(cal.get());
     std::string out = text ? text : "";

@@ -152,7 +152,7 @@ TEST_F(CalDavSyncTest, TwoMachinesConvergeAfterEditsAndDeletionsOnBoth)
                "DTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:20261225\r\nSUMMARY:ケーキ\r\nEND:VEVENT\r\n"
                "END:VCALENDAR\r\n";
     std::optional<int> status;
-    a.Client->Send(put, [&](const TDavAnswer &ans) { status = ans.Status; });
+    a.Client->Send(put, [&](const TDavAnswer &answer) { status = answer.Status; });
     while (!status)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     ASSERT_EQ(*status, 201);
