@@ -125,12 +125,17 @@ TSyncEntry MergeConflict(const TSyncEntry &ours, const TSyncEntry &theirs)
     TSyncEntry out = ours;
     std::vector<std::string> left = ours.Lines;
     for (const auto &line : theirs.Lines) {
-        const auto it = std::find(left.begin(), left.end(), line);
+        // A line already kept from an earlier conflict counts as had, so a
+        // conflict met again (the merged upload refused) marks nothing twice.
+        const std::string marked = std::string(kConflictMark) + line;
+        auto it = std::find(left.begin(), left.end(), line);
+        if (it == left.end())
+            it = std::find(left.begin(), left.end(), marked);
         if (it != left.end()) {
             left.erase(it);
             continue;
         }
-        out.Lines.push_back(std::string(kConflictMark) + line);
+        out.Lines.push_back(marked);
     }
     if (out.Mark == 0)
         out.Mark = theirs.Mark;

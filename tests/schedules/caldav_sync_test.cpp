@@ -234,6 +234,9 @@ TEST(CalDavSyncRules, ConflictMergeStateFileAndListing)
     // Lines the other side has are added once per missing copy, marked.
     EXPECT_EQ(MergeConflict(Entry({"a", "b"}, 0, 7), Entry({"b", "c", "c"}, 3, 9)),
               Entry({"a", "b", "【競合】c", "【競合】c"}, 3, 7));
+    // Met again with the same other side: nothing more is added.
+    const TSyncEntry once = MergeConflict(Entry({"a"}), Entry({"b"}));
+    EXPECT_EQ(MergeConflict(once, Entry({"b"})), once);
 
     test::TTempFolder dir;
     TSyncState state{"https://example.org/cal/", {}, {{"/cal/x\ty.ics", "\"e\\1\""}}};
