@@ -13,6 +13,7 @@
 #include "about/version_form.h"
 #include "app/weather_speech_setup.h"
 #include "app/schedule_host.h"
+#include "app/caldav_setup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -156,6 +157,8 @@ int main(int argc, char *argv[])
     // The first forecast is asked for here, at the end of the start-up.
     const auto weatherSpeech = veltra::SetUpWeatherAndSpeech(mainForm, configForm);
     veltra::TWiredScheduleWindows scheduleWindows(mainForm);
+    // Syncs from the next tick on, when an address is set.
+    veltra::TCalDavSetup calDav(mainForm, veltra::CreateDesktopSecretStore());
     if (veltra::TSignalWatcher::Requested())
         mainForm.Close();
     StartMark("wired, entering the event loop");

@@ -341,6 +341,8 @@ void TVeltraMainForm::Timer1Timer()
     }
     if (Windows.AlarmTick)
         Windows.AlarmTick();
+    if (Windows.SyncTick)
+        Windows.SyncTick();
     MonthRollover(today);
     if (FLayoutStore.Due(Clock.TickCount()))
         FormCloseQuery();

@@ -278,6 +278,8 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
         const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
+        if (Windows.SchedulesSaved)
+            Windows.SchedulesSaved();
         if (Calendars)
             Calendars->RepaintCalendars();
         ShowMessageBox(

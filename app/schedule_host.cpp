@@ -176,10 +176,20 @@ void TScheduleHost::CatchUpWithDisk()
         CatchUp();
 }
 
+void TScheduleHost::SchedulesSaved()
+{
+    if (FMainForm.Windows.SchedulesSaved)
+        FMainForm.Windows.SchedulesSaved();
+}
+
 TWiredScheduleWindows::TWiredScheduleWindows(TVeltraMainForm &mainForm)
     : Host(mainForm), Windows(Host), Watch(mainForm), FMainForm(mainForm)
 {
-    Watch.Changed = [this] { Windows.Alarms->RefreshDayLists(); };
+    // What another program wrote goes on to the server too.
+    Watch.Changed = [this] {
+        Windows.Alarms->RefreshDayLists();
+        Host.SchedulesSaved();
+    };
     Notifications = CreateDesktopNotifications();
     Windows.Alarms->Notifications = Notifications.get();
     Host.CatchUp = [this] { Watch.CatchUp(); };
@@ -196,6 +206,10 @@ TWiredScheduleWindows::TWiredScheduleWindows(TVeltraMainForm &mainForm)
     hub.AlarmTick = [this] { Windows.AlarmTick(); };
     hub.IsBlinkDay = [this](TDateTime date, bool &inverted) { return Windows.IsBlinkDay(date, inverted); };
     hub.StopScheduleBlink = [this] { Windows.StopBlink(); };
+    hub.RefreshScheduleLists = [this] {
+        if (Windows.Alarms)
+            Windows.Alarms->RefreshDayLists();
+    };
 }
 
 TWiredScheduleWindows::~TWiredScheduleWindows()
@@ -211,6 +225,7 @@ TWiredScheduleWindows::~TWiredScheduleWindows()
     hub.AlarmTick = nullptr;
     hub.IsBlinkDay = nullptr;
     hub.StopScheduleBlink = nullptr;
+    hub.RefreshScheduleLists = nullptr;
 }
 
 } // namespace veltra

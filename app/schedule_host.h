@@ -39,6 +39,7 @@ public:
     bool PauseTick() override;
     void ResumeTick(bool wasRunning) override;
     void CatchUpWithDisk() override;
+    void SchedulesSaved() override;
 
     // The watch of the schedule files, once it exists.
     std::function<void()> CatchUp;

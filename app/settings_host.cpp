@@ -217,4 +217,17 @@ void TSettingsHost::SameSizeAsFirst()
     FMain.Calendars->SameSizeAsFirst();
 }
 
+void TSettingsHost::StoreCalDavPassword(const std::string &address, const std::string &user,
+                                        const std::string &password)
+{
+    if (FMain.Windows.StoreCalDavPassword)
+        FMain.Windows.StoreCalDavPassword(address, user, password);
+}
+
+void TSettingsHost::CalDavSettingsChanged()
+{
+    if (FMain.Windows.SchedulesSaved)
+        FMain.Windows.SchedulesSaved();
+}
+
 } // namespace veltra

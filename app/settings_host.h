@@ -46,6 +46,8 @@ public:
     void SetWindowSize(int calNo, QSize size) override;
     void Resized(int calNo, bool toAll) override;
     void SameSizeAsFirst() override;
+    void StoreCalDavPassword(const std::string &address, const std::string &user, const std::string &password) override;
+    void CalDavSettingsChanged() override;
 
 private:
     TVeltraMainForm &FMain;

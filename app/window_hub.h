@@ -47,6 +47,15 @@ struct TWindowHub {
     std::function<void()> DayPopupTick; // the popup's hide rule
     std::function<void()> WeatherTick;  // the forecast schedule
     std::function<void()> AlarmTick;    // blink step and both alarm checks
+    std::function<void()> SyncTick;     // the CalDAV sync's schedule
+
+    // CalDAV sync: a save or an import asks for a sync; the settings dialog
+    // hands over a password; a sync that changed the store has the alarm
+    // lists read again.
+    std::function<void()> SchedulesSaved;
+    std::function<void(const std::string &address, const std::string &user, const std::string &password)>
+        StoreCalDavPassword;
+    std::function<void()> RefreshScheduleLists;
 };
 
 } // namespace veltra

@@ -67,6 +67,25 @@ private:
     std::unique_ptr<QObject> FContext = std::make_unique<QObject>();
 };
 
+class TNoDavClient final : public IDavClient {
+public:
+    void SetAccount(const std::string &, const std::string &, const std::string &) override {}
+    void Send(const TDavRequest &, TDone done) override
+    {
+        QTimer::singleShot(0, FContext.get(), [done = std::move(done)] {
+            TDavAnswer a;
+            a.ErrorText = QStringLiteral("通信に必要な部品 (%1) が見つかりません。")
+                              .arg(QLatin1String(kMediaModuleFile))
+                              .toStdString();
+            done(a);
+        });
+    }
+    void Abort() override { FContext = std::make_unique<QObject>(); }
+
+private:
+    std::unique_ptr<QObject> FContext = std::make_unique<QObject>();
+};
+
 } // namespace
 
 const TMediaModule *MediaModule()
@@ -106,6 +125,14 @@ std::unique_ptr<INetworkWatch> CreateNetworkWatch()
 {
     const TMediaModule *m = MediaModule();
     return std::unique_ptr<INetworkWatch>(m && m->NewNetworkWatch ? m->NewNetworkWatch() : nullptr);
+}
+
+std::unique_ptr<IDavClient> CreateDavClient()
+{
+    const TMediaModule *m = MediaModule();
+    if (IDavClient *client = m && m->NewDavClient ? m->NewDavClient() : nullptr)
+        return std::unique_ptr<IDavClient>(client);
+    return std::make_unique<TNoDavClient>();
 }
 
 } // namespace veltra

@@ -5,6 +5,7 @@
 // calendar that just sits on the desktop does not hold them (about 4 MiB).
 #pragma once
 
+#include "platform/dav_client.h"
 #include "platform/http_client.h"
 #include "platform/network_watch.h"
 #include "platform/reading_service.h"
@@ -20,6 +21,7 @@ struct TMediaModule {
     ISpeechSynthesiser *(*NewEspeakSynthesiser)();
     IReadingService *(*NewReadingService)();
     INetworkWatch *(*NewNetworkWatch)();
+    IDavClient *(*NewDavClient)();
 };
 
 // The module: linked into the program itself (tests), or loaded from beside

@@ -4,7 +4,7 @@ extern "C" __attribute__((visibility("default"))) const veltra::TMediaModule *Ve
 {
     static const veltra::TMediaModule module{
         &veltra::NewQtHttpClient,        &veltra::NewQtSoundPlayer,  &veltra::NewEspeakSynthesiser,
-        &veltra::NewMecabReadingService, &veltra::NewQtNetworkWatch,
+        &veltra::NewMecabReadingService, &veltra::NewQtNetworkWatch, &veltra::NewQtDavClient,
     };
     return &module;
 }

@@ -10,5 +10,6 @@ ISoundPlayer *NewQtSoundPlayer();
 ISpeechSynthesiser *NewEspeakSynthesiser();
 IReadingService *NewMecabReadingService();
 INetworkWatch *NewQtNetworkWatch();
+IDavClient *NewQtDavClient();
 
 } // namespace veltra

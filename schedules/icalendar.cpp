@@ -501,6 +501,25 @@ std::string ExportIcs(const TScheduleStore &store, int leadMinutes, std::time_t 
     return out;
 }
 
+std::string EntryIcs(bool yearly, TDateTime day, const TLineList &lines, std::int32_t mark, std::int32_t colour,
+                     std::time_t stamp)
+{
+    TComponentPtr cal(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Veltra//Veltra schedules//JA"));
+    int y, m, d;
+    DecodeDate(day, y, m, d);
+    if (yearly)
+        y = kYearlyBaseYear;
+    const icaltimetype value = DateValue(y, m, d);
+    const std::string stem = yearly ? "yearly-" + Digits("%02d%02d", m, d) : "day-" + Digits("%04d%02d%02d", y, m, d);
+    icalcomponent_add_component(cal.get(), EntryEvent(stem + "@veltra", stamp, value, yearly, lines, mark, colour));
+    char *text = icalcomponent_as_ical_string_r(cal.get());
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
 TIcsContents ReadIcs(std::string_view text, TDateTime first, TDateTime last)
 {
     const std::string copy(text);

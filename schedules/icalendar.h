@@ -36,6 +36,14 @@ struct TYearMonth {
 std::string ExportIcs(const TScheduleStore &store, int leadMinutes, std::time_t stamp,
                       std::optional<TYearMonth> month = std::nullopt);
 
+// One entry as a calendar of its own, as a calendar server keeps it: the
+// dated entry of `day`, or with `yearly` the entry of day's month and day
+// every year. Shaped like the entry in ExportIcs, with the same UID, but
+// without the timed events of its lines: a calendar server keeps one UID per
+// resource.
+std::string EntryIcs(bool yearly, TDateTime day, const TLineList &lines, std::int32_t mark, std::int32_t colour,
+                     std::time_t stamp);
+
 // Events of other programs are read from this many days before the day of
 // the import to this many after it.
 inline constexpr int kImportDaysBack = 365;

@@ -283,6 +283,7 @@ bool TScheduleForm::BtnSaveScheduleClick()
     FHost.ResumeTick(ticking);
     RepaintCalendar();
     IsScheduleSaved = true;
+    FHost.SchedulesSaved();
     return true;
 }
 

@@ -88,6 +88,9 @@ public:
     // Another program changed schedule files: the store takes in what they
     // hold now, and the months and the alarms show it.
     virtual void CatchUpWithDisk() = 0;
+
+    // An entry was saved: the program may pass it on (the CalDAV sync).
+    virtual void SchedulesSaved() {}
 };
 
 } // namespace veltra

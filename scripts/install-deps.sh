@@ -16,6 +16,8 @@ packages=(
   mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev fonts-noto-cjk
   # iCalendar export and import of the schedules
   libical-dev
+  # the CalDAV sync's password in the desktop's secret store
+  qtkeychain-qt6-dev
   # the forecast and version tests make a certificate for their loopback TLS server
   openssl
   # a real X server for the end-to-end tests and the run command without a display
@@ -35,6 +37,8 @@ packages=(
   codespell clang-format-14
   # the alarm notification test's private session bus (dbus-run-session)
   dbus-daemon
+  # tests only: the CalDAV server the sync test starts on loopback
+  radicale
 )
 
 missing=()

@@ -215,6 +215,12 @@ inline constexpr TConfigKey<TIniType::String> kJmaArea{"Jma", "Area", ""};
 inline constexpr TConfigKey<TIniType::String> kJmaBaseAddress{"Jma", "BaseAddress",
                                                               "https://www.jma.go.jp/bosai/forecast/data/forecast/"};
 
+// CalDAV sync of the schedules with one calendar collection: its address and
+// the user name; empty address, no sync. The password lives in the desktop's
+// secret store, never here.
+inline constexpr TConfigKey<TIniType::String> kCalDavAddress{"CalDav", "Address", ""};
+inline constexpr TConfigKey<TIniType::String> kCalDavUser{"CalDav", "User", ""};
+
 // The maker's site, for the update check.
 inline constexpr TConfigKey<TIniType::String> kMakerSiteAddress{"Maker", "SiteAddress", "https://quenlo.example.jp/"};
 inline constexpr TConfigKey<TIniType::String> kMakerNotice{"Maker", "Notice", "Quenlo Software"};
@@ -290,6 +296,8 @@ inline constexpr std::tuple kConfigKeys{
     &kJmaArea,
     &kJmaBaseAddress,
     &kScheduleAlarmStyle,
+    &kCalDavAddress,
+    &kCalDavUser,
 };
 
 // ---------------------------------------------------------------- reading

@@ -124,6 +124,8 @@ void TVeltraConfigForm::ReadSettings()
     SameSize = Read(ini, kCalendarSameSize);
     FHost.CheckSameSizeItem(SameSize);
     ReadWeatherURL(ini);
+    CalDavAddress = QString::fromStdString(Read(ini, kCalDavAddress));
+    CalDavUser = QString::fromStdString(Read(ini, kCalDavUser));
     SpeakPlan = Read(ini, kCalendarSpeakPlan);
     IsAlarm = Read(ini, kScheduleIsAlarm);
     // A hand-edited lead time that is no positive number reads as the default.
@@ -368,6 +370,10 @@ bool TVeltraConfigForm::FormCloseQuery()
     writes.insert(writes.end(), source.begin(), source.end());
     const std::vector<TIniWrite> style = AlarmStyleWrites(opt);
     writes.insert(writes.end(), style.begin(), style.end());
+    const std::string calDavAddress = CalDavAddress.trimmed().toStdString();
+    const std::string calDavUser = CalDavUser.trimmed().toStdString();
+    writes.push_back(calDavAddress.empty() ? Erase(kCalDavAddress) : Set(kCalDavAddress, calDavAddress));
+    writes.push_back(calDavUser.empty() ? Erase(kCalDavUser) : Set(kCalDavUser, calDavUser));
     const std::string dataFolder = FHost.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
@@ -378,6 +384,10 @@ bool TVeltraConfigForm::FormCloseQuery()
     } catch (const std::exception &e) {
         Message(QString::fromStdString(e.what()));
     }
+    if (!CalDavPassword.isEmpty() && !calDavAddress.empty())
+        FHost.StoreCalDavPassword(calDavAddress, calDavUser, CalDavPassword.toStdString());
+    CalDavPassword.clear();
+    FHost.CalDavSettingsChanged();
     if (refused) {
         Message(QStringLiteral("天気予報のURLが不正です。\n天気予報を表示するのなら再度設定してください。\n"
                                "表示しないならURL欄の文字を削除してください。"));

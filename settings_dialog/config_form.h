@@ -127,6 +127,10 @@ public:
     TJmaPlace JmaPlace;
     TWeatherSource EditedWeatherSource = TWeatherSource::Jma;
     TJmaPlace EditedJmaPlace;
+    // CalDAV sync: the collection's address and user as stored; the password
+    // typed into the dialog goes to the secret store when it closes and is
+    // forgotten here (empty: the stored one stays).
+    QString CalDavAddress, CalDavUser, CalDavPassword;
     // The areas of an office chosen in the dialog: asked through
     // LookUpJmaAreas (assigned by the forecast), answered by ShowJmaAreas.
     std::function<void(const QString &office)> LookUpJmaAreas;

@@ -242,6 +242,22 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         line->addStretch();
         page->addLayout(line);
     }
+    page->addSpacing(6);
+
+    page->addWidget(
+        NewPlainLabel(QStringLiteral("予定の同期 (CalDAV カレンダーのURL・ユーザー名・パスワード):"), this));
+    LECalDavAddress = new QLineEdit(this);
+    LECalDavAddress->setPlaceholderText(QStringLiteral("https://example.org/calendars/user/calendar/"));
+    page->addWidget(LECalDavAddress);
+    auto *accountLine = new QHBoxLayout;
+    LECalDavUser = new QLineEdit(this);
+    LECalDavUser->setPlaceholderText(QStringLiteral("ユーザー名"));
+    LECalDavPassword = new QLineEdit(this);
+    LECalDavPassword->setEchoMode(QLineEdit::Password);
+    LECalDavPassword->setPlaceholderText(QStringLiteral("パスワード (変えないときは空欄)"));
+    accountLine->addWidget(LECalDavUser);
+    accountLine->addWidget(LECalDavPassword);
+    page->addLayout(accountLine);
     page->addStretch();
 
     connect(CheckBoxStartUp, &QCheckBox::clicked, this, [this](bool checked) { CheckBoxStartUpClick(checked); });
@@ -276,6 +292,9 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         F.EditedJmaPlace.Area = ComboBoxJmaArea->itemData(index).toString().toStdString();
         ShowJmaPlace();
     });
+    connect(LECalDavAddress, &QLineEdit::textEdited, this, [this](const QString &text) { F.CalDavAddress = text; });
+    connect(LECalDavUser, &QLineEdit::textEdited, this, [this](const QString &text) { F.CalDavUser = text; });
+    connect(LECalDavPassword, &QLineEdit::textEdited, this, [this](const QString &text) { F.CalDavPassword = text; });
     connect(CheckBoxSpeakPlan, &QCheckBox::toggled, this, [this](bool on) {
         if (!Quiet())
             F.SpeakPlan = on;
@@ -421,6 +440,10 @@ void TOptionsTab::LoadFromFields()
         const QSignalBlocker b(ComboBoxAlarmStyle);
         ComboBoxAlarmStyle->setCurrentIndex(F.AlarmStyle);
     }
+    LECalDavAddress->setText(F.CalDavAddress);
+    LECalDavUser->setText(F.CalDavUser);
+    LECalDavPassword->clear();
+    F.CalDavPassword.clear();
 
     F.EditedWeatherSource = F.WeatherSource;
     F.EditedJmaPlace = F.JmaPlace;

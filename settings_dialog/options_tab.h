@@ -76,6 +76,11 @@ public:
     QLabel *LblJmaCredit = nullptr;
     // Alarms as the message box, the desktop's notification or both.
     QComboBox *ComboBoxAlarmStyle = nullptr;
+    // CalDAV sync of the schedules; the password field never shows a stored
+    // password.
+    QLineEdit *LECalDavAddress = nullptr;
+    QLineEdit *LECalDavUser = nullptr;
+    QLineEdit *LECalDavPassword = nullptr;
     // The areas of `office` arrived; ignored when another office is chosen by now.
     void ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas);
 

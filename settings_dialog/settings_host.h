@@ -94,6 +94,13 @@ public:
     virtual void SetWindowSize(int calNo, QSize size) = 0;
     virtual void Resized(int calNo, bool toAll) = 0;
     virtual void SameSizeAsFirst() = 0;
+    // CalDAV sync: the password into the desktop's secret store for that
+    // address and user; the settings were stored, sync with them.
+    virtual void StoreCalDavPassword(const std::string &address, const std::string &user, const std::string &password)
+    {
+        (void)address, (void)user, (void)password;
+    }
+    virtual void CalDavSettingsChanged() {}
 };
 
 } // namespace veltra

@@ -1,0 +1,78 @@
+// The CalDAV sync wired into the running program: the password handed over
+// by the settings, the tick starting a sync after a save and every 15
+// minutes, and what arrives shown in the store.
+#include "app/caldav_setup.h"
+
+#include "platform/secret_store.h"
+#include "schedules/icalendar.h"
+#include "schedules/schedule_store.h"
+#include "settings/config_keys.h"
+#include "tests/support/radicale.h"
+#include "tests/support/test_program.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace veltra {
+
+class CalDavWiringTest : public QObject {
+    Q_OBJECT
+private slots:
+    void syncsAfterASaveAndEveryQuarterHour();
+};
+
+void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
+{
+    if (!test::RadicaleInstalled())
+        QSKIP("radicale is not installed");
+    test::TTemporaryHome home;
+    QTemporaryDir serverDir;
+    test::TRadicale server(serverDir.path().toStdString());
+    QVERIFY(server.Start());
+
+    test::TProgramOptions options;
+    options.ScheduleWindows = true;
+    test::TProgram p(options);
+    {
+        TIniFile ini = p.Ini();
+        Write(ini, kCalDavAddress, server.Collection());
+        Write(ini, kCalDavUser, std::string(test::kRadicaleUser));
+    }
+    TCalDavSetup setup(p.Main, CreateMemorySecretStore());
+    p.Main.Windows.StoreCalDavPassword(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+
+    TScheduleStore &store = *p.Main.ScheduleStore;
+    store.SaveDayEntry(EncodeDate(2026, 12, 20), "忘年会\r\n", 0, -1);
+    p.Main.Windows.SchedulesSaved();
+    p.Main.Timer1Timer();
+    const QString uploaded = QString::fromStdString(server.CalendarFolder() + "/day-20261220.ics");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(uploaded), 20000);
+
+    // Another machine adds a day; it comes with the sync a quarter of an
+    // hour later, not at the next tick.
+    auto other = CreateDavClient();
+    other->SetAccount(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    const TDateTime day = EncodeDate(2026, 12, 21);
+    std::optional<int> status;
+    other->Send({"PUT", "day-20261221.ics", {{"If-None-Match", "*"}}, EntryIcs(false, day, {"大掃除"}, 3, -1, 0)},
+                [&](const TDavAnswer &a) { status = a.Status; });
+    QTRY_VERIFY_WITH_TIMEOUT(status.has_value(), 20000);
+    QCOMPARE(*status, 201);
+    p.Clock.Tick += 1000;
+    p.Main.Timer1Timer();
+    QTest::qWait(500);
+    QVERIFY(!store.FindDayEntry(day));
+    p.Clock.Tick += TSyncSchedule::kPeriodMs;
+    p.Main.Timer1Timer();
+    QTRY_VERIFY_WITH_TIMEOUT(store.FindDayEntry(day).has_value(), 20000);
+    const auto ref = *store.FindDayEntry(day);
+    QCOMPARE(ref.Record->SL[ref.K], TLineList{"大掃除"});
+    QCOMPARE(ref.Record->MarkNo[ref.K], 3);
+    QVERIFY(QFile::exists(QString::fromStdString(SyncStatePath(p.Main.DataFolda.toStdString()))));
+}
+
+} // namespace veltra
+
+QTEST_MAIN(veltra::CalDavWiringTest)
+#include "caldav_wiring_test.moc"
