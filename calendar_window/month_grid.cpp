@@ -1,5 +1,7 @@
 #include "calendar_window/month_grid.h"
 
+#include "platform/text_outline.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -43,6 +45,14 @@ void TplCalendarFormCalendar::SetClearBackground(bool clear)
     update();
 }
 
+void TplCalendarFormCalendar::SetTextOutline(bool outline)
+{
+    if (outline == FTextOutline)
+        return;
+    FTextOutline = outline;
+    update();
+}
+
 void TplCalendarFormCalendar::SetGridFont(const QFont &font)
 {
     FFont = font;
@@ -69,9 +79,13 @@ const QStaticText &TplCalendarFormCalendar::Laid(int font, const QString &text)
     return *cache.insert(text, st);
 }
 
-void TplCalendarFormCalendar::DrawLaid(QPainter &painter, int font, const QString &text, int x, int y)
+void TplCalendarFormCalendar::DrawLaid(QPainter &painter, int font, const QString &text, int x, int y, bool outlined)
 {
-    painter.drawStaticText(x, y, Laid(font, text));
+    const QStaticText &laid = Laid(font, text);
+    if (outlined)
+        DrawTextOutline(painter, painter.pen().color(),
+                        [&](int dx, int dy) { painter.drawStaticText(x + dx, y + dy, laid); });
+    painter.drawStaticText(x, y, laid);
 }
 
 const TplCalendarFormCalendar::TFontCache &TplCalendarFormCalendar::Fonts()
@@ -194,11 +208,14 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
         national = FHost->IsHoliday(date, holidayName);
     }
     cell.Holiday = IsCellHoliday(week, FModel.WeekdayOfColumn(column), d, national, cellData.PersonalHoliday);
+    cell.Outlined = FTextOutline;
     if (hasDate) {
         TDayFill fill{cellData.DatedBack, cellData.YearlyBack, date == FHost->Today(), false, false};
         fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
         fill.Text = QColorToColor(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
         const TColor fillColor = DayFillColor(FColor, fill);
+        // A day's own fill is opaque and already chosen to keep its text readable.
+        cell.Outlined = FTextOutline && fillColor == FColor;
         if (fillColor != FColor || !(FClearBackground || FBackgroundPainted))
             p.fillRect(rect, ColorToQColor(fillColor));
     } else if (!(FClearBackground || FBackgroundPainted)) {
@@ -214,9 +231,9 @@ void TplCalendarFormCalendar::PaintDayCell(QPainter &p, int column, int row, con
     PlaceNumber(H, cell);
     if (!text.isEmpty()) {
         if (row == 0)
-            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2);
+            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2, cell.Outlined);
         else
-            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() - cell.NumberLift);
+            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() - cell.NumberLift, cell.Outlined);
     }
     if (!hasDate)
         return;
@@ -349,7 +366,7 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<st
         // A laid-out text is drawn in the painter's font, not the one it was
         // laid out in.
         p.setFont(f.Font);
-        DrawLaid(p, l.Size, text, x, textTop);
+        DrawLaid(p, l.Size, text, x, textTop, cell.Outlined && !opaque);
         y += f.Pitch;
     }
     p.restore();

@@ -1,5 +1,6 @@
 #include "calendar_window/month_window.h"
 #include "platform/plain_text.h"
+#include "platform/text_outline.h"
 
 #include "calendar_window/back_window.h"
 #include "calendar_window/window_layout.h"
@@ -78,9 +79,48 @@ QLineEdit *NumberField(QWidget *parent)
     return e;
 }
 
-QLabel *FieldLabel(const QString &text, QWidget *parent)
+} // namespace
+
+// The header's "年" and "月へ", outlined as the caption is.
+class TOutlinedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetOutline(bool outline)
+    {
+        if (outline != FOutline) {
+            FOutline = outline;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!FOutline) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        p.setFont(font());
+        const QColor color = palette().color(QPalette::WindowText);
+        const QRect r = contentsRect();
+        const int flags = static_cast<int>(alignment());
+        DrawTextOutline(p, color, [&](int dx, int dy) { p.drawText(r.translated(dx, dy), flags, text()); });
+        p.setPen(color);
+        p.drawText(r, flags, text());
+    }
+
+private:
+    bool FOutline = false;
+};
+
+namespace {
+
+TOutlinedLabel *FieldLabel(const QString &text, QWidget *parent)
 {
-    QLabel *l = NewPlainLabel(text, parent);
+    auto *l = new TOutlinedLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
 }
@@ -224,6 +264,16 @@ void TplCalendarForm::SetPanelColor(TColor color)
 {
     FPanelColor = color;
     SetBackground(Panel, ColorToQColor(color));
+    ScheduleShapeUpdate();
+}
+
+void TplCalendarForm::SetTextOutline(bool outline)
+{
+    Calendar->SetTextOutline(outline);
+    BevelLabel1->SetOutline(outline);
+    BevelLblTime->SetOutline(outline);
+    FLblYear->SetOutline(outline);
+    FLblMonth->SetOutline(outline);
     ScheduleShapeUpdate();
 }
 

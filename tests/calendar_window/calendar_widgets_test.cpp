@@ -161,6 +161,22 @@ private slots:
         QCOMPARE(img.pixelColor(QPoint(Grid->width() - 2, Grid->height() - 2)), Q(kGrid));
     }
 
+    // Blue text gets a white outline where it lies on the grid's background;
+    // today's own fill is left as it is.
+    void outlineRingsTextOnTheBackgroundOnly()
+    {
+        const QColor white(Qt::white);
+        const QRect monday = Cell(14), today = Cell(16), sunday(0, 0, Grid->ColWidth(), Grid->RowHeight());
+        QCOMPARE(CountNear(Paint(), monday, white, 0), 0);
+        Grid->SetTextOutline(true);
+        const QImage img = Paint();
+        QVERIFY(CountNear(img, monday, white, 0) > 20);
+        QVERIFY(CountNear(img, monday, Q(kWeekday), 0) > 10);
+        QVERIFY(CountNear(img, sunday, white, 0) > 20); // the weekday name in red
+        QCOMPARE(CountNear(img, today, white, 0), 0);
+        Grid->SetTextOutline(false);
+    }
+
     void holidaysAndWeekdaysInTheirColours()
     {
         const QImage img = Paint();

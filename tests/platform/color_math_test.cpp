@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace veltra {
 namespace {
 
@@ -64,6 +66,21 @@ TEST(ColorMath, InvertAndMix)
 namespace veltra {
 
 // Reference values from the accessibility guidelines' own examples.
+// Whatever the text's colour, its outline reaches body text's contrast.
+TEST(ColorMath, OutlineColourStandsOutFromEveryTextColour)
+{
+    EXPECT_EQ(OutlineColor(12042541), 0x000000);             // the first start's teal
+    EXPECT_EQ(OutlineColor(MakeColor(0, 0, 200)), 0xFFFFFF); // dark blue
+    double worst = 21;
+    for (int r = 0; r < 256; r += 5)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 5) {
+                const TColor c = MakeColor(r, g, b);
+                worst = std::min(worst, ContrastRatio(c, OutlineColor(c)));
+            }
+    EXPECT_GE(worst, kBodyTextContrast);
+}
+
 TEST(ColorMath, ContrastRatioAndReadableFill)
 {
     EXPECT_DOUBLE_EQ(ContrastRatio(MakeColor(255, 255, 255), 0), 21.0);
