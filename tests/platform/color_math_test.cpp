@@ -81,6 +81,33 @@ TEST(ColorMath, OutlineColourStandsOutFromEveryTextColour)
     EXPECT_GE(worst, kBodyTextContrast);
 }
 
+// Text on the day popup's lime and the version window's money green: the
+// designed colours, the desktop's text colours (white, black) and the first
+// start's month colours all read, the hue kept.
+TEST(ColorMath, ReadableTextOnThePopupAndTheVersionWindow)
+{
+    const TColor lime = MakeColor(0, 255, 0), moneyGreen = MakeColor(192, 220, 192);
+    const TColor texts[] = {MakeColor(255, 0, 0),
+                            MakeColor(255, 255, 0),
+                            MakeColor(166, 202, 240),
+                            MakeColor(128, 0, 128),
+                            0xFFFFFF,
+                            0x000000,
+                            12042541 /* teal */,
+                            8548821 /* pink */,
+                            lime,
+                            MakeColor(255, 255, 230) /* cream */};
+    for (const TColor back : {lime, moneyGreen})
+        for (const TColor text : texts)
+            for (const double target : {kBodyTextContrast, kLargeTextContrast}) {
+                const TColor out = ReadableFill(text, back, target);
+                EXPECT_GE(ContrastRatio(out, back), target) << std::hex << text << " on " << back;
+                if (ColorToHls(text).S > 0 && ColorToHls(out).S > 0) {
+                    EXPECT_NEAR(ColorToHls(out).H, ColorToHls(text).H, 3) << std::hex << text << " on " << back;
+                }
+            }
+}
+
 TEST(ColorMath, ContrastRatioAndReadableFill)
 {
     EXPECT_DOUBLE_EQ(ContrastRatio(MakeColor(255, 255, 255), 0), 21.0);
