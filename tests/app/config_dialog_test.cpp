@@ -14,7 +14,9 @@
 #include "settings_dialog/months_tab.h"
 #include "settings_dialog/options_tab.h"
 #include "tests/support/test_program.h"
+#include "platform/qt_color.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,8 +30,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <memory>
 
 namespace veltra {
 namespace {
@@ -181,6 +187,36 @@ private slots:
         QCOMPARE(p.Ini().ReadDate("Calendar", "Month", 0), EncodeDate(2026, 12, 16));
     }
 
+    // Under the program's dark theme an unticked holiday box was dark on
+    // dark: its outline now stands out from the list at 3:1 or more.
+    void untickedHolidayBoxesStandOut()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, QColor(0x2e, 0x30, 0x35));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1f, 0x22));
+        QApplication::setPalette(dark);
+        int outline = 0;
+        {
+            TProgram p;
+            QListWidget *list = p.Months().CheckListBoxHolidayAll;
+            const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+            list->setStyle(fusion.get());
+            list->resize(120, list->height());
+            const QImage img = list->grab().toImage();
+            const QRect first = list->visualItemRect(list->item(1)); // Monday, unticked
+            const TColor base = QColorToColor(dark.color(QPalette::Base));
+            for (int y = first.top(); y <= first.bottom(); ++y)
+                for (int x = first.left(); x < first.left() + first.height() + 4; ++x)
+                    outline +=
+                        ContrastRatio(QColorToColor(img.pixelColor(x + list->frameWidth(), y + list->frameWidth())),
+                                      base) >= kLargeTextContrast;
+            list->setStyle(nullptr);
+        }
+        QApplication::setPalette(before);
+        QVERIFY2(outline >= 12, qPrintable(QString::number(outline)));
+    }
+
     void backgroundForAllOrOneMonth()
     {
         TProgram p;
@@ -191,6 +227,9 @@ private slots:
         Pick(t.ComboBoxCalendarBackColorTekiyo, 0);
         QVERIFY(t.ColorBoxCalendarBackColor->isEnabled());
         PickColor(t.ColorBoxCalendarBackColor, 0x336699);
+        // A colour outside the list shows as a swatch, not as a code.
+        QCOMPARE(t.ColorBoxCalendarBackColor->currentText(), QStringLiteral("その他の色"));
+        QVERIFY(!t.ColorBoxCalendarBackColor->itemIcon(t.ColorBoxCalendarBackColor->currentIndex()).isNull());
         for (int n = 1; n <= 3; ++n) {
             QCOMPARE(p.Form(n)->Color(), 0x336699);
             QCOMPARE(p.Main.Calendars->ABackForm[n]->Color(), 0x336699);
