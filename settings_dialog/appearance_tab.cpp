@@ -223,12 +223,23 @@ void TAppearanceTab::FillTekiyoComboBoxes(int firstYear, int firstMonth)
         list->clear();
         for (const std::string &item : items)
             list->addItem(QString::fromStdString(item));
-        list->setCurrentIndex(F.CalendarCount == 1 ? 1 : -1);
+        list->setCurrentIndex(F.CalendarCount == 1 ? 1 : 0);
     }
+    LoadTekiyoValues();
+}
+
+void TAppearanceTab::LoadTekiyoValues()
+{
+    // Until a month is picked, a row applies to all months; it shows and
+    // takes values, rather than sitting greyed until someone finds the list.
+    for (QComboBox *list : TekiyoLists())
+        if (list != ComboBoxCalendarSizeTekiyo && list->currentIndex() >= 0)
+            TekiyoPicked(list);
 }
 
 void TAppearanceTab::PrepareShow()
 {
+    LoadTekiyoValues();
     const QSignalBlocker quiet(ComboBoxCalendarSizeTekiyo);
     ComboBoxCalendarSizeTekiyo->setCurrentIndex(-1);
     LECalendarWidth->setEnabled(false);

@@ -74,6 +74,7 @@ private:
     void AlphaChanged(int value);
     void SameMonthBackColorClick(bool checked);
     void TextOutlineClick(bool checked);
+    void LoadTekiyoValues();
     std::vector<QComboBox *> TekiyoLists() const;
 
     TVeltraConfigForm &F;

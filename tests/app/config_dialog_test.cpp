@@ -223,7 +223,9 @@ private slots:
         p.Config->OpenDialog();
         p.SetCount(3);
         auto &t = p.Looks();
-        QVERIFY(!t.ColorBoxCalendarBackColor->isEnabled());
+        // All months until one is picked.
+        QCOMPARE(t.ComboBoxCalendarBackColorTekiyo->currentIndex(), 0);
+        QVERIFY(t.ColorBoxCalendarBackColor->isEnabled());
         Pick(t.ComboBoxCalendarBackColorTekiyo, 0);
         QVERIFY(t.ColorBoxCalendarBackColor->isEnabled());
         PickColor(t.ColorBoxCalendarBackColor, 0x336699);
@@ -284,6 +286,21 @@ private slots:
         QCOMPARE(p.Main.Calendars->ABackForm[2]->AlphaBlendValue(), 87);
     }
 
+    void textOutlineForAllOrOneMonth()
+    {
+        TProgram p;
+        p.Config->OpenDialog();
+        p.SetCount(2);
+        auto &t = p.Looks();
+        QVERIFY(t.CheckBoxTextOutline->isEnabled());
+        QVERIFY(t.CheckBoxTextOutline->isChecked()); // a new home's months are outlined
+        t.CheckBoxTextOutline->click();
+        QVERIFY(!p.Form(1)->TextOutline() && !p.Form(2)->TextOutline());
+        Pick(t.ComboBoxTextOutlineTekiyo, 2);
+        t.CheckBoxTextOutline->click();
+        QVERIFY(!p.Form(1)->TextOutline() && p.Form(2)->TextOutline());
+    }
+
     void fontButton()
     {
         TProgram p;
@@ -296,6 +313,9 @@ private slots:
             font = QFont(QStringLiteral("DejaVu Sans"), 10);
             return true;
         };
+        // The list starts on all months; emptied, the button asks for one.
+        QCOMPARE(t.ComboBoxFontTekiyo->currentIndex(), 0);
+        t.ComboBoxFontTekiyo->setCurrentIndex(-1);
         t.BtnCalendarFontClick();
         QCOMPARE(p.Messages.takeLast(), QStringLiteral("適用月を選択してください。"));
         QCOMPARE(opened, 0);
