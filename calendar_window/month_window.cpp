@@ -122,6 +122,8 @@ TOutlinedLabel *FieldLabel(const QString &text, QWidget *parent)
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setAttribute(Qt::WA_TranslucentBackground);
+    // Room for the outline, which reaches two pixels past the text.
+    l->setContentsMargins(2, 0, 2, 0);
     return l;
 }
 
@@ -362,8 +364,12 @@ void TplCalendarForm::LayoutHeaderControls()
         l->setPalette(pal);
         l->adjustSize();
     }
-    const int yearW = ffm.horizontalAdvance(QStringLiteral("0000")) + 2 * pad;
-    const int monthW = ffm.horizontalAdvance(QStringLiteral("00")) + 2 * pad;
+    // A line edit keeps 2 pixels each side besides its text margins; a pixel
+    // short, the grey year it shows when empty turned into "20…".
+    const QMargins tm = LEYear->textMargins();
+    const int inner = std::max(2 * pad, tm.left() + tm.right() + 2 * 2 + 2);
+    const int yearW = ffm.horizontalAdvance(QStringLiteral("0000")) + inner;
+    const int monthW = ffm.horizontalAdvance(QStringLiteral("00")) + inner;
     int x = 0;
     LEYear->setGeometry(x, 0, yearW, row);
     x += yearW + 1;

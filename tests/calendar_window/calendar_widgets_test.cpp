@@ -417,6 +417,33 @@ private slots:
         QVERIFY(form.testAttribute(Qt::WA_AlwaysShowToolTips));
     }
 
+    // The grey year and month an empty box shows stay whole, whatever the
+    // header's face and size.
+    void yearAndMonthBoxesHoldTheirDigits()
+    {
+        TplCalendarForm form(1, nullptr);
+        form.Calendar->SetDate(EncodeDate(2026, 12, 31));
+        form.SetNavigationVisible(true);
+        for (const char *face : {"DejaVu Serif", "DejaVu Sans"})
+            for (const int size : {250, 500, 900}) {
+                QFont header(QString::fromLatin1(face), 16);
+                header.setBold(true);
+                form.SetPanelFont(header, Qt::black);
+                form.resize(size, size);
+                form.LayoutForSize(true);
+                for (QLineEdit *e : {form.LEYear, form.LEMonth}) {
+                    const QMargins m = e->textMargins();
+                    const int room = e->width() - m.left() - m.right() - 2 * 2;
+                    QVERIFY2(room >= QFontMetrics(e->font()).horizontalAdvance(e->placeholderText()),
+                             qPrintable(QStringLiteral("%1 %2: %3 in %4 px")
+                                            .arg(face)
+                                            .arg(size)
+                                            .arg(e->placeholderText())
+                                            .arg(room)));
+                }
+            }
+    }
+
     void windowShapeCutsOutTheBackgroundColour()
     {
         TplCalendarForm form(2, nullptr);
