@@ -276,9 +276,11 @@ def FindHeader(img, rect, looks):
     """Height of the band at the window's top that is painted in the header colour."""
     x, y, w, h = rect
     header = Rgb(looks.header)
+    # The caption's outline (black or white) belongs to the header too.
+    band = (header, (0, 0, 0), (255, 255, 255))
     height = 0
     for row in range(y, y + h):
-        share = sum(Near(p, header, 10) for p in img.pixels(x, row, x + w, row + 1)) / w
+        share = sum(any(Near(p, c, 10) for c in band) for p in img.pixels(x, row, x + w, row + 1)) / w
         if share < 0.3:
             break
         height += 1
