@@ -2,6 +2,7 @@
 #include "platform/plain_text.h"
 
 #include "platform/open_address.h"
+#include "platform/qt_color.h"
 #include "platform/bevel_label.h"
 
 #include "settings/ini_file.h"
@@ -13,11 +14,17 @@
 namespace veltra {
 
 namespace {
-const QColor kPurple(128, 0, 128);
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kSkyBlue(166, 202, 240);
 const QColor kMoneyGreen(192, 220, 192);
+// The designed colours with their luminance moved until they read on the
+// money green: yellow and red were 1.4:1 and 2.8:1, sky blue 1.2:1.
+QColor OnMoneyGreen(TColor c, double target = kBodyTextContrast)
+{
+    return ColorToQColor(ReadableFill(c, QColorToColor(kMoneyGreen), target));
+}
+const QColor kPurple = OnMoneyGreen(MakeColor(128, 0, 128));
+const QColor kYellow = OnMoneyGreen(MakeColor(255, 255, 0));
+const QColor kRed = OnMoneyGreen(MakeColor(255, 0, 0));
+const QColor kSkyBlue = OnMoneyGreen(MakeColor(166, 202, 240), kLargeTextContrast);
 
 QFont PixelFont(int pixels, bool bold)
 {
@@ -67,6 +74,10 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidg
 
     LblCheckUpdate = NewPlainLabel(QString(), this);
     LblCheckUpdate->move(68, 80);
+    // The desktop's text colour may be a light one meant for a dark theme.
+    QPalette status = LblCheckUpdate->palette();
+    status.setColor(QPalette::WindowText, OnMoneyGreen(QColorToColor(status.color(QPalette::WindowText))));
+    LblCheckUpdate->setPalette(status);
 
     BtnDownLoad = new QPushButton(QStringLiteral("最新バージョンを\nダウンロード"), this);
     BtnDownLoad->setGeometry(229, 72, 102, 38);
@@ -94,6 +105,9 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidg
     LblURL->setMouseTracking(true);
     LblURL->installEventFilter(this);
     LblURL->move(LblLogo->x() + LblLogo->width() - LblURL->width(), LblLogo->y() + LblLogo->height());
+    // Faces taller than the designed one pushed the address past the bottom edge.
+    if (LblURL->geometry().bottom() + 4 > height())
+        setFixedSize(width(), LblURL->geometry().bottom() + 4);
 }
 
 void TVeltraVersionForm::showEvent(QShowEvent *event)

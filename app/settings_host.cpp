@@ -118,6 +118,7 @@ TWindowLooksView TSettingsHost::WindowLooks(int calNo) const
     v.DayText = QColorToColor(f->Calendar->FontColor());
     v.NoHolidayText = w.NoHolidayTextColor[calNo];
     v.Transparent = w.Opacity.IsCalFormTransparent[calNo];
+    v.TextOutline = f->TextOutline();
     if (const TBackForm *b = w.Back(calNo)) {
         v.BackWindow = b->Color();
         v.Alpha = b->AlphaBlendValue();
@@ -194,6 +195,12 @@ void TSettingsHost::SetPanelColor(int calNo, TColor c)
 void TSettingsHost::SetAlpha(int calNo, int value)
 {
     FMain.Calendars->SetAlpha(calNo, value);
+}
+
+void TSettingsHost::SetTextOutline(int calNo, bool outline)
+{
+    if (TplCalendarForm *f = FMain.Calendars->Form(calNo))
+        f->SetTextOutline(outline);
 }
 
 void TSettingsHost::SetFontChangedByBtn(bool changed)

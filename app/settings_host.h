@@ -42,6 +42,7 @@ public:
     void SetHolidayTextColor(int calNo, TColor c) override;
     void SetPanelColor(int calNo, TColor c) override;
     void SetAlpha(int calNo, int value) override;
+    void SetTextOutline(int calNo, bool outline) override;
     void SetFontChangedByBtn(bool changed) override;
     void SetWindowSize(int calNo, QSize size) override;
     void Resized(int calNo, bool toAll) override;

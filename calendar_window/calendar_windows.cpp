@@ -324,6 +324,7 @@ void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
         Opacity.CurrentCalFormAlphaBlendValue[n] = b->AlphaBlendValue();
         HolidayTextColor[n] = ReadOr(*ini, kCalendarHolidayTextColorOf(n), s.HolidayTextColor);
         NoHolidayTextColor[n] = ReadOr(*ini, kCalendarDayTextColorOf(n), s.DayTextColor);
+        f->SetTextOutline(ReadOr(*ini, kCalendarTextOutlineOf(n), n > 1 && CalForm[1] && CalForm[1]->TextOutline()));
         if (const auto rec = ReadFontFile(PanelFontPath(FHost.DataFolder(), n))) {
             QFont grid = FontFromRecord(*rec);
             grid.setPointSize(std::max(1, RoundHalfEven(rec->Size / 1.3)));
@@ -351,6 +352,9 @@ void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
         NoHolidayTextColor[n] = s.DayTextColor;
         HolidayTextColor[n] = s.HolidayTextColor;
         f->SetPanelFont(grid, QColor(0, 255, 0));
+        // New installations start outlined; the key is written with the
+        // first start's looks.
+        f->SetTextOutline(true);
         b->SetAlphaBlendValue(s.AlphaBlend);
         Opacity.CurrentCalFormAlphaBlendValue[n] = s.AlphaBlend;
         f->setFont(QFont(s.FontName));

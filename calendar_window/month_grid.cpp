@@ -1,5 +1,7 @@
 #include "calendar_window/month_grid.h"
 
+#include "platform/text_outline.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -50,6 +52,14 @@ void TplCalendarFormCalendar::SetClearBackground(bool clear)
     update();
 }
 
+void TplCalendarFormCalendar::SetTextOutline(bool outline)
+{
+    if (outline == FTextOutline)
+        return;
+    FTextOutline = outline;
+    update();
+}
+
 void TplCalendarFormCalendar::SetGridFont(const QFont &font)
 {
     FFont = font;
@@ -77,9 +87,13 @@ const QStaticText &TplCalendarFormCalendar::Laid(int font, const QString &text)
     return *cache.insert(text, st);
 }
 
-void TplCalendarFormCalendar::DrawLaid(QPainter &painter, int font, const QString &text, int x, int y)
+void TplCalendarFormCalendar::DrawLaid(QPainter &painter, int font, const QString &text, int x, int y, bool outlined)
 {
-    painter.drawStaticText(x, y, Laid(font, text));
+    const QStaticText &laid = Laid(font, text);
+    if (outlined)
+        DrawTextOutline(painter, painter.pen().color(),
+                        [&](int dx, int dy) { painter.drawStaticText(x + dx, y + dy, laid); });
+    painter.drawStaticText(x, y, laid);
 }
 
 const TplCalendarFormCalendar::TFontCache &TplCalendarFormCalendar::Fonts()
@@ -213,6 +227,7 @@ TplCalendarFormCalendar::TCellLook TplCalendarFormCalendar::LookOfCell(int colum
         national = FHost->IsHoliday(date, holidayName);
     }
     cell.Holiday = IsCellHoliday(week, FModel.WeekdayOfColumn(column), d, national, cellData.PersonalHoliday);
+    cell.Outlined = FTextOutline;
     if (!hasDate)
         return look;
     look.HasDate = true;
@@ -220,6 +235,8 @@ TplCalendarFormCalendar::TCellLook TplCalendarFormCalendar::LookOfCell(int colum
     fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
     fill.Text = QColorToColor(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
     look.Fill = DayFillColor(FColor, fill);
+    // A day's own fill is opaque and already chosen to keep its text readable.
+    cell.Outlined = FTextOutline && look.Fill == FColor;
     look.Mark = cellData.Mark;
     look.Names = CellNames(cell.Holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
     look.OpaqueNames = !look.Names.empty() && FHost->TextBackColorOpaque();
@@ -304,9 +321,9 @@ void TplCalendarFormCalendar::DrawCell(QPainter &p, const TCellLook &look, const
     PlaceNumber(H, cell);
     if (!text.isEmpty()) {
         if (look.WeekdayRow)
-            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2);
+            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() + (H - fm.height()) / 2, cell.Outlined);
         else
-            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() - cell.NumberLift);
+            DrawLaid(p, 0, text, rect.left() + (W - tw) / 2, rect.top() - cell.NumberLift, cell.Outlined);
     }
     if (!look.HasDate)
         return;
@@ -437,7 +454,7 @@ void TplCalendarFormCalendar::DrawScheduleText(QPainter &p, const std::vector<st
         // A laid-out text is drawn in the painter's font, not the one it was
         // laid out in.
         p.setFont(f.Font);
-        DrawLaid(p, l.Size, text, x, textTop);
+        DrawLaid(p, l.Size, text, x, textTop, cell.Outlined && !opaque);
         y += f.Pitch;
     }
     p.restore();

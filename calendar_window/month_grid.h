@@ -74,6 +74,10 @@ public:
     void SetClearBackground(bool clear);
     QColor FontColor() const { return FFontColor; }
     void SetFontColor(const QColor &color) { FFontColor = color; }
+    // A thin outline round text that lies on the see-through background
+    // (weekday names, day numbers, names), not on a day's own fill.
+    bool TextOutline() const { return FTextOutline; }
+    void SetTextOutline(bool outline);
 
     int ColWidth() const { return width() / kGridColumns; }
     int RowHeight() const { return height() / kGridRows; }
@@ -119,6 +123,7 @@ private:
         int TextHeight = 0;
         int NumberInkBottom = 0; // below the top of the cell
         int NumberLift = 0;      // how far the day number sits above the top
+        bool Outlined = false;   // the text lies on the see-through background
         bool operator==(const TCellPaint &) const = default;
     };
     // Everything a cell's pixels depend on besides its size: two equal looks
@@ -188,7 +193,7 @@ private:
     // numbers and names are the same from one paint to the next, and shaping
     // them again was most of a paint's cost.
     const QStaticText &Laid(int font, const QString &text);
-    void DrawLaid(QPainter &painter, int font, const QString &text, int x, int y);
+    void DrawLaid(QPainter &painter, int font, const QString &text, int x, int y, bool outlined = false);
     QHash<int, QHash<QString, QStaticText>> FLaid;
     // How a cell's names were fitted, by names and cell size: fitting
     // measures many prefixes, and the answer does not change between paints.
@@ -203,6 +208,7 @@ private:
     bool FPressed = false;
     bool FClearBackground = false;
     bool FBackgroundPainted = false;
+    bool FTextOutline = false;
 };
 
 } // namespace veltra

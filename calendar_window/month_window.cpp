@@ -1,5 +1,6 @@
 #include "calendar_window/month_window.h"
 #include "platform/plain_text.h"
+#include "platform/text_outline.h"
 
 #include "calendar_window/back_window.h"
 #include "calendar_window/window_layout.h"
@@ -78,10 +79,51 @@ QLineEdit *NumberField(QWidget *parent)
     return e;
 }
 
-QLabel *FieldLabel(const QString &text, QWidget *parent)
+} // namespace
+
+// The header's "年" and "月へ", outlined as the caption is.
+class TOutlinedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetOutline(bool outline)
+    {
+        if (outline != FOutline) {
+            FOutline = outline;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!FOutline) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        p.setFont(font());
+        const QColor color = palette().color(QPalette::WindowText);
+        const QRect r = contentsRect();
+        const int flags = static_cast<int>(alignment());
+        DrawTextOutline(p, color, [&](int dx, int dy) { p.drawText(r.translated(dx, dy), flags, text()); });
+        p.setPen(color);
+        p.drawText(r, flags, text());
+    }
+
+private:
+    bool FOutline = false;
+};
+
+namespace {
+
+TOutlinedLabel *FieldLabel(const QString &text, QWidget *parent)
 {
-    QLabel *l = NewPlainLabel(text, parent);
+    auto *l = new TOutlinedLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setAttribute(Qt::WA_TranslucentBackground);
+    // Room for the outline, which reaches two pixels past the text.
+    l->setContentsMargins(2, 0, 2, 0);
     return l;
 }
 
@@ -227,6 +269,16 @@ void TplCalendarForm::SetPanelColor(TColor color)
     ScheduleShapeUpdate();
 }
 
+void TplCalendarForm::SetTextOutline(bool outline)
+{
+    Calendar->SetTextOutline(outline);
+    BevelLabel1->SetOutline(outline);
+    BevelLblTime->SetOutline(outline);
+    FLblYear->SetOutline(outline);
+    FLblMonth->SetOutline(outline);
+    ScheduleShapeUpdate();
+}
+
 void TplCalendarForm::SetPanelFont(const QFont &font, const QColor &color)
 {
     FPanelFont = font;
@@ -312,8 +364,12 @@ void TplCalendarForm::LayoutHeaderControls()
         l->setPalette(pal);
         l->adjustSize();
     }
-    const int yearW = ffm.horizontalAdvance(QStringLiteral("0000")) + 2 * pad;
-    const int monthW = ffm.horizontalAdvance(QStringLiteral("00")) + 2 * pad;
+    // A line edit keeps 2 pixels each side besides its text margins; a pixel
+    // short, the grey year it shows when empty turned into "20…".
+    const QMargins tm = LEYear->textMargins();
+    const int inner = std::max(2 * pad, tm.left() + tm.right() + 2 * 2 + 2);
+    const int yearW = ffm.horizontalAdvance(QStringLiteral("0000")) + inner;
+    const int monthW = ffm.horizontalAdvance(QStringLiteral("00")) + inner;
     int x = 0;
     LEYear->setGeometry(x, 0, yearW, row);
     x += yearW + 1;

@@ -23,6 +23,7 @@ namespace veltra {
 
 class TBackForm;
 class TplCalendarForm;
+class TOutlinedLabel;
 
 // What a month window asks of the program's controller.
 // Pixels that differ from the key colour; the window's shape.
@@ -102,6 +103,9 @@ public:
     QFont PanelFont() const { return FPanelFont; }
     QColor PanelFontColor() const { return FPanelFontColor; }
     void SetPanelFont(const QFont &font, const QColor &color);
+    // The outline round the grid's texts and the header's captions.
+    bool TextOutline() const { return Calendar->TextOutline(); }
+    void SetTextOutline(bool outline);
     // Entry fields' background: white on a cream calendar, cream otherwise.
     void SetEntryFieldColor(TColor color);
 
@@ -155,8 +159,8 @@ private:
     TColor FPanelColor = MakeColor(192, 220, 192);
     QFont FPanelFont;
     QColor FPanelFontColor{Qt::black};
-    QLabel *FLblYear = nullptr;
-    QLabel *FLblMonth = nullptr;
+    TOutlinedLabel *FLblYear = nullptr;
+    TOutlinedLabel *FLblMonth = nullptr;
     bool FAlphaWindow = false;
     QRegion FShape;
     QTimer FShapeTimer;

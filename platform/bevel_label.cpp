@@ -1,5 +1,6 @@
 #include "platform/bevel_label.h"
 #include "platform/qt_color.h"
+#include "platform/text_outline.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,6 +98,14 @@ void TBevelLabel::SetBevelWidth(int w)
     update();
 }
 
+void TBevelLabel::SetOutline(bool outline)
+{
+    if (outline == FOutline)
+        return;
+    FOutline = outline;
+    update();
+}
+
 namespace {
 
 bool ClockText(const QString &text)
@@ -185,6 +194,14 @@ void TBevelLabel::paintEvent(QPaintEvent *)
         drawAt(0, 0);
         p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
         drawAt(-1, -1);
+        return;
+    }
+    if (FOutline) {
+        // The relief's half-dark copy would sit between text and outline
+        // and take away the contrast the outline is for.
+        DrawTextOutline(p, FFontColor, drawAt);
+        p.setPen(FFontColor);
+        drawAt(0, 0);
         return;
     }
     const TColor c = QColorToColor(FFontColor);

@@ -45,6 +45,11 @@ public:
     // Sizes the label to its caption, as an auto-sized label does.
     void AdjustToCaption();
 
+    // An outline round the caption in place of the relief, for a caption
+    // over a see-through header.
+    bool Outline() const { return FOutline; }
+    void SetOutline(bool outline);
+
 signals:
     void MousePressed(QMouseEvent *event);
     void MouseMoved(QMouseEvent *event);
@@ -73,6 +78,7 @@ private:
     QColor FFontColor{0, 128, 128};
     TBevelType FBevelType = btRightBottom;
     int FBevelWidth = 2;
+    bool FOutline = false;
 };
 
 } // namespace veltra

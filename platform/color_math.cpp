@@ -185,4 +185,9 @@ TColor ReadableFill(TColor fill, TColor text, double target, TColor avoid)
     return out;
 }
 
+TColor OutlineColor(TColor text)
+{
+    return ContrastRatio(text, 0x000000) >= ContrastRatio(text, 0xFFFFFF) ? 0x000000 : 0xFFFFFF;
+}
+
 } // namespace veltra

@@ -61,4 +61,10 @@ inline constexpr double kLargeTextContrast = 3.0;
 // then the luminance that comes closest.
 TColor ReadableFill(TColor fill, TColor text, double target, TColor avoid = -1);
 
+// The outline round text over a see-through background: black or white,
+// whichever stands further from the text. Every colour reaches 4.5:1 with
+// one of the two (mid grey, the worst, reaches about 4.6:1), whatever shows
+// through behind the outline.
+TColor OutlineColor(TColor text);
+
 } // namespace veltra

@@ -1,6 +1,7 @@
 #include "schedules/day_popup_form.h"
 
 #include "platform/open_address.h"
+#include "platform/qt_color.h"
 #include "platform/plain_text.h"
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_boxes.h"
@@ -19,6 +20,13 @@ namespace veltra {
 namespace {
 
 constexpr int kSettleMs = 200;
+// The description's red moved darker until it reads on the lime (2.9:1 as
+// designed); the hue stays.
+const TColor kLime = MakeColor(0, 255, 0);
+QString OnLime(TColor text)
+{
+    return ColorToQColor(ReadableFill(text, kLime, kBodyTextContrast)).name();
+}
 constexpr std::uint32_t kHideAfterMs = 3000;
 constexpr int kMoreAddressesMs = 3000;
 constexpr int kDescriptionWidth = 180;
@@ -179,8 +187,9 @@ void THintForm::SetContent(const QString &title, const QString &description, con
     LblTitle->setFont(titleFont);
     LblTitle->setStyleSheet(QStringLiteral("color: black;"));
     LblDescription->setFont(textFont);
-    LblDescription->setStyleSheet(description.isEmpty() ? QStringLiteral("color: white;")
-                                                        : QStringLiteral("color: red;"));
+    LblDescription->setStyleSheet(description.isEmpty()
+                                      ? QStringLiteral("color: white;")
+                                      : QStringLiteral("color: %1;").arg(OnLime(MakeColor(255, 0, 0))));
     LblTitle->setText(title);
     LblTitle->adjustSize();
     // Named after what it says, for screen readers and window lists.

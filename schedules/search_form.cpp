@@ -63,7 +63,8 @@ TSearchScheduleForm::TSearchScheduleForm(IScheduleHost &host) : QDialog(nullptr)
     RadioGroupSortMode = new QGroupBox(QStringLiteral("並び順"), this);
     RadioGroupSortMode->setGeometry(8, 65, 185, 49);
     auto *row = new QHBoxLayout(RadioGroupSortMode);
-    row->setContentsMargins(8, 14, 8, 2);
+    // The group box keeps room for its title itself.
+    row->setContentsMargins(8, 2, 8, 2);
     SortButtons = new QButtonGroup(this);
     const char *items[] = {"古い順", "新しい順"};
     for (int i = 0; i < 2; ++i) {
@@ -72,9 +73,13 @@ TSearchScheduleForm::TSearchScheduleForm(IScheduleHost &host) : QDialog(nullptr)
         row->addWidget(b);
     }
     SortButtons->button(0)->setChecked(true);
+    // As large as the choices and their marks need with the face in use;
+    // the designed 185 x 49 cut them in half with taller faces.
+    RadioGroupSortMode->resize(RadioGroupSortMode->sizeHint().expandedTo(RadioGroupSortMode->size()));
+    const int listTop = RadioGroupSortMode->geometry().bottom() + 7;
 
     StringGridSearchResult = new QTableWidget(0, 2, this);
-    StringGridSearchResult->setGeometry(8, 120, 716, 329);
+    StringGridSearchResult->setGeometry(8, listTop, 716, 449 - listTop);
     StringGridSearchResult->setFont(PixelFont(13));
     StringGridSearchResult->setHorizontalHeaderLabels({QStringLiteral("年月日"), QStringLiteral("予定")});
     StringGridSearchResult->verticalHeader()->hide();

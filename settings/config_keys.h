@@ -141,6 +141,10 @@ inline constexpr TConfigKey<TIniType::Color, TKeyNumber::Name> kCalendarHolidayT
     "Calendar", "HolidayTextColor", std::nullopt};
 inline constexpr TConfigKey<TIniType::Color, TKeyNumber::Name> kCalendarDayTextColorOf{"Calendar", "DayTextColor",
                                                                                        std::nullopt};
+// An outline round month window n's texts. Missing, window 1's current
+// setting: off in a file from before the outline, on from a first start.
+inline constexpr TConfigKey<TIniType::Bool, TKeyNumber::Name> kCalendarTextOutlineOf{"Calendar", "TextOutline",
+                                                                                     std::nullopt};
 
 // Sections "CalForm"n: where month window n was at exit; missing, the
 // window set-up places it from the screen's size.
@@ -258,6 +262,7 @@ inline constexpr std::tuple kConfigKeys{
     &kCalendarAlphaBlendValueOf,
     &kCalendarHolidayTextColorOf,
     &kCalendarDayTextColorOf,
+    &kCalendarTextOutlineOf,
     &kCalFormLeft,
     &kCalFormTop,
     &kCalFormWidth,

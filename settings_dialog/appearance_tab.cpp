@@ -120,6 +120,11 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     al->addWidget(NewPlainLabel(QStringLiteral("小"), alpha));
     page->addWidget(Group("背景色の透明度", this, ComboBoxAlphaBlendTekiyo, alpha));
 
+    ComboBoxTextOutlineTekiyo = TekiyoList(this);
+    CheckBoxTextOutline = new QCheckBox(QStringLiteral("文字に縁取りを付けて背景の上でも読みやすくする"), this);
+    CheckBoxTextOutline->setEnabled(false);
+    page->addWidget(Group("文字の縁取り", this, ComboBoxTextOutlineTekiyo, CheckBoxTextOutline));
+
     CheckBoxSameSize = new QCheckBox(QStringLiteral("カレンダーはすべて同サイズにする"), this);
     CheckBoxSameSize->setChecked(true);
     page->addWidget(CheckBoxSameSize);
@@ -156,9 +161,7 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
         return ok;
     };
 
-    for (QComboBox *list : {ComboBoxFontTekiyo, ComboBoxDayTextColorTekiyo, ComboBoxHolidayTextColorTekiyo,
-                            ComboBoxCalendarBackColorTekiyo, ComboBoxYearMonthBackColorTekiyo, ComboBoxAlphaBlendTekiyo,
-                            ComboBoxCalendarSizeTekiyo})
+    for (QComboBox *list : TekiyoLists())
         connect(list, &QComboBox::activated, this, [this, list] { TekiyoPicked(list); });
     connect(BtnCalendarFont, &QPushButton::clicked, this, [this] { BtnCalendarFontClick(); });
     ColorBoxDayTextColor->OnUserChange = [this](TColor c) { DayTextColorChanged(c); };
@@ -168,10 +171,23 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     connect(TrackBarAlphaBlend, &QSlider::valueChanged, this, [this](int v) { AlphaChanged(v); });
     connect(CheckBoxSameMonthBackColor, &QCheckBox::clicked, this,
             [this](bool checked) { SameMonthBackColorClick(checked); });
+    connect(CheckBoxTextOutline, &QCheckBox::clicked, this, [this](bool checked) { TextOutlineClick(checked); });
     connect(CheckBoxSameSize, &QCheckBox::clicked, this, [this](bool checked) { F.SetSameSize(checked); });
     connect(BtnChangeCalendarSize, &QPushButton::clicked, this, [this] { BtnChangeCalendarSizeClick(); });
     connect(LECalendarWidth, &QLineEdit::returnPressed, this, [this] { BtnChangeCalendarSizeClick(); });
     connect(LECalendarHeight, &QLineEdit::returnPressed, this, [this] { BtnChangeCalendarSizeClick(); });
+}
+
+std::vector<QComboBox *> TAppearanceTab::TekiyoLists() const
+{
+    return {ComboBoxFontTekiyo,
+            ComboBoxDayTextColorTekiyo,
+            ComboBoxHolidayTextColorTekiyo,
+            ComboBoxCalendarBackColorTekiyo,
+            ComboBoxYearMonthBackColorTekiyo,
+            ComboBoxAlphaBlendTekiyo,
+            ComboBoxCalendarSizeTekiyo,
+            ComboBoxTextOutlineTekiyo};
 }
 
 bool TAppearanceTab::Quiet() const
@@ -202,19 +218,28 @@ int TAppearanceTab::ShownWindow(const QComboBox *list) const
 void TAppearanceTab::FillTekiyoComboBoxes(int firstYear, int firstMonth)
 {
     const auto items = TekiyoItems(firstYear, firstMonth, F.CalendarCount);
-    for (QComboBox *list : {ComboBoxFontTekiyo, ComboBoxDayTextColorTekiyo, ComboBoxHolidayTextColorTekiyo,
-                            ComboBoxCalendarBackColorTekiyo, ComboBoxYearMonthBackColorTekiyo, ComboBoxAlphaBlendTekiyo,
-                            ComboBoxCalendarSizeTekiyo}) {
+    for (QComboBox *list : TekiyoLists()) {
         const QSignalBlocker quiet(list);
         list->clear();
         for (const std::string &item : items)
             list->addItem(QString::fromStdString(item));
-        list->setCurrentIndex(F.CalendarCount == 1 ? 1 : -1);
+        list->setCurrentIndex(F.CalendarCount == 1 ? 1 : 0);
     }
+    LoadTekiyoValues();
+}
+
+void TAppearanceTab::LoadTekiyoValues()
+{
+    // Until a month is picked, a row applies to all months; it shows and
+    // takes values, rather than sitting greyed until someone finds the list.
+    for (QComboBox *list : TekiyoLists())
+        if (list != ComboBoxCalendarSizeTekiyo && list->currentIndex() >= 0)
+            TekiyoPicked(list);
 }
 
 void TAppearanceTab::PrepareShow()
 {
+    LoadTekiyoValues();
     const QSignalBlocker quiet(ComboBoxCalendarSizeTekiyo);
     ComboBoxCalendarSizeTekiyo->setCurrentIndex(-1);
     LECalendarWidth->setEnabled(false);
@@ -294,6 +319,10 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
             TrackBarAlphaBlend->setValue(f.Alpha);
             F.AlphaBlend = TrackBarAlphaBlend->value();
         }
+    } else if (list == ComboBoxTextOutlineTekiyo) {
+        CheckBoxTextOutline->setEnabled(chosen);
+        if (chosen)
+            CheckBoxTextOutline->setChecked(f.TextOutline);
     } else if (list == ComboBoxCalendarSizeTekiyo) {
         LECalendarWidth->setEnabled(chosen);
         LECalendarHeight->setEnabled(chosen);
@@ -365,6 +394,14 @@ void TAppearanceTab::SameMonthBackColorClick(bool checked)
         }
     }
     ColorBoxYearMonthBackColor->setEnabled(!checked);
+}
+
+void TAppearanceTab::TextOutlineClick(bool checked)
+{
+    if (Quiet())
+        return;
+    for (int n : Targets(ComboBoxTextOutlineTekiyo))
+        F.Host().SetTextOutline(n, checked);
 }
 
 void TAppearanceTab::BtnCalendarFontClick()

@@ -41,6 +41,8 @@ public:
     QComboBox *ComboBoxYearMonthBackColorTekiyo = nullptr;
     QComboBox *ComboBoxAlphaBlendTekiyo = nullptr;
     QComboBox *ComboBoxCalendarSizeTekiyo = nullptr;
+    QComboBox *ComboBoxTextOutlineTekiyo = nullptr;
+    QCheckBox *CheckBoxTextOutline = nullptr;
     QPushButton *BtnCalendarFont = nullptr;
     QLabel *LblFontName = nullptr;
     TColorBox *ColorBoxDayTextColor = nullptr;
@@ -71,6 +73,9 @@ private:
     void PanelColorChanged(TColor c);
     void AlphaChanged(int value);
     void SameMonthBackColorClick(bool checked);
+    void TextOutlineClick(bool checked);
+    void LoadTekiyoValues();
+    std::vector<QComboBox *> TekiyoLists() const;
 
     TVeltraConfigForm &F;
 };

@@ -28,13 +28,15 @@ const TNamedColor kColors[] = {
 };
 constexpr int kCustomRole = Qt::UserRole + 1;
 
+const QSize kSwatch(28, 14);
+
 QIcon Swatch(TColor c)
 {
-    QPixmap pm(16, 12);
+    QPixmap pm(kSwatch);
     pm.fill(ColorToQColor(c));
     QPainter p(&pm);
     p.setPen(Qt::black);
-    p.drawRect(0, 0, 15, 11);
+    p.drawRect(0, 0, kSwatch.width() - 1, kSwatch.height() - 1);
     return QIcon(pm);
 }
 
@@ -42,6 +44,7 @@ QIcon Swatch(TColor c)
 
 TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
 {
+    setIconSize(kSwatch);
     for (const TNamedColor &c : kColors)
         addItem(Swatch(c.Color), QString::fromUtf8(c.Name), c.Color);
     addItem(QStringLiteral("カスタム..."));
@@ -71,8 +74,11 @@ void TColorBox::ShowOutsideColor(TColor color)
         insertItem(0, QString());
         FOutsideIndex = 0;
     }
+    // The swatch says which colour; a hex code means little to most people,
+    // so it is only the tip.
     setItemIcon(FOutsideIndex, Swatch(color));
-    setItemText(FOutsideIndex, ColorToQColor(color).name(QColor::HexRgb));
+    setItemText(FOutsideIndex, QStringLiteral("その他の色"));
+    setItemData(FOutsideIndex, ColorToQColor(color).name(QColor::HexRgb), Qt::ToolTipRole);
     setItemData(FOutsideIndex, color);
     setCurrentIndex(FOutsideIndex);
 }

@@ -241,7 +241,7 @@ TLooksState TVeltraConfigForm::CurrentLooks() const
     st.DayTextColor = DayTextColor;
     st.AlphaBlend = AlphaBlend;
     for (const TWindowLooksView &w : FHost.ShownLooks())
-        st.Windows.push_back({w.GridBack, w.Panel, w.HolidayText, w.DayText, w.Transparent, w.Alpha});
+        st.Windows.push_back({w.GridBack, w.Panel, w.HolidayText, w.DayText, w.Transparent, w.Alpha, w.TextOutline});
     st.HolidayAll = Week.HolidayAll;
     st.HolidayNumberOf = Week.HolidayNumberOf;
     st.HolidayPartOf = Week.HolidayPartOf;

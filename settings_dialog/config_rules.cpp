@@ -118,6 +118,7 @@ std::vector<TIniWrite> LooksWrites(const TLooksState &s)
     perWindow(kCalendarDayTextColorOf, [](const TWindowLooks &l) { return l.DayText; });
     w.push_back(Set(kCalendarAlphaBlendValue, s.AlphaBlend));
     perWindow(kCalendarAlphaBlendValueOf, [](const TWindowLooks &l) { return l.Alpha; });
+    perWindow(kCalendarTextOutlineOf, [](const TWindowLooks &l) { return l.TextOutline; });
     for (int i = 0; i < 7; ++i)
         w.push_back(Set(kCalendarHolidayOfWeek(i), s.HolidayAll[i]));
     for (int i = 0; i < 5; ++i)

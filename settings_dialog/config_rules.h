@@ -57,6 +57,7 @@ struct TWindowLooks {
     std::int32_t Back = 0, Panel = 0, HolidayText = 0, DayText = 0;
     bool Transparent = false;
     int Alpha = 0;
+    bool TextOutline = false;
 };
 // The appearance and week keys of section "Calendar".
 struct TLooksState {

@@ -45,6 +45,12 @@ QListWidget *CheckList(const std::vector<const char *> &items, QWidget *parent)
         item->setCheckState(Qt::Unchecked);
     }
     list->setFixedHeight(static_cast<int>(items.size()) * 17 + 6);
+    // Fusion outlines an unticked box a shade darker than the window colour:
+    // on the dark theme that was dark on dark. A light window colour gives
+    // the outline about 4:1 against the list.
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Window, QColor(0xb0, 0xb3, 0xb8));
+    list->setPalette(pal);
     return list;
 }
 

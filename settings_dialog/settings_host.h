@@ -29,6 +29,7 @@ struct TWindowLooksView {
     TColor NoHolidayText = 0; // the weekday text colour last given
     bool Transparent = false;
     int Alpha = 0;
+    bool TextOutline = false;
     QFont GridFont, PanelFont;
     QColor PanelFontColor;
     QSize Size;
@@ -86,6 +87,7 @@ public:
     virtual void SetHolidayTextColor(int calNo, TColor c) = 0;
     virtual void SetPanelColor(int calNo, TColor c) = 0;
     virtual void SetAlpha(int calNo, int value) = 0;
+    virtual void SetTextOutline(int calNo, bool outline) = 0;
     // While a font chosen with the button is applied, windows keep it
     // rather than fit the font to their size.
     virtual void SetFontChangedByBtn(bool changed) = 0;

@@ -14,7 +14,9 @@
 #include "settings_dialog/months_tab.h"
 #include "settings_dialog/options_tab.h"
 #include "tests/support/test_program.h"
+#include "platform/qt_color.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,8 +33,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <memory>
 
 namespace veltra {
 namespace {
@@ -200,16 +206,51 @@ private slots:
         QCOMPARE(p.Ini().ReadDate("Calendar", "Month", 0), EncodeDate(2026, 12, 16));
     }
 
+    // Under the program's dark theme an unticked holiday box was dark on
+    // dark: its outline now stands out from the list at 3:1 or more.
+    void untickedHolidayBoxesStandOut()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, QColor(0x2e, 0x30, 0x35));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1f, 0x22));
+        QApplication::setPalette(dark);
+        int outline = 0;
+        {
+            TProgram p;
+            QListWidget *list = p.Months().CheckListBoxHolidayAll;
+            const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+            list->setStyle(fusion.get());
+            list->resize(120, list->height());
+            const QImage img = list->grab().toImage();
+            const QRect first = list->visualItemRect(list->item(1)); // Monday, unticked
+            const TColor base = QColorToColor(dark.color(QPalette::Base));
+            for (int y = first.top(); y <= first.bottom(); ++y)
+                for (int x = first.left(); x < first.left() + first.height() + 4; ++x)
+                    outline +=
+                        ContrastRatio(QColorToColor(img.pixelColor(x + list->frameWidth(), y + list->frameWidth())),
+                                      base) >= kLargeTextContrast;
+            list->setStyle(nullptr);
+        }
+        QApplication::setPalette(before);
+        QVERIFY2(outline >= 12, qPrintable(QString::number(outline)));
+    }
+
     void backgroundForAllOrOneMonth()
     {
         TProgram p;
         p.Config->OpenDialog();
         p.SetCount(3);
         auto &t = p.Looks();
-        QVERIFY(!t.ColorBoxCalendarBackColor->isEnabled());
+        // All months until one is picked.
+        QCOMPARE(t.ComboBoxCalendarBackColorTekiyo->currentIndex(), 0);
+        QVERIFY(t.ColorBoxCalendarBackColor->isEnabled());
         Pick(t.ComboBoxCalendarBackColorTekiyo, 0);
         QVERIFY(t.ColorBoxCalendarBackColor->isEnabled());
         PickColor(t.ColorBoxCalendarBackColor, 0x336699);
+        // A colour outside the list shows as a swatch, not as a code.
+        QCOMPARE(t.ColorBoxCalendarBackColor->currentText(), QStringLiteral("その他の色"));
+        QVERIFY(!t.ColorBoxCalendarBackColor->itemIcon(t.ColorBoxCalendarBackColor->currentIndex()).isNull());
         for (int n = 1; n <= 3; ++n) {
             QCOMPARE(p.Form(n)->Color(), 0x336699);
             QCOMPARE(p.Main.Calendars->ABackForm[n]->Color(), 0x336699);
@@ -264,6 +305,21 @@ private slots:
         QCOMPARE(p.Main.Calendars->ABackForm[2]->AlphaBlendValue(), 87);
     }
 
+    void textOutlineForAllOrOneMonth()
+    {
+        TProgram p;
+        p.Config->OpenDialog();
+        p.SetCount(2);
+        auto &t = p.Looks();
+        QVERIFY(t.CheckBoxTextOutline->isEnabled());
+        QVERIFY(t.CheckBoxTextOutline->isChecked()); // a new home's months are outlined
+        t.CheckBoxTextOutline->click();
+        QVERIFY(!p.Form(1)->TextOutline() && !p.Form(2)->TextOutline());
+        Pick(t.ComboBoxTextOutlineTekiyo, 2);
+        t.CheckBoxTextOutline->click();
+        QVERIFY(!p.Form(1)->TextOutline() && p.Form(2)->TextOutline());
+    }
+
     void fontButton()
     {
         TProgram p;
@@ -276,6 +332,9 @@ private slots:
             font = QFont(QStringLiteral("DejaVu Sans"), 10);
             return true;
         };
+        // The list starts on all months; emptied, the button asks for one.
+        QCOMPARE(t.ComboBoxFontTekiyo->currentIndex(), 0);
+        t.ComboBoxFontTekiyo->setCurrentIndex(-1);
         t.BtnCalendarFontClick();
         QCOMPARE(p.Messages.takeLast(), QStringLiteral("適用月を選択してください。"));
         QCOMPARE(opened, 0);

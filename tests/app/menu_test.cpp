@@ -314,6 +314,42 @@ private slots:
         QCOMPARE(p.Main.MenuArrange->text(), QStringLiteral("カレンダーを整列(&A)"));
     }
 
+    // New installations outline the months' text and store it with the first
+    // start's looks; a file from before the outline keeps the plain look, in
+    // months added later too.
+    void textOutlineOnForANewHomeOffForAnOlderFile()
+    {
+        {
+            TProgram p;
+            p.Main.SubMenuCalendarCount[2]->trigger();
+            for (int n : {1, 2}) {
+                QVERIFY(p.Form(n)->TextOutline());
+                QVERIFY(p.Form(n)->BevelLabel1->Outline());
+            }
+            p.Config->WriteFirstStartLooks();
+            QVERIFY(p.Ini().ReadBool("Calendar", "TextOutline1", false));
+            QVERIFY(p.Ini().ReadBool("Calendar", "TextOutline2", false));
+        }
+        QString ini;
+        {
+            TProgram p;
+            QVERIFY(p.Form(2)->TextOutline());
+            ini = p.Config->ConfigIniFile();
+        }
+        QVERIFY(QFile::remove(ini));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Calendar]\r\nCount=2\r\n");
+        }
+        TProgram p;
+        p.Main.SubMenuCalendarCount[3]->trigger();
+        for (int n : {1, 2, 3}) {
+            QVERIFY(!p.Form(n)->TextOutline());
+            QVERIFY(!p.Form(n)->BevelLabel1->Outline());
+        }
+    }
+
     void headerColourOfAFreshHomeSurvivesCountChanges()
     {
         // A first start's headers are lime; "Config.ini" appears with the

@@ -16,10 +16,12 @@
 #include "settings_dialog/options_tab.h"
 #include "tests/support/test_program.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -502,6 +504,12 @@ private slots:
     {
         TProgram p;
         TSearchScheduleForm &search = p.Windows->Windows.SearchScheduleForm();
+        // The sort choices and their marks whole inside their group.
+        search.show();
+        for (QAbstractButton *b : search.SortButtons->buttons()) {
+            QVERIFY(search.RadioGroupSortMode->contentsRect().contains(b->geometry()));
+            QVERIFY(b->width() >= b->sizeHint().width() && b->height() >= b->sizeHint().height());
+        }
         search.LESearchText->setText(QStringLiteral("会議"));
         search.BtnSearch->click();
         QCOMPARE(OpenBoxes().size(), 1);

@@ -163,6 +163,22 @@ private slots:
         QCOMPARE(img.pixelColor(QPoint(Grid->width() - 2, Grid->height() - 2)), Q(kGrid));
     }
 
+    // Blue text gets a white outline where it lies on the grid's background;
+    // today's own fill is left as it is.
+    void outlineRingsTextOnTheBackgroundOnly()
+    {
+        const QColor white(Qt::white);
+        const QRect monday = Cell(14), today = Cell(16), sunday(0, 0, Grid->ColWidth(), Grid->RowHeight());
+        QCOMPARE(CountNear(Paint(), monday, white, 0), 0);
+        Grid->SetTextOutline(true);
+        const QImage img = Paint();
+        QVERIFY(CountNear(img, monday, white, 0) > 20);
+        QVERIFY(CountNear(img, monday, Q(kWeekday), 0) > 10);
+        QVERIFY(CountNear(img, sunday, white, 0) > 20); // the weekday name in red
+        QCOMPARE(CountNear(img, today, white, 0), 0);
+        Grid->SetTextOutline(false);
+    }
+
     void holidaysAndWeekdaysInTheirColours()
     {
         const QImage img = Paint();
@@ -464,6 +480,33 @@ private slots:
         QCOMPARE(form.BtnBeforeMonth->toolTip(), QStringLiteral("前月へ"));
         QCOMPARE(form.BtnAfterMonth->toolTip(), QStringLiteral("翌月へ"));
         QVERIFY(form.testAttribute(Qt::WA_AlwaysShowToolTips));
+    }
+
+    // The grey year and month an empty box shows stay whole, whatever the
+    // header's face and size.
+    void yearAndMonthBoxesHoldTheirDigits()
+    {
+        TplCalendarForm form(1, nullptr);
+        form.Calendar->SetDate(EncodeDate(2026, 12, 31));
+        form.SetNavigationVisible(true);
+        for (const char *face : {"DejaVu Serif", "DejaVu Sans"})
+            for (const int size : {250, 500, 900}) {
+                QFont header(QString::fromLatin1(face), 16);
+                header.setBold(true);
+                form.SetPanelFont(header, Qt::black);
+                form.resize(size, size);
+                form.LayoutForSize(true);
+                for (QLineEdit *e : {form.LEYear, form.LEMonth}) {
+                    const QMargins m = e->textMargins();
+                    const int room = e->width() - m.left() - m.right() - 2 * 2;
+                    QVERIFY2(room >= QFontMetrics(e->font()).horizontalAdvance(e->placeholderText()),
+                             qPrintable(QStringLiteral("%1 %2: %3 in %4 px")
+                                            .arg(face)
+                                            .arg(size)
+                                            .arg(e->placeholderText())
+                                            .arg(room)));
+                }
+            }
     }
 
     void windowShapeCutsOutTheBackgroundColour()

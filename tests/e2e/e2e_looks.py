@@ -23,7 +23,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Near, Rgb, WaitFor  # noqa: E402
-from veltra_e2e import (RunE2E, FIRST_SIZE, FIRST_START_LOOKS, STORED_LOOKS, Blend, Check, GridRect,  # noqa: E402
+from veltra_e2e import (RunE2E, FIRST_SIZE, FIRST_START_LOOKS, STORED_LOOKS, Blend, Check, Contrast, GridRect,  # noqa: E402
                         HighlightColour, LogTail, LookAt, MonthWindows, NavButtons, ReadIni, Say,
                         StartAndFindWindows, Terminate, TokyoToday, VeltraRun)
 
@@ -49,6 +49,11 @@ def CheckNoFringe(img, rect, header_h, looks, skip_cells=()):
     desk = img.pixel(5, 5)
     back = Blend(Rgb(looks.back), desk, looks.alpha)
     texts = (Rgb(looks.day_text), Rgb(looks.holiday_text))
+    # An outlined text's black or white outline, smoothed into the background
+    # and into the text, is no fringe either.
+    outlines = [(0, 0, 0) if Contrast(t, (0, 0, 0)) >= Contrast(t, (255, 255, 255)) else (255, 255, 255)
+                for t in texts]
+    segments = [(back, t) for t in texts] + [(back, o) for o in outlines] + list(zip(texts, outlines))
     gx, gy, gw, gh = GridRect(rect, header_h)
     cw, ch = gw // 7, gh // 7
     edges, fringe, seen = 0, [], {}
@@ -60,7 +65,7 @@ def CheckNoFringe(img, rect, header_h, looks, skip_cells=()):
             if p in seen:
                 far = seen[p]
             else:
-                far = min(SegmentDistance(p, back, t) for t in texts)
+                far = min(SegmentDistance(p, a, b) for a, b in segments)
                 seen[p] = far
             if far > FRINGE_DISTANCE:
                 fringe.append((px, py, p))

@@ -151,10 +151,11 @@ def RunChecks(session, args):
     months, _ = WaitForMonths(session, windows, proc, 3)
     Say("ok: the count 3 shows three months")
 
-    # Second tab: the background list is the fourth stop, then its colour box;
-    # one step down from the first-start colour is black.
+    # Second tab: every row starts on all months, so each list is followed
+    # by its value; the background list is the seventh stop, then its colour
+    # box; one step down from the first-start colour is black.
     Key(session, "ctrl+Tab")
-    Key(session, "Tab", "Tab", "Tab", "Tab", "Down", "Tab", "Down")
+    Key(session, "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Home", "Tab", "Down")
     ShootDialog(session, dialog, os.path.join(args.out, "settings-tab2.png"))
     ClickTab(session, dialog, 2)
     ShootDialog(session, dialog, os.path.join(args.out, "settings-tab3.png"))

@@ -276,9 +276,11 @@ def FindHeader(img, rect, looks):
     """Height of the band at the window's top that is painted in the header colour."""
     x, y, w, h = rect
     header = Rgb(looks.header)
+    # The caption's outline (black or white) belongs to the header too.
+    band = (header, (0, 0, 0), (255, 255, 255))
     height = 0
     for row in range(y, y + h):
-        share = sum(Near(p, header, 10) for p in img.pixels(x, row, x + w, row + 1)) / w
+        share = sum(any(Near(p, c, 10) for c in band) for p in img.pixels(x, row, x + w, row + 1)) / w
         if share < 0.3:
             break
         height += 1
@@ -649,7 +651,7 @@ def RunChecks(session, args):
     Terminate(session, again, "veltra-restart")
 
 
-def RunInXSession(args, checks, name, done=None, failure_note=""):
+def RunInXSession(args, checks, name, done=None, failure_note="", desktop=None):
     """Starts a private X session, runs checks(session, args) and reports; the
     exit code is 0 only when every check passed. A screenshot of a failure and
     the logs of every process go under args.out."""
@@ -661,7 +663,7 @@ def RunInXSession(args, checks, name, done=None, failure_note=""):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
     session = XSession(log_dir=log_dir)
     try:
-        session.start()
+        session.start(desktop=desktop)
         Say(f"X server {session.display}, work area {session.work_area()}")
         checks(session, args)
     except Failure as err:
@@ -685,7 +687,7 @@ def RunInXSession(args, checks, name, done=None, failure_note=""):
     return 0
 
 
-def RunE2E(description, checks, name, done):
+def RunE2E(description, checks, name, done, desktop=None):
     """Parses --program and --out and runs checks(session, args) in a private
     X session (RunInXSession)."""
     parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -694,7 +696,7 @@ def RunE2E(description, checks, name, done):
     args = parser.parse_args()
     args.out = os.path.abspath(args.out)
     args.program = os.path.abspath(args.program)
-    return RunInXSession(args, checks, name, done)
+    return RunInXSession(args, checks, name, done, desktop=desktop)
 
 
 def main():

@@ -110,7 +110,9 @@ class XSession:
 
     # -- the desktop ------------------------------------------------------
 
-    def start(self, compositor=True):
+    def start(self, compositor=True, desktop=None):
+        """`desktop(session)` dresses the root window before the compositor
+        starts, which reads the desktop's picture only then."""
         self._start_server()
         # Without edge resistance a dragged window follows the pointer
         # exactly; with it, a window at the screen's edge sticks there for
@@ -126,6 +128,8 @@ class XSession:
                 lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root", check=False)
                 and "_NET_WORKAREA" in self.x("xprop", "-root", "_NET_WORKAREA", check=False)
                 and "not found" not in self.x("xprop", "-root", "_NET_WORKAREA", check=False), 30)
+        if desktop:
+            desktop(self)
         if compositor:
             xcomp = self.spawn("xcompmgr", ["xcompmgr"])
             # xcompmgr has no readiness signal; give it a moment to take the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace veltra {
 namespace {
 
@@ -64,6 +66,48 @@ TEST(ColorMath, InvertAndMix)
 namespace veltra {
 
 // Reference values from the accessibility guidelines' own examples.
+// Whatever the text's colour, its outline reaches body text's contrast.
+TEST(ColorMath, OutlineColourStandsOutFromEveryTextColour)
+{
+    EXPECT_EQ(OutlineColor(12042541), 0x000000);             // the first start's teal
+    EXPECT_EQ(OutlineColor(MakeColor(0, 0, 200)), 0xFFFFFF); // dark blue
+    double worst = 21;
+    for (int r = 0; r < 256; r += 5)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 5) {
+                const TColor c = MakeColor(r, g, b);
+                worst = std::min(worst, ContrastRatio(c, OutlineColor(c)));
+            }
+    EXPECT_GE(worst, kBodyTextContrast);
+}
+
+// Text on the day popup's lime and the version window's money green: the
+// designed colours, the desktop's text colours (white, black) and the first
+// start's month colours all read, the hue kept.
+TEST(ColorMath, ReadableTextOnThePopupAndTheVersionWindow)
+{
+    const TColor lime = MakeColor(0, 255, 0), moneyGreen = MakeColor(192, 220, 192);
+    const TColor texts[] = {MakeColor(255, 0, 0),
+                            MakeColor(255, 255, 0),
+                            MakeColor(166, 202, 240),
+                            MakeColor(128, 0, 128),
+                            0xFFFFFF,
+                            0x000000,
+                            12042541 /* teal */,
+                            8548821 /* pink */,
+                            lime,
+                            MakeColor(255, 255, 230) /* cream */};
+    for (const TColor back : {lime, moneyGreen})
+        for (const TColor text : texts)
+            for (const double target : {kBodyTextContrast, kLargeTextContrast}) {
+                const TColor out = ReadableFill(text, back, target);
+                EXPECT_GE(ContrastRatio(out, back), target) << std::hex << text << " on " << back;
+                if (ColorToHls(text).S > 0 && ColorToHls(out).S > 0) {
+                    EXPECT_NEAR(ColorToHls(out).H, ColorToHls(text).H, 3) << std::hex << text << " on " << back;
+                }
+            }
+}
+
 TEST(ColorMath, ContrastRatioAndReadableFill)
 {
     EXPECT_DOUBLE_EQ(ContrastRatio(MakeColor(255, 255, 255), 0), 21.0);

@@ -69,6 +69,7 @@ public:
     void SetHolidayTextColor(int, TColor) override {}
     void SetPanelColor(int, TColor) override {}
     void SetAlpha(int, int) override {}
+    void SetTextOutline(int, bool) override {}
     void SetFontChangedByBtn(bool) override {}
     void SetWindowSize(int, QSize) override {}
     void Resized(int, bool) override {}

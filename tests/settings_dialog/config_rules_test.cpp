@@ -84,7 +84,7 @@ TEST(ConfigRules, LooksAreWrittenDialogValueFirstThenEachShownWindow)
 {
     TLooksState s;
     s.BackColor = 1;
-    s.Windows = {{11, 12, 13, 14, true, 0}, {21, 22, 23, 24, false, 120}};
+    s.Windows = {{11, 12, 13, 14, true, 0, false}, {21, 22, 23, 24, false, 120, true}};
     s.MonthMode = 4;
     s.WeekDayMode = 1;
     const auto ops = LooksWrites(s);
@@ -94,13 +94,16 @@ TEST(ConfigRules, LooksAreWrittenDialogValueFirstThenEachShownWindow)
         "Calendar/PanelColor_1",      "Calendar/PanelColor_2",      "Calendar/HolidayTextColor",
         "Calendar/HolidayTextColor1", "Calendar/HolidayTextColor2", "Calendar/DayTextColor",
         "Calendar/DayTextColor1",     "Calendar/DayTextColor2",     "Calendar/AlphaBlendValue",
-        "Calendar/AlphaBlendValue_1", "Calendar/AlphaBlendValue_2"};
+        "Calendar/AlphaBlendValue_1", "Calendar/AlphaBlendValue_2", "Calendar/TextOutline1",
+        "Calendar/TextOutline2"};
     const auto keys = Keys(ops);
     ASSERT_EQ(keys.size(), head.size() + 7 + 5 + 7 + 4);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + head.size()), head);
     EXPECT_EQ(ops[3].Integer, 1); // Transparent1
     EXPECT_EQ(ops[4].Integer, 0); // Transparent2
     EXPECT_EQ(ops[16].Integer, 120);
+    EXPECT_EQ(ops[17].Integer, 0); // TextOutline1
+    EXPECT_EQ(ops[18].Integer, 1);
     EXPECT_EQ(keys.back(), "Calendar/SameSize");
 }
 

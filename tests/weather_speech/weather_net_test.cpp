@@ -5,6 +5,7 @@
 #include "about/version_form.h"
 #include "platform/cp932.h"
 #include "platform/network_watch.h"
+#include "platform/qt_color.h"
 #include "tests/support/fake_machine.h"
 #include "weather_speech/speech_player.h"
 #include "weather_speech/weather_forecast.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -503,6 +505,14 @@ private slots:
         QVERIFY(done.wait(15000));
         QCOMPARE(form.LblCheckUpdate->text(), text);
         QCOMPARE(form.BtnDownLoad->isVisible(), button);
+        // Every text reads on the window's green, and the address lies inside it.
+        const TColor back = QColorToColor(form.palette().color(QPalette::Window));
+        for (const QLabel *label : {form.LblCheckUpdate, form.LblURL, form.Label2})
+            QVERIFY2(ContrastRatio(QColorToColor(label->palette().color(QPalette::WindowText)), back) >=
+                         kBodyTextContrast,
+                     qPrintable(label->text()));
+        QVERIFY(form.rect().contains(form.LblURL->geometry()));
+        QVERIFY(form.LblURL->width() >= form.LblURL->sizeHint().width());
         if (button) {
             QTest::mouseClick(form.BtnDownLoad, Qt::LeftButton);
             QCOMPARE(opened, QStringList{QString::fromStdString(maker.Address) + "page007.html#lcn007"});
