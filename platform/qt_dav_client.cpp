@@ -1,5 +1,7 @@
 #include "platform/media_module_parts.h"
 
+#include "platform/dav_origin.h"
+
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -29,6 +31,12 @@ public:
                     if (reply->property("veltraAsked").toBool())
                         return;
                     reply->setProperty("veltraAsked", true);
+                    if (!SameDavServer(FCollection, reply->url()))
+                        return;
+                    if (!DavPasswordMayTravel(reply->url())) {
+                        reply->setProperty("veltraPlain", true);
+                        return;
+                    }
                     auth->setUser(FUser);
                     auth->setPassword(FPassword);
                 });
@@ -53,6 +61,19 @@ public:
     void Send(const TDavRequest &request, TDone done) override
     {
         const QUrl url = FCollection.resolved(QUrl(QString::fromStdString(request.Href)));
+        if (!SameDavServer(FCollection, url)) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation = FAborts, done = std::move(done)] {
+                    if (generation != FAborts)
+                        return;
+                    TDavAnswer a;
+                    a.ErrorText = "カレンダーのサーバーが別のサーバーのアドレスを返しました。";
+                    done(a);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         QNetworkRequest r(url);
         r.setTransferTimeout(kTransferTimeoutMs);
         r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -74,12 +95,16 @@ public:
             a.Body = reply->readAll().toStdString();
             if (a.Status == 0 || reply->error() != QNetworkReply::NoError)
                 a.ErrorText = reply->errorString().toStdString();
+            if (reply->property("veltraPlain").toBool())
+                a.ErrorText = "暗号化されていない接続(http)ではパスワードを送りません。"
+                              "https で始まるアドレスを使ってください。";
             done(a);
         });
     }
 
     void Abort() override
     {
+        ++FAborts;
         const auto replies = std::move(FReplies);
         FReplies.clear();
         for (QNetworkReply *reply : replies) {
@@ -95,6 +120,7 @@ private:
     QString FUser;
     QString FPassword;
     std::set<QNetworkReply *> FReplies;
+    unsigned FAborts = 0;
 };
 
 } // namespace

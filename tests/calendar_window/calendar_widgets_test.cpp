@@ -397,6 +397,7 @@ private slots:
             {"start of week", [](TFakeHost &h, TplCalendarFormCalendar &) { h.Week.StartOfWeek = 1; }},
             {"weekday names", [](TFakeHost &h, TplCalendarFormCalendar &) { h.Week.WeekDayMode = 0; }},
             {"grid colour", [](TFakeHost &, TplCalendarFormCalendar &g) { g.SetColor(0xE0FFE0); }},
+            {"text outline", [](TFakeHost &, TplCalendarFormCalendar &g) { g.SetTextOutline(true); }},
             {"font",
              [](TFakeHost &, TplCalendarFormCalendar &g) {
                  QFont f = g.GridFont();

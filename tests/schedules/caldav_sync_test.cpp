@@ -3,6 +3,7 @@
 #include "schedules/caldav_sync.h"
 
 #include "platform/atomic_file.h"
+#include "platform/dav_origin.h"
 #include "platform/media_module_parts.h"
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
@@ -264,6 +265,37 @@ TEST(CalDavSyncRules, ConflictMergeStateFileAndListing)
     EXPECT_EQ((*list)[1].ETag, "\"1\"");
     EXPECT_FALSE(ParseMultistatus("<html>login</html>"));
     EXPECT_FALSE(ParseSyncKey("day-20230229"));
+}
+
+// A listing may name members anywhere; the account goes only to the
+// collection's own server, and its password only where nobody on the way
+// can read it.
+TEST(DavOrigin, ThePasswordGoesOnlyToTheCollectionsServerUnreadable)
+{
+    const QUrl collection("https://cal.example.org/dav/me/cal/");
+    const struct {
+        const char *Target;
+        bool Same;
+    } servers[] = {
+        {"https://cal.example.org/dav/me/cal/day-20240101.ics", true},
+        {"https://CAL.example.org:443/other/", true},
+        {"https://cal.example.org:8443/dav/", false},
+        {"http://cal.example.org/dav/", false},
+        {"https://cal.example.org.evil.test/dav/", false},
+        {"https://evil.test/dav/me/cal/day-20240101.ics", false},
+    };
+    for (const auto &c : servers)
+        EXPECT_EQ(SameDavServer(collection, QUrl(c.Target)), c.Same) << c.Target;
+
+    const struct {
+        const char *Server;
+        bool May;
+    } travel[] = {
+        {"https://cal.example.org/", true}, {"http://cal.example.org/", false}, {"http://192.168.1.5:5232/", false},
+        {"http://127.0.0.1:5232/", true},   {"http://[::1]:5232/", true},       {"http://localhost:5232/", true},
+    };
+    for (const auto &c : travel)
+        EXPECT_EQ(DavPasswordMayTravel(QUrl(c.Server)), c.May) << c.Server;
 }
 
 } // namespace
