@@ -278,6 +278,9 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
         const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
+        // An imported time today has to raise its alarm like one typed in.
+        if (Windows.RefreshScheduleLists)
+            Windows.RefreshScheduleLists();
         if (Windows.SchedulesSaved)
             Windows.SchedulesSaved();
         if (Calendars)

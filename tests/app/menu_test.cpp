@@ -54,8 +54,11 @@ private slots:
                    "DTSTAMP:20260101T000000Z\r\nDTSTART:20260520T090000\r\nSUMMARY:theirs\r\nEND:VEVENT\r\n"
                    "END:VCALENDAR\r\n");
         file.close();
+        int refreshed = 0;
+        p.Main.Windows.RefreshScheduleLists = [&] { ++refreshed; };
         p.Main.MenuImportSchedules->trigger();
         QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
+        QCOMPARE(refreshed, 1); // the alarms know the imported times
         TScheduleStore reread(p.Main.DataFolda.toStdString());
         reread.Load(TIniFile(p.Main.DataFolda.toStdString() + "/Config.ini"));
         QCOMPARE(reread.OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
