@@ -472,6 +472,11 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
 
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)
 {
+    // While a desktop's effects fade or slide a tip in, hideText() does not
+    // see it yet: asked away in that time, it came up all the same and stayed
+    // over a month that had moved or gone. This tip comes up at once.
+    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     QToolTip::showText(globalPos,
                        QStringLiteral("<b>カレンダーサイズ</b><br>%1X%2").arg(form->width()).arg(form->height()), form,
                        QRect(), 2000);

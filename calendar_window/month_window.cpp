@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 
 namespace veltra {
@@ -559,6 +560,14 @@ void TplCalendarForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     ScheduleShapeUpdate();
+}
+
+void TplCalendarForm::hideEvent(QHideEvent *event)
+{
+    // Tips shown over this window are windows of their own and would outlive
+    // it on screen.
+    QToolTip::hideText();
+    QWidget::hideEvent(event);
 }
 
 void TplCalendarForm::changeEvent(QEvent *event)

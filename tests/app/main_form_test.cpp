@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QtTest>
 
@@ -105,6 +106,47 @@ private slots:
         QCOMPARE(p.Main.Calendars->ABackForm[1]->AlphaBlendValue(), 107);
         settle(TVeltraMainForm::kLayoutStoreDelayMs);
         QCOMPARE(p.Ini().ReadInteger("Calendar", "AlphaBlendValue_1", -1), 107);
+    }
+
+    // The size tip over a header goes when the month asks, also on a desktop
+    // that fades tool tips in (asked during the fade, it came up anyway and
+    // stayed), and goes with its month. Checked well before the tip's own two
+    // seconds run out.
+    void sizeTipLeavesNoBoxBehind()
+    {
+        TProgram p;
+        const bool general = QApplication::isEffectEnabled(Qt::UI_General);
+        const bool fade = QApplication::isEffectEnabled(Qt::UI_FadeTooltip);
+        const auto restore = qScopeGuard([=] {
+            QApplication::setEffectEnabled(Qt::UI_FadeTooltip, fade);
+            QApplication::setEffectEnabled(Qt::UI_General, general);
+        });
+        QApplication::setEffectEnabled(Qt::UI_General, true);
+        QApplication::setEffectEnabled(Qt::UI_FadeTooltip, true);
+        // The fade runs in a window of its own until the tip itself shows.
+        const auto tipWindowUp = [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                const QByteArray cls = w->metaObject()->className();
+                if (w->isVisible() && (cls == "QTipLabel" || cls == "QAlphaWidget"))
+                    return true;
+            }
+            return false;
+        };
+        TplCalendarForm *f = p.Form(1);
+        QVERIFY(f && f->isVisible());
+        // Activation at the start would close any tip by itself.
+        QTest::qWait(200);
+
+        p.Main.ShowSizeHint(f, HeaderPoint(p, 1));
+        p.Main.HideSizeHint();
+        QTest::qWait(1000);
+        QVERIFY(!tipWindowUp());
+
+        p.Main.ShowSizeHint(f, HeaderPoint(p, 1));
+        QTRY_VERIFY(tipWindowUp());
+        f->hide();
+        QTest::qWait(1000);
+        QVERIFY(!tipWindowUp());
     }
 
     void qtsOwnTextsAreJapaneseWhateverTheLocale()
