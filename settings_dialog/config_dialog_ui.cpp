@@ -132,7 +132,12 @@ void TConfigDialogUi::PrepareShow()
 void TConfigDialogUi::Button1Click()
 {
     if (F.height() == kConfigDialogHeight) {
-        F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight + kHelpHeight + 5);
+        // As tall as the wrapped text needs: a taller desktop font pushed
+        // the last line out of the old fixed height.
+        LblHelp->ensurePolished(); // its style sheet sets the font
+        const int help = std::max(kHelpHeight, LblHelp->heightForWidth(kConfigDialogWidth - 8));
+        LblHelp->setFixedHeight(help);
+        F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight + help + 5);
         LblHelp->show();
     } else {
         LblHelp->hide();
