@@ -108,7 +108,8 @@ TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
 
     // The rows under the memo were drawn for a small Latin face; the
     // Japanese fallback face is taller, so each row takes the height its
-    // text needs and the memo gives up what that adds.
+    // text needs and the memo gives up what that adds. The save button keeps
+    // its place beside them, where hands (and scripts) find it.
     for (QWidget *w : {static_cast<QWidget *>(CheckBoxIsHoliday), static_cast<QWidget *>(CheckBoxDayBackColor),
                        static_cast<QWidget *>(RadioGroupMark)})
         w->ensurePolished();
@@ -118,7 +119,6 @@ TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
     const int markH = std::max(41, RadioGroupMark->sizeHint().height());
     const int rise = std::max(0, holidayH + 6 + backH + 6 + markH - (310 - 223));
     MemoSchedule->setGeometry(5, 3, 277, 198 - rise);
-    BtnSaveSchedule->move(201, 207 - rise);
     CheckBoxIsHoliday->setGeometry(8, 223 - rise, std::max(57, CheckBoxIsHoliday->sizeHint().width()), holidayH);
     const int backY = 223 - rise + holidayH + 6;
     CheckBoxDayBackColor->setGeometry(8, backY, backW, backH);

@@ -86,8 +86,8 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
     LblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Black text as in the user's guide, on a light note so that it reads on
     // the dark dialog.
-    LblHelp->setStyleSheet(QStringLiteral("QLabel { color: #000000; background: #e8e6e3; font-size: 12px; "
-                                          "padding: 3px; }"));
+    LblHelp->setStyleSheet(QStringLiteral("QLabel { color: #000000; background: #e8e6e3; font-size: 11px; "
+                                          "padding: 1px 3px; }"));
     LblHelp->hide();
     layout->addWidget(LblHelp);
 
