@@ -4,11 +4,13 @@
 // rounding in the scaled metrics shows up too.
 #include "about/update_check.h"
 #include "about/version_form.h"
+#include "platform/bevel_label.h"
 #include "schedules/day_popup_form.h"
 #include "schedules/schedule_form.h"
 #include "schedules/schedule_store.h"
 #include "schedules/search_form.h"
 #include "settings_dialog/config_dialog_ui.h"
+#include "settings_dialog/months_tab.h"
 #include "tests/support/test_program.h"
 
 #include <QAbstractButton>
@@ -74,6 +76,11 @@ QSize Needed(QWidget *w, QString &text)
         if (l->wordWrap())
             return {0, l->heightForWidth(l->width())};
         return l->minimumSizeHint();
+    }
+    // The header's caption and clock draw their own text and size to it.
+    if (auto *b = qobject_cast<TBevelLabel *>(w)) {
+        text = BevelText(b->Caption());
+        return text.isEmpty() ? QSize() : QSize(fm.horizontalAdvance(text), fm.height());
     }
     if (auto *b = qobject_cast<QAbstractButton *>(w)) {
         text = b->text();
@@ -163,19 +170,30 @@ private slots:
         TProgram p;
         QStringList cut;
 
+        // The first month with the year and month boxes, and the one with
+        // the clock.
         TplCalendarForm *month = p.Form(1);
-        if (!headerFace.isEmpty()) {
-            QFont header(headerFace, 16);
-            header.setBold(true);
-            month->SetPanelFont(header, Qt::black);
-        }
         month->SetNavigationVisible(true);
-        Settle(month);
-        for (const int size : {250, 400, 700}) {
-            month->resize(size, size);
-            month->LayoutForSize(true);
-            QCoreApplication::processEvents();
-            cut << CutWidgets(month, QStringLiteral("month %1 px").arg(size));
+        const int clockMonth = p.Main.ShowTimeCalendarNo;
+        p.Config->OpenDialog();
+        p.Config->DialogUi().Months->LECalendarMonths->setText(QString::number(clockMonth));
+        p.Config->DialogUi().Months->BtnOK->click();
+        p.Config->close();
+        QCOMPARE(p.Main.Calendars->Count, clockMonth);
+        for (TplCalendarForm *form : {month, p.Form(clockMonth)}) {
+            if (!headerFace.isEmpty()) {
+                QFont header(headerFace, 16);
+                header.setBold(true);
+                form->SetPanelFont(header, Qt::black);
+            }
+            Settle(form);
+            for (const int size : {250, 400, 700}) {
+                form->resize(size, size);
+                form->LayoutForSize(true);
+                form->PlaceClockLabel(QStringLiteral("23:59:59"));
+                QCoreApplication::processEvents();
+                cut << CutWidgets(form, QStringLiteral("month %1, %2 px").arg(form->Tag).arg(size));
+            }
         }
 
         p.Config->OpenDialog();
