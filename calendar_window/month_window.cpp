@@ -371,17 +371,22 @@ void TplCalendarForm::LayoutHeaderControls()
     const int inner = std::max(2 * pad, tm.left() + tm.right() + 2 * 2 + 2);
     const int yearW = ffm.horizontalAdvance(QStringLiteral("0000")) + inner;
     const int monthW = ffm.horizontalAdvance(QStringLiteral("00")) + inner;
+    // A face with tall line spacing needs a little more than the row for
+    // "年" and "月へ"; the labels get it, reaching into the gaps around the
+    // row, and the boxes stay centred on them.
+    const int labelH = std::max({row, FLblYear->height(), FLblMonth->height()});
+    const int boxY = (labelH - row) / 2;
     int x = 0;
-    LEYear->setGeometry(x, 0, yearW, row);
+    LEYear->setGeometry(x, boxY, yearW, row);
     x += yearW + 1;
-    FLblYear->setGeometry(x, 0, FLblYear->width(), row);
+    FLblYear->setGeometry(x, 0, FLblYear->width(), labelH);
     x += FLblYear->width() + pad;
-    LEMonth->setGeometry(x, 0, monthW, row);
+    LEMonth->setGeometry(x, boxY, monthW, row);
     x += monthW + 1;
-    FLblMonth->setGeometry(x, 0, FLblMonth->width(), row);
+    FLblMonth->setGeometry(x, 0, FLblMonth->width(), labelH);
     x += FLblMonth->width();
     const int top = std::max(1, (headerHeight - 2 * row - 2) / 2);
-    PanelYearMonth->setGeometry(Panel->width() - x - 4, top, x, row);
+    PanelYearMonth->setGeometry(Panel->width() - x - 4, top - boxY, x, labelH);
 
     const int goW = fm.horizontalAdvance(QStringLiteral("GO")) + 4 * pad;
     BtnGo->setGeometry(0, 0, goW, row);

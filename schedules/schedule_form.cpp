@@ -30,6 +30,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <algorithm>
+
 namespace veltra {
 namespace {
 
@@ -103,6 +105,25 @@ TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
         row->addWidget(b);
     }
     MarkButtons->button(0)->setChecked(true);
+
+    // The rows under the memo were drawn for a small Latin face; the
+    // Japanese fallback face is taller, so each row takes the height its
+    // text needs and the memo gives up what that adds. The save button keeps
+    // its place beside them, where hands (and scripts) find it.
+    for (QWidget *w : {static_cast<QWidget *>(CheckBoxIsHoliday), static_cast<QWidget *>(CheckBoxDayBackColor),
+                       static_cast<QWidget *>(RadioGroupMark)})
+        w->ensurePolished();
+    const int holidayH = std::max(17, CheckBoxIsHoliday->sizeHint().height());
+    const int backH = std::max(17, CheckBoxDayBackColor->sizeHint().height());
+    const int backW = std::max(154, CheckBoxDayBackColor->sizeHint().width());
+    const int markH = std::max(41, RadioGroupMark->sizeHint().height());
+    const int rise = std::max(0, holidayH + 6 + backH + 6 + markH - (310 - 223));
+    MemoSchedule->setGeometry(5, 3, 277, 198 - rise);
+    CheckBoxIsHoliday->setGeometry(8, 223 - rise, std::max(57, CheckBoxIsHoliday->sizeHint().width()), holidayH);
+    const int backY = 223 - rise + holidayH + 6;
+    CheckBoxDayBackColor->setGeometry(8, backY, backW, backH);
+    PanelDayBackColor->setGeometry(8 + backW + 6, backY + (backH - 17) / 2, 18, 17);
+    RadioGroupMark->setGeometry(5, backY + backH + 6, 277, markH);
 
     PickColor = [this](const QColor &initial) -> std::optional<QColor> {
         const QColor c = QColorDialog::getColor(initial, this, QString(), QColorDialog::DontUseNativeDialog);

@@ -86,8 +86,8 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
     LblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Black text as in the user's guide, on a light note so that it reads on
     // the dark dialog.
-    LblHelp->setStyleSheet(QStringLiteral("QLabel { color: #000000; background: #e8e6e3; font-size: 12px; "
-                                          "padding: 3px; }"));
+    LblHelp->setStyleSheet(QStringLiteral("QLabel { color: #000000; background: #e8e6e3; font-size: 11px; "
+                                          "padding: 1px 3px; }"));
     LblHelp->hide();
     layout->addWidget(LblHelp);
 
@@ -132,7 +132,12 @@ void TConfigDialogUi::PrepareShow()
 void TConfigDialogUi::Button1Click()
 {
     if (F.height() == kConfigDialogHeight) {
-        F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight + kHelpHeight + 5);
+        // As tall as the wrapped text needs: a taller desktop font pushed
+        // the last line out of the old fixed height.
+        LblHelp->ensurePolished(); // its style sheet sets the font
+        const int help = std::max(kHelpHeight, LblHelp->heightForWidth(kConfigDialogWidth - 8));
+        LblHelp->setFixedHeight(help);
+        F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight + help + 5);
         LblHelp->show();
     } else {
         LblHelp->hide();

@@ -255,6 +255,9 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     LECalDavPassword = new QLineEdit(this);
     LECalDavPassword->setEchoMode(QLineEdit::Password);
     LECalDavPassword->setPlaceholderText(QStringLiteral("パスワード (変えないときは空欄)"));
+    // The hint says what an empty field means; it must not lose its end.
+    LECalDavPassword->setMinimumWidth(
+        LECalDavPassword->fontMetrics().horizontalAdvance(LECalDavPassword->placeholderText()) + 2 * 2 + 4);
     accountLine->addWidget(LECalDavUser);
     accountLine->addWidget(LECalDavPassword);
     page->addLayout(accountLine);
