@@ -121,7 +121,15 @@ def CountThree(session, run, windows, month):
     found = Windows(session, windows, 3)
     area = session.work_area()
     for n, (m, b) in found.items():
-        mg, bg = session.geometry(m), session.geometry(b)
+        # New months are arranged right after they appear; their back
+        # windows follow within the next events, not in the same instant.
+        def settled():
+            mg, bg = session.geometry(m), session.geometry(b)
+            return (mg, bg) if bg[:4] == mg[:4] else None
+        try:
+            mg, bg = WaitFor(f"back window {n} to lie under its month", settled, 5)
+        except Failure:
+            mg, bg = session.geometry(m), session.geometry(b)
         Check(mg[4] == "IsViewable" and Inside(mg, area),
               f"month window {n} at {mg} is not wholly inside the work area {area}")
         Check(bg[:4] == mg[:4], f"back window {n} at {bg[:4]}, its month at {mg[:4]}")
