@@ -571,15 +571,7 @@ void TVeltraMainForm::NavigateTo(TDateTime first)
 
 void TVeltraMainForm::ShowMessage(const QString &text)
 {
-    // The box belongs to the window the message comes from, the settings
-    // dialog as a rule; never to a month, whose box would share its bottom
-    // layer and could open beneath other windows.
-    QWidget *owner = QApplication::activeModalWidget();
-    if (!owner)
-        owner = QApplication::activeWindow();
-    if (qobject_cast<TplCalendarForm *>(owner) || qobject_cast<TBackForm *>(owner))
-        owner = nullptr;
-    ShowMessageBox(text, TMessageKind::Information, owner);
+    ShowMessageBox(text, TMessageKind::Information, ActiveBoxOwner());
 }
 
 QRect TVeltraMainForm::WorkArea() const

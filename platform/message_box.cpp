@@ -1,7 +1,9 @@
 #include "platform/message_box.h"
 
 #include "platform/plain_text.h"
+#include "platform/x11_desktop.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -25,6 +27,14 @@ void ShowMessageBox(const QString &text, TMessageKind kind, QWidget *owner)
     box->setText(BoundedText(text));
     box->exec();
     delete box;
+}
+
+QWidget *ActiveBoxOwner()
+{
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    return IsDesktopLayerWindow(owner) ? nullptr : owner;
 }
 
 } // namespace veltra

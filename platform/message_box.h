@@ -17,4 +17,9 @@ enum class TMessageKind { Information, Critical };
 // it above that window rather than wherever a box without one may land.
 void ShowMessageBox(const QString &text, TMessageKind kind = TMessageKind::Information, QWidget *owner = nullptr);
 
+// The window a box of the program belongs to: the modal or the active
+// window, but never one of the below layer, whose box would share that layer
+// and could open beneath other windows.
+QWidget *ActiveBoxOwner();
+
 } // namespace veltra

@@ -221,8 +221,19 @@ bool X11SetWindowBackground(QWidget *window, unsigned rgb)
     return true;
 }
 
+namespace {
+constexpr const char *kDesktopLayerProperty = "veltraDesktopLayer";
+} // namespace
+
+bool IsDesktopLayerWindow(const QWidget *window)
+{
+    return window && window->property(kDesktopLayerProperty).toBool();
+}
+
 void X11PrepareDesktopWindow(QWidget *window)
 {
+    if (window)
+        window->setProperty(kDesktopLayerProperty, true);
     Display *dpy = XDisplay();
     if (!dpy || !window || window->isVisible())
         return;

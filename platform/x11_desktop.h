@@ -26,6 +26,8 @@ bool X11Available();
 // the window manager reads at the map; afterwards the manager is asked.
 void X11PrepareDesktopWindow(QWidget *window);
 void X11MarkDesktopWindow(QWidget *window);
+// A window prepared for the below layer (also without an X display).
+bool IsDesktopLayerWindow(const QWidget *window);
 // Under managers that raise a dock when the pointer enters it and lower it
 // when it leaves, the month `window` becomes the transient of `back`, so that
 // it stays above it: else the back window is lifted over its month whenever
