@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
+#include "platform/start_trace.h"
+#include "platform/free_memory.h"
 #include "platform/x11_desktop.h"
 #include "settings_dialog/config_form.h"
 #include "about/version_form.h"
@@ -16,7 +18,6 @@
 #include "app/caldav_setup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QFont>
 #include <QSessionManager>
@@ -67,20 +68,11 @@ void AvoidBusAutolaunch()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + userBus);
 }
 
-// VELTRA_START_TRACE=1 prints how long the steps of the start take.
-QElapsedTimer StartClock;
-void StartMark(const char *step)
-{
-    static const bool on = qEnvironmentVariableIntValue("VELTRA_START_TRACE") != 0;
-    if (on)
-        std::fprintf(stderr, "Veltra start: %6.1f ms %s\n", StartClock.nsecsElapsed() / 1e6, step);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    StartClock.start();
+    veltra::KeepLargeBlocksOutOfTheHeap();
     PreferX11();
     AvoidBusAutolaunch();
     // Shared-memory images make the toolkit wait for the X server after each
@@ -93,9 +85,9 @@ int main(int argc, char *argv[])
         veltra::SingleInstanceLockPlaces(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"),
                                          std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), ::getuid()));
 
-    StartMark("lock");
+    veltra::StartMark("lock");
     QApplication app(argc, argv);
-    StartMark("application");
+    veltra::StartMark("application");
     QApplication::setApplicationName(QStringLiteral("Veltra"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Before the first box: the "already running" message looks like the rest.
@@ -121,10 +113,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    StartMark("theme and translations");
+    veltra::StartMark("theme and translations");
     InstallFontSubstitutions();
     QApplication::setWindowIcon(veltra::VeltraIcon());
-    StartMark("icon");
+    veltra::StartMark("icon");
 
     veltra::TSignalWatcher signalWatcher;
     veltra::TX11KeyState keys;
@@ -148,7 +140,7 @@ int main(int argc, char *argv[])
     start.EndRequested = &veltra::TSignalWatcher::Requested;
     if (!program.Start(start))
         return mainForm.DataFolderInUse ? alreadyRunning() : 0;
-    StartMark("program started");
+    veltra::StartMark("program started");
     veltra::TVeltraConfigForm &configForm = *program.Config;
     mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
     // The version window, then the day popup, schedule editor and search window.
@@ -161,8 +153,8 @@ int main(int argc, char *argv[])
     veltra::TCalDavSetup calDav(mainForm, veltra::CreateDesktopSecretStore());
     if (veltra::TSignalWatcher::Requested())
         mainForm.Close();
-    StartMark("wired, entering the event loop");
-    QTimer::singleShot(0, [] { StartMark("event loop running"); });
+    veltra::StartMark("wired, entering the event loop");
+    QTimer::singleShot(0, [] { veltra::StartMark("event loop running"); });
 
     const int rc = app.exec();
     mainForm.ConfigForm = nullptr;

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "platform/start_trace.h"
 
 #include "app/calendar_windows_host.h"
 #include "app/settings_host.h"
@@ -128,7 +129,9 @@ void TVeltraMainForm::FormCreate()
         else if (state == Qt::ApplicationInactive)
             ApplicationEvents1Deactivate();
     });
+    StartMark("data folder");
     CreatePopupMenu();
+    StartMark("popup menu");
     // Without a tray the program still starts; the icon is created when a
     // tray appears. On X11 a tray announces itself; asking the X server every
     // second instead woke the program for nothing.
@@ -136,20 +139,32 @@ void TVeltraMainForm::FormCreate()
         CreateTrayIcon();
     FTrayWatched = X11WatchTrayManager(this, [this] { TrayAreaChanged(); });
     X11WatchActiveWindow(this, [this] { ApplicationEvents1Deactivate(); });
+    StartMark("tray");
     ShowTimeCalendarNo = DefaultOf(kShowTimeCalendarNo);
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
-        if (IsReadOnlyFile(ini.toStdString())) {
-            // After start-up: a box now would hold it up.
-            const TReadOnlyFileError notice(ini.toStdString());
-            QMetaObject::invokeMethod(
-                this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
-        }
+        // After start-up: a box now would hold it up.
+        if (IsReadOnlyFile(ini.toStdString()))
+            FReadOnlyAtStart = ini.toStdString();
         TIniFile file(ini.toStdString());
         ScheduleStore->Load(file);
         TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
         ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
         MenuTextBackColorOpaque->setChecked(Read(file, kCalendarTextBackColorOpaque));
+    }
+}
+
+void TVeltraMainForm::SetIsStart(bool v)
+{
+    FIsStart = v;
+    // Not during the start: a box would hold it up, and the start lets the
+    // window system's events through while the first month goes on the
+    // screen. Queued, as the start's last steps are still to run.
+    if (!v && !FReadOnlyAtStart.empty()) {
+        const TReadOnlyFileError notice(FReadOnlyAtStart);
+        FReadOnlyAtStart.clear();
+        QMetaObject::invokeMethod(
+            this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
     }
 }
 

@@ -158,7 +158,7 @@ public:
     // touching anything in it.
     bool DataFolderInUse = false;
     bool &IsStartFlag() { return FIsStart; }
-    void SetIsStart(bool v) { FIsStart = v; }
+    void SetIsStart(bool v);
     TDateTime CurrentDate = 0;
     QPointer<QSystemTrayIcon> TrayIcon1;
     std::array<QAction *, 13> SubMenuCalendarCount{};
@@ -208,6 +208,8 @@ private:
     void MonthRollover(TDateTime today);
 
     bool FIsStart = true;
+    // "Config.ini" found read-only at the start, told once the start is over.
+    std::string FReadOnlyAtStart;
     bool FClosed = false;
     TLayoutStoreDelay FLayoutStore;
     bool FReadOnlyNoted = false;

@@ -1,4 +1,5 @@
 #include "app/program_start.h"
+#include "platform/start_trace.h"
 
 namespace veltra {
 
@@ -13,9 +14,11 @@ TProgramCore::~TProgramCore()
 bool TProgramCore::Start(const TProgramStartHooks &hooks)
 {
     Main.FormCreate();
+    StartMark("controller created");
     if (Main.DataFolderInUse || (hooks.EndRequested && hooks.EndRequested()))
         return false;
     Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost());
+    StartMark("settings object made");
     Main.ConfigForm = Config.get();
     if (hooks.SettingsMade)
         hooks.SettingsMade(*Config);

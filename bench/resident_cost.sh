@@ -51,15 +51,17 @@ start_virtual_desktop
 xvfb=$XVFB_PID
 
 launched=$(date +%s.%N)
-env HOME="$home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
+env HOME="$home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" VELTRA_START_TRACE=1 \
   TZ=Asia/Tokyo LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$scratch/Veltra.log" 2>&1 &
 veltra=$!
 pids+=($veltra)
 
-# The start is timed from outside, looking for the first month on screen
-# without pausing between looks: each look costs a few milliseconds, which
-# bounds the error. The program's files are in the page cache (warm): it was
-# just built or run.
+# The start is timed from outside too, looking for the first month on screen
+# without pausing between looks; each look with xdotool takes 50 to 100 ms on
+# a small machine, which bounds that figure's error. The program's own trace
+# says when the first month was exposed, that is mapped by the window manager
+# and painted, to the millisecond. The program's files are in the page cache
+# (warm): it was just built or run.
 month_windows() { xdotool search --onlyvisible --pid "$veltra" --name 'Veltra month' 2>/dev/null | wc -l; }
 first_month=
 while [ -z "$first_month" ]; do
@@ -68,6 +70,12 @@ while [ -z "$first_month" ]; do
   awk -v a="$launched" -v b="$(date +%s.%N)" 'BEGIN { exit !(b - a > 120) }' &&
     { echo "resident_cost: timed out waiting for the first month" >&2; exit 1; }
 done
+
+# The trace's time of day of the step, less the launch's.
+traced_ms() {
+  awk -v step="$1" -v a="$launched" 'index($0, step " (at ") {
+    t = $0; sub(/.*\(at /, "", t); sub(/\).*/, "", t); printf "%.0f", 1000 * (t - a); exit }' "$scratch/Veltra.log"
+}
 
 twelve_up() {
   kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended:" >&2; cat "$scratch/Veltra.log" >&2; exit 1; }
@@ -79,6 +87,9 @@ if [ -n "${SHOT:-}" ]; then
   sleep ${SHOT_DELAY:-2}
   import -window root "$SHOT" && echo "screenshot    $SHOT"
 fi
+
+first_painted=$(traced_ms "first month on the screen")
+all_made=$(traced_ms "month windows made")
 
 # conky's twelve months fill about the same screen area as the calendar's,
 # on the desktop beneath it; the year is laid out once, conky reads and
@@ -156,6 +167,7 @@ layout=stored
 awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
     -v rss="$rss" -v hwm="$hwm" -v prog="$program" \
     -v launched="$launched" -v first="$first_month" -v twelve="$twelve_months" \
+    -v painted="${first_painted:-}" -v made="${all_made:-}" \
     -v qa="$quit_asked" -v qd="$quit_done" -v layout="$layout" \
     -v clock="$clock_calendar" -v w=$((w1 - w0)) -v xw=$((xw1 - xw0)) -v conky="$conky" \
     -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" 'BEGIN {
@@ -170,8 +182,12 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   printf "CPU (X server, drawing for it) %.3f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
   printf "VmRSS         %.1f MiB\n", rss / 1024
   printf "VmHWM         %.1f MiB (peak)\n", hwm / 1024
-  printf "start to the first month on screen  %.0f ms (warm page cache)\n", 1000 * (first - launched)
-  printf "start to all twelve on screen       %.0f ms (looked for every 0.2 s)\n", 1000 * (twelve - launched)
+  if (painted != "")
+    printf "start to the first month on screen  %d ms (exposed and painted, from the program'"'"'s trace; warm page cache)\n", painted
+  printf "start to the first month on screen  %.0f ms (seen from outside with xdotool)\n", 1000 * (first - launched)
+  if (made != "")
+    printf "start to all twelve made and shown  %d ms (from the program'"'"'s trace)\n", made
+  printf "start to all twelve on screen       %.0f ms (seen from outside with xdotool)\n", 1000 * (twelve - launched)
   printf "quit on SIGTERM to the end          %.0f ms, layout %s\n", 1000 * (qd - qa), layout
   if (conky != "") {
     printf "conky, the same twelve months and a clock redrawn every second, in the same run:\n"

@@ -2,6 +2,7 @@
 
 #include "calendar_window/window_layout.h"
 #include "platform/qt_color.h"
+#include "platform/start_trace.h"
 #include "platform/x11_desktop.h"
 #include "rules/notation.h"
 #include "settings/data_folder.h"
@@ -10,9 +11,12 @@
 #include "settings/qt_font_record.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -140,6 +144,56 @@ void TCalendarWindows::ArrangeWindows()
     FHost.WindowsArranged(places);
 }
 
+namespace {
+
+// The first month is painted before the others are made: the window manager
+// maps it in the meantime and it is seen a hundred milliseconds sooner. Only
+// what the window system sends is handled (its map and expose); the person's
+// input waits for the event loop. A manager that never maps the window costs
+// at most the limit.
+void WaitUntilOnScreen(QWidget *w)
+{
+    QWindow *window = w ? w->windowHandle() : nullptr;
+    if (!window)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    // Wakes the wait below when no event comes at all.
+    QTimer wake;
+    wake.start(5);
+    while (!window->isExposed() && waited.elapsed() < 150)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
+void TCalendarWindows::ShowCalendarForm(int n, TDateTime firstMonth, const TIniFile *ini)
+{
+    TplCalendarForm *f = CalForm[n];
+    TBackForm *b = ABackForm[n];
+    LoadCalendarLooks(n, ini);
+    f->Calendar->SetDate(LastDayOfMonth(IncMonth(firstMonth, n - 1)));
+    CalFormShowing = true;
+    SetCalendarSize(n);
+    CalFormShowing = false;
+    f->SetNavigationVisible(n == 1);
+    f->BevelLblTime->setVisible(n == FHost.ShowTimeCalendarNo());
+    // The first shape the window is mapped with is already the right
+    // one; some compositors never re-read a changed shape.
+    f->UpdateShape();
+    X11PrepareDesktopWindow(f);
+    X11PrepareDesktopWindow(b);
+    f->show();
+    b->show();
+    X11MarkDesktopWindow(f);
+    X11MarkDesktopWindow(b);
+    X11PairWithBackWindow(f, b);
+    FHost.Stack().MoveToBottom(NativeWindowOf(f));
+    FHost.Stack().StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+    if (n == 1)
+        StartMark("first month shown");
+}
+
 void TCalendarWindows::SetupCalendarForms()
 {
     const TCalendarWindowsSettings s = FHost.Settings();
@@ -163,38 +217,34 @@ void TCalendarWindows::SetupCalendarForms()
     if (first.FieldsChanged)
         FHost.SetMonthFields(first.Year, first.Month);
 
+    // A start with every month's place stored puts each month on the screen
+    // as soon as it is made: the first is seen while the others are still
+    // being made. Otherwise (a first start, a grown count) all are made and
+    // placed before any is shown, so that none jumps.
+    bool showEarly = formHost.IsStart() && ini;
+    for (int n = 1; showEarly && n <= Count; ++n)
+        showEarly = ini->SectionExists(kCalFormLeft(n).Section);
     int created = 0;
     bool placed = true;
-    for (int n = 1; n <= Count; ++n)
+    int shown = 0;
+    for (int n = 1; n <= Count; ++n) {
         if (!CalForm[n])
             placed = CreateCalendarForm(n, created++, hasIni, ini.get(), s) && placed;
+        if (showEarly) {
+            ShowCalendarForm(++shown, first.First, ini.get());
+            if (n == 1) {
+                WaitUntilOnScreen(CalForm[1]);
+                StartMark(CalForm[1]->windowHandle()->isExposed() ? "first month on the screen"
+                                                                  : "first month not yet on the screen");
+            }
+        }
+    }
+    StartMark("month windows made");
     std::vector<TRect> arranged;
     if (!placed)
         arranged = PlaceArranged();
-
-    for (int n = 1; n <= Count; ++n) {
-        TplCalendarForm *f = CalForm[n];
-        TBackForm *b = ABackForm[n];
-        LoadCalendarLooks(n, ini.get());
-        f->Calendar->SetDate(LastDayOfMonth(IncMonth(first.First, n - 1)));
-        CalFormShowing = true;
-        SetCalendarSize(n);
-        CalFormShowing = false;
-        f->SetNavigationVisible(n == 1);
-        f->BevelLblTime->setVisible(n == FHost.ShowTimeCalendarNo());
-        // The first shape the window is mapped with is already the right
-        // one; some compositors never re-read a changed shape.
-        f->UpdateShape();
-        X11PrepareDesktopWindow(f);
-        X11PrepareDesktopWindow(b);
-        f->show();
-        b->show();
-        X11MarkDesktopWindow(f);
-        X11MarkDesktopWindow(b);
-        X11PairWithBackWindow(f, b);
-        FHost.Stack().MoveToBottom(NativeWindowOf(f));
-        FHost.Stack().StackBelow(NativeWindowOf(b), NativeWindowOf(f));
-    }
+    while (shown < Count)
+        ShowCalendarForm(++shown, first.First, ini.get());
     ChangeCalendarPanelCaption();
     if (CalForm[1])
         InitDate(CalForm[1]->Calendar->Date());

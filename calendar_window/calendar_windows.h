@@ -135,6 +135,9 @@ public:
 private:
     // False when the window has no place of its own yet and the windows are
     // to be arranged.
+    // Looks, date, size and shape of a made month, then on the screen at the
+    // bottom of the stack with its back window beneath it.
+    void ShowCalendarForm(int n, TDateTime firstMonth, const TIniFile *ini);
     bool CreateCalendarForm(int n, int createdInPass, bool hasIni, const TIniFile *ini,
                             const TCalendarWindowsSettings &s);
     std::vector<TRect> PlaceArranged();

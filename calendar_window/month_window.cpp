@@ -6,8 +6,10 @@
 #include "calendar_window/window_layout.h"
 #include "platform/x11_compositor.h"
 #include "platform/x11_desktop.h"
+#include "platform/free_memory.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
 #include <QIntValidator>
@@ -168,6 +170,12 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     FAlphaWindow = X11CompositorActive();
     if (FAlphaWindow)
         setAttribute(Qt::WA_TranslucentBackground);
+    // A month's paint buffer is its size times four bytes, the larger part
+    // of an idle calendar's memory with twelve months; most months repaint
+    // only when the day changes or the pointer passes over them.
+    FReleaseBuffer.setSingleShot(true);
+    FReleaseBuffer.setInterval(10000);
+    connect(&FReleaseBuffer, &QTimer::timeout, this, &TplCalendarForm::ReleasePaintBuffer);
     setWindowTitle(QStringLiteral("Veltra month %1").arg(calNo));
     resize(275, 283);
     if (!FAlphaWindow)
@@ -564,7 +572,51 @@ void TplCalendarForm::resizeEvent(QResizeEvent *event)
 void TplCalendarForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Exposures come to the native window, not to the widget.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
     ScheduleShapeUpdate();
+}
+
+bool TplCalendarForm::event(QEvent *event)
+{
+    // Every repaint of the window goes through an update request.
+    if (event->type() == QEvent::UpdateRequest) {
+        FBufferReleased = false;
+        FReleaseBuffer.start();
+    }
+    return QWidget::event(event);
+}
+
+bool TplCalendarForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        // With nothing to repaint, the toolkit answers an exposure from the
+        // buffer alone, which no longer holds the month: marked dirty, the
+        // whole month is painted into a buffer of its size first.
+        if (FBufferReleased)
+            update();
+        FBufferReleased = false;
+        FReleaseBuffer.start();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TplCalendarForm::ReleasePaintBuffer()
+{
+    // The clock's month repaints every second: its buffer would be made
+    // anew and the whole month painted each time.
+    if (!isVisible() || FBufferReleased || (BevelLblTime && BevelLblTime->isVisible()))
+        return;
+    QBackingStore *store = backingStore();
+    if (!store)
+        return;
+    // The toolkit keeps one buffer per window for its lifetime; a buffer
+    // smaller than the window makes its next paint a whole one, at the
+    // right size again.
+    store->resize(QSize(1, 1));
+    FBufferReleased = true;
+    ReleaseFreeMemory();
 }
 
 void TplCalendarForm::hideEvent(QHideEvent *event)

@@ -138,7 +138,14 @@ public:
     // While the shape is found, the window paints into an image, not the screen.
     bool RenderingShape() const { return FRenderingShape; }
 
+    // Gives the window's paint buffer back while the month is idle; the next
+    // paint, an exposure included, paints the whole month into a new one.
+    void ReleasePaintBuffer();
+    bool PaintBufferReleased() const { return FBufferReleased; }
+
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -166,6 +173,8 @@ private:
     QRegion FShape;
     QTimer FShapeTimer;
     bool FRenderingShape = false;
+    QTimer FReleaseBuffer;
+    bool FBufferReleased = false;
     bool FDragArmed = false;
     bool FManualMove = false;
     QPoint FManualOffset;

@@ -495,14 +495,55 @@ void TX11WindowStack::StackBelow(TNativeWindow window, TNativeWindow sibling)
     FOrderKnown = false;
 }
 
+namespace {
+
+int IgnoreStackError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The topmost visible desktop window of another program (a file manager's
+// desktop), or 0. Called for each month shown at the start, so it asks the
+// server only about other programs' windows, and only their type unless
+// that is the desktop's: a full look at every window made the start
+// quadratic in the number of months.
+TNativeWindow TopForeignDesktopWindow(Display *dpy)
+{
+    XSync(dpy, False);
+    auto *previous = XSetErrorHandler(IgnoreStackError);
+    const Atom desktopType = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    const Atom hidden = XInternAtom(dpy, "_NET_WM_STATE_HIDDEN", False);
+    std::vector<TTopLevelWindow> desktops;
+    for (unsigned long id : ListProperty(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
+        const Window w = static_cast<Window>(id);
+        if (IsOwnWindow(id))
+            continue;
+        const auto types = ListProperty(dpy, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        if (types.empty() || types.front() != desktopType)
+            continue;
+        TTopLevelWindow t;
+        t.Id = id;
+        t.Desktop = true;
+        XWindowAttributes attrs{};
+        const auto states = ListProperty(dpy, w, "_NET_WM_STATE", XA_ATOM);
+        t.Visible = XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state == IsViewable &&
+                    std::find(states.begin(), states.end(), hidden) == states.end();
+        desktops.push_back(t);
+    }
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return BottomSibling(desktops, IsOwnWindow);
+}
+
+} // namespace
+
 void TX11WindowStack::MoveToBottom(TNativeWindow window)
 {
     Display *dpy = XDisplay();
     if (!dpy || !window)
         return;
     // Under a file manager's desktop window the calendar could not be seen.
-    const std::vector<TTopLevelWindow> windows = TX11TopLevelWindows().List();
-    const TNativeWindow sibling = BottomSibling(windows, IsOwnWindow);
+    const TNativeWindow sibling = TopForeignDesktopWindow(dpy);
     if (sibling) {
         XWindowChanges changes{};
         changes.sibling = sibling;

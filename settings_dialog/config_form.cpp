@@ -1,4 +1,5 @@
 #include "settings_dialog/config_form.h"
+#include "platform/start_trace.h"
 
 #include "platform/open_address.h"
 #include "settings_dialog/config_dialog_ui.h"
@@ -86,7 +87,9 @@ void TVeltraConfigForm::FormCreate()
     ALinkFilePath = QString::fromStdString(
         Autostart->FindLinkFile(RunningProgramPath(QCoreApplication::applicationFilePath().toStdString())));
     StartUp = !ALinkFilePath.isEmpty();
+    StartMark("autostart looked up");
     ReadSettings();
+    StartMark("settings read");
     FinishCreation();
 }
 
@@ -149,6 +152,7 @@ void TVeltraConfigForm::ReadSettings()
 void TVeltraConfigForm::FinishCreation()
 {
     FHost.SetupWindows(false);
+    StartMark("windows set up");
     FHost.UpdateTodayCalendarNo();
     // The first forecast is fetched here once the forecast exists.
     FHost.FinishStart();

@@ -7,6 +7,7 @@
 #include "app/theme.h"
 #include "tests/support/test_program.h"
 
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -446,6 +447,33 @@ private slots:
             return QRect(c * grid->ColWidth(), r * grid->RowHeight(), grid->ColWidth(), grid->RowHeight());
         };
         QCOMPARE(painted.Region, QRegion(cell(16)) | QRegion(cell(17)));
+    }
+
+    // An idle month gives its paint buffer back; the next repaint, however
+    // small, paints the whole month into a buffer of the window's size, so
+    // nothing already on the screen is lost. The clock's month keeps its own.
+    void anIdleMonthGivesItsPaintBufferBack()
+    {
+        TProgram p;
+        TplCalendarForm *f = p.Form(1);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        Settle();
+        auto screen = [f] { return f->screen()->grabWindow(f->winId()).toImage(); };
+        const QImage before = screen();
+        QCOMPARE(before.size(), f->size() * f->devicePixelRatio());
+
+        f->ReleasePaintBuffer();
+        QVERIFY(f->PaintBufferReleased());
+        QVERIFY(f->backingStore()->size().width() <= 1);
+        f->Calendar->update(QRect(0, 0, 4, 4));
+        Settle();
+        QVERIFY(!f->PaintBufferReleased());
+        QCOMPARE(f->backingStore()->size(), f->size());
+        QCOMPARE(screen(), before);
+
+        f->BevelLblTime->show();
+        f->ReleasePaintBuffer();
+        QVERIFY(!f->PaintBufferReleased());
     }
 
 private:
