@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <utility>
+#include <vector>
+
 namespace veltra {
 namespace {
 
@@ -91,26 +94,38 @@ void TVeltraMainForm::ApplicationEvents1Deactivate()
         X11SettleDesktopWindow(Calendars->CalForm[k]);
         X11SettleDesktopWindow(Calendars->ABackForm[k]);
     }
-    if (IsEditorVisible()) {
-        for (int k = 1; k <= Calendars->Count; ++k)
-            if (Calendars->CalForm[k])
-                Stack.MoveToBottom(NativeWindowOf(Calendars->CalForm[k]));
-        ApplicationEvents1Activate();
-        return;
-    }
-    for (int k = 1; k <= Calendars->Count; ++k) {
+    // Sent down in index order, month 1 always ended above the others, also
+    // over the month a person had just brought to the front.
+    std::vector<TNativeWindow> months;
+    for (int k = 1; k <= Calendars->Count; ++k)
+        if (Calendars->CalForm[k] && Calendars->ABackForm[k])
+            months.push_back(NativeWindowOf(Calendars->CalForm[k]));
+    months = HighestFirst(TopLevels ? TopLevels->List() : std::vector<TTopLevelWindow>{}, std::move(months));
+    const bool editor = IsEditorVisible();
+    for (TNativeWindow w : months) {
+        int k = 1;
+        while (k <= Calendars->Count && NativeWindowOf(Calendars->CalForm[k]) != w)
+            ++k;
+        if (k > Calendars->Count)
+            continue;
         TplCalendarForm *f = Calendars->CalForm[k];
         TBackForm *b = Calendars->ABackForm[k];
-        if (!f || !b)
-            continue;
-        b->SetAlphaBlendValue(Calendars->Opacity.CurrentCalFormAlphaBlendValue[k]);
-        // Another program is active now and may have raised itself or
-        // been restacked around the calendars: they go back to the bottom.
+        if (!editor)
+            b->SetAlphaBlendValue(Calendars->Opacity.CurrentCalFormAlphaBlendValue[k]);
+        // Another program is active now and may have raised itself or been
+        // restacked around the calendars: they go back to the bottom. The
+        // back window goes down after its month and so ends directly beneath
+        // it; placed below its month as a sibling instead, some managers put
+        // it at the bottom of the layer, under the other months, which then
+        // showed through the month's see-through holes.
         if (f->isVisible() && b->isVisible()) {
-            Stack.MoveToBottom(NativeWindowOf(f));
-            Stack.StackBelow(NativeWindowOf(b), NativeWindowOf(f));
+            Stack.MoveToBottom(w);
+            Stack.MoveToBottom(NativeWindowOf(b));
         }
     }
+    // The month being edited stays beneath the editor.
+    if (editor)
+        ApplicationEvents1Activate();
 }
 
 } // namespace veltra

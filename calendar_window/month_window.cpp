@@ -436,6 +436,11 @@ void TplCalendarForm::PanelMouseDown(Qt::MouseButton button, const QPoint &globa
     FHost->SetActiveCalFormNo(Tag);
     FHost->OnFormActivateEvent(this);
     BringToFront();
+    // Some managers never focus a dock on a click, nor when asked: the other
+    // program's window then stays the active one, activating it again
+    // changes nothing the program could hear of, and the month stayed in
+    // front. Taken here, the focus is lost again in a way the program sees.
+    X11TakeFocus(this);
     if (button == Qt::LeftButton) {
         Panel->setFocus();
         MouseDownPos = globalPos;

@@ -1,5 +1,7 @@
 #include "platform/top_level_windows.h"
 
+#include <algorithm>
+
 namespace veltra {
 
 bool RectsIntersect(const TScreenRect &a, const TScreenRect &b)
@@ -27,6 +29,20 @@ TNativeWindow BottomSibling(std::span<const TTopLevelWindow> bottomToTop,
         if (w.Desktop && w.Visible && !isOwn(w.Id))
             sibling = w.Id;
     return sibling;
+}
+
+std::vector<TNativeWindow> HighestFirst(std::span<const TTopLevelWindow> bottomToTop,
+                                        std::vector<TNativeWindow> windows)
+{
+    auto height = [&](TNativeWindow id) {
+        for (std::size_t i = 0; i < bottomToTop.size(); ++i)
+            if (bottomToTop[i].Id == id)
+                return static_cast<long>(i);
+        return -1L;
+    };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](TNativeWindow a, TNativeWindow b) { return height(a) > height(b); });
+    return windows;
 }
 
 } // namespace veltra

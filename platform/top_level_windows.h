@@ -48,4 +48,11 @@ bool IsOverlapped(const TScreenRect &calendar, std::span<const TTopLevelWindow> 
 TNativeWindow BottomSibling(std::span<const TTopLevelWindow> bottomToTop,
                             const std::function<bool(TNativeWindow)> &isOwn);
 
+// `windows` from the highest in the stack down: sent to the bottom one after
+// another in this order, they keep their order among themselves, so the month
+// a person last brought to the front still covers the others. Windows the
+// list lacks come last, in the order given.
+std::vector<TNativeWindow> HighestFirst(std::span<const TTopLevelWindow> bottomToTop,
+                                        std::vector<TNativeWindow> windows);
+
 } // namespace veltra

@@ -19,6 +19,11 @@
 namespace veltra {
 namespace {
 
+int IgnoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 Display *XDisplay()
 {
     auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -329,6 +334,23 @@ void X11LiftDesktopWindow(QWidget *window)
     XFlush(dpy);
 }
 
+void X11TakeFocus(QWidget *window)
+{
+    Display *dpy = XDisplay();
+    const TNativeWindow w = NativeWindowOf(window);
+    if (!dpy || !w || !window->isVisible())
+        return;
+    // Focus on a window the manager has not mapped (yet) is an X error; it
+    // must not end the program.
+    XSync(dpy, False);
+    auto *previous = XSetErrorHandler(IgnoreXError);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(dpy, w, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+}
+
 void X11SettleDesktopWindow(QWidget *window)
 {
     Display *dpy = XDisplay();
@@ -556,11 +578,6 @@ void TX11WindowStack::MoveToBottom(TNativeWindow window)
 }
 
 namespace {
-
-int IgnoreXError(Display *, XErrorEvent *)
-{
-    return 0;
-}
 
 std::string WindowTitle(Display *dpy, Window w)
 {

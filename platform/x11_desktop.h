@@ -41,6 +41,9 @@ void X11PairWithBackWindow(QWidget *window, QWidget *back);
 // caller restacks it to the bottom afterwards).
 void X11LiftDesktopWindow(QWidget *window);
 void X11SettleDesktopWindow(QWidget *window);
+// Gives the keyboard focus to the window directly, for managers that refuse
+// to activate a dock when asked.
+void X11TakeFocus(QWidget *window);
 
 TNativeWindow NativeWindowOf(QWidget *window);
 // Has the X server fill the window with the colour 0xRRGGBB wherever it is

@@ -70,19 +70,7 @@ WAYLAND = {
 # Checks that cannot pass on a window manager for a reason outside the
 # program; they still run, are reported as known gaps with the reason, and
 # never count as passed.
-OVERLAP_GAP = ("the stacking order puts the clicked month in front, yet the screen keeps showing the other "
-               "month over it: the shaped months are not yet drawn right without a compositor")
-KNOWN_GAPS = {
-    ("openbox", "overlapping months without a compositor"): OVERLAP_GAP,
-    ("marco", "overlapping months without a compositor"): OVERLAP_GAP,
-    ("openbox", "a click brings it to the front, losing the focus sends it back"):
-        "on the start that had the alarm and the editor open before, the month stays in front of the other "
-        "program's window once that window is activated, in the stack or on the screen (passed when the click "
-        "came first; cause not found yet)",
-    ("kwin-x11", "a click brings it to the front, losing the focus sends it back"):
-        "after another program's window is activated the month stays above it: kwin keeps the month in the "
-        "layer it lifted it to (cause not found yet)",
-}
+KNOWN_GAPS = {}
 
 
 class Skipped(Exception):

@@ -67,5 +67,18 @@ TEST(BottomSibling, AboveTheTopmostForeignDesktopWindow)
     EXPECT_EQ(BottomSibling(std::vector<TTopLevelWindow>{ourDesktopKind, editor}, Own), 0u);
 }
 
+TEST(HighestFirst, SentDownInThisOrderTheMonthsKeepTheirOrder)
+{
+    // Bottom to top: back 2, month 2, another program, back 1, month 1.
+    std::vector<TTopLevelWindow> stack;
+    for (TNativeWindow id : {21, 20, 7, 11, 10})
+        stack.push_back(Window(id, {0, 0, 10, 10}));
+    EXPECT_EQ(HighestFirst(stack, {20, 10}), (std::vector<TNativeWindow>{10, 20}));
+    EXPECT_EQ(HighestFirst(stack, {10, 20}), (std::vector<TNativeWindow>{10, 20}));
+    // A window just mapped is not listed yet: it goes down last.
+    EXPECT_EQ(HighestFirst(stack, {30, 20, 31, 10}), (std::vector<TNativeWindow>{10, 20, 30, 31}));
+    EXPECT_EQ(HighestFirst({}, {30, 20}), (std::vector<TNativeWindow>{30, 20}));
+}
+
 } // namespace
 } // namespace veltra
