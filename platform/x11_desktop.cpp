@@ -519,11 +519,6 @@ void TX11WindowStack::StackBelow(TNativeWindow window, TNativeWindow sibling)
 
 namespace {
 
-int IgnoreStackError(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
 // The topmost visible desktop window of another program (a file manager's
 // desktop), or 0. Called for each month shown at the start, so it asks the
 // server only about other programs' windows, and only their type unless
@@ -532,7 +527,7 @@ int IgnoreStackError(Display *, XErrorEvent *)
 TNativeWindow TopForeignDesktopWindow(Display *dpy)
 {
     XSync(dpy, False);
-    auto *previous = XSetErrorHandler(IgnoreStackError);
+    auto *previous = XSetErrorHandler(IgnoreXError);
     const Atom desktopType = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
     const Atom hidden = XInternAtom(dpy, "_NET_WM_STATE_HIDDEN", False);
     std::vector<TTopLevelWindow> desktops;
