@@ -1,5 +1,4 @@
 #include "app/main_form.h"
-#include "platform/start_trace.h"
 
 #include "app/calendar_windows_host.h"
 #include "app/settings_host.h"
@@ -129,9 +128,7 @@ void TVeltraMainForm::FormCreate()
         else if (state == Qt::ApplicationInactive)
             ApplicationEvents1Deactivate();
     });
-    StartMark("data folder");
     CreatePopupMenu();
-    StartMark("popup menu");
     // Without a tray the program still starts; the icon is created when a
     // tray appears. On X11 a tray announces itself; asking the X server every
     // second instead woke the program for nothing.
@@ -139,7 +136,6 @@ void TVeltraMainForm::FormCreate()
         CreateTrayIcon();
     FTrayWatched = X11WatchTrayManager(this, [this] { TrayAreaChanged(); });
     X11WatchActiveWindow(this, [this] { ApplicationEvents1Deactivate(); });
-    StartMark("tray");
     ShowTimeCalendarNo = DefaultOf(kShowTimeCalendarNo);
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {

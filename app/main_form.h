@@ -157,7 +157,6 @@ public:
     // Another program runs on the data folder: FormCreate stopped before
     // touching anything in it.
     bool DataFolderInUse = false;
-    bool &IsStartFlag() { return FIsStart; }
     void SetIsStart(bool v);
     TDateTime CurrentDate = 0;
     QPointer<QSystemTrayIcon> TrayIcon1;

@@ -1,4 +1,5 @@
 #include "app/program_start.h"
+
 #include "platform/start_trace.h"
 
 namespace veltra {

@@ -1,7 +1,7 @@
 #include "settings_dialog/config_form.h"
-#include "platform/start_trace.h"
 
 #include "platform/open_address.h"
+#include "platform/start_trace.h"
 #include "settings_dialog/config_dialog_ui.h"
 #include "settings_dialog/options_tab.h"
 #include "settings_dialog/config_rules.h"
@@ -87,9 +87,9 @@ void TVeltraConfigForm::FormCreate()
     ALinkFilePath = QString::fromStdString(
         Autostart->FindLinkFile(RunningProgramPath(QCoreApplication::applicationFilePath().toStdString())));
     StartUp = !ALinkFilePath.isEmpty();
-    StartMark("autostart looked up");
+    // The first font asked for reads the desktop's font list.
+    StartMark("fonts and the autostart entry");
     ReadSettings();
-    StartMark("settings read");
     FinishCreation();
 }
 
