@@ -8,6 +8,7 @@
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
+#include "tests/support/network_threads.h"
 #include "tests/support/radicale.h"
 #include "tests/support/temp_folder.h"
 
@@ -318,5 +319,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "radicale is not installed; skipped\n");
         return 77;
     }
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    veltra::test::WaitForNetworkThreadsToEnd();
+    return failed;
 }

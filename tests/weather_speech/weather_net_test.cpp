@@ -7,6 +7,7 @@
 #include "platform/network_watch.h"
 #include "platform/qt_color.h"
 #include "tests/support/fake_machine.h"
+#include "tests/support/network_threads.h"
 #include "weather_speech/speech_player.h"
 #include "weather_speech/weather_forecast.h"
 
@@ -229,6 +230,7 @@ private slots:
     {
         FPlain.reset();
         FTls.reset();
+        veltra::test::WaitForNetworkThreadsToEnd();
     }
 
     void forecastOverHttpAndHttps()
