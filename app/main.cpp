@@ -6,6 +6,7 @@
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/clock.h"
+#include "platform/font_config_warm_up.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/start_trace.h"
@@ -86,7 +87,9 @@ int main(int argc, char *argv[])
                                          std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"), ::getuid()));
 
     veltra::StartMark("lock");
+    veltra::TFontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
+    fontConfig.Wait();
     veltra::StartMark("application");
     QApplication::setApplicationName(QStringLiteral("Veltra"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # the desktop program
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-  libx11-dev libxext-dev libxfixes-dev
+  libx11-dev libxext-dev libxfixes-dev libfontconfig-dev
   # Qt's own texts (buttons, choosers, errors) in Japanese
   qt6-translations-l10n
   # kana readings, speech, Japanese text
