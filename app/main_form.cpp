@@ -139,7 +139,6 @@ void TVeltraMainForm::FormCreate()
     ShowTimeCalendarNo = DefaultOf(kShowTimeCalendarNo);
     const QString ini = DataFolda + QStringLiteral("/Config.ini");
     if (QFileInfo::exists(ini)) {
-        // After start-up: a box now would hold it up.
         if (IsReadOnlyFile(ini.toStdString()))
             FReadOnlyAtStart = ini.toStdString();
         TIniFile file(ini.toStdString());

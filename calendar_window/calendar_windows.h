@@ -133,11 +133,11 @@ public:
     TCalendarOpacity Opacity{ABackForm};
 
 private:
-    // False when the window has no place of its own yet and the windows are
-    // to be arranged.
     // Looks, date, size and shape of a made month, then on the screen at the
     // bottom of the stack with its back window beneath it.
     void ShowCalendarForm(int n, TDateTime firstMonth, const TIniFile *ini);
+    // False when the window has no place of its own yet and the windows are
+    // to be arranged.
     bool CreateCalendarForm(int n, int createdInPass, bool hasIni, const TIniFile *ini,
                             const TCalendarWindowsSettings &s);
     std::vector<TRect> PlaceArranged();
