@@ -54,9 +54,12 @@ void TScheduleWatch::WatchFiles()
         if (QDir(folder).exists() && !FWatcher.directories().contains(folder))
             wanted << folder;
     QStringList files{QString::fromStdString(ConfigIniPath(data))};
+    // A name filter would compile a pattern with the toolkit's regular
+    // expressions and load their library's code at every start, for a suffix.
     for (int i = 1; i < 3; ++i)
-        for (const QString &name : QDir(folders[i]).entryList({QStringLiteral("*.txt")}, QDir::Files))
-            files << folders[i] + QLatin1Char('/') + name;
+        for (const QString &name : QDir(folders[i]).entryList(QDir::Files))
+            if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+                files << folders[i] + QLatin1Char('/') + name;
     const QStringList present = FWatcher.files();
     int count = static_cast<int>(present.size());
     for (const QString &f : files) {

@@ -12,6 +12,7 @@
 #   SHOT=/path/shot.png                    also saves the screen as measured
 #   CONKY=0                                measures the calendar alone
 #   SMAPS=/path/smaps                      keeps the calendar's memory map as measured
+#   FLOOR=0                                leaves out the toolkit's floor (resident_floor)
 #
 # Not part of ctest: it takes over a minute and its figures depend on the machine.
 set -euo pipefail
@@ -24,9 +25,15 @@ settle=${SETTLE:-10}
 clock_calendar=${CLOCK_CALENDAR:-2}
 
 program=${VELTRA_PROGRAM:-}
+floor_program=${FLOOR_PROGRAM:-}
 if [ -z "$program" ]; then
   . "$here/scripts/lib/build.sh"
-  build_preset release Veltra
+  if [ "${FLOOR:-1}" != 0 ]; then
+    build_preset release Veltra resident_floor
+    floor_program="$build/bin/resident_floor"
+  else
+    build_preset release Veltra
+  fi
   program="$build/bin/Veltra"
 fi
 [ -x "$program" ] || { echo "resident_cost: no program at $program" >&2; exit 1; }
@@ -164,13 +171,27 @@ layout=stored
 [ "$(stat -c %y "$data/Config.ini")" != "$stored_before" ] || layout="NOT stored"
 [ "$quit_rc" = 0 ] || layout="$layout, exit status $quit_rc"
 
+# The toolkit's floor: twelve bare windows with the same text and faces, on
+# the same screen once the calendar has gone, after the same settling.
+floor_rss=
+if [ "${FLOOR:-1}" != 0 ] && [ -n "$floor_program" ] && [ -x "$floor_program" ]; then
+  env HOME="$home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" TZ=Asia/Tokyo \
+    LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$floor_program" >"$scratch/floor.log" 2>&1 &
+  floor=$!
+  pids+=($floor)
+  wait_for 30 "the floor's windows" xdotool search --onlyvisible --name 'resident floor month'
+  sleep "$settle"
+  kill -0 "$floor" 2>/dev/null && floor_rss=$(kib "$floor" VmRSS)
+  kill "$floor" 2>/dev/null || true
+fi
+
 awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
     -v rss="$rss" -v hwm="$hwm" -v prog="$program" \
     -v launched="$launched" -v first="$first_month" -v twelve="$twelve_months" \
     -v painted="${first_painted:-}" -v made="${all_made:-}" \
     -v qa="$quit_asked" -v qd="$quit_done" -v layout="$layout" \
     -v clock="$clock_calendar" -v w=$((w1 - w0)) -v xw=$((xw1 - xw0)) -v conky="$conky" \
-    -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" 'BEGIN {
+    -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" -v floor="$floor_rss" 'BEGIN {
   wall = t1 - t0
   printf "program       %s\n", prog
   where = (clock > 0) ? "in the header of month " clock : "off"
@@ -182,6 +203,8 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   printf "CPU (X server, drawing for it) %.3f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
   printf "VmRSS         %.1f MiB\n", rss / 1024
   printf "VmHWM         %.1f MiB (peak)\n", hwm / 1024
+  if (floor != "")
+    printf "VmRSS floor   %.1f MiB (resident_floor: the toolkit alone, twelve bare windows, same text and faces)\n", floor / 1024
   if (painted != "")
     printf "start to the first month on screen  %d ms (exposed and painted, from the program'"'"'s trace; warm page cache)\n", painted
   printf "start to the first month on screen  %.0f ms (seen from outside with xdotool)\n", 1000 * (first - launched)

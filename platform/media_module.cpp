@@ -86,6 +86,54 @@ private:
     std::unique_ptr<QObject> FContext = std::make_unique<QObject>();
 };
 
+std::string ModuleMissingText()
+{
+    return QStringLiteral("通信に必要な部品 (%1) が見つかりません。")
+        .arg(QLatin1String(kMediaModuleFile))
+        .toStdString();
+}
+
+// The desktop's store is reached through the module, loaded with the first
+// secret asked for: a calendar that does not sync never loads it.
+class TModuleSecretStore final : public ISecretStore {
+public:
+    void Read(const std::string &key, TReadDone done) override
+    {
+        if (ISecretStore *s = Store())
+            s->Read(key, std::move(done));
+        else
+            done(std::nullopt, ModuleMissingText());
+    }
+    void Write(const std::string &key, const std::string &secret, TDone done) override
+    {
+        if (ISecretStore *s = Store())
+            s->Write(key, secret, std::move(done));
+        else
+            done(ModuleMissingText());
+    }
+    void Remove(const std::string &key, TDone done) override
+    {
+        if (ISecretStore *s = Store())
+            s->Remove(key, std::move(done));
+        else
+            done(ModuleMissingText());
+    }
+
+private:
+    ISecretStore *Store()
+    {
+        if (!FTried) {
+            FTried = true;
+            const TMediaModule *m = MediaModule();
+            if (ISecretStore *store = m && m->NewDesktopSecretStore ? m->NewDesktopSecretStore() : nullptr)
+                FStore.reset(store);
+        }
+        return FStore.get();
+    }
+    bool FTried = false;
+    std::unique_ptr<ISecretStore> FStore;
+};
+
 } // namespace
 
 const TMediaModule *MediaModule()
@@ -133,6 +181,20 @@ std::unique_ptr<IDavClient> CreateDavClient()
     if (IDavClient *client = m && m->NewDavClient ? m->NewDavClient() : nullptr)
         return std::unique_ptr<IDavClient>(client);
     return std::make_unique<TNoDavClient>();
+}
+
+std::unique_ptr<ISecretStore> CreateDesktopSecretStore()
+{
+    return std::make_unique<TModuleSecretStore>();
+}
+
+std::string DrawSvgAsPng(const std::string &svg, int width, int height)
+{
+    const TMediaModule *m = MediaModule();
+    std::string png;
+    if (!m || !m->DrawSvgAsPng || !m->DrawSvgAsPng(svg, width, height, png))
+        png.clear();
+    return png;
 }
 
 } // namespace veltra

@@ -1,14 +1,17 @@
-// The parts of the program that only the forecast, the version check and the
-// speech need: HTTP (Qt Network and its TLS), playback (Qt Multimedia and the
-// sound server's libraries), the reading and the voice. They live in a module
-// of their own, loaded the first time one of them is asked for, so that a
-// calendar that just sits on the desktop does not hold them (about 4 MiB).
+// The parts of the program that only the forecast, the version check, the
+// speech and the CalDAV sync need: HTTP (Qt Network and its TLS), playback
+// (Qt Multimedia and the sound server's libraries), the reading and the
+// voice, the drawing of the forecast's pictures (Qt SVG) and the desktop's
+// secret store (QtKeychain). They live in a module of their own, loaded the
+// first time one of them is asked for, so that a calendar that just sits on
+// the desktop neither holds them (about 4 MiB) nor loads them at its start.
 #pragma once
 
 #include "platform/dav_client.h"
 #include "platform/http_client.h"
 #include "platform/network_watch.h"
 #include "platform/reading_service.h"
+#include "platform/secret_store.h"
 #include "platform/sound_player.h"
 #include "platform/speech_synthesiser.h"
 
@@ -22,6 +25,10 @@ struct TMediaModule {
     IReadingService *(*NewReadingService)();
     INetworkWatch *(*NewNetworkWatch)();
     IDavClient *(*NewDavClient)();
+    ISecretStore *(*NewDesktopSecretStore)();
+    // PNG bytes of an SVG picture drawn at width x height; false when the
+    // picture cannot be drawn.
+    bool (*DrawSvgAsPng)(const std::string &svg, int width, int height, std::string &png);
 };
 
 // The module: linked into the program itself (tests), or loaded from beside
@@ -29,6 +36,9 @@ struct TMediaModule {
 const TMediaModule *MediaModule();
 
 inline constexpr const char *kMediaModuleFile = "libveltra-media.so";
+
+// Through the module; empty when the module or the picture fails.
+std::string DrawSvgAsPng(const std::string &svg, int width, int height);
 
 } // namespace veltra
 

@@ -3,8 +3,9 @@
 extern "C" __attribute__((visibility("default"))) const veltra::TMediaModule *VeltraMediaModule()
 {
     static const veltra::TMediaModule module{
-        &veltra::NewQtHttpClient,        &veltra::NewQtSoundPlayer,  &veltra::NewEspeakSynthesiser,
-        &veltra::NewMecabReadingService, &veltra::NewQtNetworkWatch, &veltra::NewQtDavClient,
+        &veltra::NewQtHttpClient,          &veltra::NewQtSoundPlayer,   &veltra::NewEspeakSynthesiser,
+        &veltra::NewMecabReadingService,   &veltra::NewQtNetworkWatch,  &veltra::NewQtDavClient,
+        &veltra::NewQtKeychainSecretStore, &veltra::DrawSvgAsPngWithQt,
     };
     return &module;
 }

@@ -11,5 +11,7 @@ ISpeechSynthesiser *NewEspeakSynthesiser();
 IReadingService *NewMecabReadingService();
 INetworkWatch *NewQtNetworkWatch();
 IDavClient *NewQtDavClient();
+ISecretStore *NewQtKeychainSecretStore();
+bool DrawSvgAsPngWithQt(const std::string &svg, int width, int height, std::string &png);
 
 } // namespace veltra

@@ -1,4 +1,4 @@
-#include "platform/secret_store.h"
+#include "platform/media_module_parts.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -56,9 +56,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<ISecretStore> CreateDesktopSecretStore()
+ISecretStore *NewQtKeychainSecretStore()
 {
-    return std::make_unique<TDesktopSecretStore>();
+    return new TDesktopSecretStore();
 }
 
 } // namespace veltra

@@ -1,17 +1,16 @@
 #include "weather_speech/weather_forecast.h"
 
 #include "platform/atomic_file.h"
+#include "platform/media_module.h"
 #include "platform/network_watch.h"
 #include "weather_speech/jma_forecast.h"
 #include "weather_speech/jma_icon.h"
 #include "weather_speech/weather_page.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <cmath>
 
@@ -274,21 +273,15 @@ void TWeatherForecast::WriteJmaIcon(int index, int code)
         QFile::remove(file);
         return;
     }
-    QSvgRenderer renderer(QByteArray::fromStdString(svg));
-    QImage image(kJmaIconWidth, kJmaIconHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
+    // Drawn by the media module, which the download that brought the code
+    // has loaded already.
+    const std::string png = DrawSvgAsPng(svg, kJmaIconWidth, kJmaIconHeight);
+    if (png.empty()) {
+        QFile::remove(file);
+        return;
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     try {
-        WriteFileAtomically(file.toStdString(),
-                            std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+        WriteFileAtomically(file.toStdString(), png);
     } catch (const TFileError &e) {
         H.ShowError(QString::fromStdString(e.what()));
     }

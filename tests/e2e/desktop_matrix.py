@@ -406,6 +406,15 @@ def RunChecks(session, args):
     time.sleep(1.0)
     other_geo = session.geometry(other)[:4]
 
+    def KeepClear(point):
+        """Moves the other program's window off a day about to be clicked:
+        which day is today decides whether it lies beneath that window."""
+        ox, oy, ow, oh = session.geometry(other)[:4]
+        margin = 40  # the frame the manager draws around it
+        if ox - margin <= point[0] < ox + ow + margin and oy - margin <= point[1] < oy + oh + margin:
+            session.x("xdotool", "windowmove", str(other), "0", "0", check=False)
+            time.sleep(0.5)
+
     def ShowDesktop():
         session.x("wmctrl", "-k", "on", check=False)
         time.sleep(1.5)
@@ -517,6 +526,7 @@ def RunChecks(session, args):
 
     def AlarmSchedule():
         Check(alarm_ready, "too close to midnight for a schedule today; run again later")
+        KeepClear(Centre(cell))
         session.x("xdotool", "mousemove", *map(str, Centre(cell)), "click", "1")
         editor, _ = FindWindow(session, pid, r"の予定$", 20, "the schedule editor")
         session.x("xdotool", "windowactivate", "--sync", str(editor), check=False)
@@ -548,6 +558,7 @@ def RunChecks(session, args):
         # The editor open again, as a person would have it when the time comes.
         r = session.geometry(month)[:4]
         g = GridRect(r, header_h)
+        KeepClear(Centre(CellRect(g, today)))
         session.x("xdotool", "mousemove", *map(str, Centre(CellRect(g, today))), "click", "1")
         editor, _ = FindWindow(session, pid, r"の予定$", 20, "the schedule editor")
         wait = (lead_point - TokyoNow()).total_seconds() + 20

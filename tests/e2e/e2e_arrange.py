@@ -90,8 +90,10 @@ def JapaneseQuestion(session, run, proc, rect):
     session.x("xdotool", "windowactivate", "--sync", str(ed), check=False)
     session.x("xdotool", "type", "--window", str(ed), "x")
     time.sleep(0.3)
-    session.x("xdotool", "key", "--window", str(ed), "Escape")
+    # Listed before the key: on a fast machine the box is up before a
+    # listing made after it.
     seen = set(session.windows_of(proc.pid))
+    session.x("xdotool", "key", "--window", str(ed), "Escape")
 
     def box():
         new = [w for w in set(session.windows_of(proc.pid)) - seen if session.title(w) == "ヴェルトラ"]
