@@ -157,7 +157,7 @@ w1=$(switches "$veltra" "$veltra"); xw1=$(switches "$veltra" "$xthread")
 kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended during the measurement" >&2; exit 1; }
 [ -n "${SMAPS:-}" ] && cp "/proc/$veltra/smaps" "$SMAPS"
 crss=0; [ -n "$conky" ] && crss=$(kib "$conky" VmRSS)
-rss=$(kib "$veltra" VmRSS); hwm=$(kib "$veltra" VmHWM)
+rss=$(kib "$veltra" VmRSS); hwm=$(kib "$veltra" VmHWM); anon=$(kib "$veltra" RssAnon)
 
 # Quitting as the session's end and `kill` ask for it: from SIGTERM to the end
 # of the process, which must have stored the layout on the way.
@@ -173,7 +173,7 @@ layout=stored
 
 # The toolkit's floor: twelve bare windows with the same text and faces, on
 # the same screen once the calendar has gone, after the same settling.
-floor_rss=
+floor_rss=; floor_anon=
 if [ "${FLOOR:-1}" != 0 ] && [ -n "$floor_program" ] && [ -x "$floor_program" ]; then
   env HOME="$home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" TZ=Asia/Tokyo \
     LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$floor_program" >"$scratch/floor.log" 2>&1 &
@@ -181,7 +181,7 @@ if [ "${FLOOR:-1}" != 0 ] && [ -n "$floor_program" ] && [ -x "$floor_program" ];
   pids+=($floor)
   wait_for 30 "the floor's windows" xdotool search --onlyvisible --name 'resident floor month'
   sleep "$settle"
-  kill -0 "$floor" 2>/dev/null && floor_rss=$(kib "$floor" VmRSS)
+  kill -0 "$floor" 2>/dev/null && { floor_rss=$(kib "$floor" VmRSS); floor_anon=$(kib "$floor" RssAnon); }
   kill "$floor" 2>/dev/null || true
 fi
 
@@ -191,7 +191,7 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
     -v painted="${first_painted:-}" -v made="${all_made:-}" \
     -v qa="$quit_asked" -v qd="$quit_done" -v layout="$layout" \
     -v clock="$clock_calendar" -v w=$((w1 - w0)) -v xw=$((xw1 - xw0)) -v conky="$conky" \
-    -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" -v floor="$floor_rss" 'BEGIN {
+    -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" -v floor="$floor_rss" -v anon="$anon" -v floor_anon="$floor_anon" 'BEGIN {
   wall = t1 - t0
   printf "program       %s\n", prog
   where = (clock > 0) ? "in the header of month " clock : "off"
@@ -203,8 +203,11 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   printf "CPU (X server, drawing for it) %.3f s = %.2f %% of one core\n", x / hz, 100 * x / hz / wall
   printf "VmRSS         %.1f MiB\n", rss / 1024
   printf "VmHWM         %.1f MiB (peak)\n", hwm / 1024
+  printf "RssAnon       %.1f MiB (of VmRSS: the heap, buffers and stacks, the rest being pages of files)\n", anon / 1024
   if (floor != "")
     printf "VmRSS floor   %.1f MiB (resident_floor: the toolkit alone, twelve bare windows, same text and faces)\n", floor / 1024
+  if (floor_anon != "")
+    printf "RssAnon floor %.1f MiB\n", floor_anon / 1024
   if (painted != "")
     printf "start to the first month on screen  %d ms (exposed and painted, from the program'"'"'s trace; warm page cache)\n", painted
   printf "start to the first month on screen  %.0f ms (seen from outside with xdotool)\n", 1000 * (first - launched)
