@@ -3,10 +3,11 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -90,10 +91,11 @@ std::vector<std::string> ExecWords(const std::string &line)
 
 std::string DesktopEntryValue(const std::string &text, const std::string &wanted)
 {
-    std::istringstream in(text);
-    std::string line;
     bool inGroup = false;
-    while (std::getline(in, line)) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!line.empty() && line.front() == '[') {
@@ -123,13 +125,21 @@ bool ReadSmallFile(const fs::path &path, std::string &text)
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxEntryBytes || ec)
         return false;
-    std::ifstream in(path, std::ios::binary);
+    // Read with the C library: the standard streams would bring the whole
+    // locale machinery of the C++ library into memory at every start.
+    std::FILE *in = std::fopen(path.c_str(), "rb");
     if (!in)
         return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    std::string read;
+    char buffer[4096];
+    std::size_t n;
+    while (read.size() <= kMaxEntryBytes && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        read.append(buffer, n);
+    const bool ok = !std::ferror(in) && read.size() <= kMaxEntryBytes;
+    std::fclose(in);
+    if (ok)
+        text = std::move(read);
+    return ok;
 }
 
 bool SameFile(const fs::path &a, const fs::path &b)
@@ -224,11 +234,13 @@ TXdgAutostart TXdgAutostart::FromEnvironment()
 {
     std::vector<std::string> dirs;
     if (const char *path = std::getenv("PATH")) {
-        std::istringstream in(path);
-        std::string dir;
-        while (std::getline(in, dir, ':'))
-            if (!dir.empty())
-                dirs.push_back(dir);
+        const std::string_view all(path);
+        for (std::size_t pos = 0; pos < all.size();) {
+            const std::size_t end = std::min(all.find(':', pos), all.size());
+            if (end > pos)
+                dirs.emplace_back(all.substr(pos, end - pos));
+            pos = end + 1;
+        }
     }
     return TXdgAutostart(AutostartFolderPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), dirs);
 }
