@@ -189,14 +189,7 @@ void TVeltraMainForm::TrayAreaChanged()
 void TVeltraMainForm::CreatePopupMenu()
 {
     PopupMenu1 = new QMenu();
-    // The menu's style sheet brings the toolkit's whole style-sheet engine
-    // into memory; a calendar that is never right-clicked never needs it.
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        if (!FMenuLookApplied) {
-            FMenuLookApplied = true;
-            ApplyMenuLook(PopupMenu1);
-        }
-    });
+    ApplyMenuLook(PopupMenu1);
     auto add = [this](const char *caption) { return PopupMenu1->addAction(QString::fromUtf8(caption)); };
     MenuEditSchedule = add("予定の登録(&D)");
     MenuShowConfig = add("設定画面表示(&S)");

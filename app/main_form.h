@@ -214,7 +214,6 @@ private:
     bool FReadOnlyNoted = false;
     // Told by the display connection when a tray appears; else asked each tick.
     bool FTrayWatched = false;
-    bool FMenuLookApplied = false;
     mutable TDayMemo FSekki;
     std::unique_ptr<TCalendarWindowsHost> FCalendarsHost;
     std::unique_ptr<TSettingsHost> FSettingsHost;

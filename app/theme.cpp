@@ -101,8 +101,13 @@ void ApplyRubyGraphiteTheme(QApplication &app)
 
 void ApplyMenuLook(QMenu *menu)
 {
-    // Sub-menus are the menu's children and take the same rules.
-    menu->setStyleSheet(QString::fromLatin1(MenuStyleSheet));
+    // Set when the menu is first shown: a style sheet brings the toolkit's
+    // whole style-sheet engine into memory, and a calendar that is never
+    // right-clicked never needs it. Sub-menus are the menu's children and
+    // take the same rules.
+    QObject::connect(
+        menu, &QMenu::aboutToShow, menu, [menu] { menu->setStyleSheet(QString::fromLatin1(MenuStyleSheet)); },
+        Qt::SingleShotConnection);
 }
 
 QTranslator *InstallJapaneseQtTexts(QApplication &app)

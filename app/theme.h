@@ -13,7 +13,8 @@ namespace veltra {
 // their own colours (the month and back windows) set their own palette, which
 // takes precedence over this one.
 void ApplyRubyGraphiteTheme(QApplication &app);
-// The popup menu's ruby-framed look, for it and its sub-menus.
+// The popup menu's ruby-framed look, for it and its sub-menus, taken when
+// the menu is first shown.
 void ApplyMenuLook(QMenu *menu);
 // Qt's own texts (standard buttons, the colour and font choosers, network
 // errors) in Japanese like the rest of the program, whatever the locale.

@@ -1,9 +1,9 @@
 #include "platform/autostart.h"
 
+#include "platform/atomic_file.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +63,20 @@ std::string EscapeString(const std::string &v)
     return out;
 }
 
+// The pieces of `text` between separators, empty ones included. Split by
+// hand: the standard streams would bring the C++ library's locale machinery
+// into memory at every start.
+std::vector<std::string_view> Pieces(std::string_view text, char separator)
+{
+    std::vector<std::string_view> pieces;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t end = std::min(text.find(separator, pos), text.size());
+        pieces.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return pieces;
+}
+
 std::vector<std::string> ExecWords(const std::string &line)
 {
     std::vector<std::string> words;
@@ -92,10 +106,8 @@ std::vector<std::string> ExecWords(const std::string &line)
 std::string DesktopEntryValue(const std::string &text, const std::string &wanted)
 {
     bool inGroup = false;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t end = std::min(text.find('\n', pos), text.size());
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (const std::string_view piece : Pieces(text, '\n')) {
+        std::string line(piece);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!line.empty() && line.front() == '[') {
@@ -122,24 +134,7 @@ std::string DesktopEntryValue(const std::string &text, const std::string &wanted
 
 bool ReadSmallFile(const fs::path &path, std::string &text)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxEntryBytes || ec)
-        return false;
-    // Read with the C library: the standard streams would bring the whole
-    // locale machinery of the C++ library into memory at every start.
-    std::FILE *in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        return false;
-    std::string read;
-    char buffer[4096];
-    std::size_t n;
-    while (read.size() <= kMaxEntryBytes && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        read.append(buffer, n);
-    const bool ok = !std::ferror(in) && read.size() <= kMaxEntryBytes;
-    std::fclose(in);
-    if (ok)
-        text = std::move(read);
-    return ok;
+    return ReadFileBounded(path.string(), text, kMaxEntryBytes) == TReadStatus::Ok;
 }
 
 bool SameFile(const fs::path &a, const fs::path &b)
@@ -234,13 +229,9 @@ TXdgAutostart TXdgAutostart::FromEnvironment()
 {
     std::vector<std::string> dirs;
     if (const char *path = std::getenv("PATH")) {
-        const std::string_view all(path);
-        for (std::size_t pos = 0; pos < all.size();) {
-            const std::size_t end = std::min(all.find(':', pos), all.size());
-            if (end > pos)
-                dirs.emplace_back(all.substr(pos, end - pos));
-            pos = end + 1;
-        }
+        for (const std::string_view dir : Pieces(path, ':'))
+            if (!dir.empty())
+                dirs.emplace_back(dir);
     }
     return TXdgAutostart(AutostartFolderPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), dirs);
 }

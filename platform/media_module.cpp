@@ -45,6 +45,11 @@ const TMediaModule *LoadModule()
     return nullptr;
 }
 
+QString ModuleMissingText()
+{
+    return QStringLiteral("通信に必要な部品 (%1) が見つかりません。").arg(QLatin1String(kMediaModuleFile));
+}
+
 // Without the module every request fails, answered later like a real one.
 class TNoHttpClient final : public THttpClient {
 public:
@@ -59,8 +64,7 @@ private:
     {
         QTimer::singleShot(0, FContext.get(), [done = std::move(done)] {
             THttpResult r;
-            r.ErrorText =
-                QStringLiteral("通信に必要な部品 (%1) が見つかりません。").arg(QLatin1String(kMediaModuleFile));
+            r.ErrorText = ModuleMissingText();
             done(r);
         });
     }
@@ -74,9 +78,7 @@ public:
     {
         QTimer::singleShot(0, FContext.get(), [done = std::move(done)] {
             TDavAnswer a;
-            a.ErrorText = QStringLiteral("通信に必要な部品 (%1) が見つかりません。")
-                              .arg(QLatin1String(kMediaModuleFile))
-                              .toStdString();
+            a.ErrorText = ModuleMissingText().toStdString();
             done(a);
         });
     }
@@ -85,13 +87,6 @@ public:
 private:
     std::unique_ptr<QObject> FContext = std::make_unique<QObject>();
 };
-
-std::string ModuleMissingText()
-{
-    return QStringLiteral("通信に必要な部品 (%1) が見つかりません。")
-        .arg(QLatin1String(kMediaModuleFile))
-        .toStdString();
-}
 
 // The desktop's store is reached through the module, loaded with the first
 // secret asked for: a calendar that does not sync never loads it.
@@ -102,35 +97,32 @@ public:
         if (ISecretStore *s = Store())
             s->Read(key, std::move(done));
         else
-            done(std::nullopt, ModuleMissingText());
+            done(std::nullopt, ModuleMissingText().toStdString());
     }
     void Write(const std::string &key, const std::string &secret, TDone done) override
     {
         if (ISecretStore *s = Store())
             s->Write(key, secret, std::move(done));
         else
-            done(ModuleMissingText());
+            done(ModuleMissingText().toStdString());
     }
     void Remove(const std::string &key, TDone done) override
     {
         if (ISecretStore *s = Store())
             s->Remove(key, std::move(done));
         else
-            done(ModuleMissingText());
+            done(ModuleMissingText().toStdString());
     }
 
 private:
     ISecretStore *Store()
     {
-        if (!FTried) {
-            FTried = true;
+        if (!FStore) {
             const TMediaModule *m = MediaModule();
-            if (ISecretStore *store = m && m->NewDesktopSecretStore ? m->NewDesktopSecretStore() : nullptr)
-                FStore.reset(store);
+            FStore.reset(m && m->NewDesktopSecretStore ? m->NewDesktopSecretStore() : nullptr);
         }
         return FStore.get();
     }
-    bool FTried = false;
     std::unique_ptr<ISecretStore> FStore;
 };
 

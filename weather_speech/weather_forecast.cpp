@@ -268,14 +268,9 @@ void TWeatherForecast::JmaAnswered(const THttpResult &result, const TJmaPlace &p
 void TWeatherForecast::WriteJmaIcon(int index, int code)
 {
     const QString file = IconFile(index);
-    const std::string svg = JmaIconSvg(code);
-    if (svg.empty()) {
-        QFile::remove(file);
-        return;
-    }
     // Drawn by the media module, which the download that brought the code
-    // has loaded already.
-    const std::string png = DrawSvgAsPng(svg, kJmaIconWidth, kJmaIconHeight);
+    // has loaded already; a code without a picture draws nothing.
+    const std::string png = DrawSvgAsPng(JmaIconSvg(code), kJmaIconWidth, kJmaIconHeight);
     if (png.empty()) {
         QFile::remove(file);
         return;
