@@ -181,6 +181,7 @@ if [ "${FLOOR:-1}" != 0 ] && [ -n "$floor_program" ] && [ -x "$floor_program" ];
   pids+=($floor)
   wait_for 30 "the floor's windows" xdotool search --onlyvisible --name 'resident floor month'
   sleep "$settle"
+  [ -n "${FLOOR_SMAPS:-}" ] && cp "/proc/$floor/smaps" "$FLOOR_SMAPS"
   kill -0 "$floor" 2>/dev/null && { floor_rss=$(kib "$floor" VmRSS); floor_anon=$(kib "$floor" RssAnon); }
   kill "$floor" 2>/dev/null || true
 fi
