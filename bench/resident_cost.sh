@@ -13,6 +13,7 @@
 #   CONKY=0                                measures the calendar alone
 #   SMAPS=/path/smaps                      keeps the calendar's memory map as measured
 #   FLOOR=0                                leaves out the toolkit's floor (resident_floor)
+#   FLOOR_SMAPS=/path/smaps                keeps the floor's memory map as measured
 #
 # Not part of ctest: it takes over a minute and its figures depend on the machine.
 set -euo pipefail

@@ -1,13 +1,11 @@
 #include "platform/media_module.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/module_loader.h"
+
 #include <QObject>
 #include <QTimer>
 
 #include <cstdio>
-#include <dlfcn.h>
 
 // Defined when the module's code is linked into the program itself.
 extern "C" const veltra::TMediaModule *VeltraMediaModule() __attribute__((weak));
@@ -20,26 +18,9 @@ const TMediaModule *LoadModule()
 {
     if (VeltraMediaModule)
         return VeltraMediaModule();
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString places[] = {
-        dir + QLatin1Char('/') + QLatin1String(kMediaModuleFile),
-#ifdef VELTRA_MODULE_DIR_FROM_BIN
-        dir + QStringLiteral("/" VELTRA_MODULE_DIR_FROM_BIN "/") + QLatin1String(kMediaModuleFile),
-#endif
-    };
-    for (const QString &place : places) {
-        if (!QFileInfo(place).isFile())
-            continue;
-        void *handle = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            std::fprintf(stderr, "Veltra: %s\n", ::dlerror());
-            continue;
-        }
-        using TEntry = const TMediaModule *(*)();
-        if (auto entry = reinterpret_cast<TEntry>(::dlsym(handle, "VeltraMediaModule")))
-            return entry();
-        ::dlclose(handle);
-    }
+    using TEntry = const TMediaModule *(*)();
+    if (auto entry = reinterpret_cast<TEntry>(LoadModuleSymbol(kMediaModuleFile, "VeltraMediaModule")))
+        return entry();
     std::fprintf(stderr, "Veltra: %s was not found beside the program; no forecast, version check or speech\n",
                  kMediaModuleFile);
     return nullptr;

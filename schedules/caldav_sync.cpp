@@ -314,6 +314,14 @@ void TCalDavSync::Run(TDateTime today, std::time_t stamp, TDone done)
 {
     if (Running())
         return;
+    if (!IcalendarAvailable()) {
+        // No entry could be written or read: nothing is touched.
+        TSyncReport report;
+        report.ErrorText = "the iCalendar module was not found beside the program";
+        if (done)
+            done(report);
+        return;
+    }
     FDone = std::move(done);
     FToday = today;
     FStamp = stamp;

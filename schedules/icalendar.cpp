@@ -1,438 +1,45 @@
 #include "schedules/icalendar.h"
 
-#include "schedules/schedule_alarm.h"
+#include "platform/module_loader.h"
+#include "schedules/icalendar_module.h"
 #include "schedules/schedule_store.h"
 
-#include <libical/ical.h>
-
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <map>
 #include <set>
 #include <vector>
+
+// Defined when the module's code is linked into the program itself.
+extern "C" const veltra::TIcalendarModule *VeltraIcalendarModule() __attribute__((weak));
 
 namespace veltra {
 namespace {
 
-constexpr const char *kKind = "X-VELTRA-KIND";
-constexpr const char *kLines = "X-VELTRA-LINES";
-constexpr const char *kMark = "X-VELTRA-MARK";
-constexpr const char *kColour = "X-VELTRA-COLOR";
-// The text in base64, for a text that a TEXT value cannot carry: readers
-// strip white space at the ends, and control characters are not allowed.
-constexpr const char *kExactText = "X-VELTRA-TEXT";
-
-// A year in which every month and day of a yearly entry, 29 February too,
-// is a real date; the yearly events start there.
-constexpr int kYearlyBaseYear = 2000;
-
-// Hostile rules (FREQ=SECONDLY for decades) must not keep an import busy.
-constexpr int kMaxOccurrencesPerEvent = 100000;
-
-struct TComponentFree {
-    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
-};
-using TComponentPtr = std::unique_ptr<icalcomponent, TComponentFree>;
-
-icaltimetype DateValue(int y, int m, int d)
+const TIcalendarModule *LoadModule()
 {
-    icaltimetype t = icaltime_null_date();
-    t.year = y;
-    t.month = m;
-    t.day = d;
-    t.is_date = 1;
-    return t;
+    if (VeltraIcalendarModule)
+        return VeltraIcalendarModule();
+    using TEntry = const TIcalendarModule *(*)();
+    if (auto entry = reinterpret_cast<TEntry>(LoadModuleSymbol(kIcalendarModuleFile, "VeltraIcalendarModule")))
+        return entry();
+    std::fprintf(stderr, "Veltra: %s was not found beside the program; no iCalendar export, import or sync\n",
+                 kIcalendarModuleFile);
+    return nullptr;
 }
 
-void AddX(icalcomponent *event, const char *name, const std::string &value)
+const TIcalendarModule *Loaded()
 {
-    icalproperty *p = icalproperty_new_x(value.c_str());
-    icalproperty_set_x_name(p, name);
-    icalcomponent_add_property(event, p);
+    // Tried once: a missing module stays missing for the run.
+    static const TIcalendarModule *const module = LoadModule();
+    return module;
 }
 
-std::optional<std::string> GetX(icalcomponent *event, const char *name)
+const TIcalendarModule &Module()
 {
-    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
-        const char *n = icalproperty_get_x_name(p);
-        if (n && std::string_view(n) == name) {
-            const char *v = icalproperty_get_x(p);
-            return std::string(v ? v : "");
-        }
-    }
-    return std::nullopt;
+    if (const TIcalendarModule *m = Loaded())
+        return *m;
+    throw TIcsError(std::string("iCalendar の部品 (") + kIcalendarModuleFile + ") が見つかりません。");
 }
-
-std::int32_t NumberOr(const std::optional<std::string> &text, std::int32_t fallback)
-{
-    if (!text || text->empty())
-        return fallback;
-    char *end = nullptr;
-    const long v = std::strtol(text->c_str(), &end, 10);
-    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX)
-        return fallback;
-    return static_cast<std::int32_t>(v);
-}
-
-std::string JoinLines(const TLineList &lines)
-{
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            out += '\n';
-        out += lines[i];
-    }
-    return out;
-}
-
-TLineList SplitLines(std::string_view text, std::size_t count)
-{
-    TLineList lines;
-    if (count == 0)
-        return lines;
-    std::size_t from = 0;
-    for (;;) {
-        const auto at = text.find('\n', from);
-        lines.emplace_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-        if (at == std::string_view::npos)
-            break;
-        from = at + 1;
-    }
-    return lines;
-}
-
-bool IsControl(char c)
-{
-    return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
-}
-
-bool SurvivesTextValue(std::string_view text)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (!text.empty() && (blank(text.front()) || blank(text.back())))
-        return false;
-    return std::none_of(text.begin(), text.end(), [](char c) { return c != '\n' && IsControl(c); });
-}
-
-// What other programs are shown: TEXT allows no control characters.
-std::string WithoutControls(std::string_view text)
-{
-    std::string out;
-    for (char c : text)
-        if (c == '\n' || !IsControl(c))
-            out += c;
-    return out;
-}
-
-constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string ToBase64(std::string_view bytes)
-{
-    std::string out;
-    std::uint32_t acc = 0;
-    int bits = 0;
-    for (unsigned char c : bytes) {
-        acc = (acc << 8) | c;
-        bits += 8;
-        while (bits >= 6) {
-            bits -= 6;
-            out += kBase64[(acc >> bits) & 0x3F];
-        }
-    }
-    if (bits > 0)
-        out += kBase64[(acc << (6 - bits)) & 0x3F];
-    while (out.size() % 4)
-        out += '=';
-    return out;
-}
-
-std::optional<std::string> FromBase64(std::string_view text)
-{
-    std::string out;
-    std::uint32_t acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        if (c == '=')
-            break;
-        const auto v = kBase64.find(c);
-        if (v == std::string_view::npos)
-            return std::nullopt;
-        acc = (acc << 6) | static_cast<std::uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((acc >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
-icalcomponent *NewEvent(const std::string &uid, std::time_t stamp)
-{
-    icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
-    icalcomponent_add_property(
-        event, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())));
-    return event;
-}
-
-// The entry itself: an all-day event holding the whole text.
-icalcomponent *EntryEvent(const std::string &uid, std::time_t stamp, icaltimetype day, bool yearly,
-                          const TLineList &lines, std::int32_t mark, std::int32_t colour)
-{
-    icalcomponent *event = NewEvent(uid, stamp);
-    icalcomponent_add_property(event, icalproperty_new_dtstart(day));
-    icalcomponent_add_property(event, icalproperty_new_dtend(icaltime_add(day, icaldurationtype_from_int(86400))));
-    if (yearly)
-        icalcomponent_add_property(event, icalproperty_new_rrule(icalrecurrencetype_from_string("FREQ=YEARLY")));
-    const std::string text = JoinLines(lines);
-    icalcomponent_add_property(event,
-                               icalproperty_new_summary(lines.empty() ? "" : WithoutControls(lines.front()).c_str()));
-    if (!lines.empty())
-        icalcomponent_add_property(event, icalproperty_new_description(WithoutControls(text).c_str()));
-    if (!SurvivesTextValue(text))
-        AddX(event, kExactText, ToBase64(text));
-    icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-    AddX(event, kKind, yearly ? "yearly" : "day");
-    AddX(event, kLines, std::to_string(lines.size()));
-    AddX(event, kMark, std::to_string(mark));
-    AddX(event, kColour, std::to_string(colour));
-    return event;
-}
-
-// Each time in a line, for calendars that only show and ring timed events.
-// Marked as derived, so that reading the file back does not add the line a
-// second time.
-void AddTimedEvents(icalcomponent *cal, const std::string &uidBase, std::time_t stamp, icaltimetype day, bool yearly,
-                    const TLineList &lines, int leadMinutes)
-{
-    int n = 0;
-    for (const auto &line : lines) {
-        for (const auto &time : ScheduledTimesInLine(line)) {
-            icaltimetype at = day;
-            at.is_date = 0;
-            at.hour = time.Hour;
-            at.minute = time.Minute;
-            at.second = 0;
-            icalcomponent *event = NewEvent(uidBase + "-" + std::to_string(n++), stamp);
-            icalcomponent_add_property(event, icalproperty_new_dtstart(at));
-            if (yearly)
-                icalcomponent_add_property(event,
-                                           icalproperty_new_rrule(icalrecurrencetype_from_string("FREQ=YEARLY")));
-            const std::string shown = WithoutControls(line);
-            icalcomponent_add_property(event, icalproperty_new_summary(shown.c_str()));
-            AddX(event, kKind, "alarm");
-            icalcomponent *alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-            icalcomponent_add_property(alarm, icalproperty_new_description(shown.c_str()));
-            icaltriggertype trigger{};
-            trigger.time = icaltime_null_time();
-            trigger.duration = icaldurationtype_from_int(-std::max(0, leadMinutes) * 60);
-            icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-            icalcomponent_add_component(event, alarm);
-            icalcomponent_add_component(cal, event);
-        }
-    }
-}
-
-std::string Digits(const char *format, int a, int b = 0, int c = 0)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, a, b, c);
-    return buf;
-}
-
-// Local date and time of an event's start or end; floating times are local
-// already.
-struct TLocal {
-    TDateTime Day = 0;
-    int Hour = 0, Minute = 0;
-    std::int64_t Seconds = 0; // of the day
-};
-
-std::optional<TLocal> ToLocal(icaltimetype t)
-{
-    int y = t.year, m = t.month, d = t.day, hh = t.hour, mm = t.minute, ss = t.second;
-    if (!t.is_date && (t.zone || icaltime_is_utc(t))) {
-        const std::time_t tt = icaltime_as_timet_with_zone(t, t.zone ? t.zone : icaltimezone_get_utc_timezone());
-        std::tm local{};
-        if (!localtime_r(&tt, &local))
-            return std::nullopt;
-        y = local.tm_year + 1900;
-        m = local.tm_mon + 1;
-        d = local.tm_mday;
-        hh = local.tm_hour;
-        mm = local.tm_min;
-        ss = local.tm_sec;
-    }
-    TLocal out;
-    if (!TryEncodeDate(y, m, d, out.Day))
-        return std::nullopt;
-    out.Hour = hh;
-    out.Minute = mm;
-    out.Seconds = hh * 3600 + mm * 60 + ss;
-    return out;
-}
-
-std::string OneLine(const char *text)
-{
-    std::string s = text ? text : "";
-    for (auto &c : s)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return s;
-}
-
-class TReader {
-public:
-    TReader(TIcsContents &out, TDateTime first, TDateTime last) : FOut(out), FFirst(first), FLast(last) {}
-
-    void Event(icalcomponent *event)
-    {
-        const auto kind = GetX(event, kKind);
-        if (kind && *kind == "alarm")
-            return;
-        const icaltimetype start = icalcomponent_get_dtstart(event);
-        if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start)) {
-            ++FOut.EventsSkipped;
-            return;
-        }
-        if (kind && (*kind == "day" || *kind == "yearly"))
-            Own(event, start, *kind == "yearly");
-        else
-            Foreign(event, start);
-    }
-
-private:
-    TIcsContents &FOut;
-    TDateTime FFirst, FLast;
-
-    void Own(icalcomponent *event, icaltimetype start, bool yearly)
-    {
-        TImportedDay day;
-        day.Exact = true;
-        const auto count = NumberOr(GetX(event, kLines), -1);
-        const char *description = icalcomponent_get_description(event);
-        std::string text = description ? description : "";
-        if (const auto exact = GetX(event, kExactText))
-            if (auto decoded = FromBase64(*exact))
-                text = std::move(*decoded);
-        day.Lines = SplitLines(text, count < 0 ? (text.empty() ? 0 : 1) : static_cast<std::size_t>(count));
-        day.MarkNo = NumberOr(GetX(event, kMark), 0);
-        day.DayBackColor = NumberOr(GetX(event, kColour), -1);
-        TImportedDay *slot = nullptr;
-        if (yearly) {
-            if (!IsValidDate(kYearlyBaseYear, start.month, start.day)) {
-                ++FOut.EventsSkipped;
-                return;
-            }
-            slot = &FOut.Yearly[{static_cast<std::uint16_t>(start.month), static_cast<std::uint16_t>(start.day)}];
-        } else {
-            TDateTime d;
-            if (!TryEncodeDate(start.year, start.month, start.day, d)) {
-                ++FOut.EventsSkipped;
-                return;
-            }
-            slot = &FOut.Days[d];
-        }
-        if (slot->Lines.empty() && slot->MarkNo == 0 && slot->DayBackColor == -1)
-            *slot = std::move(day);
-        else
-            slot->Lines.insert(slot->Lines.end(), day.Lines.begin(), day.Lines.end());
-    }
-
-    void Foreign(icalcomponent *event, icaltimetype start)
-    {
-        const std::string summary = OneLine(icalcomponent_get_summary(event));
-        if (summary.empty()) {
-            ++FOut.EventsSkipped;
-            return;
-        }
-        const bool hasTime = !ScheduledTimesInLine(summary).empty();
-        const icaltimetype end = icalcomponent_get_dtend(event);
-        // Seconds from start to end; all-day events at least one day.
-        std::int64_t span = 0;
-        if (!icaltime_is_null_time(end)) {
-            if (start.is_date) {
-                span = static_cast<std::int64_t>(icaltime_as_timet(end)) - icaltime_as_timet(start);
-            } else {
-                const auto *zs = start.zone ? start.zone : icaltimezone_get_utc_timezone();
-                const auto *ze = end.zone ? end.zone : zs;
-                span = static_cast<std::int64_t>(icaltime_as_timet_with_zone(end, ze)) -
-                       icaltime_as_timet_with_zone(start, zs);
-            }
-        }
-        if (start.is_date)
-            span = std::max<std::int64_t>(span, 86400);
-        span = std::max<std::int64_t>(span, 0);
-
-        std::vector<icaltimetype> excluded;
-        for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-            excluded.push_back(icalproperty_get_exdate(p));
-        auto isExcluded = [&](icaltimetype t) {
-            return std::any_of(excluded.begin(), excluded.end(), [&](icaltimetype x) {
-                if (x.is_date || t.is_date)
-                    return x.year == t.year && x.month == t.month && x.day == t.day;
-                return icaltime_compare(x, t) == 0;
-            });
-        };
-
-        bool placed = false;
-        icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-        if (!rule) {
-            placed = Place(start, span, summary, hasTime);
-        } else {
-            icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(rule), start);
-            if (!it) {
-                ++FOut.EventsSkipped;
-                return;
-            }
-            for (int n = 0; n < kMaxOccurrencesPerEvent; ++n) {
-                icaltimetype t = icalrecur_iterator_next(it);
-                if (icaltime_is_null_time(t))
-                    break;
-                t.zone = start.zone;
-                const auto local = ToLocal(t);
-                if (!local || local->Day > FLast)
-                    break;
-                if (!isExcluded(t))
-                    placed = Place(t, span, summary, hasTime) || placed;
-            }
-            icalrecur_iterator_free(it);
-        }
-        if (!placed)
-            ++FOut.EventsSkipped;
-    }
-
-    // The occurrence's lines on each day it touches within the window: the
-    // start day's with the time, so that the alarm watches it.
-    bool Place(icaltimetype start, std::int64_t span, const std::string &summary, bool hasTime)
-    {
-        const auto from = ToLocal(start);
-        if (!from)
-            return false;
-        TDateTime lastDay = from->Day;
-        if (span > 0) {
-            const std::int64_t endSeconds = from->Seconds + span; // from the start day's midnight
-            // An end at midnight belongs to the day before.
-            lastDay = from->Day + static_cast<double>((endSeconds - 1) / 86400);
-        }
-        bool placed = false;
-        const TDateTime begin = std::max(from->Day, FFirst), end = std::min(lastDay, FLast);
-        for (TDateTime d = begin; d <= end; d += 1) {
-            std::string line = summary;
-            if (!start.is_date && d == from->Day && !hasTime)
-                line = "[" + Digits("%02d:%02d", from->Hour, from->Minute) + "] " + summary;
-            FOut.Days[d].Lines.push_back(std::move(line));
-            placed = true;
-        }
-        return placed;
-    }
-};
 
 // Adds to `base` the lines of `imported` that `shown` does not yet hold as
 // often; returns how many were added.
@@ -455,13 +62,14 @@ int AddMissing(TLineList &base, TLineList shown, const TLineList &imported)
 
 } // namespace
 
+bool IcalendarAvailable()
+{
+    return Loaded() != nullptr;
+}
+
 std::string ExportIcs(const TScheduleStore &store, int leadMinutes, std::time_t stamp, std::optional<TYearMonth> month)
 {
-    TComponentPtr cal(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Veltra//Veltra schedules//JA"));
-    icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
-
+    std::vector<TIcsEntry> entries;
     std::set<std::pair<int, int>> yearlyDone;
     for (const auto &r : store.AllwaysSchedule) {
         if (!IsValidDate(kYearlyBaseYear, r.Month, r.Day) || (month && r.Month != month->Month))
@@ -469,11 +77,7 @@ std::string ExportIcs(const TScheduleStore &store, int leadMinutes, std::time_t 
         // Only the first of several records for one day is ever shown.
         if (!yearlyDone.insert({r.Month, r.Day}).second)
             continue;
-        const icaltimetype day = DateValue(kYearlyBaseYear, r.Month, r.Day);
-        const std::string uid = "yearly-" + Digits("%02d%02d", r.Month, r.Day) + "@veltra";
-        icalcomponent_add_component(cal.get(), EntryEvent(uid, stamp, day, true, r.SL, r.MarkNo, r.DayBackColor));
-        AddTimedEvents(cal.get(), "yearly-" + Digits("%02d%02d", r.Month, r.Day) + "-at", stamp, day, true, r.SL,
-                       leadMinutes);
+        entries.push_back({true, kYearlyBaseYear, r.Month, r.Day, &r.SL, r.MarkNo, r.DayBackColor});
     }
 
     std::set<TDateTime> daysDone;
@@ -487,66 +91,23 @@ std::string ExportIcs(const TScheduleStore &store, int leadMinutes, std::time_t 
             const auto ref = store.FindDayEntry(r.Date[k]);
             if (!ref || ref->Record != &r || ref->K != k || !daysDone.insert(r.Date[k]).second)
                 continue;
-            const icaltimetype day = DateValue(y, m, d);
-            const std::string stem = "day-" + Digits("%04d%02d%02d", y, m, d);
-            icalcomponent_add_component(
-                cal.get(), EntryEvent(stem + "@veltra", stamp, day, false, r.SL[k], r.MarkNo[k], r.DayBackColor[k]));
-            AddTimedEvents(cal.get(), stem + "-at", stamp, day, false, r.SL[k], leadMinutes);
+            entries.push_back({false, y, m, d, &r.SL[k], r.MarkNo[k], r.DayBackColor[k]});
         }
     }
-
-    char *text = icalcomponent_as_ical_string_r(cal.get());
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    return Module().CalendarIcs(entries, leadMinutes, stamp);
 }
 
 std::string EntryIcs(bool yearly, TDateTime day, const TLineList &lines, std::int32_t mark, std::int32_t colour,
                      std::time_t stamp)
 {
-    TComponentPtr cal(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//Veltra//Veltra schedules//JA"));
     int y, m, d;
     DecodeDate(day, y, m, d);
-    if (yearly)
-        y = kYearlyBaseYear;
-    const icaltimetype value = DateValue(y, m, d);
-    const std::string stem = yearly ? "yearly-" + Digits("%02d%02d", m, d) : "day-" + Digits("%04d%02d%02d", y, m, d);
-    icalcomponent_add_component(cal.get(), EntryEvent(stem + "@veltra", stamp, value, yearly, lines, mark, colour));
-    char *text = icalcomponent_as_ical_string_r(cal.get());
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    return Module().EntryIcs({yearly, y, m, d, &lines, mark, colour}, stamp);
 }
 
 TIcsContents ReadIcs(std::string_view text, TDateTime first, TDateTime last)
 {
-    const std::string copy(text);
-    TComponentPtr root(icalparser_parse_string(copy.c_str()));
-    if (!root)
-        throw TIcsError("no iCalendar data");
-    std::vector<icalcomponent *> calendars;
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        calendars.push_back(root.get());
-    } else {
-        for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            calendars.push_back(c);
-    }
-    if (calendars.empty())
-        throw TIcsError("no VCALENDAR in the data");
-    TIcsContents out;
-    TReader reader(out, first, last);
-    for (icalcomponent *cal : calendars) {
-        std::vector<icalcomponent *> events;
-        for (icalcomponent *e = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); e;
-             e = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
-            events.push_back(e);
-        for (icalcomponent *e : events)
-            reader.Event(e);
-    }
-    return out;
+    return Module().ReadIcs(text, first, last);
 }
 
 TImportSummary MergeIcs(TScheduleStore &store, const TIcsContents &contents)

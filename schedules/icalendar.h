@@ -29,6 +29,10 @@ struct TYearMonth {
     int Month = 0;
 };
 
+// Whether the iCalendar code can be reached (its module found); every
+// function below but MergeIcs throws TIcsError when it cannot.
+bool IcalendarAvailable();
+
 // The whole store, or only the dated entries of `month` and the yearly
 // entries of its month number. Every line with a time [HH:MM] also gives a
 // timed event whose alarm goes off `leadMinutes` before it, as the program's

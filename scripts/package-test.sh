@@ -47,7 +47,9 @@ for f in /usr/bin/Veltra /usr/bin/veltra /usr/bin/hoshimi /usr/bin/veltra-cal /u
          /usr/share/man/man1/hoshimi.1 /usr/share/man/man1/veltra-cal.1; do
   grep -qx "$f" <<<"$files" || fail "$f is not in the package"
 done
-grep -q '/veltra/libveltra-media\.so$' <<<"$files" || fail "the media module is not in the package"
+for name in media icalendar; do
+  grep -q "/veltra/libveltra-$name\\.so\$" <<<"$files" || fail "the $name module is not in the package"
+done
 [ "$(readlink /usr/bin/veltra)" = Veltra ] || fail "/usr/bin/veltra does not point to Veltra"
 # Found through the system's library search path, not only the programs' own.
 grep -q 'libhoshimi.so.1 ' <<<"$(ldconfig -p)" || fail "libhoshimi.so.1 is not known to the dynamic linker"

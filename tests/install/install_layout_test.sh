@@ -23,10 +23,13 @@ for size in 16 22 24 32 48 64 128 256; do
   width=$(od -An -tu1 -j16 -N4 "$png" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
   [ "$width" -eq "$size" ] || fail "${size}x${size} icon is $width px wide"
 done
-# The program loads the forecast's and the speech's parts from here.
-module="$libdir/veltra/libveltra-media.so"
-[ -f "$module" ] || fail "the media module is not in $libdir/veltra"
-! grep -q 'not found' <<<"$(ldd "$module")" || fail "the media module needs libraries that are missing"
+# The program loads the forecast's and the speech's parts, and the iCalendar
+# code, from here.
+for name in media icalendar; do
+  module="$libdir/veltra/libveltra-$name.so"
+  [ -f "$module" ] || fail "the $name module is not in $libdir/veltra"
+  ! grep -q 'not found' <<<"$(ldd "$module")" || fail "the $name module needs libraries that are missing"
+done
 [ "$(readlink "$prefix/bin/veltra")" = Veltra ] || fail "bin/veltra is not a link to Veltra"
 [ ! -e "$prefix/bin/ReadMe.txt" ] || fail "the guide is in bin/"
 
