@@ -23,7 +23,7 @@ std::string ProgramFolder()
 
 bool IsFile(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
