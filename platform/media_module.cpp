@@ -5,26 +5,12 @@
 #include <QObject>
 #include <QTimer>
 
-#include <cstdio>
-
 // Defined when the module's code is linked into the program itself.
 extern "C" const veltra::TMediaModule *VeltraMediaModule() __attribute__((weak));
 
 namespace veltra {
 
 namespace {
-
-const TMediaModule *LoadModule()
-{
-    if (VeltraMediaModule)
-        return VeltraMediaModule();
-    using TEntry = const TMediaModule *(*)();
-    if (auto entry = reinterpret_cast<TEntry>(LoadModuleSymbol(kMediaModuleFile, "VeltraMediaModule")))
-        return entry();
-    std::fprintf(stderr, "Veltra: %s was not found beside the program; no forecast, version check or speech\n",
-                 kMediaModuleFile);
-    return nullptr;
-}
 
 QString ModuleMissingText()
 {
@@ -112,7 +98,8 @@ private:
 const TMediaModule *MediaModule()
 {
     // Tried once: a missing module stays missing for the run.
-    static const TMediaModule *const module = LoadModule();
+    static const TMediaModule *const module =
+        LoadModule(VeltraMediaModule, kMediaModuleFile, "VeltraMediaModule", "no forecast, version check or speech");
     return module;
 }
 

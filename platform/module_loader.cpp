@@ -29,7 +29,7 @@ bool IsFile(const std::string &path)
 
 } // namespace
 
-void *LoadModuleSymbol(const char *file, const char *symbol)
+void *LoadModuleSymbol(const char *file, const char *symbol, const char *without)
 {
     const std::string dir = ProgramFolder();
     const std::string places[] = {
@@ -50,6 +50,7 @@ void *LoadModuleSymbol(const char *file, const char *symbol)
             return address;
         ::dlclose(handle);
     }
+    std::fprintf(stderr, "Veltra: %s was not found beside the program; %s\n", file, without);
     return nullptr;
 }
 

@@ -4,7 +4,6 @@
 #include "schedules/icalendar_module.h"
 #include "schedules/schedule_store.h"
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <vector>
@@ -15,22 +14,11 @@ extern "C" const veltra::TIcalendarModule *VeltraIcalendarModule() __attribute__
 namespace veltra {
 namespace {
 
-const TIcalendarModule *LoadModule()
-{
-    if (VeltraIcalendarModule)
-        return VeltraIcalendarModule();
-    using TEntry = const TIcalendarModule *(*)();
-    if (auto entry = reinterpret_cast<TEntry>(LoadModuleSymbol(kIcalendarModuleFile, "VeltraIcalendarModule")))
-        return entry();
-    std::fprintf(stderr, "Veltra: %s was not found beside the program; no iCalendar export, import or sync\n",
-                 kIcalendarModuleFile);
-    return nullptr;
-}
-
 const TIcalendarModule *Loaded()
 {
     // Tried once: a missing module stays missing for the run.
-    static const TIcalendarModule *const module = LoadModule();
+    static const TIcalendarModule *const module = LoadModule(
+        VeltraIcalendarModule, kIcalendarModuleFile, "VeltraIcalendarModule", "no iCalendar export, import or sync");
     return module;
 }
 
