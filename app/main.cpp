@@ -7,6 +7,7 @@
 #include "app/theme.h"
 #include "platform/clock.h"
 #include "platform/font_config_warm_up.h"
+#include "platform/japanese_face.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/start_trace.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <QFont>
 #include <QSessionManager>
 
 #include <cstdio>
@@ -37,18 +37,6 @@ void PreferX11()
     const bool wayland = (session && std::string(session) == "wayland") || std::getenv("WAYLAND_DISPLAY");
     if (wayland && std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "xcb", 0);
-}
-
-// Faces the calendars were designed with, mapped to what a Linux desktop has.
-void InstallFontSubstitutions()
-{
-    const QStringList japanese = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans"),
-                                  QStringLiteral("DejaVu Sans")};
-    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), japanese);
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), japanese);
-    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), japanese);
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
 }
 
 // With no session bus at all (a bare X session, a virtual screen), the
@@ -117,7 +105,7 @@ int main(int argc, char *argv[])
     }
 
     veltra::StartMark("theme and translations");
-    InstallFontSubstitutions();
+    veltra::InstallJapaneseFaces();
     QApplication::setWindowIcon(veltra::VeltraIcon());
     veltra::StartMark("icon");
 

@@ -1,10 +1,11 @@
 // What the toolkit alone holds for what the calendar shows: twelve bare
-// 300 x 300 windows with the calendar's text in the same faces (the desktop's
-// face in bold, the CJK face taking the Japanese), the year's holiday and
-// solar-term names among the days, a clock ticking in the second window, and
+// 300 x 300 windows with the calendar's text in the same face (the program's
+// Japanese face, bold), the year's holiday and solar-term names among the days, a clock ticking in the second window, and
 // the buffers of the windows without the clock given back as the calendar
 // gives them back. bench/resident_cost.sh measures it beside the calendar:
 // its resident memory is the floor under the calendar's own.
+#include "platform/japanese_face.h"
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QPainter>
@@ -35,6 +36,7 @@ public:
         setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnBottomHint);
         setWindowTitle(QStringLiteral("resident floor month"));
         setGeometry(index % 5 * 300, index / 5 * 300, 300, 300);
+        FFont.setFamilies(veltra::JapaneseFaces());
         FFont.setPointSize(10);
         FFont.setBold(true);
     }

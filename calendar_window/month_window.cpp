@@ -216,7 +216,9 @@ TplCalendarForm::TplCalendarForm(int calNo, ICalendarFormHost *host) : QWidget(n
     Calendar->SetHost(host);
     Calendar->setGeometry(0, 31, width(), height() - 31);
     Calendar->SetClearBackground(FAlphaWindow);
-    LayoutHeaderControls();
+    // The header controls are laid out when the month gets its font: measured
+    // in the default one they would load a face (and its fallback) that no
+    // month shows.
     ShowMonthPlaceholders();
 
     connect(Panel, &THeaderPanel::Pressed, this,
@@ -358,8 +360,9 @@ void TplCalendarForm::LayoutHeaderControls()
     PanelBeforeAfter->setGeometry(2, (headerHeight - side) / 2, 2 * side + 2, side);
 
     // The boxes only ever hold digits: the desktop's own face, which the
-    // program's other text loads anyway, spares a second weight of the
-    // large CJK face (about 2 MiB held by every running calendar).
+    // program's other text loads anyway, spares a second weight of a
+    // Japanese face whose weights are files of their own (about 2 MiB held
+    // by every running calendar).
     QFont fieldFont = QApplication::font();
     fieldFont.setPixelSize(f.pixelSize());
     fieldFont.setBold(false);

@@ -13,7 +13,9 @@ packages=(
   # Qt's own texts (buttons, choosers, errors) in Japanese
   qt6-translations-l10n
   # kana readings, speech, Japanese text
-  mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev fonts-noto-cjk
+  mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev
+  # the Japanese face, and the one used where it is missing (the tests draw in both)
+  fonts-ipafont-gothic fonts-noto-cjk
   # iCalendar export and import of the schedules
   libical-dev
   # the CalDAV sync's password in the desktop's secret store

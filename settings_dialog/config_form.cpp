@@ -1,5 +1,6 @@
 #include "settings_dialog/config_form.h"
 
+#include "platform/japanese_face.h"
 #include "platform/open_address.h"
 #include "platform/start_trace.h"
 #include "settings_dialog/config_dialog_ui.h"
@@ -34,14 +35,23 @@ int InRange(int value, int low, int high, int fallback)
     return value >= low && value <= high ? value : fallback;
 }
 
-// Face of the desktop's icon-title font; the Japanese face when the desktop
-// offers none of its own, so kanji captions keep one consistent face.
+// The program's Japanese face, so kanji captions and new months keep one
+// consistent face; the desktop's icon-title font when none is installed.
 QString IconTitleFace()
 {
     const QString title = QFontDatabase::systemFont(QFontDatabase::TitleFont).family();
+    const QString japanese = JapaneseFace();
+    return japanese.isEmpty() ? title : japanese;
+}
+
+// The tabs down the dialog's right edge were measured for the full-width kana
+// of the Noto face; in a proportional one they come out shorter and every tab
+// but the first moves, so they keep that face where it is installed.
+QString TabCaptionFace()
+{
     if (QFontDatabase::hasFamily(QStringLiteral("Noto Sans CJK JP")))
         return QStringLiteral("Noto Sans CJK JP");
-    return title;
+    return IconTitleFace();
 }
 
 } // namespace
@@ -331,7 +341,7 @@ TConfigDialogUi &TVeltraConfigForm::DialogUi()
 {
     if (!Ui) {
         Ui = std::make_unique<TConfigDialogUi>(*this);
-        Ui->UseRightSideTabFont(IconTitleFace());
+        Ui->UseRightSideTabFont(TabCaptionFace());
         Ui->LoadFromFields();
         if (FTekiyoDate != 0)
             Ui->FillTekiyoComboBoxes(YearOf(FTekiyoDate), MonthOf(FTekiyoDate));
