@@ -46,8 +46,7 @@ QString JapaneseFamilyOf(const QString &file)
         FcCharSet *chars = nullptr;
         FcChar8 *name = nullptr;
         if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
-            FcCharSetHasChar(chars, 0x6708) &&
-            FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+            FcCharSetHasChar(chars, 0x6708) && FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
             family = QString::fromUtf8(reinterpret_cast<const char *>(name));
     }
     if (set)
