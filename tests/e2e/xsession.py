@@ -194,7 +194,17 @@ class XSession:
         """Top-level windows bottom to top, each as (id, ids of its subtree),
         so that a client reparented into a frame and an unmanaged window are
         found alike."""
-        out = self.x("xwininfo", "-root", "-tree")
+        # The tree is read window by window: one that goes away meanwhile (a
+        # tooltip, a menu) fails the whole listing, which is then read again.
+        for attempt in range(5):
+            res = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, timeout=30)
+            err = res.stderr.decode(errors="replace")
+            if res.returncode == 0 or not re.search(r"Bad (Window|Drawable)", err) or attempt == 4:
+                break
+            time.sleep(0.1)
+        if res.returncode != 0:
+            raise Failure(f"xwininfo -root -tree failed ({res.returncode}): {err.strip()}")
+        out = res.stdout.decode(errors="replace")
         levels = []
         for line in out.splitlines():
             m = re.match(r"^(\s*)(0x[0-9a-f]+)", line)
