@@ -96,13 +96,13 @@ TLunisolarDate LookUpLunisolarDate(const TLunisolarYear &t, int64_t Y, int64_t m
 TLunisolarDate LunisolarDateOfState();
 // Drops the kept years, for tests that time or compare fresh builds.
 void ForgetLunisolarYears();
-// The tables of the years around the present are stored in the library, made
+// The tables of the years the calendar shows are stored in the library, made
 // at build time by BuildLunisolarYear itself (tool/year_tables.cpp): fills t
 // as a build from zeroed tables would and returns true, or returns false for
 // a year outside the stored ones, leaving t alone.
 bool StoredLunisolarYear(int64_t Y, TLunisolarYear &t);
-constexpr int64_t FirstStoredYear = 1800;
-constexpr int64_t LastStoredYear = 2200;
+constexpr int64_t FirstStoredYear = 1;
+constexpr int64_t LastStoredYear = 9999;
 
 // Solar terms.
 struct TSekkiResult {

@@ -1,15 +1,18 @@
-// The lunisolar tables of the years around the present, made at build time
+// The lunisolar tables of every year the calendar shows, made at build time
 // by the library's own BuildLunisolarYear: the first call of such a year
-// copies a few hundred bytes instead of some six hundred Sun and Moon series
+// unpacks sixteen bytes instead of some six hundred Sun and Moon series
 // evaluations.
 #include "hoshimi_internal.h"
+#include "packed_years.h"
 
 #include <cstddef>
 
 namespace hoshimi {
 namespace {
 
-struct TStoredYear {
+// A year that does not pack, stored entry by entry.
+struct TWholeYear {
+    int16_t Year;
     uint16_t NewMoonsAt;
     uint8_t NewMoonCount;
     uint16_t MonthNumbersAt;
@@ -18,7 +21,7 @@ struct TStoredYear {
 
 #include "lunisolar_years.inc"
 
-static_assert(sizeof(StoredYears) / sizeof(StoredYears[0]) == LastStoredYear - FirstStoredYear + 1);
+static_assert(sizeof(PackedYears) / sizeof(PackedYears[0]) == LastStoredYear - FirstStoredYear + 1);
 
 } // namespace
 
@@ -26,11 +29,20 @@ bool StoredLunisolarYear(int64_t Y, TLunisolarYear &t)
 {
     if (Y < FirstStoredYear || Y > LastStoredYear)
         return false;
-    const TStoredYear &s = StoredYears[Y - FirstStoredYear];
-    for (int i = 0; i < TLunisolarYear::NewMoonCapacity; ++i)
-        t.NewMoons[i] = i < s.NewMoonCount ? StoredNewMoons[s.NewMoonsAt + i] : 0;
-    for (int i = 0; i < TLunisolarYear::MonthNumberCapacity + 2; ++i)
-        t.MonthNumbers[i] = i < s.MonthNumberCount ? StoredMonthNumbers[s.MonthNumbersAt + i] : 0;
+    TLunisolarYear built{};
+    if (!UnpackYear(PackedYears[Y - FirstStoredYear], built)) {
+        const TWholeYear *s = nullptr;
+        for (const TWholeYear &w : WholeYears)
+            if (w.Year == Y)
+                s = &w;
+        if (!s)
+            return false;
+        for (int i = 0; i < s->NewMoonCount; ++i)
+            built.NewMoons[i] = WholeNewMoons[s->NewMoonsAt + i];
+        for (int i = 0; i < s->MonthNumberCount; ++i)
+            built.MonthNumbers[i] = WholeMonthNumbers[s->MonthNumbersAt + i];
+    }
+    t = built;
     return true;
 }
 

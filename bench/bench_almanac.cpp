@@ -66,7 +66,8 @@ void BM_RokuyoDllAcrossYears(benchmark::State &state)
 }
 BENCHMARK(BM_RokuyoDllAcrossYears)->Unit(benchmark::kMicrosecond);
 
-// A year no call has asked for before: the tables are built once for it.
+// A year no call has asked for before: the tables are made once for it
+// (unpacked from the stored ones for the years 1 to 9999).
 void BM_RokuyoDllUnaskedYear(benchmark::State &state)
 {
     static int year = 3000;
@@ -77,6 +78,19 @@ void BM_RokuyoDllUnaskedYear(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RokuyoDllUnaskedYear)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// A year past the stored ones, whose tables are computed: what a year cost
+// before they were stored.
+void BM_RokuyoDllUnstoredYear(benchmark::State &state)
+{
+    static int year = 10000;
+    int month, day, rokuyo, solarMonth;
+    for (auto _ : state) {
+        SetdataDll(0, 0, 0, ++year, 6, 1, &solarMonth);
+        benchmark::DoNotOptimize(RokuyoDll(&month, &day, &rokuyo));
+    }
+}
+BENCHMARK(BM_RokuyoDllUnstoredYear)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_SekkiDll(benchmark::State &state)
 {
