@@ -5,7 +5,9 @@
 #include "hoshimi_internal.h"
 #include "packed_years.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace hoshimi {
 namespace {
@@ -31,11 +33,9 @@ bool StoredLunisolarYear(int64_t Y, TLunisolarYear &t)
         return false;
     TLunisolarYear built{};
     if (!UnpackYear(PackedYears[Y - FirstStoredYear], built)) {
-        const TWholeYear *s = nullptr;
-        for (const TWholeYear &w : WholeYears)
-            if (w.Year == Y)
-                s = &w;
-        if (!s)
+        const TWholeYear *s = std::find_if(std::begin(WholeYears), std::end(WholeYears),
+                                           [Y](const TWholeYear &w) { return w.Year == Y; });
+        if (s == std::end(WholeYears))
             return false;
         for (int i = 0; i < s->NewMoonCount; ++i)
             built.NewMoons[i] = WholeNewMoons[s->NewMoonsAt + i];

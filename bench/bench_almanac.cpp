@@ -39,16 +39,23 @@ void BM_RokuyoDll(benchmark::State &state)
 }
 BENCHMARK(BM_RokuyoDll)->Unit(benchmark::kMicrosecond);
 
-// A year no call has asked for before, among the years around the present
-// (each process meets a few of them: the months shown, the day popup).
-void BM_RokuyoDllUnaskedNearYear(benchmark::State &state)
+// One rokuyo in each year after `year`, none of which a call has asked for
+// before: each iteration makes a year's tables.
+void RokuyoOfUnaskedYears(benchmark::State &state, int &year)
 {
-    static int year = 1799;
     int month, day, rokuyo, solarMonth;
     for (auto _ : state) {
         SetdataDll(0, 0, 0, ++year, 6, 1, &solarMonth);
         benchmark::DoNotOptimize(RokuyoDll(&month, &day, &rokuyo));
     }
+}
+
+// A year no call has asked for before, among the years around the present
+// (each process meets a few of them: the months shown, the day popup).
+void BM_RokuyoDllUnaskedNearYear(benchmark::State &state)
+{
+    static int year = 1799;
+    RokuyoOfUnaskedYears(state, year);
 }
 // Years 1800-1979: none of them is asked by the benchmarks before it.
 BENCHMARK(BM_RokuyoDllUnaskedNearYear)->Unit(benchmark::kMicrosecond)->Iterations(180);
@@ -71,11 +78,7 @@ BENCHMARK(BM_RokuyoDllAcrossYears)->Unit(benchmark::kMicrosecond);
 void BM_RokuyoDllUnaskedYear(benchmark::State &state)
 {
     static int year = 3000;
-    int month, day, rokuyo, solarMonth;
-    for (auto _ : state) {
-        SetdataDll(0, 0, 0, ++year, 6, 1, &solarMonth);
-        benchmark::DoNotOptimize(RokuyoDll(&month, &day, &rokuyo));
-    }
+    RokuyoOfUnaskedYears(state, year);
 }
 BENCHMARK(BM_RokuyoDllUnaskedYear)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
@@ -84,11 +87,7 @@ BENCHMARK(BM_RokuyoDllUnaskedYear)->Unit(benchmark::kMicrosecond)->Iterations(20
 void BM_RokuyoDllUnstoredYear(benchmark::State &state)
 {
     static int year = 10000;
-    int month, day, rokuyo, solarMonth;
-    for (auto _ : state) {
-        SetdataDll(0, 0, 0, ++year, 6, 1, &solarMonth);
-        benchmark::DoNotOptimize(RokuyoDll(&month, &day, &rokuyo));
-    }
+    RokuyoOfUnaskedYears(state, year);
 }
 BENCHMARK(BM_RokuyoDllUnstoredYear)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -1,9 +1,10 @@
 #include "platform/module_loader.h"
 
+#include "platform/program_files.h"
+
 #include <cstdio>
 #include <dlfcn.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veltra {
@@ -21,12 +22,6 @@ std::string ProgramFolder()
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-bool IsFile(const std::string &path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 void *LoadModuleSymbol(const char *file, const char *symbol, const char *without)
@@ -39,7 +34,7 @@ void *LoadModuleSymbol(const char *file, const char *symbol, const char *without
 #endif
     };
     for (const std::string &place : places) {
-        if (!IsFile(place))
+        if (!IsRegularFile(place))
             continue;
         void *handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {

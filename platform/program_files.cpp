@@ -7,15 +7,12 @@
 #endif
 
 namespace veltra {
-namespace {
 
 bool IsRegularFile(const std::string &path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-
-} // namespace
 
 std::string_view ProgramDataFromProgramFolder()
 {

@@ -9,6 +9,9 @@
 
 namespace veltra {
 
+// Whether `path` names a regular file (through links).
+bool IsRegularFile(const std::string &path);
+
 // The installed shared data folder as seen from the program's folder, e.g.
 // "../share/veltra".
 std::string_view ProgramDataFromProgramFolder();

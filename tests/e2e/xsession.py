@@ -101,11 +101,18 @@ class XSession:
         env.update(extra or {})
         return env
 
-    def x(self, *argv, check=True, timeout=30):
-        """Runs an X client tool on this display and returns its stdout."""
-        res = subprocess.run(argv, env=self.env(), capture_output=True, timeout=timeout)
+    def x(self, *argv, check=True, timeout=30, again_on=None):
+        """Runs an X client tool on this display and returns its stdout;
+        a failure whose message matches `again_on` runs it again, up to five
+        times in all."""
+        for attempt in range(5):
+            res = subprocess.run(argv, env=self.env(), capture_output=True, timeout=timeout)
+            err = res.stderr.decode(errors="replace")
+            if res.returncode == 0 or not again_on or not re.search(again_on, err) or attempt == 4:
+                break
+            time.sleep(0.1)
         if check and res.returncode != 0:
-            raise Failure(f"{' '.join(argv)} failed ({res.returncode}): {res.stderr.decode(errors='replace').strip()}")
+            raise Failure(f"{' '.join(argv)} failed ({res.returncode}): {err.strip()}")
         return res.stdout.decode(errors="replace")
 
     # -- the desktop ------------------------------------------------------
@@ -196,15 +203,7 @@ class XSession:
         found alike."""
         # The tree is read window by window: one that goes away meanwhile (a
         # tooltip, a menu) fails the whole listing, which is then read again.
-        for attempt in range(5):
-            res = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env(), capture_output=True, timeout=30)
-            err = res.stderr.decode(errors="replace")
-            if res.returncode == 0 or not re.search(r"Bad (Window|Drawable)", err) or attempt == 4:
-                break
-            time.sleep(0.1)
-        if res.returncode != 0:
-            raise Failure(f"xwininfo -root -tree failed ({res.returncode}): {err.strip()}")
-        out = res.stdout.decode(errors="replace")
+        out = self.x("xwininfo", "-root", "-tree", again_on=r"Bad (Window|Drawable)")
         levels = []
         for line in out.splitlines():
             m = re.match(r"^(\s*)(0x[0-9a-f]+)", line)
