@@ -22,7 +22,7 @@ if [ ! -d "$old/src" ]; then
   git -C "$here" worktree add --detach "$old/src" "$short" >/dev/null
 fi
 (cd "$old/src" && here="$old/src" && build_preset release Veltra bench_almanac bench_paint >/dev/null)
-build_preset release Veltra resident_floor bench_almanac bench_paint >/dev/null
+build_preset release Veltra resident_floor session_end bench_almanac bench_paint >/dev/null
 old_bin="$old/src/build/release/bin"
 new_bin="$build/bin"
 
@@ -32,6 +32,16 @@ for round in $(seq 1 "$rounds"); do
     echo "=== $which ($([ "$which" = old ] && echo "$short" || git -C "$here" rev-parse --short HEAD)), round $round"
     VELTRA_PROGRAM="$bin/Veltra" FLOOR=$floor FLOOR_PROGRAM="$new_bin/resident_floor" \
       bash "$here/bench/resident_cost.sh" | grep -v '^program'
+  done
+done
+for round in $(seq 1 "$rounds"); do
+  for which in old new; do
+    if [ "$which" = old ]; then bin=$old_bin; else bin=$new_bin; fi
+    echo "=== quitting from the menu and at the end of the session, $which, round $round"
+    for quit in menu session; do
+      VELTRA_PROGRAM="$bin/Veltra" SESSION_END_PROGRAM="$new_bin/session_end" QUIT=$quit \
+        DURATION=5 SETTLE=2 CONKY=0 FLOOR=0 bash "$here/bench/resident_cost.sh" | grep -E '^(quit|end of)'
+    done
   done
 done
 for which in old new; do

@@ -14,6 +14,10 @@
 #   SMAPS=/path/smaps                      keeps the calendar's memory map as measured
 #   FLOOR=0                                leaves out the toolkit's floor (resident_floor)
 #   FLOOR_SMAPS=/path/smaps                keeps the floor's memory map as measured
+#   QUIT=menu                              quits from the popup menu's "終了" instead of SIGTERM
+#   QUIT=session                           ends the session instead: a stand-in session manager
+#                                          (session_end, beside the program or SESSION_END_PROGRAM)
+#                                          asks the calendar to save itself for a logout, then to die
 #
 # Not part of ctest: it takes over a minute and its figures depend on the machine.
 set -euo pipefail
@@ -29,12 +33,10 @@ program=${VELTRA_PROGRAM:-}
 floor_program=${FLOOR_PROGRAM:-}
 if [ -z "$program" ]; then
   . "$here/scripts/lib/build.sh"
-  if [ "${FLOOR:-1}" != 0 ]; then
-    build_preset release Veltra resident_floor
-    floor_program="$build/bin/resident_floor"
-  else
-    build_preset release Veltra
-  fi
+  targets=(Veltra)
+  [ "${FLOOR:-1}" != 0 ] && targets+=(resident_floor) && floor_program="$build/bin/resident_floor"
+  [ "${QUIT:-}" = session ] && targets+=(session_end)
+  build_preset release "${targets[@]}"
   program="$build/bin/Veltra"
 fi
 [ -x "$program" ] || { echo "resident_cost: no program at $program" >&2; exit 1; }
@@ -58,9 +60,21 @@ mkdir -p "$data" "$scratch/config" && mkdir -m 700 "$scratch/runtime"
 start_virtual_desktop
 xvfb=$XVFB_PID
 
+quit_by=${QUIT:-term}
+session_env=()
+if [ "$quit_by" = session ]; then
+  session_program=${SESSION_END_PROGRAM:-$(dirname "$program")/session_end}
+  [ -x "$session_program" ] || { echo "resident_cost: no session manager at $session_program" >&2; exit 1; }
+  "$session_program" "$scratch/session_manager" 2>"$scratch/session_end.log" &
+  session=$!
+  pids+=($session)
+  wait_for 10 "the session manager" test -s "$scratch/session_manager"
+  session_env=(SESSION_MANAGER="$(cat "$scratch/session_manager")")
+fi
+
 launched=$(date +%s.%N)
 env HOME="$home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" VELTRA_START_TRACE=1 \
-  TZ=Asia/Tokyo LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$scratch/Veltra.log" 2>&1 &
+  TZ=Asia/Tokyo LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "${session_env[@]}" "$program" >"$scratch/Veltra.log" 2>&1 &
 veltra=$!
 pids+=($veltra)
 
@@ -160,11 +174,33 @@ kill -0 "$veltra" 2>/dev/null || { echo "resident_cost: Veltra ended during the 
 crss=0; [ -n "$conky" ] && crss=$(kib "$conky" VmRSS)
 rss=$(kib "$veltra" VmRSS); hwm=$(kib "$veltra" VmHWM); anon=$(kib "$veltra" RssAnon)
 
-# Quitting as the session's end and `kill` ask for it: from SIGTERM to the end
-# of the process, which must have stored the layout on the way.
+# Quitting as `kill` and many sessions' ends ask for it, as a session manager
+# does at a logout, or as a person does from the popup menu: from SIGTERM, the
+# manager's request or the menu item's key to the end of the process, which
+# must have stored the layout on the way.
 stored_before=$(stat -c %y "$data/Config.ini")
-quit_asked=$(date +%s.%N)
-kill -TERM "$veltra"
+if [ "$quit_by" = menu ]; then
+  # A right click in the middle of a month opens the menu; its end item is
+  # chosen with its accelerator once the menu is on screen.
+  visible() { xdotool search --onlyvisible --pid "$veltra" '' 2>/dev/null | wc -l; }
+  windows_before=$(visible)
+  month=$(xdotool search --onlyvisible --pid "$veltra" --name 'Veltra month' | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$month")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  menu_open() { [ "$(visible)" -gt "$windows_before" ]; }
+  wait_for 20 "the popup menu" menu_open
+  sleep 0.3
+  quit_asked=$(date +%s.%N)
+  xdotool key e
+elif [ "$quit_by" = session ]; then
+  grep -q "a client registered" "$scratch/session_end.log" ||
+    { echo "resident_cost: Veltra did not join the session" >&2; exit 1; }
+  quit_asked=$(date +%s.%N)
+  kill -USR1 "$session"
+else
+  quit_asked=$(date +%s.%N)
+  kill -TERM "$veltra"
+fi
 quit_rc=0
 wait "$veltra" || quit_rc=$?
 quit_done=$(date +%s.%N)
@@ -191,7 +227,7 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
     -v rss="$rss" -v hwm="$hwm" -v prog="$program" \
     -v launched="$launched" -v first="$first_month" -v twelve="$twelve_months" \
     -v painted="${first_painted:-}" -v made="${all_made:-}" \
-    -v qa="$quit_asked" -v qd="$quit_done" -v layout="$layout" \
+    -v qa="$quit_asked" -v qd="$quit_done" -v layout="$layout" -v quit_by="$quit_by" \
     -v clock="$clock_calendar" -v w=$((w1 - w0)) -v xw=$((xw1 - xw0)) -v conky="$conky" \
     -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" -v floor="$floor_rss" -v anon="$anon" -v floor_anon="$floor_anon" 'BEGIN {
   wall = t1 - t0
@@ -216,7 +252,12 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   if (made != "")
     printf "start to all twelve made and shown  %d ms (from the program'"'"'s trace)\n", made
   printf "start to all twelve on screen       %.0f ms (seen from outside with xdotool)\n", 1000 * (twelve - launched)
-  printf "quit on SIGTERM to the end          %.0f ms, layout %s\n", 1000 * (qd - qa), layout
+  if (quit_by == "menu")
+    printf "quit from the menu to the end       %.0f ms, layout %s\n", 1000 * (qd - qa), layout
+  else if (quit_by == "session")
+    printf "end of the session to the end       %.0f ms, layout %s\n", 1000 * (qd - qa), layout
+  else
+    printf "quit on SIGTERM to the end          %.0f ms, layout %s\n", 1000 * (qd - qa), layout
   if (conky != "") {
     printf "conky, the same twelve months and a clock redrawn every second, in the same run:\n"
     printf "wake-ups (conky main thread)     %.1f per second\n", cw / wall

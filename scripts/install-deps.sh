@@ -10,6 +10,8 @@ packages=(
   # the desktop program
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libx11-dev libxext-dev libxfixes-dev libfontconfig-dev
+  # the stand-in session manager that times the end of a session (bench/)
+  libsm-dev libice-dev
   # Qt's own texts (buttons, choosers, errors) in Japanese
   qt6-translations-l10n
   # kana readings, speech, Japanese text

@@ -8,8 +8,10 @@ first one's (su, sudo -u, a terminal without the session's variables) still
 finds the first one through the data folder and is refused with the usual
 message. A SIGHUP right after a move ends the program like SIGTERM, with the
 new position stored; an X server killed a few seconds after a move leaves
-the new position in "Config.ini" too. A SIGTERM while the schedule editor
-holds typed text ends the program at once and keeps the text as a draft.
+the new position in "Config.ini" too. A SIGTERM, and a logout's end of the
+session (a stand-in session manager asks the program to save itself for a
+shutdown, then to die), while the schedule editor holds typed text end the
+program at once, keep the text as a draft and store the layout.
 
     e2e_lifetime.py --program build/bin/Veltra --out build/tests/e2e
 """
@@ -86,14 +88,39 @@ def HangUpAfterAMove(session, args):
     Say(f"ok: SIGHUP right after a move ended the program with 0 and stored {rect[0]},{rect[1]}")
 
 
-def EndWithUnsavedEditorText(session, args):
-    """Today's editor with typed text, then SIGTERM: no question holds the
-    end, and the text waits as the day's draft."""
+class SessionManager:
+    """tests/support/session_end, with the address the program finds it by."""
+
+    def __init__(self, session, run):
+        self.program = os.environ.get("VELTRA_SESSION_END")
+        self.session = session
+        self.ready = os.path.join(run.root, "session_manager")
+        self.proc = None
+
+    def start(self):
+        self.proc = self.session.spawn("session-manager", [self.program, self.ready])
+        WaitFor("the session manager to listen", lambda: os.path.isfile(self.ready), 20)
+        with open(self.ready) as f:
+            return {"SESSION_MANAGER": f.read().strip()}
+
+    def end_session(self):
+        WaitFor("the program to join the session",
+                lambda: "a client registered" in LogTail(self.session, "session-manager"), 20)
+        self.proc.send_signal(signal.SIGUSR1)
+
+
+def EndWithUnsavedEditorText(session, args, logout):
+    """Today's editor with typed text, then SIGTERM or a logout: no question
+    holds the end, the text waits as the day's draft and the layout is
+    stored."""
+    how = "a logout" if logout else "SIGTERM"
+    name = "veltra-draft-logout" if logout else "veltra-draft"
     run = VeltraRun(session, args.program, args.out)
+    manager = SessionManager(session, run) if logout else None
     today = TokyoToday()
-    proc, _, month, _ = StartAndFindWindows(session, run, "veltra-draft")
+    proc, _, month, _ = StartAndFindWindows(session, run, name, manager.start() if manager else None)
     rect = session.geometry(month)[:4]
-    header_h = LookAt(session, rect, today, FIRST_START_LOOKS, os.path.join(args.out, "veltra-draft.png"))
+    header_h = LookAt(session, rect, today, FIRST_START_LOOKS, os.path.join(args.out, f"{name}.png"))
     gx, gy, gw, gh = GridRect(rect, header_h)
     first = today.replace(day=1)
     index = today.day - 1 + (first.weekday() + 1) % 7
@@ -106,23 +133,32 @@ def EndWithUnsavedEditorText(session, args):
     time.sleep(0.5)
     session.x("xdotool", "type", "--delay", "50", "draft kept")
     time.sleep(1.0)
-    proc.send_signal(signal.SIGTERM)
+    config = os.path.join(run.data, "Config.ini")
+    stored_before = os.stat(config).st_mtime_ns if os.path.exists(config) else None
+    if manager:
+        manager.end_session()
+    else:
+        proc.send_signal(signal.SIGTERM)
     try:
         rc = proc.wait(20)
     except subprocess.TimeoutExpired:
-        session.screenshot(os.path.join(args.out, "veltra-draft-held.png"))
+        session.screenshot(os.path.join(args.out, f"{name}-held.png"))
         proc.kill()
         proc.wait(10)
-        raise Failure("SIGTERM with unsaved editor text did not end the program within 20 s") from None
-    Check(rc == 0, f"ended with {rc} after SIGTERM; its output:\n" + LogTail(session, "veltra-draft"))
+        raise Failure(f"{how} with unsaved editor text did not end the program within 20 s") from None
+    Check(rc == 0, f"ended with {rc} after {how}; its output:\n" + LogTail(session, name))
     draft = os.path.join(run.data, f"Draft_{today:%Y_%m_%d}.txt")
-    Check(os.path.isfile(draft), f"no draft {draft} after SIGTERM with unsaved editor text")
+    Check(os.path.isfile(draft), f"no draft {draft} after {how} with unsaved editor text")
     with open(draft, "rb") as f:
         kept = f.read().decode("utf-8")
     Check(kept == "draft kept", f"the draft holds {kept!r}, typed was 'draft kept'")
     Check(not os.path.exists(os.path.join(run.data, "Schedule", f"{today:%Y_%m_%d}.txt")),
           "the unsaved text was saved as the day's schedule")
-    Say("ok: SIGTERM with unsaved editor text ended the program at once and kept the text as today's draft")
+    Check(os.path.exists(config) and os.stat(config).st_mtime_ns != stored_before,
+          f"Config.ini was not written at the end by {how}")
+    Check(StoredRect(run) == tuple(rect), f"after {how} Config.ini holds {StoredRect(run)}, the month is at {rect}")
+    Say(f"ok: {how} with unsaved editor text ended the program at once, kept the text as today's draft "
+        "and stored the layout")
 
 
 def XServerGoneAfterAMove(args):
@@ -155,7 +191,11 @@ def main():
     def checks(session, args):
         SecondStartFromAnotherEnvironment(session, args)
         HangUpAfterAMove(session, args)
-        EndWithUnsavedEditorText(session, args)
+        EndWithUnsavedEditorText(session, args, logout=False)
+        if os.environ.get("VELTRA_SESSION_END"):
+            EndWithUnsavedEditorText(session, args, logout=True)
+        else:
+            Say("skipped: the logout check (no session_end; libSM and libICE, scripts/install-deps.sh)")
         XServerGoneAfterAMove(args)
 
     return RunE2E(__doc__, checks, "lifetime", "all lifetime checks passed")

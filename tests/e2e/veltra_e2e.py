@@ -547,9 +547,9 @@ def CheckStoredLayout(run, rect, alpha, today):
           f"keys for a second calendar written though only one is shown: {sorted(ini)} {sorted(cal)}")
 
 
-def StartAndFindWindows(session, run, name):
+def StartAndFindWindows(session, run, name, extra_env=None):
     """Starts the program and waits for exactly one month window and one back window."""
-    proc = run.start(name)
+    proc = run.start(name, extra_env)
     windows = MonthWindows(session, proc.pid)
 
     def one_of_each():
