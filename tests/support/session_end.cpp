@@ -32,15 +32,18 @@ std::vector<SmsConn> Clients;
 // Connections whose client said goodbye, closed by the loop that polls them.
 std::vector<IceConn> Closing;
 
-Bool OnlyLocal(char *hostName) {
+Bool OnlyLocal(char *hostName)
+{
     return hostName && std::strncmp(hostName, "local/", 6) == 0 ? True : False;
 }
 
-void Say(const char *what) {
+void Say(const char *what)
+{
     std::fprintf(stderr, "session_end: %s\n", what);
 }
 
-Status RegisterClient(SmsConn conn, SmPointer, char *) {
+Status RegisterClient(SmsConn conn, SmPointer, char *)
+{
     char *id = SmsGenerateClientID(conn);
     const Status ok = SmsRegisterClientReply(conn, id);
     std::free(id);
@@ -48,43 +51,51 @@ Status RegisterClient(SmsConn conn, SmPointer, char *) {
     return ok;
 }
 
-void SaveYourselfDone(SmsConn conn, SmPointer, Bool) {
+void SaveYourselfDone(SmsConn conn, SmPointer, Bool)
+{
     Say("a client saved itself; telling it to die");
     SmsDie(conn);
 }
 
-void CloseConnection(SmsConn conn, SmPointer, int count, char **reasons) {
+void CloseConnection(SmsConn conn, SmPointer, int count, char **reasons)
+{
     SmFreeReasons(count, reasons);
     Closing.push_back(SmsGetIceConnection(conn));
     SmsCleanUp(conn);
     std::erase(Clients, conn);
 }
 
-void SetProperties(SmsConn, SmPointer, int count, SmProp **props) {
+void SetProperties(SmsConn, SmPointer, int count, SmProp **props)
+{
     for (int i = 0; i < count; ++i)
         SmFreeProperty(props[i]);
     std::free(props);
 }
 
-void DeleteProperties(SmsConn, SmPointer, int count, char **names) {
+void DeleteProperties(SmsConn, SmPointer, int count, char **names)
+{
     SmFreeReasons(count, names);
 }
 
-void GetProperties(SmsConn conn, SmPointer) {
+void GetProperties(SmsConn conn, SmPointer)
+{
     SmsReturnProperties(conn, 0, nullptr);
 }
 
-void InteractRequest(SmsConn conn, SmPointer, int) {
+void InteractRequest(SmsConn conn, SmPointer, int)
+{
     SmsInteract(conn);
 }
 
 void InteractDone(SmsConn, SmPointer, Bool) {}
 void SaveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
-void SaveYourselfPhase2Request(SmsConn conn, SmPointer) {
+void SaveYourselfPhase2Request(SmsConn conn, SmPointer)
+{
     SmsSaveYourselfPhase2(conn);
 }
 
-Status NewClient(SmsConn conn, SmPointer, unsigned long *mask, SmsCallbacks *callbacks, char **) {
+Status NewClient(SmsConn conn, SmPointer, unsigned long *mask, SmsCallbacks *callbacks, char **)
+{
     *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
             SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
             SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
@@ -103,9 +114,10 @@ Status NewClient(SmsConn conn, SmPointer, unsigned long *mask, SmsCallbacks *cal
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: session_end READY_FILE\n");
         return 2;
