@@ -34,10 +34,11 @@ floor_program=${FLOOR_PROGRAM:-}
 if [ -z "$program" ]; then
   . "$here/scripts/lib/build.sh"
   targets=(Veltra)
-  [ "${FLOOR:-1}" != 0 ] && targets+=(resident_floor) && floor_program="$build/bin/resident_floor"
-  [ "${QUIT:-}" = session ] && targets+=(session_end)
+  if [ "${FLOOR:-1}" != 0 ]; then targets+=(resident_floor); fi
+  if [ "${QUIT:-}" = session ]; then targets+=(session_end); fi
   build_preset release "${targets[@]}"
   program="$build/bin/Veltra"
+  if [ "${FLOOR:-1}" != 0 ]; then floor_program="$build/bin/resident_floor"; fi
 fi
 [ -x "$program" ] || { echo "resident_cost: no program at $program" >&2; exit 1; }
 
