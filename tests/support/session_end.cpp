@@ -13,6 +13,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,6 +131,9 @@ int main(int argc, char **argv)
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
 
+    // The library's own handler ends the process when a client's connection
+    // breaks; the loop below closes that connection and goes on instead.
+    IceSetIOErrorHandler([](IceConn) {});
     char error[256] = "";
     if (!SmsInitialize("veltra-bench", "1.0", NewClient, nullptr, OnlyLocal, sizeof error, error)) {
         std::fprintf(stderr, "session_end: %s\n", error);
@@ -142,8 +146,9 @@ int main(int argc, char **argv)
         return 1;
     }
     // The library listens on every transport it knows; only the local socket
-    // is kept, the others' sockets are closed at once so that nothing from
-    // the network reaches a manager that trusts its callers.
+    // is kept, the others are shut down at once (no longer listening, still
+    // the library's to close) so that nothing from the network reaches a
+    // manager that trusts its callers.
     std::string address;
     std::vector<IceListenObj> local;
     for (int i = 0; i < count; ++i) {
@@ -154,7 +159,7 @@ int main(int argc, char **argv)
                 address = id;
             local.push_back(listeners[i]);
         } else {
-            close(IceGetListenConnectionNumber(listeners[i]));
+            shutdown(IceGetListenConnectionNumber(listeners[i]), SHUT_RDWR);
         }
         std::free(id);
     }
@@ -222,13 +227,23 @@ int main(int argc, char **argv)
         for (IceConn c : gone) {
             if (std::find(connections.begin(), connections.end(), c) == connections.end())
                 continue;
-            std::erase_if(Clients, [c](SmsConn s) { return SmsGetIceConnection(s) == c; });
+            const auto client =
+                std::find_if(Clients.begin(), Clients.end(), [c](SmsConn s) { return SmsGetIceConnection(s) == c; });
+            if (client != Clients.end()) {
+                SmsCleanUp(*client);
+                Clients.erase(client);
+            }
             IceSetShutdownNegotiation(c, False);
             IceCloseConnection(c);
             std::erase(connections, c);
         }
     }
-    // The listeners are left to the end of the process: some of their
-    // sockets were closed behind the library's back.
+    for (SmsConn c : Clients)
+        SmsCleanUp(c);
+    for (IceConn c : connections) {
+        IceSetShutdownNegotiation(c, False);
+        IceCloseConnection(c);
+    }
+    IceFreeListenObjs(count, listeners);
     return 0;
 }
