@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <X11/ICE/ICElib.h>
+
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +20,17 @@ void OnSignal(int)
     const char c = 1;
     // Only async-signal-safe calls here; a full pipe already wakes the loop.
     [[maybe_unused]] const ssize_t n = ::write(gPipe[1], &c, 1);
+}
+
+// The session manager's connection broke: it ended or crashed, mostly at a
+// logout. The library's own handler would exit() on the spot, before the
+// layout and any unsaved editor text are stored; this ends the program the
+// way SIGTERM does instead. It stays installed after the watcher is gone
+// (the pipe is closed then and the write fails harmlessly), since the
+// toolkit closes the broken connection once more when the program ends.
+void OnSessionManagerLost(IceConn)
+{
+    OnSignal(0);
 }
 
 } // namespace
@@ -41,6 +54,7 @@ TSignalWatcher::TSignalWatcher(QObject *parent) : QObject(parent)
     ::sigaction(SIGINT, &sa, nullptr);
     // The terminal that started the program was closed: an end like any other.
     ::sigaction(SIGHUP, &sa, nullptr);
+    IceSetIOErrorHandler(OnSessionManagerLost);
 }
 
 TSignalWatcher::~TSignalWatcher()

@@ -1,5 +1,6 @@
-// SIGTERM, SIGINT and SIGHUP end the program the same way as its end command: the
-// handler only writes to a pipe, and the event loop picks that up.
+// SIGTERM, SIGINT and SIGHUP, and a session manager that goes away, end the
+// program the same way as its end command: the handler only writes to a pipe,
+// and the event loop picks that up.
 #pragma once
 
 #include <QObject>

@@ -8,10 +8,11 @@ first one's (su, sudo -u, a terminal without the session's variables) still
 finds the first one through the data folder and is refused with the usual
 message. A SIGHUP right after a move ends the program like SIGTERM, with the
 new position stored; an X server killed a few seconds after a move leaves
-the new position in "Config.ini" too. A SIGTERM, and a logout's end of the
+the new position in "Config.ini" too. A SIGTERM, a logout's end of the
 session (a stand-in session manager asks the program to save itself for a
-shutdown, then to die), while the schedule editor holds typed text end the
-program at once, keep the text as a draft and store the layout.
+shutdown, then to die) and a session manager that goes away unannounced,
+each while the schedule editor holds typed text, end the program at once
+with 0, keep the text as a draft and store the layout.
 
     e2e_lifetime.py --program build/bin/Veltra --out build/tests/e2e
 """
@@ -103,20 +104,32 @@ class SessionManager:
         with open(self.ready) as f:
             return {"SESSION_MANAGER": f.read().strip()}
 
-    def end_session(self):
+    def joined(self):
         WaitFor("the program to join the session",
                 lambda: "a client registered" in LogTail(self.session, "session-manager"), 20)
+
+    def end_session(self):
+        self.joined()
         self.proc.send_signal(signal.SIGUSR1)
 
+    def go_away(self):
+        self.joined()
+        self.proc.kill()
 
-def EndWithUnsavedEditorText(session, args, logout):
-    """Today's editor with typed text, then SIGTERM or a logout: no question
-    holds the end, the text waits as the day's draft and the layout is
-    stored."""
-    how = "a logout" if logout else "SIGTERM"
-    name = "veltra-draft-logout" if logout else "veltra-draft"
+
+ENDS = {  # how the end comes: (said as, log name)
+    "term": ("SIGTERM", "veltra-draft"),
+    "logout": ("a logout", "veltra-draft-logout"),
+    "manager-gone": ("the session manager going away", "veltra-draft-manager-gone"),
+}
+
+
+def EndWithUnsavedEditorText(session, args, end):
+    """Today's editor with typed text, then the end: no question holds it,
+    the text waits as the day's draft and the layout is stored."""
+    how, name = ENDS[end]
     run = VeltraRun(session, args.program, args.out)
-    manager = SessionManager(session, run) if logout else None
+    manager = SessionManager(session, run) if end != "term" else None
     today = TokyoToday()
     proc, _, month, _ = StartAndFindWindows(session, run, name, manager.start() if manager else None)
     rect = session.geometry(month)[:4]
@@ -135,8 +148,10 @@ def EndWithUnsavedEditorText(session, args, logout):
     time.sleep(1.0)
     config = os.path.join(run.data, "Config.ini")
     stored_before = os.stat(config).st_mtime_ns if os.path.exists(config) else None
-    if manager:
+    if end == "logout":
         manager.end_session()
+    elif end == "manager-gone":
+        manager.go_away()
     else:
         proc.send_signal(signal.SIGTERM)
     try:
@@ -191,11 +206,12 @@ def main():
     def checks(session, args):
         SecondStartFromAnotherEnvironment(session, args)
         HangUpAfterAMove(session, args)
-        EndWithUnsavedEditorText(session, args, logout=False)
+        EndWithUnsavedEditorText(session, args, "term")
         if os.environ.get("VELTRA_SESSION_END"):
-            EndWithUnsavedEditorText(session, args, logout=True)
+            EndWithUnsavedEditorText(session, args, "logout")
+            EndWithUnsavedEditorText(session, args, "manager-gone")
         else:
-            Say("skipped: the logout check (no session_end; libSM and libICE, scripts/install-deps.sh)")
+            Say("skipped: the session manager's checks (no session_end; libSM and libICE, scripts/install-deps.sh)")
         XServerGoneAfterAMove(args)
 
     return RunE2E(__doc__, checks, "lifetime", "all lifetime checks passed")
