@@ -191,14 +191,17 @@ if [ "$quit_by" = menu ]; then
   menu_open() { [ "$(visible)" -gt "$windows_before" ]; }
   wait_for 20 "the popup menu" menu_open
   sleep 0.3
+  quit_said="quit from the menu to the end      "
   quit_asked=$(date +%s.%N)
   xdotool key e
 elif [ "$quit_by" = session ]; then
   grep -q "a client registered" "$scratch/session_end.log" ||
     { echo "resident_cost: Veltra did not join the session" >&2; exit 1; }
+  quit_said="end of the session to the end      "
   quit_asked=$(date +%s.%N)
   kill -USR1 "$session"
 else
+  quit_said="quit on SIGTERM to the end         "
   quit_asked=$(date +%s.%N)
   kill -TERM "$veltra"
 fi
@@ -228,7 +231,7 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
     -v rss="$rss" -v hwm="$hwm" -v prog="$program" \
     -v launched="$launched" -v first="$first_month" -v twelve="$twelve_months" \
     -v painted="${first_painted:-}" -v made="${all_made:-}" \
-    -v qa="$quit_asked" -v qd="$quit_done" -v layout="$layout" -v quit_by="$quit_by" \
+    -v qa="$quit_asked" -v qd="$quit_done" -v layout="$layout" -v quit_said="$quit_said" \
     -v clock="$clock_calendar" -v w=$((w1 - w0)) -v xw=$((xw1 - xw0)) -v conky="$conky" \
     -v c=$((c1 - c0)) -v cw=$((cw1 - cw0)) -v crss="$crss" -v floor="$floor_rss" -v anon="$anon" -v floor_anon="$floor_anon" 'BEGIN {
   wall = t1 - t0
@@ -253,12 +256,7 @@ awk -v v=$((v1 - v0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
   if (made != "")
     printf "start to all twelve made and shown  %d ms (from the program'"'"'s trace)\n", made
   printf "start to all twelve on screen       %.0f ms (seen from outside with xdotool)\n", 1000 * (twelve - launched)
-  if (quit_by == "menu")
-    printf "quit from the menu to the end       %.0f ms, layout %s\n", 1000 * (qd - qa), layout
-  else if (quit_by == "session")
-    printf "end of the session to the end       %.0f ms, layout %s\n", 1000 * (qd - qa), layout
-  else
-    printf "quit on SIGTERM to the end          %.0f ms, layout %s\n", 1000 * (qd - qa), layout
+  printf "%s %.0f ms, layout %s\n", quit_said, 1000 * (qd - qa), layout
   if (conky != "") {
     printf "conky, the same twelve months and a clock redrawn every second, in the same run:\n"
     printf "wake-ups (conky main thread)     %.1f per second\n", cw / wall

@@ -2,8 +2,9 @@
 // 300 x 300 windows with the calendar's text in the same face (the program's
 // Japanese face, bold), the year's holiday and solar-term names among the
 // days, a clock ticking in the second window, and the buffers of the windows
-// without the clock given back as the calendar gives them back. bench/resident_cost.sh measures it beside the calendar:
-// its resident memory is the floor under the calendar's own.
+// without the clock given back as the calendar gives them back.
+// bench/resident_cost.sh measures it beside the calendar: its resident memory
+// is the floor under the calendar's own.
 #include "platform/japanese_face.h"
 
 #include <QApplication>

@@ -9,10 +9,9 @@ namespace veltra {
 
 QStringList JapaneseFaces()
 {
-    // A face of one weight draws bold by thickening its outlines, as the
-    // original platform does for this design; one file then serves the bold
-    // months and the regular menus. Noto's bold is a second file of its
-    // large family.
+    // A face of one weight draws bold by thickening its outlines, so one
+    // file serves the bold months and the regular menus. Noto's bold is a
+    // second file of its large family.
     QStringList faces;
     for (const char *face : {"IPAPGothic", "Noto Sans CJK JP"})
         if (QFontDatabase::hasFamily(QString::fromLatin1(face)))

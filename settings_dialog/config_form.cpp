@@ -39,9 +39,8 @@ int InRange(int value, int low, int high, int fallback)
 // consistent face; the desktop's icon-title font when none is installed.
 QString IconTitleFace()
 {
-    const QString title = QFontDatabase::systemFont(QFontDatabase::TitleFont).family();
     const QString japanese = JapaneseFace();
-    return japanese.isEmpty() ? title : japanese;
+    return japanese.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::TitleFont).family() : japanese;
 }
 
 // The tabs down the dialog's right edge were measured for the full-width kana
