@@ -1,0 +1,114 @@
+// Events other programs made, kept as the iCalendar objects they are.
+//
+// An event that arrives from the CalDAV collection (a phone's, khal's) or
+// from an imported .ics file is never turned into lines of a day's text:
+// that lost its time, its rule and its identity, and the sync then sent it
+// back as if this program had written it. It is kept whole, one object per
+// UID (the series with its moved occurrences), in the folder "Events" of the
+// data folder beside the day texts, and shown on its days by expanding it for
+// the days being looked at.
+//
+// The store itself needs no libical: it keeps texts and their names. Reading
+// the objects (splitting an import, expanding recurrence, editing) is the
+// iCalendar module's work, bounded in time and size because the objects come
+// from outside.
+#pragma once
+
+#include "platform/date_time.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltra {
+
+enum class TEventOrigin {
+    Synced,   // a resource of the CalDAV collection, written back there
+    Imported, // from an .ics file; edited here only
+};
+
+struct TStoredEvent {
+    // The store's own name for the event, stable across loads: "dav:" + the
+    // href for a synced event, "ics:" + the UID for an imported one.
+    std::string Key;
+    TEventOrigin Origin = TEventOrigin::Imported;
+    std::string Href; // synced: the resource, as the server wrote it
+    std::string ETag; // synced: the server's ETag of the text below
+    std::string Uid;
+    // One VCALENDAR: the event (the series and its RECURRENCE-ID
+    // overrides) with the VTIMEZONEs it names, as its maker wrote it or as
+    // edited here.
+    std::string Ics;
+    bool operator==(const TStoredEvent &) const = default;
+};
+
+// The folder "Events" of the data folder. Each change is written through
+// before it returns (crash-safe replacement); a failure throws TFileError and
+// leaves the store as it was.
+class TEventStore {
+public:
+    explicit TEventStore(std::string dataFolda);
+
+    // Replaces the contents with what the folder holds; a missing folder is
+    // an empty store. Unreadable entries are left out and named in Damaged.
+    void Load();
+    std::vector<std::string> Damaged;
+
+    const TStoredEvent *Find(std::string_view key) const;
+    const std::map<std::string, TStoredEvent, std::less<>> &All() const { return FEvents; }
+
+    void Put(TStoredEvent event);
+    void Remove(std::string_view key);
+
+    // Grows with every change, so that expansions made for an older
+    // generation are known to be stale.
+    std::uint64_t Generation() const { return FGeneration; }
+
+    std::string Folder() const;
+
+private:
+    std::string FDataFolda;
+    std::map<std::string, TStoredEvent, std::less<>> FEvents;
+    std::uint64_t FGeneration = 0;
+};
+
+// One occurrence of an event, as the calendar shows it. Times are the
+// machine's local time, converted from the zone the object names.
+struct TEventOccurrence {
+    std::string Key;          // TStoredEvent::Key
+    std::string RecurrenceId; // empty for a single event; the occurrence's RECURRENCE-ID value otherwise
+    TDateTime Start = 0;
+    TDateTime End = 0; // exclusive; an all-day event of one day ends the next midnight
+    bool AllDay = false;
+    bool Recurring = false;
+    std::string Summary, Location, Description; // UTF-8
+    // The first VALARM's lead before the start, when it has one the
+    // program can keep; otherwise the program's own lead applies.
+    std::optional<int> AlarmLeadMinutes;
+    bool operator==(const TEventOccurrence &) const = default;
+};
+
+// What an expansion or a reading may spend on outside data. An object or a
+// time zone that would go past it is skipped and named, never half shown.
+struct TIcsBudget {
+    std::chrono::milliseconds Deadline{2000};  // for the whole call
+    int MaxOccurrencesPerEvent = 5000;         // within the asked days
+    int MaxRuleStepsPerEvent = 200000;         // rule iterations, before the asked days included
+    std::size_t MaxObjectBytes = 1024 * 1024;  // one event's text
+};
+
+struct TEventSkip {
+    std::string What; // the event's SUMMARY or UID, or the time zone's TZID
+    std::string Why;  // Japanese, for the person
+};
+
+struct TExpansion {
+    std::vector<TEventOccurrence> Occurrences; // by start, then key
+    std::vector<TEventSkip> Skipped;
+};
+
+} // namespace veltra
