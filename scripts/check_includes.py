@@ -13,15 +13,16 @@ import sys
 LAYERS = {
     "almanac": 1,
     "platform": 1,
-    "rules": 2,
-    "settings": 2,
-    "calendar_window": 3,
-    "schedules": 3,
-    "weather_speech": 3,
-    "about": 3,
-    "settings_dialog": 3,
-    "app": 4,
-    "tools": 4,
+    "model": 2,
+    "rules": 3,
+    "settings": 3,
+    "calendar_window": 4,
+    "schedules": 4,
+    "weather_speech": 4,
+    "about": 4,
+    "settings_dialog": 4,
+    "app": 5,
+    "tools": 5,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.MULTILINE)
 SOURCES = ("*.h", "*.hpp", "*.c", "*.cpp")
