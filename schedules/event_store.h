@@ -95,10 +95,10 @@ struct TEventOccurrence {
 // What an expansion or a reading may spend on outside data. An object or a
 // time zone that would go past it is skipped and named, never half shown.
 struct TIcsBudget {
-    std::chrono::milliseconds Deadline{2000};  // for the whole call
-    int MaxOccurrencesPerEvent = 5000;         // within the asked days
-    int MaxRuleStepsPerEvent = 200000;         // rule iterations, before the asked days included
-    std::size_t MaxObjectBytes = 1024 * 1024;  // one event's text
+    std::chrono::milliseconds Deadline{2000}; // for the whole call
+    int MaxOccurrencesPerEvent = 5000;        // within the asked days
+    int MaxRuleStepsPerEvent = 200000;        // rule iterations, before the asked days included
+    std::size_t MaxObjectBytes = 1024 * 1024; // one event's text
 };
 
 struct TEventSkip {
