@@ -5,7 +5,7 @@
 
 #include "platform/color_math.h"
 #include "platform/date_time.h"
-#include "rules/week_settings.h"
+#include "model/week_settings.h"
 
 #include <array>
 #include <string>
