@@ -448,3 +448,94 @@ def Peers(session, program, out_dir, alarm_lead=10):
     veltra = VeltraSyncing(session, program, out_dir, secrets, server.url, alarm_lead)
     Say(f"Radicale at {server.url}, khal in {khal.root}, the secret service on {secrets.address}")
     return server, khal, phone, veltra
+
+
+class FaultyFront:
+    """A front for the server on a port of its own that passes requests on,
+    with one fault: "trickle" answers every request one byte every 20 s,
+    "elsewhere" lists one more resource on another host, "refuse" answers
+    every upload 412."""
+
+    ELSEWHERE = "http://elsewhere.example/alice/cal/far-away.ics"
+
+    def __init__(self, server, fault):
+        import http.server
+        import threading
+        import urllib.request
+        front = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def _pass_on(self):
+                body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
+                front.seen.append(self.command)
+                if fault == "trickle":
+                    self.send_response(207)
+                    self.send_header("Content-Type", "application/xml")
+                    self.send_header("Content-Length", "100000")
+                    self.end_headers()
+                    try:
+                        while not front.closing:
+                            self.wfile.write(b" ")
+                            self.wfile.flush()
+                            for _ in range(200):
+                                if front.closing:
+                                    break
+                                time.sleep(0.1)
+                    except OSError:
+                        pass
+                    self.close_connection = True
+                    return
+                if fault == "refuse" and self.command in ("PUT", "DELETE"):
+                    self.send_response(412)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                request = urllib.request.Request(f"http://127.0.0.1:{server.port}{self.path}", data=body or None,
+                                                 method=self.command)
+                for k, v in self.headers.items():
+                    if k.lower() not in ("host", "content-length", "connection"):
+                        request.add_header(k, v)
+                try:
+                    answer = urllib.request.urlopen(request, timeout=60)
+                except urllib.error.HTTPError as err:
+                    answer = err
+                data = answer.read()
+                if fault == "elsewhere" and answer.status == 207 and self.command == "PROPFIND":
+                    data = data.replace(b"</multistatus>", (
+                        "<response><href>" + front.ELSEWHERE + "</href><propstat><prop>"
+                        '<getetag>"far"</getetag><resourcetype/><getcontenttype>text/calendar</getcontenttype>'
+                        "</prop><status>HTTP/1.1 200 OK</status></propstat></response></multistatus>").encode()
+                    ) if b"<multistatus" in data else data.replace(b"</D:multistatus>", (
+                        "<D:response><D:href>" + front.ELSEWHERE + "</D:href><D:propstat><D:prop>"
+                        '<D:getetag>"far"</D:getetag><D:resourcetype/></D:prop>'
+                        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>").encode())
+                self.send_response(answer.status)
+                for k, v in answer.headers.items():
+                    if k.lower() not in ("content-length", "transfer-encoding", "connection"):
+                        self.send_header(k, v)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+            do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = do_OPTIONS = do_HEAD = _pass_on
+
+        self.seen = []
+        self.closing = False
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}/{USER}/cal/"
+
+    def close(self):
+        self.closing = True
+        self.httpd.shutdown()
+        self.httpd.server_close()
