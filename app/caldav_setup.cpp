@@ -74,9 +74,8 @@ void TCalDavSetup::Tick()
 
 void TCalDavSetup::Begin()
 {
-    const TIniFile ini(ConfigIniPath(FMain.DataFolda.toStdString()));
-    const std::string address = Read(ini, kCalDavAddress);
-    const std::string user = Read(ini, kCalDavUser);
+    const std::string address = FMain.Settings.Current().CalDav.Address;
+    const std::string user = FMain.Settings.Current().CalDav.User;
     if (address.empty())
         return;
     FBusy = true;

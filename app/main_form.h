@@ -17,6 +17,7 @@
 #include "platform/window_stack.h"
 #include "rules/almanac_lookup.h"
 #include "rules/weather_data.h"
+#include "settings/settings_store.h"
 
 #include <QAction>
 #include <QMenu>
@@ -44,7 +45,7 @@ class ISettingsHost;
 class TVeltraMainForm : public QObject, public ICalendarFormHost {
     Q_OBJECT
 public:
-    TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack);
+    TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings);
     ~TVeltraMainForm() override;
 
     // Start-up steps of the controller: data folder, tray icon, menu, the
@@ -136,6 +137,8 @@ public:
     IClock &Clock;
     IKeyState &Keys;
     IWindowStack &Stack;
+    // The settings; the tray menu's check marks follow them.
+    TSettingsStore &Settings;
     TVeltraConfigForm *ConfigForm = nullptr;
     // The month windows and their back windows.
     std::unique_ptr<TCalendarWindows> Calendars;
@@ -204,6 +207,7 @@ protected:
 
 private:
     void CreatePopupMenu();
+    void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
 
     bool FIsStart = true;

@@ -4,7 +4,7 @@
 
 namespace veltra {
 
-TProgramCore::TProgramCore(IClock &clock, IKeyState &keys, IWindowStack &stack) : Main(clock, keys, stack) {}
+TProgramCore::TProgramCore(IClock &clock, IKeyState &keys, IWindowStack &stack) : Main(clock, keys, stack, Settings) {}
 
 TProgramCore::~TProgramCore()
 {
@@ -18,7 +18,8 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     StartMark("controller created");
     if (Main.DataFolderInUse || (hooks.EndRequested && hooks.EndRequested()))
         return false;
-    Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost());
+    Settings.SetDataFolder(Main.DataFolda.toStdString());
+    Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost(), Settings);
     StartMark("settings object made");
     Main.ConfigForm = Config.get();
     if (hooks.SettingsMade)

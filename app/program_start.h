@@ -37,6 +37,8 @@ public:
     // or another program runs on the data folder (Main.DataFolderInUse).
     bool Start(const TProgramStartHooks &hooks = {});
 
+    // Before the controller and the settings object, which both follow it.
+    TSettingsStore Settings;
     TVeltraMainForm Main;
     std::unique_ptr<TVeltraConfigForm> Config;
 };

@@ -4,7 +4,6 @@
 #include "calendar_window/calendar_windows.h"
 #include "schedules/alarm_box.h"
 #include "schedules/schedule_store.h"
-#include "settings_dialog/config_form.h"
 
 #include <cmath>
 
@@ -52,13 +51,9 @@ TWeeklyHolidays TScheduleHost::WeeklyHolidays() const
 
 TAlarmSettings TScheduleHost::AlarmSettings() const
 {
-    const TVeltraConfigForm *cfg = FMainForm.ConfigForm;
-    if (!cfg)
+    if (!FMainForm.ConfigForm)
         return {false, 0, false, 0};
-    const TAlarmStyle style = cfg->AlarmStyle == 1   ? TAlarmStyle::Notification
-                              : cfg->AlarmStyle == 2 ? TAlarmStyle::Both
-                                                     : TAlarmStyle::Box;
-    return {cfg->IsAlarm, cfg->AlarmTime, cfg->IsTenmetu, cfg->TenmetuTime, style};
+    return FMainForm.Settings.Current().Alarms;
 }
 
 TDayInfo TScheduleHost::DayInfo(TDateTime d) const
@@ -119,8 +114,8 @@ QScreen *TScheduleHost::WindowScreen(int calNo) const
 
 int TScheduleHost::WindowShowing(int year, int month) const
 {
-    if (const TVeltraConfigForm *cfg = FMainForm.ConfigForm) {
-        for (int n = 1; n <= cfg->CalendarCount; ++n)
+    if (FMainForm.ConfigForm) {
+        for (int n = 1; n <= FMainForm.Settings.Current().Months.Count; ++n)
             if (const TplCalendarForm *f = FMainForm.Calendars->CalForm[n];
                 f && f->Calendar->Year() == year && f->Calendar->Month() == month)
                 return n;

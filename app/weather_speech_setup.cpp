@@ -29,12 +29,15 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
 {
     auto ws = std::make_unique<TWeatherSpeech>();
     // The settings object read the site with the other settings.
-    const TWeatherSite site = configForm.WeatherSite;
+    TSettingsStore &settings = mainForm.Settings;
+    const TWeatherSite site = settings.Current().Forecast.Site;
     auto show = [&mainForm](const QString &text) { mainForm.ShowMessage(text); };
     auto showError = [](const QString &text) { ShowMessageBox(text, TMessageKind::Critical); };
 
     TWeatherForecastHost host{
-        mainForm.Clock, mainForm.DataFolda, site, [&configForm] { return configForm.ForecastURL; }, show, showError,
+        mainForm.Clock, mainForm.DataFolda,
+        site,           [&settings] { return QString::fromStdString(settings.Current().Forecast.Address); },
+        show,           showError,
     };
     ws->Forecast = std::make_unique<TWeatherForecast>(std::move(host));
     TWeatherForecast *forecast = ws->Forecast.get();
@@ -45,8 +48,8 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
                      [&mainForm](const TWeatherDataArray &data) { mainForm.WeatherData = data; });
     // The settings object holds the source and place the forecast uses; the
     // dialog changes them only when it closes.
-    forecast->UseJmaSource([&configForm] { return configForm.WeatherSource; },
-                           [&configForm] { return configForm.JmaPlace; });
+    forecast->UseJmaSource([&settings] { return settings.Current().Forecast.Source; },
+                           [&settings] { return settings.Current().Forecast.Place; });
     forecast->WatchNetwork([] { return CreateNetworkWatch(); });
     configForm.LookUpJmaAreas = [forecast, &configForm](const QString &office) {
         forecast->LookUpAreas(office, [&configForm](const QString &o, const std::vector<TJmaArea> &areas) {
@@ -67,9 +70,8 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm,
 
     ws->Speech = std::make_unique<TSpeech>(mainForm.Folda, mainForm.DataFolda, show);
     TSpeech *speech = ws->Speech.get();
-    mainForm.Windows.SpeakDay = [&mainForm, &configForm, speech](TDateTime date, bool yearly,
-                                                                 const QString &editorText) {
-        if (configForm.SpeakPlan)
+    mainForm.Windows.SpeakDay = [&mainForm, &settings, speech](TDateTime date, bool yearly, const QString &editorText) {
+        if (settings.Current().SpeakPlan)
             speech->Speak(SpeechDayOf(mainForm, date, yearly, editorText));
     };
 
