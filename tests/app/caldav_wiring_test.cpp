@@ -34,11 +34,9 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
     test::TProgramOptions options;
     options.ScheduleWindows = true;
     test::TProgram p(options);
-    {
-        TIniFile ini = p.Ini();
-        Write(ini, kCalDavAddress, server.Collection());
-        Write(ini, kCalDavUser, std::string(test::kRadicaleUser));
-    }
+    p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
+        s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
+    });
     TCalDavSetup setup(p.Main, CreateMemorySecretStore());
     p.Main.Windows.StoreCalDavPassword(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
 
