@@ -12,8 +12,7 @@
 #include "settings/data_folder.h"
 #include "settings/config_keys.h"
 #include "settings/ini_file.h"
-#include "rules/almanac_lookup.h"
-#include "app/day_cell_source.h"
+#include "schedules/day_cell_source.h"
 #include "schedules/schedule_store.h"
 
 #include <QActionGroup>
@@ -109,16 +108,21 @@ void TVeltraMainForm::FormCreate()
     FIsStart = true;
     CurrentDate = Today();
     ScheduleStore = std::make_unique<TScheduleStore>(DataFolda.toStdString());
-    // Start-up cannot go on without the data folder; keep trying, as the
-    // folder may sit on a drive that is still being mounted.
-    for (;;) {
+    // Start-up cannot go on without the data folder. It may sit on a drive
+    // that is still being mounted, so it is tried for a while; then the
+    // person is told why nothing starts, rather than waiting on nothing.
+    for (int attempt = 1;; ++attempt) {
         std::string error;
         if (CreateDataFolder(DataFolda.toStdString(), &error))
             break;
         std::fprintf(stderr, "Veltra: %s\n", error.c_str());
         if (TSignalWatcher::Requested())
             return;
-        QThread::msleep(1000);
+        if (attempt >= DataFolderAttempts) {
+            DataFolderError = QString::fromStdString(error);
+            return;
+        }
+        QThread::msleep(kDataFolderRetryMs);
     }
     // The per-session lock misses a second start from another environment
     // (su, sudo -u, a terminal without the session's variables); both would
@@ -324,8 +328,7 @@ void TVeltraMainForm::Close()
         FClosed = true;
         // The editor's question would hold the end, and nobody may be left
         // to answer it.
-        if (Windows.KeepEditorDraft)
-            Windows.KeepEditorDraft();
+        emit Ending();
         if (ConfigForm)
             ConfigForm->CloseForProgramEnd();
         Timer1.stop();
@@ -352,10 +355,11 @@ void TVeltraMainForm::ReportWriteError(const std::exception &e)
 
 void TVeltraMainForm::Timer1Timer()
 {
-    if (Windows.DayPopupTick)
-        Windows.DayPopupTick();
-    if (Windows.WeatherTick)
-        Windows.WeatherTick();
+    Tick.Run();
+}
+
+void TVeltraMainForm::DayChangeStep()
+{
     const TDateTime today = Today();
     if (today != CurrentDate) {
         const TDateTime yesterday = CurrentDate;
@@ -364,11 +368,11 @@ void TVeltraMainForm::Timer1Timer()
         RepaintOneDayCalendar(yesterday);
         RepaintOneDayCalendar(today);
     }
-    if (Windows.AlarmTick)
-        Windows.AlarmTick();
-    if (Windows.SyncTick)
-        Windows.SyncTick();
-    MonthRollover(today);
+}
+
+void TVeltraMainForm::MonthClockAndStackStep()
+{
+    MonthRollover(Today());
     if (FLayoutStore.Due(Clock.TickCount()))
         FormCloseQuery();
     if (!FTrayWatched)
@@ -379,6 +383,46 @@ void TVeltraMainForm::Timer1Timer()
         Calendars->CalForm[ShowTimeCalendarNo])
         Calendars->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
     Calendars->RestackBackWindows();
+}
+
+bool TVeltraMainForm::PauseTick()
+{
+    const bool ticking = Timer1.isActive();
+    Timer1.stop();
+    return ticking;
+}
+
+void TVeltraMainForm::ResumeTick(bool wasRunning)
+{
+    if (wasRunning)
+        Timer1.start();
+}
+
+void TVeltraMainForm::SetChosenDay(int calNo, TDateTime d)
+{
+    ScheduleFormNo = calNo;
+    TempScheduleDate = d;
+}
+
+void TVeltraMainForm::SetBlink(bool doing, TDateTime day, bool inverted)
+{
+    FBlink.Doing = doing;
+    FBlink.Day = day;
+    FBlink.Inverted = inverted;
+}
+
+void TVeltraMainForm::ShowSyncFailure(const QString &text)
+{
+    if (TrayIcon1 && TrayIcon1->isVisible())
+        TrayIcon1->showMessage(QStringLiteral("Veltra"), text.toHtmlEscaped(), QSystemTrayIcon::Warning);
+    else
+        ShowMessageBox(text, TMessageKind::Critical);
+}
+
+void TVeltraMainForm::SessionEnding()
+{
+    emit Ending();
+    FormCloseQuery();
 }
 
 void TVeltraMainForm::MonthRollover(TDateTime today)
@@ -405,13 +449,6 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
     // A day's solar term never changes; the library computes two Sun
     // positions for it, a large share of a grid's paint.
     return FSekki.Get(d);
-}
-
-TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
-{
-    const TForecastSettings &f = Settings.Current().Forecast;
-    const std::string url = ForecastAddress(f.Source, f.Place, f.Address);
-    return veltra::GetDayInfo(d, url, WeatherData);
 }
 
 QString TVeltraMainForm::TimeText() const
@@ -451,16 +488,13 @@ TDateTime TVeltraMainForm::Today() const
 
 bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 {
-    inverted = false;
-    return Windows.IsBlinkDay && Windows.IsBlinkDay(date, inverted);
+    inverted = FBlink.Inverted;
+    return FBlink.Doing && date == FBlink.Day;
 }
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
-    if (ScheduleStore)
-        return DayCellFromStore(*ScheduleStore, date);
-    (void)date;
-    return {};
+    return ScheduleStore ? DayCellFromStore(*ScheduleStore, date) : TDayCellData{};
 }
 
 bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const
@@ -489,10 +523,9 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
         return;
     ScheduleFormNo = form->Tag;
     TempScheduleDate = day;
-    if (Windows.OpenScheduleEditor)
-        Windows.OpenScheduleEditor(form->Tag, day,
-                                   Keys.IsKeyDown(TKey::Shift) ||
-                                       QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+    emit ScheduleEditorRequested(form->Tag, day,
+                                 Keys.IsKeyDown(TKey::Shift) ||
+                                     QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
 }
 
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)
@@ -515,8 +548,7 @@ void TVeltraMainForm::HideSizeHint()
 void TVeltraMainForm::ShowHintForm(int calNo)
 {
     // The popup records where the cursor was when it opens.
-    if (Windows.ShowDayPopup)
-        Windows.ShowDayPopup(calNo);
+    emit DayPopupRequested(calNo);
 }
 
 void TVeltraMainForm::ToggleTransparent(int calNo)

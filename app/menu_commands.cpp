@@ -59,11 +59,11 @@ void TVeltraMainForm::EnableWindowItems()
 {
     // A window that is not part of the program yet: its item says so by
     // being grey rather than by doing nothing.
-    if (!Windows.OpenScheduleEditor)
+    if (!Answered(&TVeltraMainForm::ScheduleEditorRequested))
         MenuEditSchedule->setEnabled(false);
-    MenuShowConfig->setEnabled(static_cast<bool>(Windows.OpenConfigDialog));
-    MenuSearchSchedule->setEnabled(static_cast<bool>(Windows.OpenSearch));
-    MenuVersion->setEnabled(static_cast<bool>(Windows.OpenVersion));
+    MenuShowConfig->setEnabled(Answered(&TVeltraMainForm::ConfigDialogRequested));
+    MenuSearchSchedule->setEnabled(Answered(&TVeltraMainForm::SearchRequested));
+    MenuVersion->setEnabled(Answered(&TVeltraMainForm::VersionRequested));
     MenuShowCalendar->setEnabled(TrayIcon1 != nullptr);
 }
 
@@ -112,26 +112,23 @@ void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 
 void TVeltraMainForm::MenuEditScheduleClick()
 {
-    if (Windows.OpenScheduleEditor && TempScheduleDate >= 1)
-        Windows.OpenScheduleEditor(ScheduleFormNo, TempScheduleDate, Keys.IsKeyDown(TKey::Shift));
+    if (TempScheduleDate >= 1)
+        emit ScheduleEditorRequested(ScheduleFormNo, TempScheduleDate, Keys.IsKeyDown(TKey::Shift));
 }
 
 void TVeltraMainForm::MenuShowConfigClick()
 {
-    if (Windows.OpenConfigDialog)
-        Windows.OpenConfigDialog();
+    emit ConfigDialogRequested();
 }
 
 void TVeltraMainForm::MenuSearchScheduleClick()
 {
-    if (Windows.OpenSearch)
-        Windows.OpenSearch();
+    emit SearchRequested();
 }
 
 void TVeltraMainForm::MenuVersionClick()
 {
-    if (Windows.OpenVersion)
-        Windows.OpenVersion();
+    emit VersionRequested();
 }
 
 void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
@@ -279,20 +276,15 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
         const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
         // An imported time today has to raise its alarm like one typed in.
-        if (Windows.RefreshScheduleLists)
-            Windows.RefreshScheduleLists();
-        if (Windows.SchedulesSaved)
-            Windows.SchedulesSaved();
-        if (Calendars)
-            Calendars->RepaintCalendars();
+        emit StoreChanged(TChangedDays{{}, {}, true});
+        Calendars->RepaintCalendars();
         ShowMessageBox(
             QStringLiteral("%1 日分の予定に %2 行を加えました。").arg(summary.DaysChanged).arg(summary.LinesAdded));
     } catch (const TIcsError &e) {
         ShowMessageBox(file + QStringLiteral(": ") + QString::fromStdString(e.what()), TMessageKind::Critical);
     } catch (const std::exception &e) {
         ReportWriteError(e);
-        if (Calendars)
-            Calendars->RepaintCalendars();
+        Calendars->RepaintCalendars();
     }
 }
 

@@ -3,7 +3,7 @@
 // private session bus, records each Notify and picks actions the way a
 // person would. The tick reads the fake clock, so a snooze of five minutes
 // takes no time.
-#include "app/schedule_host.h"
+#include "app/program_start.h"
 #include "schedules/alarm_box.h"
 #include "schedules/schedule_form.h"
 #include "schedules/schedule_store.h"

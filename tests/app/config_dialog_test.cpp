@@ -3,7 +3,7 @@
 // changes: each tab, the close that writes the settings, and what the next
 // start reads back. The tabs' parts that need no month window are tested
 // with a stand-in for the program in tests/settings_dialog/.
-#include "app/schedule_host.h"
+#include "app/program_start.h"
 #include "app/weather_speech_setup.h"
 #include "schedules/alarm_box.h"
 #include "settings_dialog/appearance_tab.h"
@@ -45,7 +45,7 @@ namespace {
 
 // The settings object's messages are kept, not shown.
 struct TProgram : test::TProgram {
-    TProgram() : test::TProgram(StartOptions()) {}
+    explicit TProgram(test::TProgramOptions options = StartOptions()) : test::TProgram(options) {}
     TMonthsTab &Months() const { return *Config->DialogUi().Months; }
     TAppearanceTab &Looks() const { return *Config->DialogUi().Appearance; }
     TOptionsTab &Options() const { return *Config->DialogUi().Options; }
@@ -59,6 +59,18 @@ struct TProgram : test::TProgram {
     {
         test::TProgramOptions options;
         options.CaptureMessages = true;
+        return options;
+    }
+    static test::TProgramOptions ScheduleWindows()
+    {
+        test::TProgramOptions options = StartOptions();
+        options.ScheduleWindows = true;
+        return options;
+    }
+    static test::TProgramOptions WithForecast()
+    {
+        test::TProgramOptions options = StartOptions();
+        options.Forecast = true;
         return options;
     }
 };
@@ -385,9 +397,9 @@ private slots:
 
     void clearingTheBlinkOptionStopsABlinkingDay()
     {
-        TProgram p;
-        TWiredScheduleWindows schedules(p.Main);
-        TScheduleBlink &blink = schedules.Windows.Alarms->Blink;
+        TProgram p(TProgram::ScheduleWindows());
+        p.Main.Timer1.start(); // running, as in the program
+        TScheduleBlink &blink = p.Windows->Windows.Alarms->Blink;
         p.Config->OpenDialog();
         blink.Start(EncodeDate(2026, 12, 16), EncodeDate(2026, 12, 16) + 0.9);
         p.Options().ComboBoxScheduleTenmetuTime->setEditText(QStringLiteral("30"));
@@ -413,8 +425,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[WeatherSite]\r\nForecastPrefix=" + prefix.toUtf8() + "\r\n");
         }
-        TProgram p;
-        const auto weather = SetUpWeatherAndSpeech(p.Main, *p.Config);
+        TProgram p(TProgram::WithForecast());
+        const auto &weather = p.Core.WeatherSpeech;
         int fetches = 0;
         p.Config->GetWeather = [&fetches] { ++fetches; };
         p.Config->OpenDialog();

@@ -392,8 +392,9 @@ private slots:
         TProgram p;
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 2, 4)), std::string("立春"));
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 1, 2)), std::string());
-        p.Main.WeatherData[0] = {EncodeDate(2024, 1, 1), "晴れ", ""};
-        const TDayInfo info = p.Main.GetDayInfo(EncodeDate(2024, 1, 1));
+        TWeatherDataArray forecast{};
+        forecast[0] = {EncodeDate(2024, 1, 1), "晴れ", ""};
+        const TDayInfo info = p.Core.Days->PlainDayInfo(EncodeDate(2024, 1, 1), forecast);
         QCOMPARE(info.Rokuyo, std::string("赤口"));
         QCOMPARE(info.Holiday, std::string("元日"));
         QCOMPARE(info.Weather, std::string()); // no forecast address set

@@ -55,7 +55,7 @@ private slots:
                    "END:VCALENDAR\r\n");
         file.close();
         int refreshed = 0;
-        p.Main.Windows.RefreshScheduleLists = [&] { ++refreshed; };
+        QObject::connect(&p.Main, &TVeltraMainForm::StoreChanged, [&] { ++refreshed; });
         p.Main.MenuImportSchedules->trigger();
         QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
         QCOMPARE(refreshed, 1); // the alarms know the imported times
@@ -79,7 +79,7 @@ private slots:
         p.Main.PopupMenu1->hide();
 
         int opened = 0;
-        p.Main.Windows.OpenConfigDialog = [&] { ++opened; };
+        QObject::connect(&p.Main, &TVeltraMainForm::ConfigDialogRequested, [&] { ++opened; });
         p.Main.ShowTrayPopup(QPoint(10, 10));
         QVERIFY(p.Main.MenuShowConfig->isEnabled());
         p.Main.MenuShowConfig->trigger();
@@ -98,7 +98,7 @@ private slots:
     void gridOpeningOnADayAndOffIt()
     {
         TProgram p;
-        p.Main.Windows.OpenScheduleEditor = [](int, TDateTime, bool) {};
+        QObject::connect(&p.Main, &TVeltraMainForm::ScheduleEditorRequested, [](int, TDateTime, bool) {});
         // May 2026 begins on a Friday: the 3rd is the Sunday of the second week.
         p.Main.ShowGridPopup(1, p.GridPoint(1, 0, 2));
         QCOMPARE(p.Main.MenuWhatDay->text(), QStringLiteral("この日何の日? 5月3日(&W)"));
@@ -134,10 +134,10 @@ private slots:
         TProgram p;
         TDateTime opened = 0;
         int openedOn = 0;
-        p.Main.Windows.OpenScheduleEditor = [&](int calNo, TDateTime d, bool) {
+        QObject::connect(&p.Main, &TVeltraMainForm::ScheduleEditorRequested, [&](int calNo, TDateTime d, bool) {
             openedOn = calNo;
             opened = d;
-        };
+        });
         auto *back = p.Main.Calendars->ABackForm[1];
         const QPoint day3 = back->mapFromGlobal(p.GridPoint(1, 0, 2));
         QTest::mouseClick(back, Qt::LeftButton, {}, day3);

@@ -4,7 +4,7 @@
 // Their timers' work runs by hand and the tick reads the fake clock: no test
 // waits on real time.
 #include "about/version_form.h"
-#include "app/schedule_host.h"
+#include "app/program_start.h"
 #include "schedules/alarm_box.h"
 #include "schedules/day_popup_form.h"
 #include "schedules/schedule_form.h"
@@ -559,9 +559,10 @@ private slots:
             QString Text;
         };
         QList<TSpoken> spoken;
-        p.Main.Windows.SpeakDay = [&](TDateTime d, bool yearly, const QString &text) {
-            spoken << TSpoken{d, yearly, text};
-        };
+        QObject::connect(&p.Windows->Windows, &TScheduleWindows::EditorOpened,
+                         [&](TDateTime d, bool yearly, const QString &text) {
+                             spoken << TSpoken{d, yearly, text};
+                         });
         p.Store().SaveYearlyEntry(12, 9, "記念日", 0, -1);
         p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), "会議", 0, -1);
 
