@@ -427,8 +427,14 @@ void TCalDavSync::ApplyLocal(const std::string &name, const TSyncEntry &entry)
         FStore.SaveDayEntry(key->Day, text, entry.Mark, entry.Colour);
     }
     ++FReport.Downloaded;
-    if (StoreChanged)
-        StoreChanged();
+    if (StoreChanged) {
+        TChangedDays days;
+        if (key->Yearly)
+            days.Yearly.emplace_back(MonthOf(key->Day), DayOf(key->Day));
+        else
+            days.Dates.push_back(key->Day);
+        StoreChanged(days);
+    }
 }
 
 std::optional<TSyncEntry> TCalDavSync::Theirs(const std::string &name, const std::string &body) const
@@ -587,7 +593,7 @@ void TCalDavSync::StepForeign(const std::string &href, const std::string &etag)
             const TImportSummary summary = MergeIcs(FStore, contents);
             FReport.Downloaded += summary.DaysChanged;
             if (summary.DaysChanged > 0 && StoreChanged)
-                StoreChanged();
+                StoreChanged(TChangedDays{{}, {}, true});
         } catch (const TIcsError &) {
             // Not a calendar: remembered, so it is not fetched every time.
         } catch (const std::exception &e) {

@@ -19,6 +19,7 @@
 // that entry is left alone until the next sync.
 #pragma once
 
+#include "model/changed_days.h"
 #include "platform/dav_client.h"
 #include "platform/date_time.h"
 #include "schedules/schedule_text.h"
@@ -118,8 +119,9 @@ public:
     // of other programs' recurring events; `stamp` is the uploads' DTSTAMP.
     void Run(TDateTime today, std::time_t stamp, TDone done);
     bool Running() const { return static_cast<bool>(FDone); }
-    // Called after each entry that a sync changed in the store.
-    std::function<void()> StoreChanged;
+    // Called after each entry that a sync changed in the store, with its
+    // day; a calendar of another program merged in tells of everything.
+    std::function<void(const TChangedDays &days)> StoreChanged;
 
 private:
     void Listed(const TDavAnswer &answer);

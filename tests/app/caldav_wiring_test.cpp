@@ -33,18 +33,16 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
 
     test::TProgramOptions options;
     options.ScheduleWindows = true;
+    options.CalDav = true;
     test::TProgram p(options);
-    {
-        TIniFile ini = p.Ini();
-        Write(ini, kCalDavAddress, server.Collection());
-        Write(ini, kCalDavUser, std::string(test::kRadicaleUser));
-    }
-    TCalDavSetup setup(p.Main, CreateMemorySecretStore());
-    p.Main.Windows.StoreCalDavPassword(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
+        s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
+    });
+    emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
 
     TScheduleStore &store = *p.Main.ScheduleStore;
     store.SaveDayEntry(EncodeDate(2026, 12, 20), "忘年会\r\n", 0, -1);
-    p.Main.Windows.SchedulesSaved();
+    emit p.Windows->Windows.SchedulesSaved();
     p.Main.Timer1Timer();
     const QString uploaded = QString::fromStdString(server.CalendarFolder() + "/day-20261220.ics");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(uploaded), 20000);
