@@ -98,11 +98,19 @@ void TCalDavSetup::Run(const std::string &address, const std::string &user, cons
 {
     if (!FClient)
         FClient = CreateDavClient();
+    if (!FEvents) {
+        FEvents = std::make_unique<TEventStore>(FMain.DataFolda.toStdString());
+        FEvents->Load();
+    }
     if (!FSync || FSyncAddress != address) {
-        FSync = std::make_unique<TCalDavSync>(*FMain.ScheduleStore, *FClient,
+        FSync = std::make_unique<TCalDavSync>(*FMain.ScheduleStore, *FEvents, *FClient,
                                               SyncStatePath(FMain.DataFolda.toStdString()), address);
-        FSync->StoreChanged = [this] { FChanged = true; };
+        FSync->StoreChanged = [this](const TChangedDays &days) { FChanged.Add(days); };
         FSyncAddress = address;
+    }
+    {
+        const TIniFile ini(ConfigIniPath(FMain.DataFolda.toStdString()));
+        FSync->AlarmLeadMinutes = Read(ini, kScheduleAlarmTime);
     }
     FClient->SetAccount(address, user, password);
     FSync->Run(FMain.Today(), UnixTime(FMain.Clock.Now()), [this](const TSyncReport &report) { Done(report); });
@@ -111,12 +119,21 @@ void TCalDavSetup::Run(const std::string &address, const std::string &user, cons
 void TCalDavSetup::Done(const TSyncReport &report)
 {
     FBusy = false;
-    if (FChanged) {
-        FChanged = false;
+    if (!FChanged.Empty()) {
+        FChanged = {};
         if (FMain.Windows.RefreshScheduleLists)
             FMain.Windows.RefreshScheduleLists();
         if (FMain.Calendars)
             FMain.Calendars->RepaintCalendars();
+    }
+    if (!report.Notices.empty()) {
+        QString text = QStringLiteral("予定の同期:");
+        for (const auto &notice : report.Notices)
+            text += QLatin1Char('\n') + QString::fromStdString(notice);
+        if (FMain.TrayIcon1 && FMain.TrayIcon1->isVisible())
+            FMain.TrayIcon1->showMessage(QStringLiteral("Veltra"), text.toHtmlEscaped(), QSystemTrayIcon::Information);
+        else
+            ShowMessageBox(text, TMessageKind::Information);
     }
     if (!FSchedule.Finished(report))
         return;

@@ -6,6 +6,7 @@
 #include "platform/dav_client.h"
 #include "platform/secret_store.h"
 #include "schedules/caldav_sync.h"
+#include "schedules/event_store.h"
 
 #include <memory>
 #include <string>
@@ -35,11 +36,13 @@ private:
     TVeltraMainForm &FMain;
     std::unique_ptr<ISecretStore> FSecrets;
     std::unique_ptr<IDavClient> FClient;
+    // Other programs' events of the collection.
+    std::unique_ptr<TEventStore> FEvents;
     std::unique_ptr<TCalDavSync> FSync;
     std::string FSyncAddress;
     TSyncSchedule FSchedule;
     bool FBusy = false;
-    bool FChanged = false;
+    TChangedDays FChanged;
     // Answers of the secret store that arrive after this object is gone.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
