@@ -98,11 +98,16 @@ void TCalDavSetup::Run(const std::string &address, const std::string &user, cons
 {
     if (!FClient)
         FClient = CreateDavClient();
+    if (!FEvents) {
+        FEvents = std::make_unique<TEventStore>(FStore.DataFolda());
+        FEvents->Load();
+    }
     if (!FSync || FSyncAddress != address) {
-        FSync = std::make_unique<TCalDavSync>(FStore, *FClient, SyncStatePath(FStore.DataFolda()), address);
+        FSync = std::make_unique<TCalDavSync>(FStore, *FEvents, *FClient, SyncStatePath(FStore.DataFolda()), address);
         FSync->StoreChanged = [this](const TChangedDays &days) { FChanged.Add(days); };
         FSyncAddress = address;
     }
+    FSync->AlarmLeadMinutes = FSettings.Current().Alarms.AlarmLead;
     FClient->SetAccount(address, user, password);
     const TDateTime now = FClock.Now();
     FSync->Run(std::floor(now), UnixTime(now), [this](const TSyncReport &report) { Done(report); });
@@ -113,6 +118,12 @@ void TCalDavSetup::Done(const TSyncReport &report)
     FBusy = false;
     if (!FChanged.Empty())
         emit StoreChanged(std::exchange(FChanged, TChangedDays{}));
+    if (!report.Notices.empty()) {
+        QString text = QStringLiteral("予定の同期:");
+        for (const auto &notice : report.Notices)
+            text += QLatin1Char('\n') + QString::fromStdString(notice);
+        FShell.ShowMessage(text);
+    }
     if (!FSchedule.Finished(report))
         return;
     // Told once; the sync keeps trying at its times.
