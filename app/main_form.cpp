@@ -13,7 +13,7 @@
 #include "settings/config_keys.h"
 #include "settings/ini_file.h"
 #include "rules/almanac_lookup.h"
-#include "app/day_cell_source.h"
+#include "schedules/day_cell_source.h"
 #include "schedules/schedule_store.h"
 
 #include <QActionGroup>

@@ -16,7 +16,7 @@
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 #include "rules/almanac_lookup.h"
-#include "rules/weather_data.h"
+#include "model/weather_data.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,6 +4,7 @@
 // a stand-in.
 #pragma once
 
+#include "model/alarm_settings.h"
 #include "platform/clock.h"
 #include "platform/date_time.h"
 #include "rules/almanac_lookup.h"
@@ -21,18 +22,6 @@ class QScreen;
 namespace veltra {
 
 class TScheduleStore;
-
-// How the message before a scheduled time reaches the person.
-enum class TAlarmStyle { Box, Notification, Both };
-
-// The alarm options of the settings dialog.
-struct TAlarmSettings {
-    bool Alarm = true;  // a message before a scheduled time
-    int AlarmLead = 5;  // minutes
-    bool Blink = true;  // the day blinks before a scheduled time
-    int BlinkLead = 60; // minutes
-    TAlarmStyle Style = TAlarmStyle::Box;
-};
 
 // A month window's grid under a point on the screen.
 struct TGridSpot {

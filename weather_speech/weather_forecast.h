@@ -7,7 +7,7 @@
 #include "platform/http_client.h"
 
 #include <memory>
-#include "rules/weather_data.h"
+#include "model/weather_data.h"
 #include "weather_speech/weather_schedule.h"
 #include "settings/jma_place.h"
 #include "settings/weather_site.h"
