@@ -89,10 +89,9 @@ struct TProgram : test::TProgram {
 // that it answers whether it holds the notification service's name or not.
 bool ServiceCaughtUp(const QString &address)
 {
-    const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(
-        QDBusMessage::createMethodCall(address, QStringLiteral("/org/freedesktop/Notifications"),
-                                       QStringLiteral("org.freedesktop.Notifications"),
-                                       QStringLiteral("GetCapabilities")));
+    const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+        address, QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("GetCapabilities")));
     return QTest::qWaitFor([&] { return call.isFinished(); }, 5000) && !call.isError();
 }
 
