@@ -13,6 +13,7 @@ import contextlib
 import datetime
 import hashlib
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -29,6 +30,10 @@ TOKYO = datetime.timezone(datetime.timedelta(hours=9))
 
 # Generous: the sanitized program starts and syncs several times slower.
 SYNC_TIMEOUT = 120
+
+
+def Day(d):
+    return f"{d:%Y-%m-%d}"
 
 
 def FreePort():
@@ -339,9 +344,13 @@ class VeltraSyncing:
     def holiday(self, date, value=True):
         self.holidays.append((date, value))
 
-    def write_store(self):
-        """Config.ini's schedule sections and the text files, in code page 932."""
-        ini = [f"[CalDav]\r\nAddress={self.url}\r\nUser={USER}\r\n"]
+    def point_at(self, url):
+        self.url = url
+
+    def write_store(self, caldav=True):
+        """Config.ini's schedule sections and the text files, in code page 932;
+        without `caldav` the program does not sync."""
+        ini = [f"[CalDav]\r\nAddress={self.url}\r\nUser={USER}\r\n"] if caldav else []
         months = {}
         for entry in self.days:
             months.setdefault(entry[0].replace(day=1), []).append(entry)
@@ -430,6 +439,62 @@ class VeltraSyncing:
             except ValueError:
                 continue
             out[date] = self.day_text(date)
+        return out
+
+
+class Shown:
+    """What Veltra shows on days, read from outside: the day texts it keeps
+    and the events `veltra-cal --events` lists for the days."""
+
+    def __init__(self, veltra, cal):
+        self.veltra = veltra
+        self.cal = cal
+
+    def listed(self, first, last):
+        """{day: [(start "HH:MM" or "", title)]} of the events `veltra-cal`
+        lists, or None when it lists none."""
+        res = subprocess.run([self.cal, "--events", Day(first), Day(last)], env=self.veltra.run.env(),
+                             capture_output=True, timeout=120)
+        if res.returncode != 0:
+            return None
+        out = {}
+        for line in res.stdout.decode(errors="replace").splitlines():
+            parts = line.split("\t")
+            if len(parts) < 3:
+                continue
+            day = datetime.date.fromisoformat(parts[0])
+            out.setdefault(day, []).append((parts[1], parts[2]))
+        return out
+
+    def events(self, first, last):
+        """{day: [(start, title)]}: the events listed, and the day texts'
+        lines that start with a time, as the alarms read them."""
+        out = self.listed(first, last) or {}
+        for day, text in self.veltra.shown_days().items():
+            for line in (text or "").splitlines() if first <= day <= last else []:
+                m = re.match(r"^\[(\d\d:\d\d)\]\s*(.*)$", line)
+                if m:
+                    out.setdefault(day, []).append((m.group(1), m.group(2)))
+        return out
+
+    def lines(self, first, last):
+        """{day: [line]}: each day's text lines, then one "HH:MM title" (or
+        "title") per event on it."""
+        out = {}
+        for day, text in self.veltra.shown_days().items():
+            if first <= day <= last and text:
+                out.setdefault(day, []).extend(text.splitlines())
+        for day, rows in (self.listed(first, last) or {}).items():
+            out.setdefault(day, []).extend(f"{t} {title}".strip() for t, title in rows)
+        return out
+
+    def days_of(self, title, first, last):
+        """{day: how many times a line naming the title shows}."""
+        out = {}
+        for day, lines in self.lines(first, last).items():
+            n = sum(title in line for line in lines)
+            if n:
+                out[day] = n
         return out
 
 

@@ -15,21 +15,15 @@ resource per event.
 import argparse
 import datetime
 import os
-import re
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from interop_peers import Missing, Peers  # noqa: E402
+from interop_peers import Day, Missing, Peers, Shown  # noqa: E402
 from veltra_e2e import Check, RunInXSession, Say, TokyoToday  # noqa: E402
 from xsession import Failure  # noqa: E402
 
 ALARM_LEAD = 10  # minutes, the program's own lead
-
-
-def Day(d):
-    return f"{d:%Y-%m-%d}"
 
 
 def Brief(items, shown=8):
@@ -37,16 +31,6 @@ def Brief(items, shown=8):
     items = sorted(items)
     head = ", ".join(str(i) for i in items[:shown])
     return f"[{head}{f', … ({len(items)} in all)' if len(items) > shown else ''}]"
-
-
-def KhalRows(khal, first, last, uid):
-    """{day: [(start, end, title, description)]} of one event in khal."""
-    out = {}
-    for day, rows in khal.list(first, last).items():
-        for u, start, end, title, description in rows:
-            if u == uid:
-                out.setdefault(day, []).append((start, end, title, description))
-    return out
 
 
 def OnlyOwnResources(server, before, what):
@@ -57,64 +41,6 @@ def OnlyOwnResources(server, before, what):
     gone = sorted(set(before) - set(after))
     Check(not added and not changed and not gone,
           f"{what}: the collection changed: added {Brief(added)}, changed {Brief(changed)}, removed {Brief(gone)}")
-
-
-# -- what Veltra shows ------------------------------------------------------
-
-class Shown:
-    """What Veltra shows on days, read from outside: the day texts it keeps
-    and the events `veltra-cal --events` lists for the days."""
-
-    def __init__(self, veltra, cal):
-        self.veltra = veltra
-        self.cal = cal
-
-    def listed(self, first, last):
-        """{day: [(start "HH:MM" or "", title)]} of the events `veltra-cal`
-        lists, or None when it lists none."""
-        res = subprocess.run([self.cal, "--events", Day(first), Day(last)], env=self.veltra.run.env(),
-                             capture_output=True, timeout=120)
-        if res.returncode != 0:
-            return None
-        out = {}
-        for line in res.stdout.decode(errors="replace").splitlines():
-            parts = line.split("\t")
-            if len(parts) < 3:
-                continue
-            day = datetime.date.fromisoformat(parts[0])
-            out.setdefault(day, []).append((parts[1], parts[2]))
-        return out
-
-    def events(self, first, last):
-        """{day: [(start, title)]}: the events listed, and the day texts'
-        lines that start with a time, as the alarms read them."""
-        out = self.listed(first, last) or {}
-        for day, text in self.veltra.shown_days().items():
-            for line in (text or "").splitlines() if first <= day <= last else []:
-                m = re.match(r"^\[(\d\d:\d\d)\]\s*(.*)$", line)
-                if m:
-                    out.setdefault(day, []).append((m.group(1), m.group(2)))
-        return out
-
-    def lines(self, first, last):
-        """{day: [line]}: each day's text lines, then one "HH:MM title" (or
-        "title") per event on it."""
-        out = {}
-        for day, text in self.veltra.shown_days().items():
-            if first <= day <= last and text:
-                out.setdefault(day, []).extend(text.splitlines())
-        for day, rows in (self.listed(first, last) or {}).items():
-            out.setdefault(day, []).extend(f"{t} {title}".strip() for t, title in rows)
-        return out
-
-    def days_of(self, title, first, last):
-        """{day: how many times a line naming the title shows}."""
-        out = {}
-        for day, lines in self.lines(first, last).items():
-            n = sum(title in line for line in lines)
-            if n:
-                out[day] = n
-        return out
 
 
 # -- the cases: rows of three scenarios ---------------------------------------
