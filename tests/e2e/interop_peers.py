@@ -377,6 +377,14 @@ class VeltraSyncing:
         with open(os.path.join(self.run.data, "Config.ini"), "wb") as f:
             f.write("".join(ini).encode("cp932"))
 
+    def edit_day(self, date, text):
+        """Changes a day's text between two runs, as a save does: the file
+        holds the text, or is gone when the text is."""
+        path = os.path.join(self.run.data, "Schedule", f"{date:%Y_%m_%d}.txt")
+        if os.path.exists(path):
+            os.remove(path)
+        self._text(os.path.join("Schedule", f"{date:%Y_%m_%d}.txt"), text)
+
     def _text(self, relative, text):
         if not text:
             return

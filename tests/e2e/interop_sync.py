@@ -68,7 +68,7 @@ def After(d, days=0, weeks=0):
 def OwnRows(ctx):
     """Veltra's own days, read in khal; khal's edits of them come back."""
     server, khal, phone, veltra = ctx.peers
-    dated, timed, marked, holiday, renamed, described = (After(ctx.today, 10 + k) for k in range(6))
+    dated, timed, marked, holiday, renamed, described, edited, deleted = (After(ctx.today, 10 + k) for k in range(8))
     yearly = After(ctx.today, 20)
     if (yearly.month, yearly.day) == (2, 29):
         yearly = After(yearly, 1)
@@ -107,6 +107,25 @@ def OwnRows(ctx):
     def uid_of(day):
         return str(resource_of(day)[0]["UID"])
 
+    def on_phone(day):
+        """The titles of the phone's all-day events on the day."""
+        out = []
+        for cal in phone.events().values():
+            for ev in cal.walk("VEVENT"):
+                start = ev["DTSTART"].dt
+                if not hasattr(start, "hour") and start == day:
+                    out.append(str(ev.get("SUMMARY", "")))
+        return out
+
+    def check_edited():
+        Check([r[2:] for r in rows(edited)] == [("懇親会(会場変更)", "懇親会(会場変更)\n二階の和室")],
+              f"khal shows {rows(edited)} after the day was changed in Veltra")
+        Check(on_phone(edited) == ["懇親会(会場変更)"], f"the phone shows {on_phone(edited)}")
+
+    def check_deleted():
+        Check(rows(deleted) == [], f"khal shows {rows(deleted)} after the day was emptied in Veltra")
+        Check(on_phone(deleted) == [], f"the phone shows {on_phone(deleted)}")
+
     return [
         Row("dated", lambda: veltra.day(dated, "忘年会\n会費は五千円"),
             lambda: Check(rows(dated) == [("", "", "忘年会", "忘年会\n会費は五千円")],
@@ -130,6 +149,12 @@ def OwnRows(ctx):
             lambda: khal.edit(uid_of(described), description="棚卸し\n午前から\n倉庫で"),
             lambda: Check(veltra.day_text(described) == "棚卸し\r\n午前から\r\n倉庫で\r\n",
                           f"after khal's new description the day holds {veltra.day_text(described)!r}")),
+        Row("veltra_edit", lambda: veltra.day(edited, "懇親会\n一階の食堂"),
+            lambda: Check(on_phone(edited) == ["懇親会"], f"the phone shows {on_phone(edited)}"),
+            lambda: veltra.edit_day(edited, "懇親会(会場変更)\n二階の和室"), check_edited),
+        Row("veltra_delete", lambda: veltra.day(deleted, "町内清掃"),
+            lambda: Check(on_phone(deleted) == ["町内清掃"], f"the phone shows {on_phone(deleted)}"),
+            lambda: veltra.edit_day(deleted, ""), check_deleted, resources=0),
     ]
 
 
