@@ -417,12 +417,33 @@ class VeltraSyncing:
 
         try:
             WaitFor(f"Veltra to finish {what}", synced, SYNC_TIMEOUT, interval=0.2)
+            # A sync may write its state more than once; it has ended when
+            # neither the state nor the server has moved for a while.
+            WaitFor(f"Veltra and the server to fall quiet after {what}", self._quiet(proc, name), SYNC_TIMEOUT,
+                    interval=0.2)
         except Failure as err:
             raise Failure(f"{err}; its output:\n{LogTail(self.session, name)}") from None
-        # Whatever the sync changed in the store is on disk once the state is.
-        self.session.stop(proc, timeout=60)
+        rc = self.session.stop(proc, timeout=60)
+        if rc != 0:
+            raise Failure(f"Veltra ended with {rc} after SIGTERM, after {what}:\n{LogTail(self.session, name)}")
         with open(os.path.join(self.session.log_dir, f"{name}.log"), "rb") as f:
             return f.read().decode(errors="replace")
+
+    def _quiet(self, proc, name, seconds=2.0):
+        watched = [self.state_file(), os.path.join(self.session.log_dir, "radicale.log")]
+        last = {}
+        since = [time.monotonic()]
+
+        def probe():
+            if proc.poll() is not None:
+                raise Failure(f"Veltra ended with {proc.returncode}:\n{LogTail(self.session, name)}")
+            now = {p: os.stat(p).st_mtime_ns if os.path.exists(p) else 0 for p in watched}
+            if now != last:
+                last.clear()
+                last.update(now)
+                since[0] = time.monotonic()
+            return time.monotonic() - since[0] >= seconds
+        return probe
 
     # -- what the program keeps ---------------------------------------------
 
