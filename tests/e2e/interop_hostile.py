@@ -47,8 +47,8 @@ def Hostile(today):
                     "END:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:zone@hostile\r\n" + stamp +
                     f"DTSTART;TZID=Hostile/Seconds:{today:%Y%m%d}T100000\r\nSUMMARY:秒の時間帯\r\n"
                     "END:VEVENT\r\nEND:VCALENDAR\r\n")
-    # 203 bytes as the reader sees them: a minute rule over two years.
-    minutely = ("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:m@h\r\n"
+    # 203 bytes: a minute rule over two years, a million occurrences.
+    minutely = ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:min@h.jp\r\n" + stamp +
                 f"DTSTART:{today.year}0101T000000Z\r\nRRULE:FREQ=MINUTELY;UNTIL={today.year + 2}0101T000000Z\r\n"
                 "SUMMARY:every minute\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
     many = head + "".join(f"BEGIN:VEVENT\r\nUID:s{k}@hostile\r\n{stamp}DTSTART:19000101T000000Z\r\n"
@@ -155,6 +155,13 @@ def DataMegabytes(folder):
     return total / 1e6
 
 
+def AtMostOneLineADay(ctx, veltra, needle):
+    """However often an event recurs within a day, the day shows it once."""
+    lines = Shown(veltra, ctx.cal).lines(ctx.today, ctx.today + datetime.timedelta(days=30))
+    crowded = {Day(d): n for d, ls in lines.items() if (n := sum(needle in line for line in ls)) > 1}
+    Check(not crowded, f"days showing {needle!r} more than once: {dict(list(crowded.items())[:5])}")
+
+
 def NewMessage(calendar, count, needle=None):
     """The first message after the count already seen, one naming the needle."""
     def probe():
@@ -183,6 +190,7 @@ def ImportCase(name):
         Check(DataMegabytes(veltra.run.data) < MAX_DATA_MB,
               f"the data folder holds {DataMegabytes(veltra.run.data):.0f} MB after the import")
         ctx.session.stop(cal.proc, timeout=60)
+        AtMostOneLineADay(ctx, veltra, "every minute")
         Say(f"ok: importing {name} ended with {message!r}; menu at most {slowest:.2f} s (idle {baseline:.2f} s), "
             f"peak {cal.peak_mb} MB")
     return run
@@ -207,6 +215,7 @@ def SyncedCase(name):
         Check(DataMegabytes(veltra.run.data) < MAX_DATA_MB,
               f"the data folder holds {DataMegabytes(veltra.run.data):.0f} MB after the sync")
         ctx.session.stop(cal.proc, timeout=60)
+        AtMostOneLineADay(ctx, veltra, "every minute")
         Say(f"ok: syncing {name} ended with {message!r}; menu at most {slowest:.2f} s, peak {cal.peak_mb} MB")
     return run
 
@@ -247,8 +256,9 @@ def PlainHttpToNamedHost(ctx):
     veltra.write_store()
     cal = Calendar(ctx.session, veltra, "veltra-plain-http")
     want = "暗号化されていない接続(http)ではパスワードを送りません"
-    message = WaitFor("the program's reason for not sending the password", NewMessage(cal, 0, want), SYNC_BUDGET)
+    message = WaitFor("the sync's message", NewMessage(cal, 0), SYNC_BUDGET)
     ctx.session.stop(cal.proc, timeout=60)
+    Check(want in message, f"the program said {message!r}; expected its own reason: {want}…")
     Say(f"ok: plain http to a named host: {message!r}")
 
 
