@@ -547,8 +547,8 @@ def Peers(session, program, out_dir, alarm_lead=10):
 class FaultyFront:
     """A front for the server on a port of its own that passes requests on,
     with one fault: "trickle" answers every request one byte every 20 s,
-    "elsewhere" lists one more resource on another host, "refuse" answers
-    every upload 412."""
+    "elsewhere" lists one more resource on another host (in the listing and
+    in the changes since a sync token), "refuse" answers every upload 412."""
 
     ELSEWHERE = "http://elsewhere.example/alice/cal/far-away.ics"
 
@@ -599,7 +599,8 @@ class FaultyFront:
                 except urllib.error.HTTPError as err:
                     answer = err
                 data = answer.read()
-                if fault == "elsewhere" and answer.status == 207 and self.command == "PROPFIND":
+                listing = self.command == "PROPFIND" or (self.command == "REPORT" and b"sync-collection" in body)
+                if fault == "elsewhere" and answer.status == 207 and listing:
                     data = data.replace(b"</multistatus>", (
                         "<response><href>" + front.ELSEWHERE + "</href><propstat><prop>"
                         '<getetag>"far"</getetag><resourcetype/><getcontenttype>text/calendar</getcontenttype>'
