@@ -19,7 +19,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source folder clean
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from interop_peers import PASSWORD, USER, Day, FaultyFront, Missing, Peers, Shown  # noqa: E402
+from interop_peers import PASSWORD, USER, Day, FaultyFront, Missing, OutsideAddress, Peers, Shown  # noqa: E402
 from veltra_e2e import Check, LogTail, MonthWindows, RunInXSession, Say, TokyoToday  # noqa: E402
 from xsession import Failure, WaitFor  # noqa: E402
 
@@ -163,11 +163,13 @@ def AtMostOneLineADay(ctx, veltra, needle):
 
 
 def NewMessage(calendar, count, needle=None):
-    """The first message after the count already seen, one naming the needle."""
+    """What the program said since the first `count` lines, once it says
+    anything (or anything naming the needle); a message may run over lines."""
     def probe():
         fresh = calendar.messages()[count:]
-        hits = [m for m in fresh if needle is None or needle in m]
-        return hits[0] if hits else None
+        if fresh and (needle is None or any(needle in m for m in fresh)):
+            return "\n".join(fresh)
+        return None
     return probe
 
 
@@ -239,7 +241,8 @@ def ServerCase(fault, needle, own_day_arrives):
                     f"{day:%Y%m%d}" in r.decode(errors="replace") for r in server.resources().values()), 60)
             # Told once, however often the sync tries again.
             time.sleep(20)
-            again = [m for m in cal.messages() if m == message]
+            first = message.splitlines()[0]
+            again = [m for m in cal.messages() if m == first]
             Check(len(again) == 1, f"the message came {len(again)} times: {message!r}")
             ctx.session.stop(cal.proc, timeout=60)
             Say(f"ok: a server that does {fault}: {message!r}; menu at most {slowest:.2f} s")
@@ -249,17 +252,29 @@ def ServerCase(fault, needle, own_day_arrives):
 
 
 def PlainHttpToNamedHost(ctx):
+    """Plain http to a host that is not this machine's loopback: the server
+    asks for the password, and the program says why it sends none. The
+    machine's outside address stands for such a host, listening for real;
+    without one, a name that does not resolve."""
     server, khal, phone, veltra = ctx.peers
-    url = f"http://calendar.example:{server.port}/{USER}/cal/"
-    veltra.point_at(url)
-    veltra.secrets.store(f"CalDAV {USER} {url}", PASSWORD)
-    veltra.write_store()
-    cal = Calendar(ctx.session, veltra, "veltra-plain-http")
-    want = "暗号化されていない接続(http)ではパスワードを送りません"
-    message = WaitFor("the sync's message", NewMessage(cal, 0), SYNC_BUDGET)
-    ctx.session.stop(cal.proc, timeout=60)
-    Check(want in message, f"the program said {message!r}; expected its own reason: {want}…")
-    Say(f"ok: plain http to a named host: {message!r}")
+    outside = OutsideAddress()
+    front = FaultyFront(server, "none", host=outside) if outside else None
+    try:
+        url = front.url if front else f"http://calendar.example:{server.port}/{USER}/cal/"
+        veltra.point_at(url)
+        veltra.secrets.store(f"CalDAV {USER} {url}", PASSWORD)
+        veltra.write_store()
+        cal = Calendar(ctx.session, veltra, "veltra-plain-http")
+        want = "暗号化されていない接続(http)ではパスワードを送りません"
+        message = WaitFor("the sync's message", NewMessage(cal, 0), SYNC_BUDGET)
+        ctx.session.stop(cal.proc, timeout=60)
+        Check(want in message, f"the program said {message!r} for {url}; expected its own reason: {want}…")
+        Check(not front or not any("authorization" in h.lower() for h in front.headers_seen),
+              "the password went over plain http")
+    finally:
+        if front:
+            front.close()
+    Say(f"ok: plain http to {url}: {message!r}")
 
 
 def SchoolYear(ctx):

@@ -48,6 +48,18 @@ def Accepts(port):
         return s.connect_ex(("127.0.0.1", port)) == 0
 
 
+def OutsideAddress():
+    """An address of this machine that is not loopback, when it has one
+    (no packet is sent to find it)."""
+    try:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.connect(("192.0.2.1", 9))
+            address = s.getsockname()[0]
+    except OSError:
+        return None
+    return None if address.startswith("127.") else address
+
+
 def Missing():
     """What this machine lacks for the interop runs (scripts/install-deps.sh)."""
     lacking = [p for p in ("radicale", "khal", "vdirsyncer", "gnome-keyring-daemon", "dbus-daemon", "secret-tool")
@@ -552,7 +564,7 @@ class FaultyFront:
 
     ELSEWHERE = "http://elsewhere.example/alice/cal/far-away.ics"
 
-    def __init__(self, server, fault):
+    def __init__(self, server, fault, host="127.0.0.1"):
         import http.server
         import threading
         import urllib.request
@@ -567,6 +579,7 @@ class FaultyFront:
             def _pass_on(self):
                 body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
                 front.seen.append(self.command)
+                front.headers_seen.extend(self.headers.keys())
                 if fault == "trickle":
                     self.send_response(207)
                     self.send_header("Content-Type", "application/xml")
@@ -620,15 +633,17 @@ class FaultyFront:
             do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = do_OPTIONS = do_HEAD = _pass_on
 
         self.seen = []
+        self.headers_seen = []
         self.closing = False
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.host = host
+        self.httpd = http.server.ThreadingHTTPServer((host, 0), Handler)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.port}/{USER}/cal/"
+        return f"http://{self.host}:{self.port}/{USER}/cal/"
 
     def close(self):
         self.closing = True
