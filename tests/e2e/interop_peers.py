@@ -470,6 +470,19 @@ class VeltraSyncing:
                 return data[len(bom):].decode(codec)
         return data.decode("cp932", errors="replace")
 
+    def kept(self, uid):
+        """The texts the events store of the data folder keeps that hold
+        the UID, unfolded; empty when it keeps none."""
+        out = []
+        for root, _, files in os.walk(os.path.join(self.run.data, "Events")):
+            for name in files:
+                with open(os.path.join(root, name), "rb") as f:
+                    text = f.read().decode("utf-8", errors="replace")
+                text = re.sub(r"\r?\n[ \t]", "", text)
+                if re.search(rf"^UID:{re.escape(uid)}\r?$", text, re.M):
+                    out.append(text)
+        return out
+
     def shown_days(self):
         """Every day text the program keeps: {date: text}."""
         folder = os.path.join(self.run.data, "Schedule")

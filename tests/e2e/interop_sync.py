@@ -33,6 +33,14 @@ def Brief(items, shown=8):
     return f"[{head}{f', … ({len(items)} in all)' if len(items) > shown else ''}]"
 
 
+def KeptWhole(veltra, uid, line):
+    """The events store keeps the event once, with the line as it came."""
+    kept = veltra.kept(uid)
+    Check(len(kept) == 1 and any(x.rstrip("\r") == line for x in kept[0].split("\n")),
+          f"the events store keeps {len(kept)} objects with UID {uid}"
+          + (f", without the line {line[:60]!r}…" if len(kept) == 1 else ""))
+
+
 def OnlyOwnResources(server, before, what):
     """The collection is what it was: nothing uploaded, nothing changed."""
     after = server.snapshot()
@@ -177,14 +185,22 @@ def KhalRows(ctx):
                   f"expected once on each of {Brief(Day(k) for k in want)}")
         return check
 
-    def at(title, day, time):
+    def at(title, day, time, recurring=False):
         def check():
-            once_on(title, [day])()
+            # A single event shows on no other day; a recurring one is looked at on this day alone.
+            once_on(title, [day], *((day, day) if recurring else ()))()
             events = (ctx.shown.events(day, day) or {}).get(day, [])
             Check((time, title) in events, f"Veltra lists {events} on {Day(day)}; expected {title} at {time}")
         return check
 
     weekly = [After(d, weeks=k) for k in range(9) if After(d, weeks=k) <= last]
+    # New York's summer time starts on the second Sunday of March.
+    year = d.year if d < datetime.date(d.year, 3, 1) else d.year + 1
+    march = datetime.date(year, 3, 1)
+    switch = After(march, (6 - march.weekday()) % 7 + 7)
+    ny_before = After(switch, -3)  # the Thursday before, and the one after
+    ny_after = After(ny_before, weeks=1)
+    ny_first = After(ny_before, weeks=-((ny_before - d).days // 7))
     return [
         Row("timed", new("打ち合わせ", Day(d), "09:00", "10:30"), at("打ち合わせ", d, "09:00")),
         Row("all_day", new("健康診断", Day(d)), once_on("健康診断", [d])),
@@ -192,9 +208,16 @@ def KhalRows(ctx):
             once_on("社員旅行", [After(later, k) for k in range(3)])),
         Row("weekly_no_end", new("週例会", "-r", "weekly", Day(d), "19:00", "20:00"),
             lambda: (once_on("週例会", weekly)(), once_on("週例会", [far], far, far)())),
-        Row("alarm", new("朝の薬", "-m", "15m", Day(later), "08:00", "08:15"), at("朝の薬", later, "08:00")),
+        Row("alarm", new("朝の薬", "-m", "15m", Day(later), "08:00", "08:15"),
+            lambda: (at("朝の薬", later, "08:00")(), KeptWhole(veltra, uids["朝の薬"], "TRIGGER:-PT15M"))),
         # 18:00 in New York is 08:00 of the next day in Tokyo.
         Row("new_york", new("NY call", Day(d), "18:00", "19:00", "America/New_York"), at("NY call", later, "08:00")),
+        # Weekly at 18:00 in New York across the change to summer time: 08:00
+        # of the next day in Tokyo before it, 07:00 after.
+        Row("new_york_weekly_across_summer_time",
+            new("NY standup", "-r", "weekly", Day(ny_first), "18:00", "18:30", "America/New_York"),
+            lambda: (at("NY standup", After(ny_before, 1), "08:00", True)(),
+                     at("NY standup", After(ny_after, 1), "07:00", True)())),
         Row("edit", new("面談", Day(After(d, 1)), "15:00", "16:00"), once_on("面談", [After(d, 1)]),
             lambda: khal.edit(uids["面談"], summary="面談(延期)"),
             lambda: (once_on("面談(延期)", [After(d, 1)])(), once_on("面談", [After(d, 1)])())),
@@ -274,7 +297,8 @@ def PhoneRows(ctx):
             "SUMMARY:母の誕生日", zone=False)), check_birthday),
         Row("long_japanese_description", put(PhoneEvent(
             "hike@phone", f"DTSTART;TZID=Asia/Tokyo:{d:%Y%m%d}T090000", f"DTEND;TZID=Asia/Tokyo:{d:%Y%m%d}T170000",
-            "SUMMARY:遠足", f"DESCRIPTION:{long_text}")), once_on("遠足", [d])),
+            "SUMMARY:遠足", f"DESCRIPTION:{long_text}")),
+            lambda: (once_on("遠足", [d])(), KeptWhole(veltra, "hike@phone", f"DESCRIPTION:{long_text}"))),
         Row("edit", put(PhoneEvent(
             "dentist@phone", f"DTSTART;TZID=Asia/Tokyo:{dentist}T140000", f"DTEND;TZID=Asia/Tokyo:{dentist}T150000",
             "SUMMARY:歯医者")), once_on("歯医者", [After(d, 1)]),
