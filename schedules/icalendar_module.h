@@ -25,6 +25,16 @@ struct TIcsEntry {
     std::int32_t Colour = -1;
 };
 
+// The events of other programs: splitting an import, expanding, editing;
+// as the functions of icalendar.h of the same names describe them.
+struct TIcalendarEventsPart {
+    TIcsSplit (*SplitIcs)(std::string_view text, const TIcsBudget &budget);
+    TExpansion (*ExpandEvents)(const std::vector<const TStoredEvent *> &events, TDateTime first, TDateTime last,
+                               const TIcsBudget &budget);
+    std::string (*EditEvent)(const std::string &ics, const TEventEdit &edit);
+};
+const TIcalendarEventsPart *IcalendarEventsPart();
+
 struct TIcalendarModule {
     // A whole calendar: each entry, and the timed events of its lines.
     std::string (*CalendarIcs)(const std::vector<TIcsEntry> &entries, int leadMinutes, std::time_t stamp);
@@ -32,6 +42,7 @@ struct TIcalendarModule {
     std::string (*EntryIcs)(const TIcsEntry &entry, std::time_t stamp);
     // As ReadIcs describes it, TIcsError included.
     TIcsContents (*ReadIcs)(std::string_view text, TDateTime first, TDateTime last);
+    const TIcalendarEventsPart *Events;
 };
 
 inline constexpr const char *kIcalendarModuleFile = "libveltra-icalendar.so";
