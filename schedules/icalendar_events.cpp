@@ -257,9 +257,8 @@ TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
                 out.Skipped.push_back({Named(events.front()), "時間内に読み終わりませんでした", ""});
                 continue;
             }
-            if (std::any_of(events.begin(), events.end(), [](icalcomponent *e) {
-                    return icaltime_is_null_time(icalcomponent_get_dtstart(e));
-                })) {
+            if (std::any_of(events.begin(), events.end(),
+                            [](icalcomponent *e) { return icaltime_is_null_time(icalcomponent_get_dtstart(e)); })) {
                 out.Skipped.push_back({Named(events.front()), "開始日時がありません", ""});
                 continue;
             }
@@ -435,8 +434,8 @@ TLength LengthOf(icalcomponent *event, icaltimetype start)
     const icaltimetype end = icalcomponent_get_dtend(event);
     if (icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) && !icaltime_is_null_time(end)) {
         if (start.is_date) {
-            length.Days = static_cast<int>(std::max<std::int64_t>(1, DaysFromCivil(end.year, end.month, end.day) -
-                                                                         DaysFromCivil(start.year, start.month, start.day)));
+            length.Days = static_cast<int>(std::max<std::int64_t>(
+                1, DaysFromCivil(end.year, end.month, end.day) - DaysFromCivil(start.year, start.month, start.day)));
         } else {
             icaltimetype e = end;
             if (!e.zone && !icaltime_is_utc(e))
@@ -600,8 +599,8 @@ private:
             const bool canSkip = rule.count == 0;
             const bool belowDay = rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
                                   rule.freq == ICAL_HOURLY_RECURRENCE;
-            const icaltimetype from = WallTime(LocalMidnight(FFirst) - length.Seconds - 86400LL * (length.Days + 1),
-                                               start);
+            const icaltimetype from =
+                WallTime(LocalMidnight(FFirst) - length.Seconds - 86400LL * (length.Days + 1), start);
             if (canSkip && icaltime_compare(from, start) > 0)
                 icalrecur_iterator_set_start(it.get(), from);
             TDateTime lastDay = -1e9;
