@@ -12,7 +12,11 @@ namespace {
 
 TStoredEvent Weekly(const std::string &uid, const std::string &summary)
 {
-    return {"ics:" + uid, TEventOrigin::Imported, "", "", uid,
+    return {"ics:" + uid,
+            TEventOrigin::Imported,
+            "",
+            "",
+            uid,
             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
                 "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20270104\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:" +
                 summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"};

@@ -243,6 +243,91 @@ TEST_F(IcalendarEventsTest, KeepsEventsWithoutUidOrWithOddPartsAndNamesWhatItSki
     EXPECT_THROW(SplitIcs("not a calendar"), TIcsError);
 }
 
+// What an event shows in January 2027, one "summary start" an occurrence.
+std::vector<std::string> January(const std::string &ics)
+{
+    const TStoredEvent e{"ics:e", TEventOrigin::Imported, "", "", "e", ics};
+    std::vector<std::string> out;
+    for (const TEventOccurrence &o : ExpandEvents({&e}, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31)).Occurrences)
+        out.push_back(o.Summary + " " + Local(o.Start) + (o.Description.empty() ? "" : " (" + o.Description + ")"));
+    return out;
+}
+
+TEST_F(IcalendarEventsTest, EditsAnOccurrenceOrTheWholeSeries)
+{
+    const std::string weekly =
+        Calendar(Event("w@caldav", "DTSTART;TZID=Asia/Tokyo:20270105T190000\r\nDURATION:PT1H\r\n"
+                                   "RRULE:FREQ=WEEKLY;UNTIL=20270120T000000Z\r\nSUMMARY:Choir\r\n"));
+    const std::string single =
+        Calendar(Event("s@x", "DTSTART:20270104T010000Z\r\nDTEND:20270104T020000Z\r\nSUMMARY:Dentist\r\n"));
+    const auto occurrence = [](const std::string &ics, int n) {
+        const TStoredEvent e{"ics:e", TEventOrigin::Imported, "", "", "e", ics};
+        return ExpandEvents({&e}, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31)).Occurrences.at(n);
+    };
+    const struct {
+        const char *Name;
+        const std::string &Ics;
+        int Occurrence;
+        TEventEdit Edit;
+        std::vector<std::string> Shown;
+    } cases[] = {
+        {"series title",
+         weekly,
+         1,
+         {.Summary = "Choir practice"},
+         {"Choir practice 2027-01-05 19:00", "Choir practice 2027-01-12 19:00", "Choir practice 2027-01-19 19:00"}},
+        {"one title",
+         weekly,
+         1,
+         {.OnlyThisOccurrence = true, .Summary = "Concert"},
+         {"Choir 2027-01-05 19:00", "Concert 2027-01-12 19:00", "Choir 2027-01-19 19:00"}},
+        {"one deleted",
+         weekly,
+         1,
+         {.OnlyThisOccurrence = true, .Delete = true},
+         {"Choir 2027-01-05 19:00", "Choir 2027-01-19 19:00"}},
+        {"one moved",
+         weekly,
+         2,
+         {.OnlyThisOccurrence = true, .Start = EncodeDate(2027, 1, 20) + 20.0 / 24},
+         {"Choir 2027-01-05 19:00", "Choir 2027-01-12 19:00", "Choir 2027-01-20 20:00"}},
+        {"series moved an hour",
+         weekly,
+         0,
+         {.Start = EncodeDate(2027, 1, 5) + 20.0 / 24},
+         {"Choir 2027-01-05 20:00", "Choir 2027-01-12 20:00", "Choir 2027-01-19 20:00"}},
+        {"series deleted", weekly, 1, {.Delete = true}, {}},
+        {"single described and moved",
+         single,
+         0,
+         {.Description = "\xE6\xAD\xAF", .Start = EncodeDate(2027, 1, 6) + 15.0 / 24},
+         {"Dentist 2027-01-06 15:00 (\xE6\xAD\xAF)"}},
+        {"single made all-day", single, 0, {.AllDay = true}, {"Dentist 2027-01-04 00:00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEventEdit edit = c.Edit;
+        edit.Occurrence = occurrence(c.Ics, c.Occurrence);
+        const std::string edited = EditEvent(c.Ics, edit);
+        if (c.Shown.empty()) {
+            EXPECT_EQ(edited, "");
+            continue;
+        }
+        EXPECT_EQ(January(edited), c.Shown);
+        // What another program reads back holds one UID and a new sequence.
+        EXPECT_NE(edited.find("SEQUENCE:1"), std::string::npos);
+    }
+    // An edit of an edited occurrence changes the override already there.
+    TEventEdit first{.OnlyThisOccurrence = true, .Summary = "Concert"};
+    first.Occurrence = occurrence(weekly, 1);
+    const std::string once = EditEvent(weekly, first);
+    TEventEdit second{.OnlyThisOccurrence = true, .Summary = "Gala"};
+    second.Occurrence = occurrence(once, 1);
+    const std::string twice = EditEvent(once, second);
+    EXPECT_EQ(January(twice)[1], "Gala 2027-01-12 19:00");
+    EXPECT_EQ(SplitIcs(twice).Events.size(), 1u);
+}
+
 class IcsImportTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(CreateDataFolder(Data)); }
