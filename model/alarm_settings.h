@@ -1,9 +1,10 @@
-// The alarm options: the message and the blinking before a scheduled time.
+// The alarm options: a message and a blinking day before a scheduled time,
+// each with its lead time, and how the message reaches the person.
 #pragma once
 
 namespace veltra {
 
-// How the message before a scheduled time reaches the person.
+// Stored as 0, 1 and 2 (kScheduleAlarmStyle).
 enum class TAlarmStyle { Box, Notification, Both };
 
 struct TAlarmSettings {
@@ -12,6 +13,7 @@ struct TAlarmSettings {
     bool Blink = true;  // the day blinks before a scheduled time
     int BlinkLead = 60; // minutes
     TAlarmStyle Style = TAlarmStyle::Box;
+    bool operator==(const TAlarmSettings &) const = default;
 };
 
 } // namespace veltra

@@ -6,7 +6,7 @@
 
 #include "platform/autostart.h"
 #include "platform/color_math.h"
-#include "rules/week_settings.h"
+#include "model/week_settings.h"
 #include "settings/config_keys.h"
 #include "settings/jma_place.h"
 #include "settings/weather_site.h"

@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace veltra {
@@ -102,7 +101,12 @@ TSyncEntry Entry(TLineList lines, int mark = 0, int colour = -1)
 
 class CalDavSyncTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Server.Start()) << "radicale did not start"; }
+    void SetUp() override
+    {
+        if (!test::RadicaleInstalled())
+            GTEST_SKIP() << "radicale is not installed";
+        ASSERT_TRUE(Server.Start()) << "radicale did not start";
+    }
 
     test::TTempFolder ServerDir;
     TRadicale Server{ServerDir.Path()};
@@ -315,10 +319,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (!veltra::test::RadicaleInstalled()) {
-        std::fprintf(stderr, "radicale is not installed; skipped\n");
-        return 77;
-    }
     const int failed = RUN_ALL_TESTS();
     veltra::test::WaitForNetworkThreadsToEnd();
     return failed;
