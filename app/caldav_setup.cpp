@@ -3,9 +3,8 @@
 #include "model/program_shell.h"
 #include "platform/clock.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_keys.h"
 #include "settings/data_folder.h"
-#include "settings/ini_file.h"
+#include "settings/settings_store.h"
 
 #include <QPointer>
 
@@ -39,9 +38,9 @@ std::string CalDavSecretKey(const std::string &address, const std::string &user)
     return "CalDAV " + user + " " + address;
 }
 
-TCalDavSetup::TCalDavSetup(TScheduleStore &store, IClock &clock, IProgramShell &shell,
+TCalDavSetup::TCalDavSetup(TScheduleStore &store, const TSettingsStore &settings, IClock &clock, IProgramShell &shell,
                            std::unique_ptr<ISecretStore> secrets)
-    : FStore(store), FClock(clock), FShell(shell), FSecrets(std::move(secrets))
+    : FStore(store), FSettings(settings), FClock(clock), FShell(shell), FSecrets(std::move(secrets))
 {
 }
 
@@ -74,9 +73,8 @@ void TCalDavSetup::Tick()
 
 void TCalDavSetup::Begin()
 {
-    const TIniFile ini(ConfigIniPath(FStore.DataFolda()));
-    const std::string address = Read(ini, kCalDavAddress);
-    const std::string user = Read(ini, kCalDavUser);
+    const std::string address = FSettings.Current().CalDav.Address;
+    const std::string user = FSettings.Current().CalDav.User;
     if (address.empty())
         return;
     FBusy = true;

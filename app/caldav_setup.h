@@ -19,6 +19,7 @@ namespace veltra {
 class IClock;
 class IProgramShell;
 class TScheduleStore;
+class TSettingsStore;
 
 // The secret store's key of the password for an address and user.
 std::string CalDavSecretKey(const std::string &address, const std::string &user);
@@ -26,7 +27,8 @@ std::string CalDavSecretKey(const std::string &address, const std::string &user)
 class TCalDavSetup : public QObject {
     Q_OBJECT
 public:
-    TCalDavSetup(TScheduleStore &store, IClock &clock, IProgramShell &shell, std::unique_ptr<ISecretStore> secrets);
+    TCalDavSetup(TScheduleStore &store, const TSettingsStore &settings, IClock &clock, IProgramShell &shell,
+                 std::unique_ptr<ISecretStore> secrets);
     ~TCalDavSetup() override;
 
     // The tick's step: a sync starts when one is due and none runs.
@@ -48,6 +50,7 @@ private:
     void Done(const TSyncReport &report);
 
     TScheduleStore &FStore;
+    const TSettingsStore &FSettings;
     IClock &FClock;
     IProgramShell &FShell;
     std::unique_ptr<ISecretStore> FSecrets;

@@ -5,7 +5,7 @@
 #include "schedules/day_cell_source.h"
 #include "schedules/schedule_store.h"
 #include "settings/jma_place.h"
-#include "settings_dialog/config_form.h"
+#include "settings/settings_store.h"
 #include "weather_speech/weather_forecast.h"
 
 #include <QImage>
@@ -14,9 +14,9 @@
 
 namespace veltra {
 
-TDaySource::TDaySource(const TScheduleStore *store, IClock &clock, const TVeltraConfigForm &config,
+TDaySource::TDaySource(const TScheduleStore *store, IClock &clock, const TSettingsStore &settings,
                        const TWeatherForecast *forecast)
-    : FStore(const_cast<TScheduleStore *>(store)), FClock(clock), FConfig(config), FForecast(forecast)
+    : FStore(const_cast<TScheduleStore *>(store)), FClock(clock), FSettings(settings), FForecast(forecast)
 {
 }
 
@@ -27,7 +27,8 @@ TDayCellData TDaySource::DayCell(TDateTime d) const
 
 TDayInfo TDaySource::PlainDayInfo(TDateTime d, const TWeatherDataArray &forecast) const
 {
-    const std::string url = ForecastAddress(FConfig.WeatherSource, FConfig.JmaPlace, FConfig.WeatherURL.toStdString());
+    const TForecastSettings &f = FSettings.Current().Forecast;
+    const std::string url = ForecastAddress(f.Source, f.Place, f.Address);
     return GetDayInfo(d, url, forecast);
 }
 
@@ -59,24 +60,6 @@ TDayInfo TDaySource::DayInfo(TDateTime d) const
 QImage TDaySource::WeatherPicture(int index) const
 {
     return FForecast ? FForecast->Picture(index) : QImage();
-}
-
-TWeeklyHolidays TScheduleSettings::WeeklyHolidays() const
-{
-    const TWeekSettings &ws = FConfig.Week;
-    TWeeklyHolidays week;
-    week.All = ws.HolidayAll;
-    week.PartOf = ws.HolidayPartOf;
-    week.NumberOf = ws.HolidayNumberOf;
-    return week;
-}
-
-TAlarmSettings TScheduleSettings::AlarmSettings() const
-{
-    const TAlarmStyle style = FConfig.AlarmStyle == 1   ? TAlarmStyle::Notification
-                              : FConfig.AlarmStyle == 2 ? TAlarmStyle::Both
-                                                        : TAlarmStyle::Box;
-    return {FConfig.IsAlarm, FConfig.AlarmTime, FConfig.IsTenmetu, FConfig.TenmetuTime, style};
 }
 
 } // namespace veltra

@@ -1,24 +1,22 @@
 // What the program knows of a day, for the windows that show one: the
 // schedule store, the almanac, the forecast (read from the forecast itself)
-// and the settings that say which forecast; and what the schedule windows
-// read of the settings.
+// and the settings that say which forecast.
 #pragma once
 
 #include "model/day_source.h"
 #include "model/weather_data.h"
-#include "schedules/schedule_settings.h"
 
 namespace veltra {
 
 class IClock;
 class TScheduleStore;
-class TVeltraConfigForm;
+class TSettingsStore;
 class TWeatherForecast;
 
 class TDaySource final : public IDaySource {
 public:
     // `forecast` may be null: a program without one.
-    TDaySource(const TScheduleStore *store, IClock &clock, const TVeltraConfigForm &config,
+    TDaySource(const TScheduleStore *store, IClock &clock, const TSettingsStore &settings,
                const TWeatherForecast *forecast);
 
     TScheduleStore *Store() const override { return FStore; }
@@ -36,19 +34,8 @@ public:
 private:
     TScheduleStore *FStore;
     IClock &FClock;
-    const TVeltraConfigForm &FConfig;
+    const TSettingsStore &FSettings;
     const TWeatherForecast *FForecast;
-};
-
-class TScheduleSettings final : public IScheduleSettings {
-public:
-    explicit TScheduleSettings(const TVeltraConfigForm &config) : FConfig(config) {}
-
-    TWeeklyHolidays WeeklyHolidays() const override;
-    TAlarmSettings AlarmSettings() const override;
-
-private:
-    const TVeltraConfigForm &FConfig;
 };
 
 } // namespace veltra

@@ -62,14 +62,29 @@ std::string LookUpSekki(TDateTime d)
 
 } // namespace
 
-TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack)
-    : Clock(clock), Keys(keys), Stack(stack), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile), FSekki(LookUpSekki),
-      FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
+TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings)
+    : Clock(clock), Keys(keys), Stack(stack), Settings(settings), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
+      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
       FSettingsHost(std::make_unique<TSettingsHost>(*this))
 {
     Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
+    connect(&Settings, &TSettingsStore::Changed, this, &TVeltraMainForm::SettingsChanged);
+}
+
+void TVeltraMainForm::SettingsChanged(TSettingsParts parts)
+{
+    const TVeltraSettings &s = Settings.Current();
+    const int count = s.Months.Count;
+    if (parts.Has(kMonthsPart) && count >= 1 && count <= kMaxCalendars && SubMenuCalendarCount[count])
+        SubMenuCalendarCount[count]->setChecked(true);
+    if (parts.Has(kLooksPart)) {
+        if (MenuSameSize)
+            MenuSameSize->setChecked(s.Looks.SameSize);
+        if (MenuTextBackColorOpaque)
+            MenuTextBackColorOpaque->setChecked(s.Looks.TextBackColorOpaque);
+    }
 }
 
 TVeltraMainForm::~TVeltraMainForm()
@@ -149,7 +164,6 @@ void TVeltraMainForm::FormCreate()
         ScheduleStore->Load(file);
         TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
         ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
-        MenuTextBackColorOpaque->setChecked(Read(file, kCalendarTextBackColorOpaque));
     }
 }
 
@@ -283,13 +297,14 @@ void TVeltraMainForm::FormCloseQuery()
                                 b ? b->AlphaBlendValue() : 0,
                                 f->Calendar->Month()});
     }
-    in.ShowMonth = ConfigForm->ShowMonth;
-    in.YearField = ConfigForm->CalendarYearText.toStdString();
-    in.MonthField = ConfigForm->CalendarMonthText.toStdString();
+    const TMonthsShown &shown = Settings.Current().Months;
+    in.ShowMonth = shown.ShowMonth;
+    in.YearField = shown.YearField;
+    in.MonthField = shown.MonthField;
     in.Today = Today();
     const auto writes = CloseLayoutWrites(in, TodayCalendarNo);
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        TIniFile ini(Settings.ConfigIniFile());
         ApplyIniWrites(ini, writes);
     } catch (const TReadOnlyFileError &e) {
         // Said already, as a rule, when the run began; the frozen file is as
@@ -418,9 +433,11 @@ void TVeltraMainForm::MonthRollover(TDateTime today)
     if (!shown || shown->Calendar->Month() == MonthOf(today))
         return;
     const TDateTime start = Calendars->MoveMonthsFor(today, TodayCalendarNo);
-    if (ConfigForm->ShowMonth == 1) {
-        ConfigForm->CalendarYearText = QString::number(YearOf(start));
-        ConfigForm->CalendarMonthText = QString::number(MonthOf(start));
+    if (Settings.Current().Months.ShowMonth == 1) {
+        TVeltraSettings s = Settings.Current();
+        s.Months.YearField = std::to_string(YearOf(start));
+        s.Months.MonthField = std::to_string(MonthOf(start));
+        Settings.Apply(s, kMonthsPart);
     }
     Calendars->ChangeCalendarPanelCaption();
     Calendars->InitDate(start);
@@ -446,8 +463,7 @@ QString TVeltraMainForm::TimeText() const
 
 const TWeekSettings &TVeltraMainForm::WeekSettings() const
 {
-    static const TWeekSettings defaults;
-    return ConfigForm ? ConfigForm->Week : defaults;
+    return Settings.Current().Week;
 }
 
 TColor TVeltraMainForm::HolidayTextColor(int calNo) const
@@ -462,7 +478,7 @@ TColor TVeltraMainForm::NoHolidayTextColor(int calNo) const
 
 bool TVeltraMainForm::TextBackColorOpaque() const
 {
-    return MenuTextBackColorOpaque && MenuTextBackColorOpaque->isChecked();
+    return Settings.Current().Looks.TextBackColorOpaque;
 }
 
 TDateTime TVeltraMainForm::Today() const
@@ -566,7 +582,7 @@ void TVeltraMainForm::SeeThroughClick(bool transparent)
     else
         opacity.RestoreAlpha(n);
     try {
-        opacity.WriteKeys(ConfigForm->ConfigIniFile().toStdString(), n, transparent);
+        opacity.WriteKeys(Settings.ConfigIniFile(), n, transparent);
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }
@@ -590,10 +606,13 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 {
     if (FIsStart || !ConfigForm)
         return;
+    TVeltraSettings s = Settings.Current();
+    s.Looks.TextBackColorOpaque = !s.Looks.TextBackColorOpaque;
+    Settings.Apply(s, kLooksPart);
     Calendars->RepaintCalendars();
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        Write(ini, kCalendarTextBackColorOpaque, MenuTextBackColorOpaque->isChecked());
+        TIniFile ini(Settings.ConfigIniFile());
+        Write(ini, kCalendarTextBackColorOpaque, s.Looks.TextBackColorOpaque);
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }
@@ -639,7 +658,7 @@ void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
         const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X), Keys.IsKeyDown(TKey::Y),
                                        {screen.width(), screen.height()});
         f->resize(size.Width, size.Height);
-        Calendars->Resized(n, ConfigForm->SameSize && Calendars->Count > 1);
+        Calendars->Resized(n, Settings.Current().Looks.SameSize && Calendars->Count > 1);
     } else if (grid.contains(globalPos) && f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
         TBackForm *b = Calendars->ABackForm[n];
         if (!b)

@@ -20,6 +20,7 @@
 #include "model/month_geometry.h"
 #include "model/program_shell.h"
 #include "rules/almanac_lookup.h"
+#include "settings/settings_store.h"
 
 #include <QAction>
 #include <QMenu>
@@ -48,7 +49,7 @@ class ISettingsHost;
 class TVeltraMainForm : public QObject, public ICalendarFormHost, public IProgramShell, public IMonthChoice {
     Q_OBJECT
 public:
-    TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack);
+    TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings);
     ~TVeltraMainForm() override;
 
     // Start-up steps of the controller: data folder, tray icon, menu, the
@@ -169,6 +170,8 @@ public:
     IClock &Clock;
     IKeyState &Keys;
     IWindowStack &Stack;
+    // The settings; the tray menu's check marks follow them.
+    TSettingsStore &Settings;
     TVeltraConfigForm *ConfigForm = nullptr;
     // The month windows and their back windows.
     std::unique_ptr<TCalendarWindows> Calendars;
@@ -255,6 +258,7 @@ protected:
 
 private:
     void CreatePopupMenu();
+    void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
 
     bool FIsStart = true;

@@ -136,12 +136,12 @@ void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
     if (FIsStart || !ConfigForm)
         return;
     // The windows, and the dialog's box and size fields once it exists,
-    // follow the menu.
+    // follow the menu; its check mark follows the setting.
     if (fromMenuItem)
-        ConfigForm->SetSameSize(MenuSameSize->isChecked());
+        ConfigForm->SetSameSize(!Settings.Current().Looks.SameSize);
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        Write(ini, kCalendarSameSize, MenuSameSize->isChecked());
+        TIniFile ini(Settings.ConfigIniFile());
+        Write(ini, kCalendarSameSize, Settings.Current().Looks.SameSize);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
     }
@@ -153,8 +153,8 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
         return;
     if (FIsStart || !ConfigForm) {
         // The radio group already moved its mark; put it back on what is shown.
-        if (ConfigForm && SubMenuCalendarCount[ConfigForm->CalendarCount])
-            SubMenuCalendarCount[ConfigForm->CalendarCount]->setChecked(true);
+        if (QAction *shown = SubMenuCalendarCount[Settings.Current().Months.Count])
+            shown->setChecked(true);
         return;
     }
     SubMenuCalendarCount[count]->setChecked(true);
@@ -189,7 +189,7 @@ void TVeltraMainForm::MenuShowTimeClick()
     }
     Calendars->ChangeCalendarPanelCaption();
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        TIniFile ini(Settings.ConfigIniFile());
         Write(ini, kShowTimeCalendarNo, ShowTimeCalendarNo);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
@@ -202,7 +202,7 @@ void TVeltraMainForm::MenuWhatDayClick()
         return;
     std::string base = DefaultOf(kWhatDayArticleBase);
     if (ConfigForm && ConfigForm->ConfigIniExists())
-        base = Read(TIniFile(ConfigForm->ConfigIniFile().toStdString()), kWhatDayArticleBase);
+        base = Read(TIniFile(Settings.ConfigIniFile()), kWhatDayArticleBase);
     const std::string address = WhatDayAddress(base, MonthOf(TempScheduleDate), DayOf(TempScheduleDate));
     if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
         ShowMessage(QStringLiteral("この日何の日の表示に失敗しました。"));

@@ -10,7 +10,7 @@
 namespace veltra {
 
 TScheduleParts::TScheduleParts(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
-                               IClock &clock, const IScheduleSettings &settings, TScheduleStore &store)
+                               IClock &clock, const TSettingsStore &settings, TScheduleStore &store)
     : Windows(days, months, choice, shell, clock, settings), Watch(store), Notifications(CreateDesktopNotifications())
 {
     Windows.Alarms->Notifications = Notifications.get();
@@ -22,14 +22,13 @@ TScheduleParts::~TScheduleParts()
     Notifications.reset();
 }
 
-TProgramCore::TProgramCore(IClock &clock, IKeyState &keys, IWindowStack &stack) : Main(clock, keys, stack) {}
+TProgramCore::TProgramCore(IClock &clock, IKeyState &keys, IWindowStack &stack) : Main(clock, keys, stack, Settings) {}
 
 TProgramCore::~TProgramCore()
 {
     Main.Timer1.stop();
     CalDav.reset();
     Schedules.reset();
-    ScheduleSettings.reset();
     Days.reset();
     WeatherSpeech.reset();
     QObject::disconnect(FVersionOpener);
@@ -44,7 +43,8 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     StartMark("controller created");
     if (Main.DataFolderInUse || !Main.DataFolderError.isEmpty() || (hooks.EndRequested && hooks.EndRequested()))
         return false;
-    Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost());
+    Settings.SetDataFolder(Main.DataFolda.toStdString());
+    Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost(), Settings);
     StartMark("settings object made");
     Main.ConfigForm = Config.get();
     if (hooks.SettingsMade)
@@ -64,17 +64,16 @@ void TProgramCore::Assemble(const TProgramParts &parts)
                                           [version = Version.get()] { version->Open(); });
     }
     if (parts.Forecast)
-        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, *Config);
-    Days = std::make_unique<TDaySource>(Main.ScheduleStore.get(), Main.Clock, *Config,
+        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, Settings, *Config);
+    Days = std::make_unique<TDaySource>(Main.ScheduleStore.get(), Main.Clock, Settings,
                                         WeatherSpeech ? WeatherSpeech->Forecast.get() : nullptr);
     if (parts.ScheduleWindows) {
-        ScheduleSettings = std::make_unique<TScheduleSettings>(*Config);
-        Schedules = std::make_unique<TScheduleParts>(*Days, *Main.Calendars, Main, Main, Main.Clock, *ScheduleSettings,
+        Schedules = std::make_unique<TScheduleParts>(*Days, *Main.Calendars, Main, Main, Main.Clock, Settings,
                                                      *Main.ScheduleStore);
         ConnectSchedules();
     }
     if (parts.CalDavSecrets) {
-        CalDav = std::make_unique<TCalDavSetup>(*Main.ScheduleStore, Main.Clock, Main, parts.CalDavSecrets());
+        CalDav = std::make_unique<TCalDavSetup>(*Main.ScheduleStore, Settings, Main.Clock, Main, parts.CalDavSecrets());
         ConnectCalDav();
     }
     AddTickSteps();
@@ -104,7 +103,7 @@ void TProgramCore::ConnectSchedules()
         TSpeech *speech = WeatherSpeech->Speech.get();
         QObject::connect(windows, &TScheduleWindows::EditorOpened, speech,
                          [this, speech](TDateTime date, bool yearly, const QString &editorText) {
-                             if (Config->SpeakPlan)
+                             if (Settings.Current().SpeakPlan)
                                  speech->Speak(SpeechDayOf(*Days, date, yearly, editorText));
                          });
     }

@@ -48,7 +48,7 @@ struct TProgramParts {
 // The schedule windows with the watch of the schedule files.
 struct TScheduleParts {
     TScheduleParts(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell, IClock &clock,
-                   const IScheduleSettings &settings, TScheduleStore &store);
+                   const TSettingsStore &settings, TScheduleStore &store);
     ~TScheduleParts();
 
     TScheduleWindows Windows;
@@ -74,12 +74,13 @@ public:
     // the first forecast when an address is set.
     void Assemble(const TProgramParts &parts);
 
+    // Before the controller and the settings object, which both follow it.
+    TSettingsStore Settings;
     TVeltraMainForm Main;
     std::unique_ptr<TVeltraConfigForm> Config;
     std::unique_ptr<TVersionWindow> Version;
     std::unique_ptr<TWeatherSpeech> WeatherSpeech;
     std::unique_ptr<TDaySource> Days;
-    std::unique_ptr<TScheduleSettings> ScheduleSettings;
     std::unique_ptr<TScheduleParts> Schedules;
     std::unique_ptr<TCalDavSetup> CalDav;
 

@@ -55,18 +55,6 @@ void TSettingsHost::StopBlink()
     emit FMain.BlinkStopRequested();
 }
 
-void TSettingsHost::CheckCountItem(int count)
-{
-    if (count >= 1 && count <= kMaxCalendars && FMain.SubMenuCalendarCount[count])
-        FMain.SubMenuCalendarCount[count]->setChecked(true);
-}
-
-void TSettingsHost::CheckSameSizeItem(bool sameSize)
-{
-    if (FMain.MenuSameSize)
-        FMain.MenuSameSize->setChecked(sameSize);
-}
-
 void TSettingsHost::FinishStart()
 {
     FMain.SetIsStart(false);

@@ -13,8 +13,7 @@ namespace veltra {
 class TTick : public QObject {
     Q_OBJECT
 public:
-    template <class Receiver, class Step>
-    void Add(std::string name, const Receiver *receiver, Step step)
+    template <class Receiver, class Step> void Add(std::string name, const Receiver *receiver, Step step)
     {
         connect(this, &TTick::Ticked, receiver, std::move(step));
         FSteps.push_back(std::move(name));

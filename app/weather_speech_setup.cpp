@@ -4,6 +4,7 @@
 #include "model/program_shell.h"
 #include "platform/message_box.h"
 #include "platform/network_watch.h"
+#include "settings/settings_store.h"
 #include "settings_dialog/config_form.h"
 
 namespace veltra {
@@ -26,7 +27,8 @@ TSpeechDay SpeechDayOf(const TDaySource &days, TDateTime date, bool yearly, cons
 }
 
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShell &shell, const QString &folda,
-                                                      const QString &dataFolda, TVeltraConfigForm &configForm)
+                                                      const QString &dataFolda, const TSettingsStore &settings,
+                                                      TVeltraConfigForm &configForm)
 {
     auto ws = std::make_unique<TWeatherSpeech>();
     auto show = [&shell](const QString &text) { shell.ShowMessage(text); };
@@ -34,14 +36,19 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShe
 
     // The settings object read the site with the other settings.
     TWeatherForecastHost host{
-        clock, dataFolda, configForm.WeatherSite, [&configForm] { return configForm.ForecastURL; }, show, showError,
+        clock,
+        dataFolda,
+        settings.Current().Forecast.Site,
+        [&settings] { return QString::fromStdString(settings.Current().Forecast.Address); },
+        show,
+        showError,
     };
     ws->Forecast = std::make_unique<TWeatherForecast>(std::move(host));
     TWeatherForecast *forecast = ws->Forecast.get();
     // The settings object holds the source and place the forecast uses; the
     // dialog changes them only when it closes.
-    forecast->UseJmaSource([&configForm] { return configForm.WeatherSource; },
-                           [&configForm] { return configForm.JmaPlace; });
+    forecast->UseJmaSource([&settings] { return settings.Current().Forecast.Source; },
+                           [&settings] { return settings.Current().Forecast.Place; });
     forecast->WatchNetwork([] { return CreateNetworkWatch(); });
     configForm.LookUpJmaAreas = [forecast, &configForm](const QString &office) {
         forecast->LookUpAreas(office, [&configForm](const QString &o, const std::vector<TJmaArea> &areas) {

@@ -68,9 +68,11 @@ struct TProgram : test::TProgram {
     {
         Main.ScheduleStore->SaveDayEntry(kToday, line, 0, -1);
         Alarms().RefreshDayLists();
-        Config->AlarmTime = 5;
-        Config->IsTenmetu = false;
-        Config->AlarmStyle = style;
+        EditSettings(kAlarmsPart, [style](TVeltraSettings &s) {
+            s.Alarms.AlarmLead = 5;
+            s.Alarms.Blink = false;
+            s.Alarms.Style = AlarmStyleOf(style);
+        });
     }
     void TickAt(int hour, int minute, int second)
     {
@@ -197,7 +199,7 @@ private slots:
             p.Config->OpenDialog();
             p.Config->DialogUi().Options->ComboBoxAlarmStyle->setCurrentIndex(2);
             p.Config->close();
-            QCOMPARE(p.Config->AlarmStyle, 2);
+            QCOMPARE(p.Config->AlarmStyle(), 2);
             QCOMPARE(p.Ini().ReadInteger("Schedule", "AlarmStyle", 0), 2);
             p.TickAt(9, 55, 0);
             QCOMPARE(OpenBoxes().size(), 1);
@@ -207,7 +209,7 @@ private slots:
         Bus.unregisterService(kName);
         Service.Calls.clear();
         TProgram p;
-        QCOMPARE(p.Config->AlarmStyle, 2);
+        QCOMPARE(p.Config->AlarmStyle(), 2);
         p.Schedule("会議 [10:00]", 1);
         p.TickAt(9, 55, 0);
         QCOMPARE(OpenBoxes().size(), 1);

@@ -35,11 +35,9 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
     options.ScheduleWindows = true;
     options.CalDav = true;
     test::TProgram p(options);
-    {
-        TIniFile ini = p.Ini();
-        Write(ini, kCalDavAddress, server.Collection());
-        Write(ini, kCalDavUser, std::string(test::kRadicaleUser));
-    }
+    p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
+        s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
+    });
     emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
 
     TScheduleStore &store = *p.Main.ScheduleStore;

@@ -125,7 +125,7 @@ private slots:
             QCOMPARE(p.Form(1)->Calendar->CellText(0, 0), QStringLiteral("Mon"));
             p.Months().CheckListBoxHolidayPartOf->item(1)->setCheckState(Qt::Checked);
             p.Months().CheckListBoxHolidayNumberOf->item(1)->setCheckState(Qt::Checked);
-            QVERIFY(p.Config->Week.HolidayPartOf[1] && p.Config->Week.HolidayNumberOf[1]);
+            QVERIFY(p.Config->Week().HolidayPartOf[1] && p.Config->Week().HolidayNumberOf[1]);
             p.Months().ComboBoxMonthMode->setCurrentIndex(0);
             QCOMPARE(p.Form(1)->BevelLabel1->Caption(), QStringLiteral("2026年12月 "));
             QVERIFY(p.Config->close());
@@ -151,14 +151,14 @@ private slots:
             p.Months().LECalendarMonths->setText(QString::fromUtf8(bad));
             p.Months().BtnOK->click();
             QCOMPARE(p.Messages.takeLast(), QStringLiteral("カレンダーの数は半角で1～12を入力してください。"));
-            QCOMPARE(p.Config->CalendarCount, 1);
+            QCOMPARE(p.Config->CalendarCount(), 1);
             QVERIFY(p.Main.Timer1.isActive());
         }
         // Small months, so that four fit beside each other on the screen.
         p.Form(1)->resize(200, 200);
         p.Main.Calendars->ABackForm[1]->resize(200, 200);
         p.SetCount(4);
-        QCOMPARE(p.Config->CalendarCount, 4);
+        QCOMPARE(p.Config->CalendarCount(), 4);
         QVERIFY(p.Main.Timer1.isActive());
         QVERIFY(p.Main.SubMenuCalendarCount[4]->isChecked());
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
@@ -196,9 +196,9 @@ private slots:
         p.Months().LECalendarMonths->setText(QStringLiteral("5"));
         QVERIFY(p.Config->CalendarMonthsConfigChanged);
         QVERIFY(p.Config->close());
-        QCOMPARE(p.Config->ShowMonth, 0);
+        QCOMPARE(p.Config->ShowMonth(), 0);
         QCOMPARE(p.Months().LECalendarMonths->text(), QStringLiteral("1"));
-        QCOMPARE(p.Config->CalendarCount, 1);
+        QCOMPARE(p.Config->CalendarCount(), 1);
     }
 
     void yearAndMonthThatAreNoDateShowTheCurrentMonth()
@@ -281,7 +281,7 @@ private slots:
         t.CheckBoxSameMonthBackColor->click();
         QCOMPARE(p.Form(3)->PanelColor(), 0x336699);
         QVERIFY(!t.ColorBoxYearMonthBackColor->isEnabled());
-        QCOMPARE(p.Config->CalendarPanelColor, 0x336699);
+        QCOMPARE(p.Config->CalendarPanelColor(), 0x336699);
 
         QVERIFY(p.Config->close());
         const TIniFile ini = p.Ini();
@@ -368,7 +368,7 @@ private slots:
         p.SetCount(2);
         auto &t = p.Looks();
         t.CheckBoxSameSize->click(); // off
-        QVERIFY(!p.Config->SameSize && !p.Main.MenuSameSize->isChecked());
+        QVERIFY(!p.Config->SameSize() && !p.Main.MenuSameSize->isChecked());
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         Pick(t.ComboBoxCalendarSizeTekiyo, 0);
         t.LECalendarWidth->setText(QStringLiteral("150"));
@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(p.Form(2)->size(), QSize(200, screen.height()));
         QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(200, screen.height()));
         // Item 0 turns "same size" back on, with the tray menu item.
-        QVERIFY(p.Config->SameSize && t.CheckBoxSameSize->isChecked());
+        QVERIFY(p.Config->SameSize() && t.CheckBoxSameSize->isChecked());
         QVERIFY(p.Main.MenuSameSize->isChecked());
 
         // A valid width with an empty height: the width is used, the message
@@ -408,7 +408,7 @@ private slots:
         blink.Start(EncodeDate(2026, 12, 16), EncodeDate(2026, 12, 16) + 0.9);
         p.Options().CheckBoxScheduleTenmetu->click();
         QVERIFY(!blink.IsDoing());
-        QVERIFY(!p.Config->IsTenmetu);
+        QVERIFY(!p.Config->IsTenmetu());
     }
 
     // Typing an address asks for nothing: no fetch, no "site changed" box
@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(fetches, 0);
         QVERIFY(p.Config->close());
         QCOMPARE(fetches, 1);
-        QCOMPARE(p.Config->ForecastURL, address);
+        QCOMPARE(p.Config->ForecastURL(), address);
     }
 
     // A message of the dialog (through the program's shared box) belongs to

@@ -248,7 +248,7 @@ private slots:
     {
         TProgram p;
         p.Main.SubMenuCalendarCount[4]->trigger();
-        QCOMPARE(p.Config->CalendarCount, 4);
+        QCOMPARE(p.Config->CalendarCount(), 4);
         for (int n = 1; n <= 4; ++n)
             QVERIFY(p.Form(n) && p.Form(n)->isVisible() && p.Main.Calendars->ABackForm[n]->isVisible());
         for (int n = 1; n <= 12; ++n)
@@ -382,7 +382,7 @@ private slots:
         p.Form(2)->resize(300, 300);
         QVERIFY(p.Main.MenuSameSize->isChecked());
         p.Main.MenuSameSize->trigger();
-        QVERIFY(!p.Config->SameSize);
+        QVERIFY(!p.Config->SameSize());
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", true), false);
         p.Main.ActiveCalFormNo = 2;
         p.Main.HandleWheel(-120, p.Form(2)->mapToGlobal(QPoint(p.Form(2)->width() / 2, 5)));
@@ -392,7 +392,7 @@ private slots:
         // back window take window 1's size at once.
         QVERIFY(!p.Config->Ui);
         p.Main.MenuSameSize->trigger();
-        QVERIFY(p.Config->SameSize);
+        QVERIFY(p.Config->SameSize());
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", false), true);
         QCOMPARE(p.Form(2)->size(), QSize(300, 300));
         QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(300, 300));

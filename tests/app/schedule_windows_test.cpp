@@ -330,8 +330,10 @@ private slots:
         const TDateTime today = EncodeDate(2026, 12, 16);
         p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
         GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
-        p.Config->AlarmTime = 5;
-        p.Config->TenmetuTime = 60;
+        p.EditSettings(kAlarmsPart, [](TVeltraSettings &s) {
+            s.Alarms.AlarmLead = 5;
+            s.Alarms.BlinkLead = 60;
+        });
 
         p.Clock.NowValue = today + (9 * 60 + 54) / 1440.0;
         p.Main.Timer1Timer();
@@ -462,7 +464,7 @@ private slots:
         const TDateTime today = EncodeDate(2026, 12, 16);
         p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
         GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
-        p.Config->AlarmTime = 5;
+        p.EditSettings(kAlarmsPart, [](TVeltraSettings &s) { s.Alarms.AlarmLead = 5; });
         p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(4, 3)); // the 17th
         QVERIFY(p.Editor().isVisible());
 

@@ -105,6 +105,13 @@ struct TProgram {
     TProgram &operator=(const TProgram &) = delete;
 
     TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
+    // Changes the settings as the dialog would, `parts` at once.
+    template <class F> void EditSettings(TSettingsParts parts, F &&edit)
+    {
+        TVeltraSettings s = Core.Settings.Current();
+        edit(s);
+        Core.Settings.Apply(s, parts);
+    }
     TIniFile Ini() const { return TIniFile(Config->ConfigIniFile().toStdString()); }
     // The centre of a grid cell of window n, on the screen.
     QPoint GridPoint(int n, int column, int row) const
