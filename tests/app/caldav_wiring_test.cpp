@@ -7,6 +7,7 @@
 #include "schedules/icalendar.h"
 #include "schedules/schedule_store.h"
 #include "settings/config_keys.h"
+#include "tests/support/paint_recorder.h"
 #include "tests/support/radicale.h"
 #include "tests/support/test_program.h"
 
@@ -20,6 +21,7 @@ class CalDavWiringTest : public QObject {
     Q_OBJECT
 private slots:
     void syncsAfterASaveAndEveryQuarterHour();
+    void aSyncRepaintsOnlyTheDaysItChanged();
 };
 
 void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
@@ -68,6 +70,54 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
     QCOMPARE(ref.Record->SL[ref.K], TLineList{"大掃除"});
     QCOMPARE(ref.Record->MarkNo[ref.K], 3);
     QVERIFY(QFile::exists(QString::fromStdString(SyncStatePath(p.Main.DataFolda.toStdString()))));
+}
+
+// Two days another machine wrote come with the first sync: their two cells
+// are painted again, not the month.
+void CalDavWiringTest::aSyncRepaintsOnlyTheDaysItChanged()
+{
+    if (!test::RadicaleInstalled())
+        QSKIP("radicale is not installed");
+    test::TTemporaryHome home;
+    QTemporaryDir serverDir;
+    test::TRadicale server(serverDir.path().toStdString());
+    QVERIFY(server.Start());
+    auto other = CreateDavClient();
+    other->SetAccount(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    int created = 0;
+    for (const int day : {21, 22}) {
+        const std::string name = "day-202612" + std::to_string(day) + ".ics";
+        other->Send(
+            {"PUT", name, {{"If-None-Match", "*"}}, EntryIcs(false, EncodeDate(2026, 12, day), {"大掃除"}, 0, -1, 0)},
+            [&](const TDavAnswer &a) { created += a.Status == 201; });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(created, 2, 20000);
+
+    test::TProgramOptions options;
+    options.ScheduleWindows = true;
+    options.CalDav = true;
+    test::TProgram p(options);
+    p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
+        s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
+    });
+    emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    auto *grid = p.Form(1)->Calendar;
+    QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
+    test::TPaintRecorder painted(grid, p.Form(1));
+    test::Settle();
+    painted.Region = QRegion();
+
+    p.Main.Timer1Timer();
+    const TScheduleStore &store = *p.Main.ScheduleStore;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store.FindDayEntry(EncodeDate(2026, 12, 21)) && store.FindDayEntry(EncodeDate(2026, 12, 22)), 20000);
+    test::Settle();
+    QTRY_VERIFY(!painted.Region.isEmpty());
+    // Where a line of text appeared the window's shape changed, and only the
+    // changed part of it is painted again: inside the two cells, in both.
+    const QRect day21 = test::CellOf(grid, 21), day22 = test::CellOf(grid, 22);
+    QVERIFY(painted.Region.subtracted(QRegion(day21) | QRegion(day22)).isEmpty());
+    QVERIFY(painted.Region.intersects(day21) && painted.Region.intersects(day22));
 }
 
 } // namespace veltra
