@@ -16,31 +16,74 @@
 #include <QtTest>
 
 namespace veltra {
+namespace {
 
-class CalDavWiringTest : public QObject {
-    Q_OBJECT
-private slots:
-    void syncsAfterASaveAndEveryQuarterHour();
-    void aSyncRepaintsOnlyTheDaysItChanged();
-};
-
-void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
+test::TProgramOptions SyncOptions()
 {
-    if (!test::RadicaleInstalled())
-        QSKIP("radicale is not installed");
-    test::TTemporaryHome home;
-    QTemporaryDir serverDir;
-    test::TRadicale server(serverDir.path().toStdString());
-    QVERIFY(server.Start());
-
     test::TProgramOptions options;
     options.ScheduleWindows = true;
     options.CalDav = true;
-    test::TProgram p(options);
+    return options;
+}
+
+// The account on the server, as the settings dialog hands it over.
+void GiveAccount(test::TProgram &p, const test::TRadicale &server)
+{
     p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
         s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
     });
     emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+}
+
+} // namespace
+
+class CalDavWiringTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void syncsAfterASaveAndEveryQuarterHour();
+    void aSyncRepaintsOnlyTheDaysItChanged();
+
+private:
+    // Another machine on the same calendar.
+    std::unique_ptr<IDavClient> OtherMachine() const;
+
+    std::unique_ptr<test::TTemporaryHome> Home;
+    std::unique_ptr<QTemporaryDir> ServerDir;
+    std::unique_ptr<test::TRadicale> Server;
+};
+
+void CalDavWiringTest::init()
+{
+    if (!test::RadicaleInstalled())
+        QSKIP("radicale is not installed");
+    Home = std::make_unique<test::TTemporaryHome>();
+    ServerDir = std::make_unique<QTemporaryDir>();
+    Server = std::make_unique<test::TRadicale>(ServerDir->path().toStdString());
+    QVERIFY(Server->Start());
+}
+
+void CalDavWiringTest::cleanup()
+{
+    Server.reset();
+    ServerDir.reset();
+    Home.reset();
+}
+
+std::unique_ptr<IDavClient> CalDavWiringTest::OtherMachine() const
+{
+    auto other = CreateDavClient();
+    other->SetAccount(Server->Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    return other;
+}
+
+void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
+{
+    test::TRadicale &server = *Server;
+
+    test::TProgram p(SyncOptions());
+    GiveAccount(p, server);
 
     TScheduleStore &store = *p.Main.ScheduleStore;
     store.SaveDayEntry(EncodeDate(2026, 12, 20), "忘年会\r\n", 0, -1);
@@ -51,8 +94,7 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
 
     // Another machine adds a day; it comes with the sync a quarter of an
     // hour later, not at the next tick.
-    auto other = CreateDavClient();
-    other->SetAccount(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    auto other = OtherMachine();
     const TDateTime day = EncodeDate(2026, 12, 21);
     std::optional<int> status;
     other->Send({"PUT", "day-20261221.ics", {{"If-None-Match", "*"}}, EntryIcs(false, day, {"大掃除"}, 3, -1, 0)},
@@ -76,14 +118,8 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
 // are painted again, not the month.
 void CalDavWiringTest::aSyncRepaintsOnlyTheDaysItChanged()
 {
-    if (!test::RadicaleInstalled())
-        QSKIP("radicale is not installed");
-    test::TTemporaryHome home;
-    QTemporaryDir serverDir;
-    test::TRadicale server(serverDir.path().toStdString());
-    QVERIFY(server.Start());
-    auto other = CreateDavClient();
-    other->SetAccount(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    test::TRadicale &server = *Server;
+    auto other = OtherMachine();
     int created = 0;
     for (const int day : {21, 22}) {
         const std::string name = "day-202612" + std::to_string(day) + ".ics";
@@ -93,14 +129,8 @@ void CalDavWiringTest::aSyncRepaintsOnlyTheDaysItChanged()
     }
     QTRY_COMPARE_WITH_TIMEOUT(created, 2, 20000);
 
-    test::TProgramOptions options;
-    options.ScheduleWindows = true;
-    options.CalDav = true;
-    test::TProgram p(options);
-    p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
-        s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
-    });
-    emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    test::TProgram p(SyncOptions());
+    GiveAccount(p, server);
     auto *grid = p.Form(1)->Calendar;
     QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
     test::TPaintRecorder painted(grid, p.Form(1));
