@@ -699,6 +699,7 @@ TIcsContents ReadCalendar(std::string_view text, TDateTime first, TDateTime last
 extern "C" const veltra::TIcalendarModule *VeltraIcalendarModule()
 {
     static const veltra::TIcalendarModule module{veltra::CalendarIcs, veltra::OneEntryIcs, veltra::ReadCalendar,
-                                                 veltra::TimedIcs, veltra::ReadEntry};
+                                                 veltra::IcalendarEventsPart(), veltra::TimedIcs,
+                                                 veltra::ReadEntry};
     return &module;
 }

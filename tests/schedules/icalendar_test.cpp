@@ -5,6 +5,7 @@
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
 #include "tests/support/loaded_store.h"
+#include "tests/support/local_zone.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdlib>
@@ -14,29 +15,6 @@ namespace veltra {
 namespace {
 
 using test::ReadBytes;
-
-// Stands for Japan without needing the zone database.
-class LocalZone {
-public:
-    explicit LocalZone(const char *tz)
-    {
-        if (const char *old = std::getenv("TZ"))
-            FOld = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (FOld)
-            setenv("TZ", FOld->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> FOld;
-};
 
 class ICalendarTest : public ::testing::Test {
 protected:
@@ -51,7 +29,8 @@ protected:
     test::TTempFolder Dir;
     std::string DataA = DataFolderOf(Dir.Path() + "/a");
     std::string DataB = DataFolderOf(Dir.Path() + "/b");
-    LocalZone Japan{"JST-9"};
+    // Stands for Japan without needing the zone database.
+    test::LocalZone Japan{"JST-9"};
 };
 
 std::string Repeat(std::string_view piece, int times)
