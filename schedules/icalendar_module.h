@@ -44,11 +44,11 @@ struct TIcalendarModule {
     std::string (*EntryIcs)(const TIcsEntry &entry, std::time_t stamp);
     // As ReadIcs describes it, TIcsError included.
     TIcsContents (*ReadIcs)(std::string_view text, TDateTime first, TDateTime last);
+    const TIcalendarEventsPart *Events;
     // As EntryTimedIcs and ReadEntryIcs describe them; `which` names the
     // entry, its Lines are not read.
     std::vector<std::string> (*TimedIcs)(const TIcsEntry &entry, int leadMinutes, std::time_t stamp);
     std::optional<TImportedDay> (*ReadEntry)(std::string_view text, const TIcsEntry &which);
-    const TIcalendarEventsPart *Events;
 };
 
 inline constexpr const char *kIcalendarModuleFile = "libveltra-icalendar.so";
