@@ -257,6 +257,24 @@ std::string TScheduleStore::DiskText(TDateTime d, bool yearly) const
 
 void TScheduleStore::Load(const TIniFile &ini)
 {
+    LoadReusing(ini, nullptr, nullptr);
+}
+
+void TScheduleStore::LoadReusing(const TIniFile &ini, const TScheduleStore *previous,
+                                 const std::set<std::string> *changed)
+{
+    // The texts the previous contents hold, by the file they came from.
+    std::map<TDateTime, std::pair<const TLineList *, TTextEncoding>> knownDays;
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::pair<const TLineList *, TTextEncoding>> knownYearly;
+    if (previous) {
+        for (const auto &r : previous->Schedule)
+            for (std::size_t k = 0; k < r.Date.size(); ++k)
+                knownDays.try_emplace(r.Date[k], &r.SL[k], r.Encoding[k]);
+        for (const auto &r : previous->AllwaysSchedule)
+            knownYearly.try_emplace(std::make_pair(r.Month, r.Day), &r.SL, r.Encoding);
+    }
+    const auto unchanged = [&](const std::string &path) { return changed && !changed->contains(path); };
+    FIniStamp = ini.Stamp();
     ScheduleCount = std::max(0, Read(ini, kScheduleCount));
     AllwaysScheduleCount = std::max(0, Read(ini, kAllwaysScheduleCount));
     PersonalHolidayValueCount = std::max(0, Read(ini, kPersonalHolidayCount));
@@ -273,8 +291,13 @@ void TScheduleStore::Load(const TIniFile &ini)
         r.Day = static_cast<std::uint16_t>(Read(ini, kAllwaysScheduleDay(i)));
         r.MarkNo = Read(ini, kAllwaysScheduleMarkNo(i));
         r.DayBackColor = Read(ini, kAllwaysScheduleDayBackColor(i));
-        if (const auto encoding = texts.Read(YearlyTextPath(r.Month, r.Day), r.SL))
+        const std::string path = YearlyTextPath(r.Month, r.Day);
+        if (const auto known = knownYearly.find({r.Month, r.Day}); known != knownYearly.end() && unchanged(path)) {
+            r.SL = *known->second.first;
+            r.Encoding = known->second.second;
+        } else if (const auto encoding = texts.Read(path, r.SL)) {
             r.Encoding = *encoding;
+        }
         AllwaysSchedule.push_back(std::move(r));
     }
 
@@ -292,7 +315,14 @@ void TScheduleStore::Load(const TIniFile &ini)
             r.MarkNo.push_back(Read(ini, kScheduleMarkNo(i, k)));
             r.DayBackColor.push_back(Read(ini, kScheduleDayBackColor(i, k)));
             TLineList lines;
-            const auto encoding = texts.Read(DayTextPath(d), lines);
+            std::optional<TTextEncoding> encoding;
+            const std::string path = DayTextPath(d);
+            if (const auto known = knownDays.find(d); known != knownDays.end() && unchanged(path)) {
+                lines = *known->second.first;
+                encoding = known->second.second;
+            } else {
+                encoding = texts.Read(path, lines);
+            }
             r.SL.push_back(std::move(lines));
             r.Encoding.push_back(encoding.value_or(TTextEncoding::Cp932));
         }
@@ -507,7 +537,14 @@ template <class F> void TScheduleStore::Saving(F &&save)
         return;
     }
     TDiskView view(FDataFolda);
+    // Another program wrote since this store last looked: what it wrote is
+    // still to be taken in, so the stamp stays the old one.
+    const bool known = view.Ini.Stamp() == FIniStamp;
     FBatch = &view;
+    const auto note = [&] {
+        if (known)
+            FIniStamp = view.Ini.Stamp();
+    };
     try {
         save(view);
     } catch (...) {
@@ -516,12 +553,78 @@ template <class F> void TScheduleStore::Saving(F &&save)
         // failure the caller hears of is the first one.
         try {
             view.Ini.EndUpdate();
+            note();
         } catch (const std::exception &) {
         }
         throw;
     }
     FBatch = nullptr;
     view.Ini.EndUpdate();
+    note();
+}
+
+bool TScheduleStore::TakeTextFile(const std::string &path)
+{
+    // A dated file "yyyy_MM_dd.txt" or a yearly one "M_d.txt" of an entry
+    // the store has; the names are matched by making them again.
+    const auto slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash == std::string::npos ? 0 : slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    int y = 0, m = 0, d = 0;
+    TLineList *lines = nullptr;
+    TTextEncoding *encoding = nullptr;
+    if (folder == ScheduleFolderPath(FDataFolda) && std::sscanf(name.c_str(), "%d_%d_%d", &y, &m, &d) == 3 &&
+        IsValidDate(y, m, d) && DayTextPath(EncodeDate(y, m, d)) == path) {
+        const auto ref = FindDayEntry(EncodeDate(y, m, d));
+        if (!ref)
+            return false;
+        auto &record = const_cast<TSchedule &>(*ref->Record);
+        lines = &record.SL[ref->K];
+        encoding = &record.Encoding[ref->K];
+    } else if (folder == AllwaysScheduleFolderPath(FDataFolda) && std::sscanf(name.c_str(), "%d_%d", &m, &d) == 2 &&
+               m > 0 && m <= 0xFFFF && d > 0 && d <= 0xFFFF &&
+               YearlyTextPath(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)) == path) {
+        const TAllwaysSchedule *yearly = FindYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d));
+        if (!yearly)
+            return false;
+        auto &record = const_cast<TAllwaysSchedule &>(*yearly);
+        lines = &record.SL;
+        encoding = &record.Encoding;
+    } else {
+        return false;
+    }
+    const auto text = ReadText(path);
+    TLineList fresh = text ? TextToLines(text->Text) : TLineList{};
+    const TTextEncoding freshEncoding = text ? text->Encoding : *encoding;
+    if (fresh == *lines && freshEncoding == *encoding)
+        return false;
+    *lines = std::move(fresh);
+    *encoding = freshEncoding;
+    return true;
+}
+
+bool TScheduleStore::CatchUpWithDisk(const std::set<std::string> *changed)
+{
+    const std::string iniPath = ConfigIniPath(FDataFolda);
+    if (!changed || !(StampOf(iniPath) == FIniStamp)) {
+        const TIniFile ini(iniPath);
+        // A settings file gone or unreadable for the moment would read as
+        // no schedules at all; the store keeps what it has until it is back.
+        if (ini.Status() != TReadStatus::Ok)
+            return false;
+        TScheduleStore fresh(FDataFolda);
+        fresh.LoadReusing(ini, this, changed);
+        if (fresh == *this) {
+            FIniStamp = fresh.FIniStamp;
+            return false;
+        }
+        *this = std::move(fresh);
+        return true;
+    }
+    bool any = false;
+    for (const auto &path : *changed)
+        any = TakeTextFile(path) || any;
+    return any;
 }
 
 void TScheduleStore::SaveTogether(const std::function<void()> &saves)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace veltra {
@@ -380,6 +381,51 @@ TEST_F(ScheduleStoreTest, StoresLoadedTogetherKeepEachOthersRecords)
     EXPECT_EQ(b.Schedule[0].EntryNo, (std::vector<std::int32_t>{0, 1, 2}));
     a.TakeEntryFromDisk(12, 24);
     EXPECT_EQ(a.FindYearlyEntry(12, 24)->SL, TLineList{"b yearly"});
+}
+
+// Catching up with the disk reads the files reported changed and
+// "Config.ini" only when another program replaced it: the store's own saves
+// change nothing, and a text nobody reported is not read.
+TEST_F(ScheduleStoreTest, CatchingUpReadsOnlyWhatChanged)
+{
+    const TDateTime d1 = EncodeDate(2019, 3, 5), d2 = EncodeDate(2019, 3, 6), d3 = EncodeDate(2019, 7, 1);
+    TScheduleStore store = Loaded();
+    store.SaveDayEntry(d1, "one", 0, -1);
+    store.SaveDayEntry(d2, "two", 0, -1);
+    store.SaveYearlyEntry(4, 1, "every year", 0, -1);
+    const std::set<std::string> own{ConfigIniPath(Data), store.DayTextPath(d1), store.YearlyTextPath(4, 1)};
+    EXPECT_FALSE(store.CatchUpWithDisk(&own));
+
+    {
+        TScheduleStore other = Loaded();
+        other.SaveDayEntry(d1, "one, changed", 2, -1);
+        other.SaveDayEntry(d3, "new month", 0, -1);
+    }
+    WriteBytes(DayFile("2019_03_06.txt"), "two, unreported\r\n");
+    const std::set<std::string> reported{ConfigIniPath(Data), store.DayTextPath(d1)};
+    EXPECT_TRUE(store.CatchUpWithDisk(&reported));
+    EXPECT_EQ(store.OneDaySchedule(d1), TLineList{"one, changed"});
+    EXPECT_EQ(store.FindDayEntry(d1)->Record->MarkNo[0], 2);
+    EXPECT_EQ(store.OneDaySchedule(d3), TLineList{"new month"});
+    EXPECT_EQ(store.OneDaySchedule(d2), TLineList{"two"});
+
+    const std::set<std::string> text{store.DayTextPath(d2)};
+    EXPECT_TRUE(store.CatchUpWithDisk(&text));
+    EXPECT_EQ(store.OneDaySchedule(d2), TLineList{"two, unreported"});
+    WriteBytes(YearFile("4_1.txt"), "every other year\r\n");
+    const std::set<std::string> yearly{store.YearlyTextPath(4, 1), Data + "/Schedule/notes.txt"};
+    EXPECT_TRUE(store.CatchUpWithDisk(&yearly));
+    EXPECT_EQ(store.FindYearlyEntry(4, 1)->SL, TLineList{"every other year"});
+    EXPECT_FALSE(store.CatchUpWithDisk(nullptr)); // all read again: nothing new
+    EXPECT_EQ(store, Loaded());
+
+    // A save that finds another program's records first leaves them to be
+    // taken in: the store's next catch-up reads "Config.ini".
+    TScheduleStore(Loaded()).SaveDayEntry(d3 + 1, "theirs", 0, -1);
+    store.SaveDayEntry(d3 + 2, "mine", 0, -1);
+    const std::set<std::string> none;
+    EXPECT_TRUE(store.CatchUpWithDisk(&none));
+    EXPECT_EQ(store.OneDaySchedule(d3 + 1), TLineList{"theirs"});
 }
 
 } // namespace
