@@ -344,12 +344,37 @@ void TScheduleStore::LoadReusing(const TIniFile &ini, const TScheduleStore *prev
         }
         PersonalHoliday.push_back(std::move(r));
     }
+    Reindex();
+}
+
+void TScheduleStore::Reindex()
+{
+    FIndex = TIndex{};
+    for (std::size_t i = 0; i < Schedule.size(); ++i)
+        FIndex.Month.try_emplace(Schedule[i].Month, i);
+    for (std::size_t i = 0; i < AllwaysSchedule.size(); ++i)
+        FIndex.Day.try_emplace(std::make_pair(AllwaysSchedule[i].Month, AllwaysSchedule[i].Day), i);
+    for (std::size_t i = 0; i < PersonalHoliday.size(); ++i)
+        FIndex.PersonalMonth.try_emplace(PersonalHoliday[i].Month, i);
+    FIndex.Records = Schedule.size();
+    FIndex.Yearly = AllwaysSchedule.size();
+    FIndex.Personal = PersonalHoliday.size();
 }
 
 std::optional<TDayEntryRef> TScheduleStore::FindDayEntry(TDateTime d) const
 {
     d = WholeDay(d);
     const TDateTime m = FirstOfMonth(d);
+    if (FIndex.Records == Schedule.size()) {
+        const auto it = FIndex.Month.find(m);
+        if (it == FIndex.Month.end())
+            return std::nullopt;
+        const TSchedule &r = Schedule[it->second];
+        for (std::size_t k = 0; k < r.Date.size(); ++k)
+            if (r.Date[k] == d)
+                return TDayEntryRef{&r, k};
+        return std::nullopt;
+    }
     for (const auto &r : Schedule) {
         if (r.Month != m)
             continue;
@@ -363,6 +388,10 @@ std::optional<TDayEntryRef> TScheduleStore::FindDayEntry(TDateTime d) const
 
 const TAllwaysSchedule *TScheduleStore::FindYearlyEntry(std::uint16_t month, std::uint16_t day) const
 {
+    if (FIndex.Yearly == AllwaysSchedule.size()) {
+        const auto it = FIndex.Day.find({month, day});
+        return it == FIndex.Day.end() ? nullptr : &AllwaysSchedule[it->second];
+    }
     for (const auto &r : AllwaysSchedule)
         if (r.Month == month && r.Day == day)
             return &r;
@@ -380,6 +409,16 @@ std::optional<bool> TScheduleStore::FindPersonalHoliday(TDateTime d) const
 {
     d = WholeDay(d);
     const TDateTime m = FirstOfMonth(d);
+    if (FIndex.Personal == PersonalHoliday.size()) {
+        const auto it = FIndex.PersonalMonth.find(m);
+        if (it == FIndex.PersonalMonth.end())
+            return std::nullopt;
+        const TPersonalHoliday &r = PersonalHoliday[it->second];
+        for (std::size_t k = 0; k < r.Date.size(); ++k)
+            if (r.Date[k] == d)
+                return r.Value[k];
+        return std::nullopt;
+    }
     for (const auto &r : PersonalHoliday) {
         if (r.Month != m)
             continue;
@@ -533,7 +572,13 @@ std::int32_t NumberFor(std::map<TDateTime, std::int32_t> &of, TDateTime key, std
 template <class F> void TScheduleStore::Saving(F &&save)
 {
     if (FBatch) {
-        save(*FBatch);
+        try {
+            save(*FBatch);
+        } catch (...) {
+            Reindex();
+            throw;
+        }
+        Reindex();
         return;
     }
     TDiskView view(FDataFolda);
@@ -549,6 +594,7 @@ template <class F> void TScheduleStore::Saving(F &&save)
         save(view);
     } catch (...) {
         FBatch = nullptr;
+        Reindex();
         // What was set before the failure is written all the same; the
         // failure the caller hears of is the first one.
         try {
@@ -559,6 +605,7 @@ template <class F> void TScheduleStore::Saving(F &&save)
         throw;
     }
     FBatch = nullptr;
+    Reindex();
     view.Ini.EndUpdate();
     note();
 }

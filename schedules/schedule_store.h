@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -161,6 +162,18 @@ private:
     // Load, taking the texts of files not in `changed` from `previous`.
     void LoadReusing(const TIniFile &ini, const TScheduleStore *previous, const std::set<std::string> *changed);
     bool TakeTextFile(const std::string &path);
+    void Reindex();
+
+    // Where each month's (and yearly day's) first record is, so that a
+    // look-up costs the same in a store of many years; rebuilt after every
+    // change of the records. Code that fills the public arrays itself
+    // leaves it behind (the sizes tell), and the look-ups then scan.
+    struct TIndex {
+        std::size_t Records = 0, Yearly = 0, Personal = 0;
+        std::map<TDateTime, std::size_t> Month, PersonalMonth;
+        std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> Day;
+    };
+    TIndex FIndex;
 
     std::string FDataFolda;
     TFileStamp FIniStamp;        // "Config.ini" as this store last read or wrote it

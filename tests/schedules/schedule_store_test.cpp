@@ -428,5 +428,44 @@ TEST_F(ScheduleStoreTest, CatchingUpReadsOnlyWhatChanged)
     EXPECT_EQ(store.OneDaySchedule(d3 + 1), TLineList{"theirs"});
 }
 
+// A loaded store looks up through its index; one whose arrays were filled
+// by hand scans them. Both answer alike, also for a hand-edited file with
+// two records of one month or of one yearly day, where the first one wins.
+TEST_F(ScheduleStoreTest, IndexedAndScannedLookUpsAgree)
+{
+    WriteBytes(ConfigIniPath(Data),
+               "[Schedule]\r\nCount=3\r\n"
+               "[Schedule0]\r\nMonth=2019/03/01\r\nDateCount=2\r\nDate0=2019/03/05\r\nMarkNo0=1\r\n"
+               "Date1=2019/03/05\r\nMarkNo1=2\r\n"
+               "[Schedule1]\r\nMonth=2019/03/01\r\nDateCount=1\r\nDate0=2019/03/06\r\n"
+               "[Schedule2]\r\nMonth=2019/04/01\r\nDateCount=1\r\nDate0=2019/04/01\r\nMarkNo0=3\r\n"
+               "[AllwaysSchedule]\r\nCount=2\r\n"
+               "[AllwaysSchedule0]\r\nMonth=3\r\nDay=5\r\nMarkNo=4\r\n"
+               "[AllwaysSchedule1]\r\nMonth=3\r\nDay=5\r\nMarkNo=5\r\n"
+               "[PersonalHolidayValue]\r\nCount=2\r\n"
+               "[PersonalHolidayValue0]\r\nMonth=2019/03/01\r\nDateCount=1\r\nDate0=2019/03/05\r\nValue0=1\r\n"
+               "[PersonalHolidayValue1]\r\nMonth=2019/03/01\r\nDateCount=1\r\nDate0=2019/03/06\r\nValue0=0\r\n");
+    const TScheduleStore indexed = Loaded();
+    TScheduleStore scanned(Data);
+    scanned.Schedule = indexed.Schedule;
+    scanned.AllwaysSchedule = indexed.AllwaysSchedule;
+    scanned.PersonalHoliday = indexed.PersonalHoliday;
+    const auto mark = [](const TScheduleStore &s, TDateTime d) {
+        const auto ref = s.FindDayEntry(d);
+        return ref ? ref->Record->MarkNo[ref->K] : -1;
+    };
+    for (TDateTime d = EncodeDate(2019, 3, 4); d <= EncodeDate(2019, 4, 2); d += 1) {
+        EXPECT_EQ(mark(indexed, d), mark(scanned, d));
+        EXPECT_EQ(indexed.FindPersonalHoliday(d), scanned.FindPersonalHoliday(d));
+        EXPECT_EQ(indexed.FindYearlyEntry(d) ? indexed.FindYearlyEntry(d)->MarkNo : -1,
+                  scanned.FindYearlyEntry(d) ? scanned.FindYearlyEntry(d)->MarkNo : -1);
+    }
+    EXPECT_EQ(mark(indexed, EncodeDate(2019, 3, 5)), 1);
+    EXPECT_EQ(mark(indexed, EncodeDate(2019, 3, 6)), -1);
+    EXPECT_EQ(mark(indexed, EncodeDate(2019, 4, 1)), 3);
+    EXPECT_EQ(indexed.FindYearlyEntry(3, 5)->MarkNo, 4);
+    EXPECT_EQ(indexed.FindPersonalHoliday(EncodeDate(2019, 3, 6)), std::nullopt);
+}
+
 } // namespace
 } // namespace veltra
