@@ -77,6 +77,17 @@ void RemoveFile(const std::string &path);
 // removed.
 int RemoveStaleTempFiles(const std::string &folder);
 
+// What tells one version of a file from another without reading it: a file
+// replaced through a rename is another inode, one written in place has
+// another size or time.
+struct TFileStamp {
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t ModifiedNs = 0, ChangedNs = 0;
+    bool operator==(const TFileStamp &) const = default;
+};
+// All zero for a file that is not there.
+TFileStamp StampOf(const std::string &path);
+
 bool FileExists(const std::string &path);
 bool DirectoryExists(const std::string &path);
 
