@@ -1,6 +1,5 @@
 #include "app/schedule_watch.h"
 
-#include "app/main_form.h"
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
@@ -20,7 +19,7 @@ constexpr int kMaxWatchedFiles = 2000;
 
 } // namespace
 
-TScheduleWatch::TScheduleWatch(TVeltraMainForm &mainForm) : FMainForm(mainForm)
+TScheduleWatch::TScheduleWatch(TScheduleStore &store) : FStore(store)
 {
     FSettle.setSingleShot(true);
     FSettle.setInterval(kSettleMs);
@@ -37,17 +36,12 @@ TScheduleWatch::TScheduleWatch(TVeltraMainForm &mainForm) : FMainForm(mainForm)
     WatchFiles();
 }
 
-QStringList TScheduleWatch::Watched() const
-{
-    return FWatcher.directories() + FWatcher.files();
-}
-
 void TScheduleWatch::WatchFiles()
 {
-    if (FMainForm.DataFolda.isEmpty())
+    const std::string data = FStore.DataFolda();
+    if (data.empty())
         return;
-    const std::string data = FMainForm.DataFolda.toStdString();
-    const QString folders[] = {FMainForm.DataFolda, QString::fromStdString(ScheduleFolderPath(data)),
+    const QString folders[] = {QString::fromStdString(data), QString::fromStdString(ScheduleFolderPath(data)),
                                QString::fromStdString(AllwaysScheduleFolderPath(data))};
     QStringList wanted;
     for (const QString &folder : folders)
@@ -76,12 +70,9 @@ void TScheduleWatch::WatchFiles()
 
 bool TScheduleWatch::CatchUp()
 {
-    TScheduleStore *store = FMainForm.ScheduleStore.get();
-    if (!store)
-        return false;
-    TScheduleStore fresh(store->DataFolda());
+    TScheduleStore fresh(FStore.DataFolda());
     try {
-        const TIniFile ini(ConfigIniPath(store->DataFolda()));
+        const TIniFile ini(ConfigIniPath(FStore.DataFolda()));
         // A settings file gone or unreadable for the moment would read as no
         // schedules at all; the store keeps what it has until it is back.
         if (ini.Status() != TReadStatus::Ok)
@@ -92,13 +83,10 @@ bool TScheduleWatch::CatchUp()
         std::fprintf(stderr, "Veltra: %s\n", e.what());
         return false;
     }
-    if (fresh == *store)
+    if (fresh == FStore)
         return false;
-    *store = std::move(fresh);
-    if (FMainForm.Calendars)
-        FMainForm.Calendars->RepaintCalendars();
-    if (Changed)
-        Changed();
+    FStore = std::move(fresh);
+    emit StoreChanged(TChangedDays{{}, {}, true});
     return true;
 }
 

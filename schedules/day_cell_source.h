@@ -1,11 +1,18 @@
-// What the grid draws for one day, read from the schedule store.
+// What a month grid draws for one day, read from the schedule store.
 #pragma once
 
-#include "calendar_window/month_grid_model.h"
+#include "model/day_cell.h"
+#include "platform/date_time.h"
+
+#include <string>
+#include <vector>
 
 namespace veltra {
 
 class TScheduleStore;
+
+// First schedule line of a day, with " 他" when more lines follow.
+std::string FirstLineText(const std::vector<std::string> &lines);
 
 // The day colour comes from the month's first dated record only; the mark and
 // the line from the first record that holds the day; a yearly entry's colour,

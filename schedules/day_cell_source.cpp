@@ -1,8 +1,15 @@
-#include "app/day_cell_source.h"
+#include "schedules/day_cell_source.h"
 
 #include "schedules/schedule_store.h"
 
 namespace veltra {
+
+std::string FirstLineText(const std::vector<std::string> &lines)
+{
+    if (lines.empty())
+        return {};
+    return lines.size() >= 2 ? lines.front() + " 他" : lines.front();
+}
 
 TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date)
 {
