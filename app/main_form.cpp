@@ -494,6 +494,8 @@ bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
+    if (FDaySource)
+        return FDaySource->DayCell(date);
     return ScheduleStore ? DayCellFromStore(*ScheduleStore, date) : TDayCellData{};
 }
 

@@ -1,5 +1,6 @@
 #include "app/schedule_watch.h"
 
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
 
@@ -40,7 +41,8 @@ void TScheduleWatch::WatchFolders()
     const std::string data = FStore.DataFolda();
     if (data.empty())
         return;
-    for (const std::string &folder : {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data)}) {
+    for (const std::string &folder :
+         {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data), TEventStore(data).Folder()}) {
         const QString name = QString::fromStdString(folder);
         // A folder watched for the first time (made after the start, or
         // made again) may have changed before: read everything once.
@@ -63,6 +65,12 @@ bool TScheduleWatch::CatchUp()
     TakeReported();
     // Without a watch nothing is reported, so everything is looked at.
     const bool everything = FLost || !FWatch.Usable();
+    const std::string events = TEventStore(FStore.DataFolda()).Folder() + "/";
+    const bool eventsChanged =
+        everything || std::any_of(FChanged.begin(), FChanged.end(),
+                                  [&](const std::string &path) { return path.compare(0, events.size(), events) == 0; });
+    if (eventsChanged)
+        emit EventsChanged();
     bool changed = false;
     try {
         changed = store->CatchUpWithDisk(everything ? nullptr : &FChanged);

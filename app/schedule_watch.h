@@ -37,6 +37,8 @@ public:
 signals:
     // The store took another program's change.
     void StoreChanged(const veltra::TChangedDays &days);
+    // Another program (or the sync) wrote the events' folder.
+    void EventsChanged();
 
 private:
     void WatchFolders();

@@ -129,6 +129,9 @@ public:
     void Resized(int calNo, bool toAll);
     // Every window of the count takes window 1's size.
     void SameSizeAsFirst();
+    // The first day of window 1's month and the last of window Count's;
+    // false before the windows are made.
+    bool ShownDays(TDateTime &first, TDateTime &last) const;
 
     std::array<TplCalendarForm *, kMaxCalendars + 1> CalForm{};
     std::array<TBackForm *, kMaxCalendars + 1> ABackForm{};
@@ -140,6 +143,10 @@ public:
     std::array<TColor, kMaxCalendars + 1> NoHolidayTextColor{};
     std::array<bool, kMaxCalendars + 1> PanelFontDataExist{};
     TCalendarOpacity Opacity{ABackForm};
+
+signals:
+    // The months shown moved or their count changed.
+    void ShownDaysChanged(veltra::TDateTime first, veltra::TDateTime last);
 
 private:
     // Looks, date, size and shape of a made month, then on the screen at the
