@@ -1,7 +1,6 @@
 #include "app/main_form.h"
 
 #include "app/calendar_windows_host.h"
-#include "app/settings_host.h"
 #include "platform/message_box.h"
 #include "platform/open_address.h"
 #include "app/signal_watcher.h"
@@ -64,10 +63,9 @@ std::string LookUpSekki(TDateTime d)
 
 TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings)
     : Clock(clock), Keys(keys), Stack(stack), Settings(settings), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
-      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
-      FSettingsHost(std::make_unique<TSettingsHost>(*this))
+      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this))
 {
-    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost);
+    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost, Settings);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
     connect(&Settings, &TSettingsStore::Changed, this, &TVeltraMainForm::SettingsChanged);
@@ -94,11 +92,6 @@ TVeltraMainForm::~TVeltraMainForm()
     if (qApp)
         qApp->removeEventFilter(this);
     delete PopupMenu1;
-}
-
-ISettingsHost &TVeltraMainForm::SettingsHost()
-{
-    return *FSettingsHost;
 }
 
 void TVeltraMainForm::FormCreate()

@@ -45,7 +45,16 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     if (Main.DataFolderInUse || !Main.DataFolderError.isEmpty() || (hooks.EndRequested && hooks.EndRequested()))
         return false;
     Settings.SetDataFolder(Main.DataFolda.toStdString());
-    Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost(), Settings);
+    Config = std::make_unique<TVeltraConfigForm>(Settings, *Main.Calendars, Main, Main.Clock);
+    TVeltraConfigForm *config = Config.get();
+    TVeltraMainForm *main = &Main;
+    QObject::connect(config, &TVeltraConfigForm::StartFinished, main, [main] {
+        main->SetIsStart(false);
+        main->Timer1.start();
+    });
+    QObject::connect(config, &TVeltraConfigForm::ShownMonthsChanged, main,
+                     [main] { main->TodayCalendarNo = main->Calendars->TodayCalendarNo(main->Today()); });
+    QObject::connect(Main.Calendars.get(), &TCalendarWindows::FirstMonthChanged, config, &TVeltraConfigForm::InitDate);
     StartMark("settings object made");
     Main.ConfigForm = Config.get();
     if (hooks.SettingsMade)
@@ -91,7 +100,17 @@ void TProgramCore::ConnectSchedules()
     QObject::connect(&Main, &TVeltraMainForm::ScheduleEditorRequested, windows, &TScheduleWindows::OpenScheduleEditor);
     QObject::connect(&Main, &TVeltraMainForm::DayPopupRequested, windows, &TScheduleWindows::ShowDayPopup);
     QObject::connect(&Main, &TVeltraMainForm::SearchRequested, windows, &TScheduleWindows::OpenSearch);
-    QObject::connect(&Main, &TVeltraMainForm::BlinkStopRequested, windows, &TScheduleWindows::StopBlink);
+    // The blinking follows its options: turned off, or given another lead
+    // time, a running blink ends and the next starts from the new one.
+    QObject::connect(&Settings, &TSettingsStore::Changed, windows,
+                     [windows, was = Settings.Current().Alarms, this](TSettingsParts parts) mutable {
+                         if (!parts.Has(kAlarmsPart))
+                             return;
+                         const TAlarmSettings &now = Settings.Current().Alarms;
+                         if ((was.Blink && !now.Blink) || (now.Blink && now.BlinkLead != was.BlinkLead))
+                             windows->StopBlink();
+                         was = now;
+                     });
     QObject::connect(&Main, &TVeltraMainForm::Ending, windows, &TScheduleWindows::KeepEditorDraft);
     QObject::connect(&Main, &TVeltraMainForm::StoreChanged, windows, &TScheduleWindows::RefreshDayLists);
     QObject::connect(windows, &TScheduleWindows::EditorVisibilityChanged, &Main, &TVeltraMainForm::SetEditorVisible);
@@ -115,8 +134,12 @@ void TProgramCore::ConnectCalDav()
 {
     TCalDavSetup *sync = CalDav.get();
     const auto request = [sync] { sync->Request(); };
-    QObject::connect(&Main, &TVeltraMainForm::CalDavPasswordGiven, sync, &TCalDavSetup::StorePassword);
-    QObject::connect(&Main, &TVeltraMainForm::SyncWanted, sync, request);
+    QObject::connect(Config.get(), &TVeltraConfigForm::CalDavPasswordGiven, sync, &TCalDavSetup::StorePassword);
+    // A changed account syncs at once.
+    QObject::connect(&Settings, &TSettingsStore::Changed, sync, [sync](TSettingsParts parts) {
+        if (parts.Has(kCalDavPart))
+            sync->Request();
+    });
     QObject::connect(&Main, &TVeltraMainForm::StoreChanged, sync, request);
     if (Schedules) {
         // What another program wrote goes on to the server too.

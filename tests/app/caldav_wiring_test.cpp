@@ -38,7 +38,7 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
     p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
         s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
     });
-    emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    emit p.Config->CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
 
     TScheduleStore &store = *p.Main.ScheduleStore;
     store.SaveDayEntry(EncodeDate(2026, 12, 20), "忘年会\r\n", 0, -1);
