@@ -7,7 +7,6 @@
 #include "app/theme.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
-#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/config_keys.h"
 #include "settings/ini_file.h"
@@ -278,7 +277,7 @@ void TVeltraMainForm::FormCloseQuery()
 {
     if (!ConfigForm)
         return;
-    ConfigForm->WriteFirstStartLooks();
+    emit LayoutStoring();
     TCloseLayoutInput in;
     for (int n = 1; n <= Calendars->Count; ++n) {
         TplCalendarForm *f = Calendars->CalForm[n];
@@ -322,8 +321,6 @@ void TVeltraMainForm::Close()
         // The editor's question would hold the end, and nobody may be left
         // to answer it.
         emit Ending();
-        if (ConfigForm)
-            ConfigForm->CloseForProgramEnd();
         Timer1.stop();
         FormCloseQuery();
     }
@@ -618,7 +615,7 @@ void TVeltraMainForm::NavigateTo(TDateTime first)
     Timer1.stop();
     Calendars->CalForm[1]->Calendar->SetDate(first);
     Calendars->ChangeCalendarMonth();
-    ConfigForm->ShownMonthsMoved();
+    emit MonthsNavigated();
     Timer1.start();
 }
 

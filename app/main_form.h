@@ -243,8 +243,16 @@ signals:
     // the sync passes them on.
     void StoreChanged(const veltra::TChangedDays &days);
     // The program is ending: unsaved editor text is kept as a draft and the
-    // editor closes without its question.
+    // editor closes without its question, the settings dialog stores what it
+    // holds.
     void Ending();
+    // For the settings object: a count chosen in the tray menu, the weather
+    // site's page asked for, the months moved by window 1's navigation, and
+    // the layout about to be stored (a first start's looks go with it).
+    void CalendarCountChosen(int count);
+    void WeatherSiteRequested();
+    void MonthsNavigated();
+    void LayoutStoring();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

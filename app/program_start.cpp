@@ -55,6 +55,11 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     QObject::connect(config, &TVeltraConfigForm::ShownMonthsChanged, main,
                      [main] { main->TodayCalendarNo = main->Calendars->TodayCalendarNo(main->Today()); });
     QObject::connect(Main.Calendars.get(), &TCalendarWindows::FirstMonthChanged, config, &TVeltraConfigForm::InitDate);
+    QObject::connect(main, &TVeltraMainForm::CalendarCountChosen, config, &TVeltraConfigForm::ApplyCalendarCount);
+    QObject::connect(main, &TVeltraMainForm::WeatherSiteRequested, config, &TVeltraConfigForm::LblWeatherURLClick);
+    QObject::connect(main, &TVeltraMainForm::MonthsNavigated, config, &TVeltraConfigForm::ShownMonthsMoved);
+    QObject::connect(main, &TVeltraMainForm::LayoutStoring, config, &TVeltraConfigForm::WriteFirstStartLooks);
+    QObject::connect(main, &TVeltraMainForm::Ending, config, &TVeltraConfigForm::CloseForProgramEnd);
     StartMark("settings object made");
     Main.ConfigForm = Config.get();
     if (hooks.SettingsMade)
@@ -74,7 +79,21 @@ void TProgramCore::Assemble(const TProgramParts &parts)
                                           [version = Version.get()] { version->Open(); });
     }
     if (parts.Forecast)
-        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, *Config, Settings);
+        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, Settings);
+    if (WeatherSpeech) {
+        TWeatherForecast *forecast = WeatherSpeech->Forecast.get();
+        TVeltraConfigForm *config = Config.get();
+        config->LookUpJmaAreas = [forecast, config](const QString &office) {
+            forecast->LookUpAreas(office, [config](const QString &o, const std::vector<TJmaArea> &areas) {
+                config->ShowJmaAreas(o, areas);
+            });
+        };
+        // A changed address is fetched when the settings dialog closes.
+        config->GetWeather = [forecast] { forecast->AddressChanged(); };
+        // The settings dialog names the forecast's place under its address field.
+        QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, config,
+                         &TVeltraConfigForm::ShowWeatherCaption);
+    }
     Days = std::make_unique<TDaySource>(Main.ScheduleStore.get(), Main.Clock, Settings,
                                         WeatherSpeech ? WeatherSpeech->Forecast.get() : nullptr);
     if (parts.ScheduleWindows) {

@@ -80,6 +80,13 @@ void TVeltraConfigForm::StoreChanged(TSettingsParts parts)
         Edit.Alarms = now.Alarms;
     if (parts.Has(kSpeechPart))
         Edit.SpeakPlan = now.SpeakPlan;
+    // The box, the size list and the size fields follow "same size", from
+    // the dialog or the tray menu.
+    if (now.Looks.SameSize != FSameSizeShown) {
+        FSameSizeShown = now.Looks.SameSize;
+        if (Ui)
+            Ui->SameSizeChanged(FSameSizeShown);
+    }
 }
 
 TVeltraConfigForm::~TVeltraConfigForm() = default;
@@ -472,8 +479,6 @@ void TVeltraConfigForm::SetSameSize(bool sameSize)
     // where the dialog was never built.
     Edit.Looks.SameSize = sameSize;
     ApplyEdit(kLooksPart);
-    if (Ui)
-        Ui->SameSizeChanged(sameSize);
 }
 
 } // namespace veltra

@@ -175,6 +175,7 @@ private:
     IMonthLooks &FMonths;
     IProgramShell &FShell;
     IClock &FClock;
+    bool FSameSizeShown = true;
     bool FIniExistedAtStart = false;
     bool FProgramEnding = false;
     // The first month the "apply to" lists count from.
