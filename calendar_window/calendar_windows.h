@@ -155,7 +155,9 @@ private:
     // The settings changed: the months follow their own looks as the
     // settings now hold them, the captions and the grids follow the weeks.
     void SettingsChanged(TSettingsParts parts);
-    void ApplyMonthLooks(int n, const TMonthLooks &looks);
+    // Month n's looks onto its window: all of them when `dressing` it at
+    // its set-up, else those that differ.
+    void ApplyMonthLooks(int n, const TMonthLooks &looks, bool dressing);
     // Looks, date, size and shape of a made month, then on the screen at the
     // bottom of the stack with its back window beneath it.
     void ShowCalendarForm(int n, TDateTime firstMonth, const TIniFile *ini);
