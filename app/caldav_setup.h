@@ -7,6 +7,7 @@
 #include "platform/dav_client.h"
 #include "platform/secret_store.h"
 #include "schedules/caldav_sync.h"
+#include "schedules/event_store.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,7 @@ std::string CalDavSecretKey(const std::string &address, const std::string &user)
 class TCalDavSetup : public QObject {
     Q_OBJECT
 public:
-    TCalDavSetup(TScheduleStore &store, const TSettingsStore &settings, IClock &clock, IProgramShell &shell,
+    TCalDavSetup(TScheduleStore &store, IClock &clock, IProgramShell &shell, const TSettingsStore &settings,
                  std::unique_ptr<ISecretStore> secrets);
     ~TCalDavSetup() override;
 
@@ -50,11 +51,14 @@ private:
     void Done(const TSyncReport &report);
 
     TScheduleStore &FStore;
-    const TSettingsStore &FSettings;
     IClock &FClock;
     IProgramShell &FShell;
+    // The account, as the dialog last closed with it.
+    const TSettingsStore &FSettings;
     std::unique_ptr<ISecretStore> FSecrets;
     std::unique_ptr<IDavClient> FClient;
+    // Other programs' events, loaded with the first sync.
+    std::unique_ptr<TEventStore> FEvents;
     std::unique_ptr<TCalDavSync> FSync;
     std::string FSyncAddress;
     TSyncSchedule FSchedule;

@@ -64,7 +64,7 @@ void TProgramCore::Assemble(const TProgramParts &parts)
                                           [version = Version.get()] { version->Open(); });
     }
     if (parts.Forecast)
-        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, Settings, *Config);
+        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, *Config, Settings);
     Days = std::make_unique<TDaySource>(Main.ScheduleStore.get(), Main.Clock, Settings,
                                         WeatherSpeech ? WeatherSpeech->Forecast.get() : nullptr);
     if (parts.ScheduleWindows) {
@@ -73,7 +73,7 @@ void TProgramCore::Assemble(const TProgramParts &parts)
         ConnectSchedules();
     }
     if (parts.CalDavSecrets) {
-        CalDav = std::make_unique<TCalDavSetup>(*Main.ScheduleStore, Settings, Main.Clock, Main, parts.CalDavSecrets());
+        CalDav = std::make_unique<TCalDavSetup>(*Main.ScheduleStore, Main.Clock, Main, Settings, parts.CalDavSecrets());
         ConnectCalDav();
     }
     AddTickSteps();

@@ -27,8 +27,8 @@ TSpeechDay SpeechDayOf(const TDaySource &days, TDateTime date, bool yearly, cons
 }
 
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShell &shell, const QString &folda,
-                                                      const QString &dataFolda, const TSettingsStore &settings,
-                                                      TVeltraConfigForm &configForm)
+                                                      const QString &dataFolda, TVeltraConfigForm &configForm,
+                                                      const TSettingsStore &settings)
 {
     auto ws = std::make_unique<TWeatherSpeech>();
     auto show = [&shell](const QString &text) { shell.ShowMessage(text); };

@@ -18,6 +18,28 @@
 namespace veltra {
 namespace {
 
+// The memory store, counting the reads: every sync begins by reading the
+// password, so a tick that starts none is seen at once, without waiting for
+// what it would have brought.
+class TCountingSecrets final : public ISecretStore {
+public:
+    explicit TCountingSecrets(int &reads) : FReads(reads) {}
+    void Read(const std::string &key, TReadDone done) override
+    {
+        ++FReads;
+        FStore->Read(key, std::move(done));
+    }
+    void Write(const std::string &key, const std::string &secret, TDone done) override
+    {
+        FStore->Write(key, secret, std::move(done));
+    }
+    void Remove(const std::string &key, TDone done) override { FStore->Remove(key, std::move(done)); }
+
+private:
+    int &FReads;
+    std::unique_ptr<ISecretStore> FStore = CreateMemorySecretStore();
+};
+
 test::TProgramOptions SyncOptions()
 {
     test::TProgramOptions options;
@@ -81,8 +103,10 @@ std::unique_ptr<IDavClient> CalDavWiringTest::OtherMachine() const
 void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
 {
     test::TRadicale &server = *Server;
-
-    test::TProgram p(SyncOptions());
+    test::TProgramOptions options = SyncOptions();
+    int syncs = 0;
+    options.CalDavSecrets = [&syncs] { return std::make_unique<TCountingSecrets>(syncs); };
+    test::TProgram p(options);
     GiveAccount(p, server);
 
     TScheduleStore &store = *p.Main.ScheduleStore;
@@ -91,6 +115,10 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
     p.Main.Timer1Timer();
     const QString uploaded = QString::fromStdString(server.CalendarFolder() + "/day-20261220.ics");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(uploaded), 20000);
+    // A sync ends by storing its state: only then is the next one due.
+    const QString state = QString::fromStdString(SyncStatePath(p.Main.DataFolda.toStdString()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(state), 20000);
+    QCOMPARE(syncs, 1);
 
     // Another machine adds a day; it comes with the sync a quarter of an
     // hour later, not at the next tick.
@@ -103,22 +131,22 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
     QCOMPARE(*status, 201);
     p.Clock.Tick += 1000;
     p.Main.Timer1Timer();
-    QTest::qWait(500);
+    QCOMPARE(syncs, 1);
     QVERIFY(!store.FindDayEntry(day));
     p.Clock.Tick += TSyncSchedule::kPeriodMs;
     p.Main.Timer1Timer();
+    QCOMPARE(syncs, 2);
     QTRY_VERIFY_WITH_TIMEOUT(store.FindDayEntry(day).has_value(), 20000);
     const auto ref = *store.FindDayEntry(day);
     QCOMPARE(ref.Record->SL[ref.K], TLineList{"大掃除"});
     QCOMPARE(ref.Record->MarkNo[ref.K], 3);
-    QVERIFY(QFile::exists(QString::fromStdString(SyncStatePath(p.Main.DataFolda.toStdString()))));
+    QVERIFY(QFile::exists(state));
 }
 
 // Two days another machine wrote come with the first sync: their two cells
 // are painted again, not the month.
 void CalDavWiringTest::aSyncRepaintsOnlyTheDaysItChanged()
 {
-    test::TRadicale &server = *Server;
     auto other = OtherMachine();
     int created = 0;
     for (const int day : {21, 22}) {
@@ -130,7 +158,7 @@ void CalDavWiringTest::aSyncRepaintsOnlyTheDaysItChanged()
     QTRY_COMPARE_WITH_TIMEOUT(created, 2, 20000);
 
     test::TProgram p(SyncOptions());
-    GiveAccount(p, server);
+    GiveAccount(p, *Server);
     auto *grid = p.Form(1)->Calendar;
     QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
     test::TPaintRecorder painted(grid, p.Form(1));

@@ -137,19 +137,25 @@ private slots:
         };
         TplCalendarForm *f = p.Form(1);
         QVERIFY(f && f->isVisible());
-        // Activation at the start would close any tip by itself.
-        QTest::qWait(200);
+        // Activation at the start (of a back window) would close any tip by
+        // itself.
+        QTRY_VERIFY(QApplication::activeWindow());
+        // A tip asked away goes after a short delay, well inside its own two
+        // seconds; then it must not come up again within longer than a fade
+        // in takes.
+        constexpr int kGoneBoundMs = 1200;
+        constexpr int kFadeBoundMs = 500;
 
         p.Main.ShowSizeHint(f, HeaderPoint(p, 1));
         p.Main.HideSizeHint();
-        QTest::qWait(1000);
-        QVERIFY(!tipWindowUp());
+        QTRY_VERIFY_WITH_TIMEOUT(!tipWindowUp(), kGoneBoundMs);
+        QVERIFY(!QTest::qWaitFor(tipWindowUp, kFadeBoundMs));
 
         p.Main.ShowSizeHint(f, HeaderPoint(p, 1));
         QTRY_VERIFY(tipWindowUp());
         f->hide();
-        QTest::qWait(1000);
-        QVERIFY(!tipWindowUp());
+        QTRY_VERIFY_WITH_TIMEOUT(!tipWindowUp(), kGoneBoundMs);
+        QVERIFY(!QTest::qWaitFor(tipWindowUp, kFadeBoundMs));
     }
 
     void qtsOwnTextsAreJapaneseWhateverTheLocale()
