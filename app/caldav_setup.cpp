@@ -3,7 +3,6 @@
 #include "model/program_shell.h"
 #include "platform/clock.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_keys.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
 #include "settings/settings_store.h"
@@ -98,11 +97,16 @@ void TCalDavSetup::Run(const std::string &address, const std::string &user, cons
 {
     if (!FClient)
         FClient = CreateDavClient();
+    if (!FEvents) {
+        FEvents = std::make_unique<TEventStore>(FStore.DataFolda());
+        FEvents->Load();
+    }
     if (!FSync || FSyncAddress != address) {
-        FSync = std::make_unique<TCalDavSync>(FStore, *FClient, SyncStatePath(FStore.DataFolda()), address);
+        FSync = std::make_unique<TCalDavSync>(FStore, *FEvents, *FClient, SyncStatePath(FStore.DataFolda()), address);
         FSync->StoreChanged = [this](const TChangedDays &days) { FChanged.Add(days); };
         FSyncAddress = address;
     }
+    FSync->AlarmLeadMinutes = FSettings.Current().Alarms.AlarmLead;
     FClient->SetAccount(address, user, password);
     const TDateTime now = FClock.Now();
     FSync->Run(std::floor(now), UnixTime(now), [this](const TSyncReport &report) { Done(report); });
@@ -113,6 +117,12 @@ void TCalDavSetup::Done(const TSyncReport &report)
     FBusy = false;
     if (!FChanged.Empty())
         emit StoreChanged(std::exchange(FChanged, TChangedDays{}));
+    if (!report.Notices.empty()) {
+        QString text = QStringLiteral("予定の同期:");
+        for (const auto &notice : report.Notices)
+            text += QLatin1Char('\n') + QString::fromStdString(notice);
+        FShell.ShowMessage(text);
+    }
     if (!FSchedule.Finished(report))
         return;
     // Told once; the sync keeps trying at its times.

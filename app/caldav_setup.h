@@ -7,6 +7,7 @@
 #include "platform/dav_client.h"
 #include "platform/secret_store.h"
 #include "schedules/caldav_sync.h"
+#include "schedules/event_store.h"
 
 #include <QObject>
 #include <QString>
@@ -56,6 +57,8 @@ private:
     const TSettingsStore &FSettings;
     std::unique_ptr<ISecretStore> FSecrets;
     std::unique_ptr<IDavClient> FClient;
+    // Other programs' events, loaded with the first sync.
+    std::unique_ptr<TEventStore> FEvents;
     std::unique_ptr<TCalDavSync> FSync;
     std::string FSyncAddress;
     TSyncSchedule FSchedule;

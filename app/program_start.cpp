@@ -10,7 +10,7 @@
 namespace veltra {
 
 TScheduleParts::TScheduleParts(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
-                               IClock &clock, const IScheduleSettings &settings, TScheduleStore &store)
+                               IClock &clock, const TSettingsStore &settings, TScheduleStore &store)
     : Windows(days, months, choice, shell, clock, settings), Watch(store), Notifications(CreateDesktopNotifications())
 {
     Windows.Alarms->Notifications = Notifications.get();
@@ -29,7 +29,6 @@ TProgramCore::~TProgramCore()
     Main.Timer1.stop();
     CalDav.reset();
     Schedules.reset();
-    ScheduleSettings.reset();
     Days.reset();
     WeatherSpeech.reset();
     QObject::disconnect(FVersionOpener);
@@ -97,8 +96,7 @@ void TProgramCore::Assemble(const TProgramParts &parts)
     Days = std::make_unique<TDaySource>(Main.ScheduleStore.get(), Main.Clock, Settings,
                                         WeatherSpeech ? WeatherSpeech->Forecast.get() : nullptr);
     if (parts.ScheduleWindows) {
-        ScheduleSettings = std::make_unique<TScheduleSettings>(Settings);
-        Schedules = std::make_unique<TScheduleParts>(*Days, *Main.Calendars, Main, Main, Main.Clock, *ScheduleSettings,
+        Schedules = std::make_unique<TScheduleParts>(*Days, *Main.Calendars, Main, Main, Main.Clock, Settings,
                                                      *Main.ScheduleStore);
         ConnectSchedules();
     }

@@ -96,6 +96,9 @@ struct TDayFill {
     // The day number's colour; when known, today's and the blinking fills
     // are made readable under it (a chosen day colour is left alone).
     TColor Text = -1;
+    // The colour of the names under the number (holiday, solar term,
+    // schedule), when the cell shows any: the fill must carry them too.
+    TColor NamesText = -1;
 };
 TColor DayFillColor(TColor gridColor, const TDayFill &fill);
 

@@ -1,6 +1,7 @@
 #include "platform/color_math.h"
 
 #include <algorithm>
+#include <span>
 #include <cmath>
 #include <cstdlib>
 
@@ -141,17 +142,26 @@ double ContrastRatio(TColor a, TColor b)
 
 namespace {
 
+// The weakest contrast of `c` with any of the texts drawn on it.
+double LeastContrast(TColor c, std::span<const TColor> texts)
+{
+    double least = 1e9;
+    for (const TColor t : texts)
+        least = std::min(least, ContrastRatio(c, t));
+    return least;
+}
+
 // The fill of `start`'s hue and saturation nearest in luminance to it that
-// reaches `target`; false when none does.
-bool NearestReadable(const THls &start, TColor text, double target, int avoidL, int apart, TColor &out,
-                     double &bestRatio)
+// reaches `target` under every text; false when none does.
+bool NearestReadable(const THls &start, std::span<const TColor> texts, double target, int avoidL, int apart,
+                     TColor &out, double &bestRatio)
 {
     for (int step = 0; step <= 240; ++step) {
         for (const int l : {start.L + step, start.L - step}) {
             if (l < 0 || l > 240 || std::abs(l - avoidL) < apart)
                 continue;
             const TColor c = HlsToColor({start.H, l, start.S});
-            const double ratio = ContrastRatio(c, text);
+            const double ratio = LeastContrast(c, texts);
             if (ratio >= target) {
                 out = c;
                 return true;
@@ -169,18 +179,24 @@ bool NearestReadable(const THls &start, TColor text, double target, int avoidL, 
 
 TColor ReadableFill(TColor fill, TColor text, double target, TColor avoid)
 {
+    return ReadableFill(fill, std::span<const TColor>(&text, 1), target, avoid);
+}
+
+TColor ReadableFill(TColor fill, std::span<const TColor> texts, double target, TColor avoid)
+{
     constexpr int kApart = 20;
     const THls start = ColorToHls(fill);
     const int avoidL = avoid < 0 ? -1000 : ColorToHls(avoid).L;
-    if (ContrastRatio(fill, text) >= target && std::abs(start.L - avoidL) >= kApart)
+    if (LeastContrast(fill, texts) >= target && std::abs(start.L - avoidL) >= kApart)
         return fill;
     TColor out = fill;
     double bestRatio = -1;
-    if (NearestReadable(start, text, target, avoidL, kApart, out, bestRatio))
+    if (NearestReadable(start, texts, target, avoidL, kApart, out, bestRatio))
         return out;
     // Bold day numbers read as large text; better that than a fill that
     // hides them or looks like every other day.
-    if (target > kLargeTextContrast && NearestReadable(start, text, kLargeTextContrast, avoidL, kApart, out, bestRatio))
+    if (target > kLargeTextContrast &&
+        NearestReadable(start, texts, kLargeTextContrast, avoidL, kApart, out, bestRatio))
         return out;
     return out;
 }

@@ -3,6 +3,8 @@
 // highlight rule was tuned on, so its integer rounding is reproduced exactly.
 #pragma once
 
+#include <span>
+
 #include <cstdint>
 
 namespace veltra {
@@ -60,6 +62,9 @@ inline constexpr double kLargeTextContrast = 3.0;
 // Where no luminance reaches the target, the large-text target is tried,
 // then the luminance that comes closest.
 TColor ReadableFill(TColor fill, TColor text, double target, TColor avoid = -1);
+// The same for a fill under several texts (a day's number and the names
+// below it, in another colour): every one of them reaches `target`.
+TColor ReadableFill(TColor fill, std::span<const TColor> texts, double target, TColor avoid = -1);
 
 // The outline round text over a see-through background: black or white,
 // whichever stands further from the text. Every colour reaches 4.5:1 with

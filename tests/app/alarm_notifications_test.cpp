@@ -2,7 +2,10 @@
 // notification service of the test's own, on its own connection to the
 // private session bus, records each Notify and picks actions the way a
 // person would. The tick reads the fake clock, so a snooze of five minutes
-// takes no time.
+// takes no time, and a tick that must not notify is followed by a call of
+// the test's own over the program's connection: the bus keeps one sender's
+// messages in order, so once the service has answered it, it has seen every
+// Notify sent before.
 #include "app/program_start.h"
 #include "schedules/alarm_box.h"
 #include "schedules/schedule_form.h"
@@ -14,6 +17,8 @@
 #include <QDBusConnection>
 #include <QComboBox>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -81,6 +86,17 @@ struct TProgram : test::TProgram {
     }
 };
 
+// The service at `address` has handled every message the program sent it
+// before this call (see the top of the file). Asked of its unique name, so
+// that it answers whether it holds the notification service's name or not.
+bool ServiceCaughtUp(const QString &address)
+{
+    const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+        address, QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("GetCapabilities")));
+    return QTest::qWaitFor([&] { return call.isFinished(); }, 5000) && !call.isError();
+}
+
 QList<QMessageBox *> OpenBoxes()
 {
     QList<QMessageBox *> out;
@@ -145,7 +161,7 @@ private slots:
         // The notification alone: no box.
         QVERIFY(OpenBoxes().isEmpty());
         p.TickAt(9, 55, 2);
-        QTest::qWait(50);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
         QCOMPARE(Service.Calls.size(), 1);
     }
 
@@ -160,7 +176,7 @@ private slots:
         emit Service.NotificationClosed(1, 2);
 
         p.TickAt(9, 59, 59);
-        QTest::qWait(100);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
         QCOMPARE(Service.Calls.size(), 1);
         p.TickAt(10, 0, 0);
         QTRY_COMPARE(Service.Calls.size(), 2);
@@ -169,7 +185,7 @@ private slots:
         QCOMPARE(p.Alarms().SnoozedCount(), std::size_t(0));
         // And once only.
         p.TickAt(10, 5, 0);
-        QTest::qWait(100);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
         QCOMPARE(Service.Calls.size(), 2);
     }
 
@@ -214,7 +230,7 @@ private slots:
         p.TickAt(9, 55, 0);
         QCOMPARE(OpenBoxes().size(), 1);
         QCOMPARE(OpenBoxes().front()->text(), QStringLiteral("予定時刻5分前です。\r\n会議 [10:00]"));
-        QTest::qWait(100);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
         QVERIFY(Service.Calls.isEmpty());
     }
 

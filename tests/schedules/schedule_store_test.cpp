@@ -312,14 +312,74 @@ TEST_F(ScheduleStoreTest, AFailedTextWriteEndsTheSaveAndKeepsTheOldFile)
     const TDateTime d = EncodeDate(2019, 3, 5);
     store.SaveDayEntry(d, "old", 1, -1);
     SetWriteFaultHookForTesting([calls = 0](std::string_view step) mutable {
-        // Let the first rewrite of Config.ini through, fail the text file.
-        return step == "rename" && ++calls == 2 ? EACCES : 0;
+        // The text file is the save's first replacement; Config.ini follows.
+        return step == "rename" && ++calls == 1 ? EACCES : 0;
     });
     EXPECT_THROW(store.SaveDayEntry(d, "new", 2, -1), TFileError);
     SetWriteFaultHookForTesting(nullptr);
     EXPECT_EQ(ReadBytes(DayFile("2019_03_05.txt")), "old\r\n");
     EXPECT_EQ(store.Schedule[0].SL[0], TLineList{"new"}); // memory keeps the change
     EXPECT_EQ(TIniFile(ConfigIniPath(Data)).ReadInteger("Schedule0", "MarkNo0", 0), 1);
+}
+
+// Two stores loaded from the same folder (the calendar and veltra-cal) save
+// in turn, each knowing nothing of the other's saves: every save finds its
+// record and entry numbers in the file as it is now, so neither overwrites
+// the other, and each save writes Config.ini once.
+TEST_F(ScheduleStoreTest, StoresLoadedTogetherKeepEachOthersRecords)
+{
+    TScheduleStore a = Loaded(), b = Loaded();
+    const TDateTime march = EncodeDate(2019, 3, 1), april = EncodeDate(2019, 4, 1);
+    int renames = 0;
+    SetWriteFaultHookForTesting([&](std::string_view step) {
+        renames += step == "rename";
+        return 0;
+    });
+    a.SaveDayEntry(march + 4, "a 5th", 1, -1);
+    EXPECT_EQ(renames, 2); // the text file and Config.ini, once each
+    b.SaveDayEntry(april, "b april", 0, -1);
+    b.SaveDayEntry(march + 8, "b 9th", 2, -1);
+    a.SaveDayEntry(march + 9, "a 10th", 3, -1);
+    b.SaveDayEntry(march + 4, "b 5th", 4, -1); // a's entry, saved over
+    a.SaveYearlyEntry(3, 5, "a yearly", 0, -1);
+    b.SaveYearlyEntry(3, 5, "", 5, -1);
+    b.SaveYearlyEntry(12, 24, "b yearly", 0, -1);
+    a.SavePersonalHoliday(march + 1, true);
+    b.SavePersonalHoliday(march + 2, false);
+    renames = 0;
+    a.SavePersonalHoliday(april + 1, true);
+    EXPECT_EQ(renames, 1);
+    SetWriteFaultHookForTesting(nullptr);
+
+    const TScheduleStore after = Loaded();
+    EXPECT_EQ(after.ScheduleCount, 2);
+    ASSERT_EQ(after.Schedule.size(), 2u);
+    EXPECT_EQ(after.Schedule[0].Month, march);
+    EXPECT_EQ(after.Schedule[0].EntryNo, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(after.Schedule[1].Month, april);
+    EXPECT_EQ(after.OneDaySchedule(march + 4), TLineList{"b 5th"});
+    EXPECT_EQ(after.OneDaySchedule(march + 8), TLineList{"b 9th"});
+    EXPECT_EQ(after.OneDaySchedule(march + 9), TLineList{"a 10th"});
+    EXPECT_EQ(after.OneDaySchedule(april), TLineList{"b april"});
+    EXPECT_EQ(after.FindDayEntry(march + 4)->Record->MarkNo[0], 4);
+    EXPECT_EQ(after.AllwaysScheduleCount, 2);
+    EXPECT_EQ(after.FindYearlyEntry(3, 5)->MarkNo, 5);
+    EXPECT_EQ(after.FindYearlyEntry(3, 5)->SL, TLineList{});
+    EXPECT_FALSE(fs::exists(YearFile("3_5.txt")));
+    EXPECT_EQ(after.FindYearlyEntry(12, 24)->SL, TLineList{"b yearly"});
+    EXPECT_EQ(after.PersonalHolidayValueCount, 2);
+    EXPECT_EQ(after.FindPersonalHoliday(march + 1), true);
+    EXPECT_EQ(after.FindPersonalHoliday(march + 2), false);
+    EXPECT_EQ(after.FindPersonalHoliday(april + 1), true);
+
+    // What a store saved is in its memory under the file's numbers; what it
+    // never saw is for the next load (or TakeEntryFromDisk) to bring.
+    EXPECT_EQ(b.FindDayEntry(march + 9), std::nullopt);
+    b.TakeEntryFromDisk(march + 9);
+    EXPECT_EQ(b.OneDaySchedule(march + 9), TLineList{"a 10th"});
+    EXPECT_EQ(b.Schedule[0].EntryNo, (std::vector<std::int32_t>{0, 1, 2}));
+    a.TakeEntryFromDisk(12, 24);
+    EXPECT_EQ(a.FindYearlyEntry(12, 24)->SL, TLineList{"b yearly"});
 }
 
 } // namespace

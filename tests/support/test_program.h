@@ -50,8 +50,9 @@ struct TProgramOptions {
     bool ScheduleWindows = false;
     // The forecast and the speech, as at start-up.
     bool Forecast = false;
-    // The CalDAV sync, its passwords in memory.
+    // The CalDAV sync, its passwords in memory unless a test gives its own.
     bool CalDav = false;
+    std::function<std::unique_ptr<ISecretStore>()> CalDavSecrets;
 };
 
 struct TProgram {
@@ -91,7 +92,8 @@ struct TProgram {
         parts.ScheduleWindows = options.ScheduleWindows;
         parts.Forecast = options.Forecast;
         if (options.CalDav)
-            parts.CalDavSecrets = [] { return CreateMemorySecretStore(); };
+            parts.CalDavSecrets =
+                options.CalDavSecrets ? options.CalDavSecrets : [] { return CreateMemorySecretStore(); };
         if (Config)
             Core.Assemble(parts);
         Windows = Core.Schedules.get();
