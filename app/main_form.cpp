@@ -367,7 +367,7 @@ void TVeltraMainForm::MonthClockAndStackStep()
         FormCloseQuery();
     if (!FTrayWatched)
         TrayAreaChanged();
-    if (!MenuShowCalendar->isChecked())
+    if (!Calendars->Shown())
         return;
     if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count &&
         Calendars->CalForm[ShowTimeCalendarNo])

@@ -74,7 +74,7 @@ void TVeltraMainForm::ShowTrayPopup(const QPoint &globalPos)
 
 void TVeltraMainForm::TrayIconLeftClick()
 {
-    if (MenuShowCalendar->isChecked())
+    if (Calendars->Shown())
         return;
     MenuShowCalendar->setChecked(true);
     MenuShowCalendarClick();
