@@ -92,9 +92,9 @@ private slots:
         QCOMPARE(opened, 1);
 
         // Calendars hidden: a left click on the icon brings them back.
+        // (Hidden by hand: without a tray the menu item refuses to hide them.)
         p.Main.MenuShowCalendar->setChecked(false);
-        p.Form(1)->hide();
-        p.Main.Calendars->ABackForm[1]->hide();
+        p.Main.Calendars->SetShown(false);
         p.Main.TrayIconLeftClick();
         QVERIFY(p.Main.MenuShowCalendar->isChecked());
         QVERIFY(p.Form(1)->isVisible());
