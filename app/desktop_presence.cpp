@@ -4,7 +4,6 @@
 #include "app/main_form.h"
 
 #include "platform/x11_desktop.h"
-#include "settings_dialog/config_form.h"
 
 #include <QApplication>
 #include <QCursor>

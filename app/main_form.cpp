@@ -1,14 +1,12 @@
 #include "app/main_form.h"
 
 #include "app/calendar_windows_host.h"
-#include "app/settings_host.h"
 #include "platform/message_box.h"
 #include "platform/open_address.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
-#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/config_keys.h"
 #include "settings/ini_file.h"
@@ -64,10 +62,9 @@ std::string LookUpSekki(TDateTime d)
 
 TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings)
     : Clock(clock), Keys(keys), Stack(stack), Settings(settings), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
-      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
-      FSettingsHost(std::make_unique<TSettingsHost>(*this))
+      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this))
 {
-    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost);
+    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost, Settings);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
     connect(&Settings, &TSettingsStore::Changed, this, &TVeltraMainForm::SettingsChanged);
@@ -94,11 +91,6 @@ TVeltraMainForm::~TVeltraMainForm()
     if (qApp)
         qApp->removeEventFilter(this);
     delete PopupMenu1;
-}
-
-ISettingsHost &TVeltraMainForm::SettingsHost()
-{
-    return *FSettingsHost;
 }
 
 void TVeltraMainForm::FormCreate()
@@ -285,7 +277,7 @@ void TVeltraMainForm::FormCloseQuery()
 {
     if (!ConfigForm)
         return;
-    ConfigForm->WriteFirstStartLooks();
+    emit LayoutStoring();
     TCloseLayoutInput in;
     for (int n = 1; n <= Calendars->Count; ++n) {
         TplCalendarForm *f = Calendars->CalForm[n];
@@ -329,8 +321,6 @@ void TVeltraMainForm::Close()
         // The editor's question would hold the end, and nobody may be left
         // to answer it.
         emit Ending();
-        if (ConfigForm)
-            ConfigForm->CloseForProgramEnd();
         Timer1.stop();
         FormCloseQuery();
     }
@@ -625,7 +615,7 @@ void TVeltraMainForm::NavigateTo(TDateTime first)
     Timer1.stop();
     Calendars->CalForm[1]->Calendar->SetDate(first);
     Calendars->ChangeCalendarMonth();
-    ConfigForm->ShownMonthsMoved();
+    emit MonthsNavigated();
     Timer1.start();
 }
 

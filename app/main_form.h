@@ -43,8 +43,6 @@ namespace veltra {
 class TVeltraConfigForm;
 class TScheduleStore;
 class TCalendarWindowsHost;
-class TSettingsHost;
-class ISettingsHost;
 
 class TVeltraMainForm : public QObject, public ICalendarFormHost, public IProgramShell, public IMonthChoice {
     Q_OBJECT
@@ -71,7 +69,7 @@ public:
     static constexpr std::uint32_t kLayoutStoreDelayMs = TLayoutStoreDelay::kDelayMs;
     // A failed write of settings, for the user: a settings file made
     // read-only is explained once a run, anything else each time.
-    void ReportWriteError(const std::exception &e);
+    void ReportWriteError(const std::exception &e) override;
 
     // The one-second tick: every step of Tick, in its order.
     void Timer1Timer();
@@ -145,6 +143,8 @@ public:
     // IProgramShell (also IsStart and ShowMessage above)
     void OpenHelp() override { MenuHelpClick(); }
     void OpenVersion() override { emit VersionRequested(); }
+    bool HasVersion() const override { return Answered(&TVeltraMainForm::VersionRequested); }
+    bool OpenInBrowser(const QString &address) override { return OpenAddress && OpenAddress(address); }
     bool PauseTick() override;
     void ResumeTick(bool wasRunning) override;
     // IMonthChoice (also SetActiveCalFormNo above)
@@ -175,8 +175,6 @@ public:
     TVeltraConfigForm *ConfigForm = nullptr;
     // The month windows and their back windows.
     std::unique_ptr<TCalendarWindows> Calendars;
-    // What the settings object is created with.
-    ISettingsHost &SettingsHost();
     // Asks for the .ics file of an export (true) or an import; empty when
     // cancelled. Unset: the file dialog. Tests answer without a dialog.
     std::function<QString(bool forSaving)> PickScheduleFile;
@@ -244,14 +242,17 @@ signals:
     // Schedules came in from a file; the alarms read their lines again and
     // the sync passes them on.
     void StoreChanged(const veltra::TChangedDays &days);
-    // The settings changed the blink options: a running blink ends.
-    void BlinkStopRequested();
-    // The settings dialog took a CalDAV password, or changed the account.
-    void CalDavPasswordGiven(const std::string &address, const std::string &user, const std::string &password);
-    void SyncWanted();
     // The program is ending: unsaved editor text is kept as a draft and the
-    // editor closes without its question.
+    // editor closes without its question, the settings dialog stores what it
+    // holds.
     void Ending();
+    // For the settings object: a count chosen in the tray menu, the weather
+    // site's page asked for, the months moved by window 1's navigation, and
+    // the layout about to be stored (a first start's looks go with it).
+    void CalendarCountChosen(int count);
+    void WeatherSiteRequested();
+    void MonthsNavigated();
+    void LayoutStoring();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -278,7 +279,6 @@ private:
     bool FTrayWatched = false;
     mutable TDayMemo FSekki;
     std::unique_ptr<TCalendarWindowsHost> FCalendarsHost;
-    std::unique_ptr<TSettingsHost> FSettingsHost;
     // Held for the whole run, beside the per-session lock of main().
     TSingleInstanceLock FDataFolderLock;
 };

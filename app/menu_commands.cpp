@@ -10,7 +10,6 @@
 #include "platform/program_files.h"
 #include "schedules/icalendar.h"
 #include "schedules/schedule_store.h"
-#include "settings_dialog/config_form.h"
 #include "settings/config_keys.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
@@ -135,10 +134,13 @@ void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
 {
     if (FIsStart || !ConfigForm)
         return;
-    // The windows, and the dialog's box and size fields once it exists,
-    // follow the menu; its check mark follows the setting.
-    if (fromMenuItem)
-        ConfigForm->SetSameSize(!Settings.Current().Looks.SameSize);
+    // The windows, the dialog's box and size fields once it exists, and the
+    // item's check mark follow the setting.
+    if (fromMenuItem) {
+        TVeltraSettings s = Settings.Current();
+        s.Looks.SameSize = !s.Looks.SameSize;
+        Settings.Apply(s, kLooksPart);
+    }
     try {
         TIniFile ini(Settings.ConfigIniFile());
         Write(ini, kCalendarSameSize, Settings.Current().Looks.SameSize);
@@ -158,7 +160,7 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
         return;
     }
     SubMenuCalendarCount[count]->setChecked(true);
-    ConfigForm->ApplyCalendarCount(count);
+    emit CalendarCountChosen(count);
 }
 
 void TVeltraMainForm::MenuArrangeClick()
@@ -201,7 +203,7 @@ void TVeltraMainForm::MenuWhatDayClick()
     if (TempScheduleDate < 1)
         return;
     std::string base = DefaultOf(kWhatDayArticleBase);
-    if (ConfigForm && ConfigForm->ConfigIniExists())
+    if (QFileInfo::exists(QString::fromStdString(Settings.ConfigIniFile())))
         base = Read(TIniFile(Settings.ConfigIniFile()), kWhatDayArticleBase);
     const std::string address = WhatDayAddress(base, MonthOf(TempScheduleDate), DayOf(TempScheduleDate));
     if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
@@ -210,8 +212,7 @@ void TVeltraMainForm::MenuWhatDayClick()
 
 void TVeltraMainForm::MenuShowWeatherSiteClick()
 {
-    if (ConfigForm)
-        ConfigForm->LblWeatherURLClick();
+    emit WeatherSiteRequested();
 }
 
 void TVeltraMainForm::MenuHelpClick()

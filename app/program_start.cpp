@@ -44,7 +44,21 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     if (Main.DataFolderInUse || !Main.DataFolderError.isEmpty() || (hooks.EndRequested && hooks.EndRequested()))
         return false;
     Settings.SetDataFolder(Main.DataFolda.toStdString());
-    Config = std::make_unique<TVeltraConfigForm>(Main.SettingsHost(), Settings);
+    Config = std::make_unique<TVeltraConfigForm>(Settings, *Main.Calendars, Main, Main.Clock);
+    TVeltraConfigForm *config = Config.get();
+    TVeltraMainForm *main = &Main;
+    QObject::connect(config, &TVeltraConfigForm::StartFinished, main, [main] {
+        main->SetIsStart(false);
+        main->Timer1.start();
+    });
+    QObject::connect(config, &TVeltraConfigForm::ShownMonthsChanged, main,
+                     [main] { main->TodayCalendarNo = main->Calendars->TodayCalendarNo(main->Today()); });
+    QObject::connect(Main.Calendars.get(), &TCalendarWindows::FirstMonthChanged, config, &TVeltraConfigForm::InitDate);
+    QObject::connect(main, &TVeltraMainForm::CalendarCountChosen, config, &TVeltraConfigForm::ApplyCalendarCount);
+    QObject::connect(main, &TVeltraMainForm::WeatherSiteRequested, config, &TVeltraConfigForm::LblWeatherURLClick);
+    QObject::connect(main, &TVeltraMainForm::MonthsNavigated, config, &TVeltraConfigForm::ShownMonthsMoved);
+    QObject::connect(main, &TVeltraMainForm::LayoutStoring, config, &TVeltraConfigForm::WriteFirstStartLooks);
+    QObject::connect(main, &TVeltraMainForm::Ending, config, &TVeltraConfigForm::CloseForProgramEnd);
     StartMark("settings object made");
     Main.ConfigForm = Config.get();
     if (hooks.SettingsMade)
@@ -64,7 +78,21 @@ void TProgramCore::Assemble(const TProgramParts &parts)
                                           [version = Version.get()] { version->Open(); });
     }
     if (parts.Forecast)
-        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, *Config, Settings);
+        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, Settings);
+    if (WeatherSpeech) {
+        TWeatherForecast *forecast = WeatherSpeech->Forecast.get();
+        TVeltraConfigForm *config = Config.get();
+        config->LookUpJmaAreas = [forecast, config](const QString &office) {
+            forecast->LookUpAreas(office, [config](const QString &o, const std::vector<TJmaArea> &areas) {
+                config->ShowJmaAreas(o, areas);
+            });
+        };
+        // A changed address is fetched when the settings dialog closes.
+        config->GetWeather = [forecast] { forecast->AddressChanged(); };
+        // The settings dialog names the forecast's place under its address field.
+        QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, config,
+                         &TVeltraConfigForm::ShowWeatherCaption);
+    }
     Days = std::make_unique<TDaySource>(Main.ScheduleStore.get(), Main.Clock, Settings,
                                         WeatherSpeech ? WeatherSpeech->Forecast.get() : nullptr);
     if (parts.ScheduleWindows) {
@@ -89,7 +117,17 @@ void TProgramCore::ConnectSchedules()
     QObject::connect(&Main, &TVeltraMainForm::ScheduleEditorRequested, windows, &TScheduleWindows::OpenScheduleEditor);
     QObject::connect(&Main, &TVeltraMainForm::DayPopupRequested, windows, &TScheduleWindows::ShowDayPopup);
     QObject::connect(&Main, &TVeltraMainForm::SearchRequested, windows, &TScheduleWindows::OpenSearch);
-    QObject::connect(&Main, &TVeltraMainForm::BlinkStopRequested, windows, &TScheduleWindows::StopBlink);
+    // The blinking follows its options: turned off, or given another lead
+    // time, a running blink ends and the next starts from the new one.
+    QObject::connect(&Settings, &TSettingsStore::Changed, windows,
+                     [windows, was = Settings.Current().Alarms, this](TSettingsParts parts) mutable {
+                         if (!parts.Has(kAlarmsPart))
+                             return;
+                         const TAlarmSettings &now = Settings.Current().Alarms;
+                         if ((was.Blink && !now.Blink) || (now.Blink && now.BlinkLead != was.BlinkLead))
+                             windows->StopBlink();
+                         was = now;
+                     });
     QObject::connect(&Main, &TVeltraMainForm::Ending, windows, &TScheduleWindows::KeepEditorDraft);
     QObject::connect(&Main, &TVeltraMainForm::StoreChanged, windows, &TScheduleWindows::RefreshDayLists);
     QObject::connect(windows, &TScheduleWindows::EditorVisibilityChanged, &Main, &TVeltraMainForm::SetEditorVisible);
@@ -113,8 +151,12 @@ void TProgramCore::ConnectCalDav()
 {
     TCalDavSetup *sync = CalDav.get();
     const auto request = [sync] { sync->Request(); };
-    QObject::connect(&Main, &TVeltraMainForm::CalDavPasswordGiven, sync, &TCalDavSetup::StorePassword);
-    QObject::connect(&Main, &TVeltraMainForm::SyncWanted, sync, request);
+    QObject::connect(Config.get(), &TVeltraConfigForm::CalDavPasswordGiven, sync, &TCalDavSetup::StorePassword);
+    // A changed account syncs at once.
+    QObject::connect(&Settings, &TSettingsStore::Changed, sync, [sync](TSettingsParts parts) {
+        if (parts.Has(kCalDavPart))
+            sync->Request();
+    });
     QObject::connect(&Main, &TVeltraMainForm::StoreChanged, sync, request);
     if (Schedules) {
         // What another program wrote goes on to the server too.

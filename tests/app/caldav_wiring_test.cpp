@@ -54,7 +54,7 @@ void GiveAccount(test::TProgram &p, const test::TRadicale &server)
     p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
         s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
     });
-    emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    emit p.Config->CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
 }
 
 } // namespace

@@ -375,11 +375,11 @@ private slots:
         QCOMPARE(p.Form(2)->Calendar->GridFont().pointSize(), 10);
         QCOMPARE(p.Form(2)->PanelFont().pointSize(), 13);
         // Cream background: entry fields turn white; any other colour, cream.
-        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.BackColor = 15793151; });
-        p.Main.Calendars->ApplyCalendarBackColor(1);
+        // Window 1 is cream already: another colour first, so that cream is a change.
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 0x808080; });
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 15793151; });
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#ffffff"));
-        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.BackColor = 0x808080; });
-        p.Main.Calendars->ApplyCalendarBackColor(1);
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 0x808080; });
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#fffbf0"));
         QCOMPARE(p.Main.Calendars->ABackForm[1]->Color(), 0x808080);
 
