@@ -40,7 +40,6 @@
 
 namespace veltra {
 
-class TVeltraConfigForm;
 class TScheduleStore;
 class TCalendarWindowsHost;
 
@@ -172,7 +171,6 @@ public:
     IWindowStack &Stack;
     // The settings; the tray menu's check marks follow them.
     TSettingsStore &Settings;
-    TVeltraConfigForm *ConfigForm = nullptr;
     // The month windows and their back windows.
     std::unique_ptr<TCalendarWindows> Calendars;
     // Asks for the .ics file of an export (true) or an import; empty when
