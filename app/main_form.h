@@ -41,7 +41,6 @@
 
 namespace veltra {
 
-class TVeltraConfigForm;
 class TScheduleStore;
 class TCalendarWindowsHost;
 
@@ -176,7 +175,6 @@ public:
     IWindowStack &Stack;
     // The settings; the tray menu's check marks follow them.
     TSettingsStore &Settings;
-    TVeltraConfigForm *ConfigForm = nullptr;
     // The month windows and their back windows.
     std::unique_ptr<TCalendarWindows> Calendars;
     // Asks for the .ics file of an export (true) or an import; empty when

@@ -82,8 +82,6 @@ void TVeltraMainForm::TrayIconLeftClick()
 
 void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos)
 {
-    if (!ConfigForm)
-        return;
     TMenuPlace place;
     place.CalNo = form->Tag;
     place.Transparent = Calendars->Opacity.IsCalFormTransparent[form->Tag];
@@ -94,7 +92,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
 
 void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 {
-    TplCalendarForm *f = ConfigForm ? Calendars->Form(n) : nullptr;
+    TplCalendarForm *f = Calendars->Form(n);
     if (!f)
         return;
     TMenuPlace place;
@@ -132,7 +130,7 @@ void TVeltraMainForm::MenuVersionClick()
 
 void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     // The windows, the dialog's box and size fields once it exists, and the
     // item's check mark follow the setting.
@@ -153,7 +151,7 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
 {
     if (count < 1 || count > 12 || !SubMenuCalendarCount[count])
         return;
-    if (FIsStart || !ConfigForm) {
+    if (FIsStart) {
         // The radio group already moved its mark; put it back on what is shown.
         if (QAction *shown = SubMenuCalendarCount[Settings.Current().Months.Count])
             shown->setChecked(true);
@@ -165,7 +163,7 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
 
 void TVeltraMainForm::MenuArrangeClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     Calendars->ArrangeWindows();
 }
@@ -173,7 +171,7 @@ void TVeltraMainForm::MenuArrangeClick()
 void TVeltraMainForm::MenuShowTimeClick()
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
+    if (FIsStart || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
         MenuShowTime->setChecked(ShowTimeCalendarNo == n && n >= 1);
         return;
     }

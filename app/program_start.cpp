@@ -38,7 +38,6 @@ TProgramCore::~TProgramCore()
     WeatherSpeech.reset();
     QObject::disconnect(FVersionOpener);
     Version.reset();
-    Main.ConfigForm = nullptr;
     Config.reset();
 }
 
@@ -65,7 +64,6 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     QObject::connect(main, &TVeltraMainForm::LayoutStoring, config, &TVeltraConfigForm::WriteFirstStartLooks);
     QObject::connect(main, &TVeltraMainForm::Ending, config, &TVeltraConfigForm::CloseForProgramEnd);
     StartMark("settings object made");
-    Main.ConfigForm = Config.get();
     if (hooks.SettingsMade)
         hooks.SettingsMade(*Config);
     Config->FormCreate();

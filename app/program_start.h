@@ -61,8 +61,8 @@ struct TScheduleParts {
 class TProgramCore {
 public:
     TProgramCore(IClock &clock, IKeyState &keys, IWindowStack &stack);
-    // The parts go in the reverse order of their making, the settings object
-    // unlinked, while the controller is whole.
+    // The parts go in the reverse order of their making, while the
+    // controller is whole.
     ~TProgramCore();
     TProgramCore(const TProgramCore &) = delete;
     TProgramCore &operator=(const TProgramCore &) = delete;
