@@ -2,7 +2,9 @@
 
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <dirent.h>
 #include <memory>
@@ -244,6 +246,32 @@ void TEventStore::Remove(std::string_view key)
     FFiles.erase(FFiles.find(key));
     FEvents.erase(it);
     ++FGeneration;
+}
+
+TDateTime FirstDayOf(const TEventOccurrence &occurrence)
+{
+    return std::floor(occurrence.Start);
+}
+
+TDateTime LastDayOf(const TEventOccurrence &occurrence)
+{
+    if (occurrence.End <= occurrence.Start)
+        return FirstDayOf(occurrence);
+    return std::max(FirstDayOf(occurrence), std::ceil(occurrence.End) - 1);
+}
+
+std::map<TDateTime, std::vector<const TEventOccurrence *>> OccurrencesByDay(const TExpansion &expansion, TDateTime from,
+                                                                            TDateTime to)
+{
+    std::map<TDateTime, std::vector<const TEventOccurrence *>> days;
+    from = std::floor(from);
+    to = std::floor(to);
+    for (const TEventOccurrence &o : expansion.Occurrences) {
+        const TDateTime last = std::min(LastDayOf(o), to);
+        for (TDateTime day = std::max(FirstDayOf(o), from); day <= last; day += 1)
+            days[day].push_back(&o);
+    }
+    return days;
 }
 
 } // namespace veltra

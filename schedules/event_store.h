@@ -117,4 +117,14 @@ struct TExpansion {
     std::vector<TEventSkip> Skipped;
 };
 
+// The local days an occurrence touches, first..last: the end is exclusive,
+// so an event ending at midnight is not on the next day.
+TDateTime FirstDayOf(const TEventOccurrence &occurrence);
+TDateTime LastDayOf(const TEventOccurrence &occurrence);
+
+// The occurrences of `expansion` on each day they touch, in the
+// expansion's order; only days from..to (both included) are filled.
+std::map<TDateTime, std::vector<const TEventOccurrence *>> OccurrencesByDay(const TExpansion &expansion, TDateTime from,
+                                                                            TDateTime to);
+
 } // namespace veltra

@@ -63,9 +63,7 @@ void AddOccurrenceLines(const TExpansion &expansion, TIcsContents &contents)
 {
     std::set<std::pair<std::string_view, TDateTime>> done;
     for (const TEventOccurrence &o : expansion.Occurrences) {
-        const TDateTime startDay = std::floor(o.Start);
-        // The end is exclusive: an event ending at midnight is not on the next day.
-        const TDateTime lastDay = o.End > o.Start ? std::ceil(o.End) - 1 : startDay;
+        const TDateTime startDay = FirstDayOf(o), lastDay = LastDayOf(o);
         const bool hasTime = !ScheduledTimesInLine(o.Summary).empty();
         for (TDateTime day = startDay; day <= lastDay; day += 1) {
             if (!done.insert({o.Key, day}).second)

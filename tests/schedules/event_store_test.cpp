@@ -165,5 +165,35 @@ TEST_F(EventStoreTest, AFailedWriteLeavesTheStoreAsItWas)
     EXPECT_EQ(Loaded().Find("ics:kept")->Ics, "old");
 }
 
+// The days an occurrence is shown on; the end is exclusive.
+TEST(OccurrencesByDay, PutsEachOccurrenceOnTheDaysItTouches)
+{
+    const TDateTime d = EncodeDate(2027, 1, 10);
+    const struct {
+        const char *Name;
+        TDateTime Start, End;
+        std::vector<TDateTime> Days;
+    } cases[] = {
+        {"all day", d, d + 1, {d}},
+        {"three days", d, d + 3, {d, d + 1, d + 2}},
+        {"ends at midnight", d + 22.0 / 24, d + 1, {d}},
+        {"crosses midnight", d + 22.0 / 24, d + 1 + 1.0 / 24, {d, d + 1}},
+        {"no length", d + 0.5, d + 0.5, {d}},
+        {"clipped to the days asked", d - 5, d + 20, {d - 1, d, d + 1, d + 2, d + 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExpansion x;
+        x.Occurrences.push_back({"ics:a", "", c.Start, c.End, false, false, "a", "", "", std::nullopt});
+        const auto days = OccurrencesByDay(x, d - 1, d + 3);
+        std::vector<TDateTime> shown;
+        for (const auto &[day, list] : days) {
+            shown.push_back(day);
+            EXPECT_EQ(list.size(), 1u);
+        }
+        EXPECT_EQ(shown, c.Days);
+    }
+}
+
 } // namespace
 } // namespace veltra
