@@ -223,7 +223,7 @@ bool IsReadOnlyFile(const std::string &path)
 namespace {
 
 // One of our files (settings, font records, schedule texts, the spoken
-// sound, the forecast pictures) with the suffix mkstemp fills in: six
+// sound, the forecast pictures, the events store's entries) with the suffix mkstemp fills in: six
 // letters or digits.
 bool IsTempName(std::string_view name)
 {
@@ -234,7 +234,7 @@ bool IsTempName(std::string_view name)
     const auto stem = name.substr(0, name.size() - 6 - tag.size());
     if (name.substr(stem.size(), tag.size()) != tag)
         return false;
-    constexpr std::string_view ours[] = {".ini", ".dat", ".txt", ".wav", ".png"};
+    constexpr std::string_view ours[] = {".ini", ".dat", ".txt", ".wav", ".png", ".event"};
     if (std::none_of(std::begin(ours), std::end(ours), [&](std::string_view ext) { return stem.ends_with(ext); }))
         return false;
     return std::all_of(suffix.begin(), suffix.end(), [](char c) {

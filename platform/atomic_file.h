@@ -69,7 +69,7 @@ void RemoveFile(const std::string &path);
 // Removes what a write cut off by a crash or a kill left in `folder`: regular
 // files of this user named "<name>.tmp-XXXXXX" as WriteFileAtomically makes
 // them, for the names the program writes (*.ini, *.dat, *.txt, *.wav,
-// *.png). Only for
+// *.png, *.event). Only for
 // start-up, before anything of this program writes. Returns how many were
 // removed.
 int RemoveStaleTempFiles(const std::string &folder);

@@ -65,6 +65,11 @@ public:
 
     void Put(TStoredEvent event);
     void Remove(std::string_view key);
+    // Many at once, as an import or a first sync brings them: as safe as
+    // one Put each, with one flush to the disk for all instead of one each.
+    // On a failure, the events written before it stay, the others are left
+    // as they were.
+    void PutAll(std::vector<TStoredEvent> events);
 
     // Grows with every change, so that expansions made for an older
     // generation are known to be stale.

@@ -265,6 +265,7 @@ TIcsImportReport ImportIcs(const TIcsSplit &split, TScheduleStore &schedules, TE
                                    " 件は日の予定の行にできないため (終わりのない繰り返し、件名なしなど)、"
                                    "予定のまま残しました。");
     }
+    std::vector<TStoredEvent> changed;
     for (const TStoredEvent *event : incoming) {
         if (asLines.count(event->Key))
             continue;
@@ -272,9 +273,10 @@ TIcsImportReport ImportIcs(const TIcsSplit &split, TScheduleStore &schedules, TE
         const TStoredEvent *existing = events.Find(event->Key);
         if (existing && existing->Origin == event->Origin && existing->Ics == event->Ics)
             continue;
-        events.Put(*event);
-        ++report.Added;
+        changed.push_back(*event);
     }
+    report.Added = static_cast<int>(changed.size());
+    events.PutAll(std::move(changed));
     return report;
 }
 

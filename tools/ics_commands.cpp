@@ -63,7 +63,9 @@ int Import(const std::string &file, bool intoDayTexts, const std::string &dataFo
     }
     // Refused before anything is made: a file that is no calendar leaves no
     // data folder behind.
-    const TIcsSplit split = SplitIcs(ics);
+    TIcsImportOptions options;
+    options.IntoDayTexts = intoDayTexts;
+    const TIcsSplit split = SplitIcs(ics, options.Budget);
     std::string why;
     if (!CreateDataFolder(dataFolda, &why)) {
         err << "veltra-cal: " << why << "\n";
@@ -74,8 +76,6 @@ int Import(const std::string &file, bool intoDayTexts, const std::string &dataFo
     TScheduleStore store = LoadStore(dataFolda);
     TEventStore events(dataFolda);
     events.Load();
-    TIcsImportOptions options;
-    options.IntoDayTexts = intoDayTexts;
     out << ImportReportText(ImportIcs(split, store, events, options)) << "\n";
     return 0;
 }

@@ -95,6 +95,29 @@ TEST_F(EventStoreTest, ReplacesAndRemovesEntriesAndCountsGenerations)
     EXPECT_EQ(again.Find("dav:/cal/1.ics")->ETag, "\"2\"");
 }
 
+TEST_F(EventStoreTest, PutsManyAtOnceOrNone)
+{
+    TEventStore store(Dir.Path());
+    store.Put(Imported("kept", "old"));
+    std::vector<TStoredEvent> many;
+    for (int i = 0; i < 50; ++i)
+        many.push_back(Imported("n" + std::to_string(i)));
+    many.push_back(Imported("kept", "new"));
+    store.PutAll(many);
+    EXPECT_EQ(store.All().size(), 51u);
+    EXPECT_EQ(Files().size(), 51u); // no temporary file left behind
+    const TEventStore again = Loaded();
+    EXPECT_EQ(again.All().size(), 51u);
+    EXPECT_EQ(again.Find("ics:kept")->Ics, "new");
+
+    // One that cannot be written: none is, and nothing is left in the folder.
+    const auto generation = store.Generation();
+    EXPECT_THROW(store.PutAll({Imported("late", "x"), TStoredEvent{}}), TFileError);
+    EXPECT_EQ(store.Find("ics:late"), nullptr);
+    EXPECT_EQ(store.Generation(), generation);
+    EXPECT_EQ(Files().size(), 51u);
+}
+
 // The calendar and the terminal tool each hold a store of the same folder;
 // both writing one event must leave one entry, not two.
 TEST_F(EventStoreTest, TwoWritersOfOneEventShareItsEntry)
