@@ -243,6 +243,42 @@ TEST_F(IcalendarEventsTest, KeepsEventsWithoutUidOrWithOddPartsAndNamesWhatItSki
     EXPECT_THROW(SplitIcs("not a calendar"), TIcsError);
 }
 
+// A calendar written by Python's icalendar module, as a phone's CalDAV
+// library writes one (its own folding and escaping, TZID=UTC beside a Z).
+TEST_F(IcalendarEventsTest, ReadsWhatPythonsIcalendarWrites)
+{
+    const std::string command =
+        "/usr/bin/python3 '" + std::string(SCHEDULES_TEST_DATA_DIR) + "/other_program_events.py' 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string ics;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
+        ics.append(buf, n);
+    if (pclose(pipe) != 0 || ics.empty())
+        GTEST_SKIP() << "python3-icalendar is not installed";
+
+    const TExpansion x = Expanded(ics, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
+    EXPECT_TRUE(Split.Skipped.empty());
+    EXPECT_EQ(Split.Read, 3);
+    EXPECT_TRUE(x.Skipped.empty());
+    std::vector<std::string> shown;
+    for (const TEventOccurrence &o : x.Occurrences)
+        shown.push_back(o.Summary + " " + Local(o.Start) + "-" + Local(o.End).substr(11));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Practice, weekly; \"bring shoes\" 2027-01-06 08:00-09:00", // 18:00 EST
+                         "\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5 2027-01-15 00:00-00:00",
+                         "Practice (moved) 2027-01-21 08:00-09:00",
+                         "Practice, weekly; \"bring shoes\" 2027-01-27 08:00-09:00",
+                         "Flight 2027-01-31 00:30-02:30",
+                     }));
+    std::string description;
+    for (int i = 0; i < 60; ++i)
+        description += "\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE3\x80\x82"; // 長い説明。
+    EXPECT_EQ(x.Occurrences[1].Description, description);
+    EXPECT_EQ(x.Occurrences[4].Location, "Gate 5, Terminal 2");
+}
+
 // What an event shows in January 2027, one "summary start" an occurrence.
 std::vector<std::string> January(const std::string &ics)
 {
