@@ -627,8 +627,9 @@ private:
             const bool canSkip = rule.count == 0;
             const bool belowDay = rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
                                   rule.freq == ICAL_HOURLY_RECURRENCE;
-            const icaltimetype from =
-                WallTime(LocalMidnight(FFirst) - length.Seconds - 86400LL * (length.Days + 1), start);
+            // The earliest start whose occurrence can reach the first day.
+            const std::int64_t reach = LocalMidnight(FFirst) - (start.is_date ? 86400LL * length.Days : length.Seconds);
+            const icaltimetype from = WallTime(reach, start);
             if (canSkip && icaltime_compare(from, start) > 0)
                 icalrecur_iterator_set_start(it.get(), from);
             TDateTime lastDay = -1e9;
@@ -651,12 +652,18 @@ private:
                 // over, not stepped through.
                 if (belowDay && day == lastDay)
                     continue;
-                if (Emit(stored, master, t, length, ValueText(t), true))
+                const bool emitted = Emit(stored, master, t, length, ValueText(t), true);
+                if (emitted)
                     lastDay = day;
                 if (tooMany())
                     return "繰り返しが多すぎます";
-                if (belowDay && canSkip && day == lastDay)
-                    icalrecur_iterator_set_start(it.get(), WallTime(LocalMidnight(day + 1), start));
+                // Past a day shown, or short of the days asked: on to where
+                // the next occurrence that matters can start.
+                if (belowDay && canSkip && (emitted || day < FFirst)) {
+                    const std::int64_t next = emitted ? LocalMidnight(day + 1) : reach;
+                    if (next > Instant(t))
+                        icalrecur_iterator_set_start(it.get(), WallTime(next, start));
+                }
             }
         }
         for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
