@@ -212,6 +212,16 @@ TComponentPtr ParseCalendars(std::string_view text, std::vector<icalcomponent *>
     return root;
 }
 
+std::string StamplessText(icalcomponent *event)
+{
+    const TComponentPtr copy(icalcomponent_new_clone(event));
+    while (icalproperty *p = icalcomponent_get_first_property(copy.get(), ICAL_DTSTAMP_PROPERTY)) {
+        icalcomponent_remove_property(copy.get(), p);
+        icalproperty_free(p);
+    }
+    return AsText(copy.get());
+}
+
 TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
 {
     const auto deadline = TClock::now() + budget.Deadline;
@@ -238,9 +248,10 @@ TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
                 }
             }
             const char *uid = icalcomponent_get_uid(e);
-            // Without a UID (old exports), the event's own text names it:
-            // importing the same file again finds the same event.
-            std::string key = uid && *uid ? std::string(uid) : "no-uid-" + std::to_string(Fnv1a(AsText(e)));
+            // Without a UID (old exports), the event's own text names it,
+            // less the stamp of the export: importing the same event again
+            // finds it.
+            std::string key = uid && *uid ? std::string(uid) : "no-uid-" + std::to_string(Fnv1a(StamplessText(e)));
             auto [it, added] = byUid.try_emplace(key);
             if (added)
                 order.push_back(key);
@@ -840,6 +851,34 @@ void Apply(icalcomponent *event, const TEventEdit &edit)
     Bump(event);
 }
 
+// A series moved in time keeps its removed and its moved occurrences: their
+// EXDATE and RECURRENCE-ID name the occurrences by their old starts, and
+// move with them.
+void ShiftOccurrenceNames(icalcomponent *master, const std::vector<icalcomponent *> &moved, icaltimetype before,
+                          icaltimetype after)
+{
+    if (before.is_date != after.is_date)
+        return; // a date names the day whatever the time; a time kept as it was
+    const std::int64_t seconds = before.is_date ? 86400 * (DaysFromCivil(after.year, after.month, after.day) -
+                                                           DaysFromCivil(before.year, before.month, before.day))
+                                                : Instant(after) - Instant(before);
+    if (seconds == 0)
+        return;
+    auto shifted = [&](icaltimetype t) {
+        if (t.is_date)
+            icaltime_adjust(&t, static_cast<int>(seconds / 86400), 0, 0, 0);
+        else
+            icaltime_adjust(&t, 0, 0, 0, static_cast<int>(seconds));
+        return t;
+    };
+    for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
+        icalproperty_set_exdate(p, shifted(icalproperty_get_exdate(p)));
+    for (icalcomponent *e : moved)
+        if (icalproperty *p = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY))
+            icalproperty_set_recurrenceid(p, shifted(icalproperty_get_recurrenceid(p)));
+}
+
 std::string Edit(const std::string &ics, const TEventEdit &edit)
 {
     std::vector<icalcomponent *> calendars;
@@ -859,7 +898,10 @@ std::string Edit(const std::string &ics, const TEventEdit &edit)
             return "";
         if (!master)
             throw TIcsError("予定がありません");
+        const icaltimetype before = icalcomponent_get_dtstart(master);
         Apply(master, edit);
+        if (o.Recurring && edit.Start)
+            ShiftOccurrenceNames(master, moved, before, icalcomponent_get_dtstart(master));
         return AsText(root.get());
     }
     if (!master)

@@ -238,6 +238,10 @@ TEST_F(IcalendarEventsTest, KeepsEventsWithoutUidOrWithOddPartsAndNamesWhatItSki
     EXPECT_EQ(first.Read, 2);
     ASSERT_EQ(first.Events.size(), 1u);
     EXPECT_EQ(first.Events[0].Key, second.Events[0].Key); // named by its text, the same each time
+    // Exported again later: a new DTSTAMP, the same event.
+    const std::string later = Calendar("BEGIN:VEVENT\r\nDTSTAMP:20300101T000000Z\r\nDTSTART;VALUE=DATE:20270104\r\n"
+                                       "SUMMARY:No uid\r\nEND:VEVENT\r\n");
+    EXPECT_EQ(SplitIcs(later).Events.at(0).Key, first.Events[0].Key);
     ASSERT_EQ(first.Skipped.size(), 1u);
     EXPECT_EQ(first.Skipped[0].What, "No start");
     EXPECT_THROW(SplitIcs("not a calendar"), TIcsError);
@@ -294,6 +298,11 @@ TEST_F(IcalendarEventsTest, EditsAnOccurrenceOrTheWholeSeries)
     const std::string weekly =
         Calendar(Event("w@caldav", "DTSTART;TZID=Asia/Tokyo:20270105T190000\r\nDURATION:PT1H\r\n"
                                    "RRULE:FREQ=WEEKLY;UNTIL=20270120T000000Z\r\nSUMMARY:Choir\r\n"));
+    const std::string withGaps = Calendar(
+        Event("g@caldav", "DTSTART;TZID=Asia/Tokyo:20270105T190000\r\nDURATION:PT1H\r\n"
+                          "RRULE:FREQ=WEEKLY;COUNT=4\r\nEXDATE;TZID=Asia/Tokyo:20270112T190000\r\nSUMMARY:Choir\r\n") +
+        Event("g@caldav", "RECURRENCE-ID;TZID=Asia/Tokyo:20270119T190000\r\n"
+                          "DTSTART;TZID=Asia/Tokyo:20270121T200000\r\nDURATION:PT1H\r\nSUMMARY:Moved\r\n"));
     const std::string single =
         Calendar(Event("s@x", "DTSTART:20270104T010000Z\r\nDTEND:20270104T020000Z\r\nSUMMARY:Dentist\r\n"));
     const auto occurrence = [](const std::string &ics, int n) {
@@ -332,6 +341,11 @@ TEST_F(IcalendarEventsTest, EditsAnOccurrenceOrTheWholeSeries)
          0,
          {.Start = EncodeDate(2027, 1, 5) + 20.0 / 24},
          {"Choir 2027-01-05 20:00", "Choir 2027-01-12 20:00", "Choir 2027-01-19 20:00"}},
+        {"series with gaps moved a day",
+         withGaps,
+         0,
+         {.Start = EncodeDate(2027, 1, 6) + 19.0 / 24},
+         {"Choir 2027-01-06 19:00", "Moved 2027-01-21 20:00", "Choir 2027-01-27 19:00"}},
         {"series deleted", weekly, 1, {.Delete = true}, {}},
         {"single described and moved",
          single,
