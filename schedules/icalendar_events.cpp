@@ -141,6 +141,46 @@ std::optional<std::string> ZoneProblem(icalcomponent *zone)
     return std::nullopt;
 }
 
+// libical looks for a rule's next occurrence one step of its frequency at a
+// time, inside one call that cannot be interrupted: a rule every second or
+// minute filtered to a month or a day of the year (FREQ=SECONDLY;BYMONTH=2;
+// BYMONTHDAY=30 never matches) would step for ever. Filters that leave at
+// most a week between matches are let through; a step of an hour takes a
+// few million steps to reach the end of libical's years whatever the filter,
+// except by the week of the year or the day of the year, which are refused.
+std::optional<std::string> RuleProblem(const icalrecurrencetype &rule)
+{
+    const bool byMonthOrDay =
+        CountBy(rule.by_month, ICAL_BY_MONTH_SIZE) || CountBy(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const bool byYear =
+        CountBy(rule.by_year_day, ICAL_BY_YEARDAY_SIZE) || CountBy(rule.by_week_no, ICAL_BY_WEEKNO_SIZE);
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+    case ICAL_MINUTELY_RECURRENCE:
+        if (byMonthOrDay || byYear)
+            return "繰り返しの規則が細かすぎます";
+        break;
+    case ICAL_HOURLY_RECURRENCE:
+        if (byYear)
+            return "繰り返しの規則が細かすぎます";
+        break;
+    case ICAL_NO_RECURRENCE:
+        return "繰り返しの規則を読めません";
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RulesProblem(icalcomponent *event)
+{
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
+        if (auto why = RuleProblem(icalproperty_get_rrule(p)))
+            return why;
+    return std::nullopt;
+}
+
 // Every TZID an event's properties name.
 void NamedZones(icalcomponent *c, std::set<std::string> &out)
 {
@@ -275,6 +315,10 @@ TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
             }
             if (auto skip = ZoneSkip(cal, events)) {
                 out.Skipped.push_back(std::move(*skip));
+                continue;
+            }
+            if (auto why = RulesProblem(events.front())) {
+                out.Skipped.push_back({Named(events.front()), *why, ""});
                 continue;
             }
             TComponentPtr one = NewCalendar(cal);
@@ -621,14 +665,14 @@ private:
 
         // The series' first occurrence is its start, whether or not the
         // rule would give it.
-        if (counts(start))
-            Emit(stored, master, start, length, ValueText(start), true);
+        const bool startShown = counts(start) && Emit(stored, master, start, length, ValueText(start), true);
+        const TDateTime startDay = std::floor(start.is_date ? DayOfDate(start) : LocalOf(Instant(start)));
 
         for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            if (rule.freq == ICAL_NO_RECURRENCE)
-                return "繰り返しの規則を読めません";
+            if (auto why = RuleProblem(rule))
+                return why;
             std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, start),
                                                                                    icalrecur_iterator_free);
             if (!it)
@@ -643,7 +687,7 @@ private:
             const icaltimetype from = WallTime(reach, start);
             if (canSkip && icaltime_compare(from, start) > 0)
                 icalrecur_iterator_set_start(it.get(), from);
-            TDateTime lastDay = -1e9;
+            TDateTime lastDay = startShown ? startDay : -1e9;
             for (;;) {
                 if (spent())
                     return steps > FBudget.MaxRuleStepsPerEvent ? "繰り返しの計算が多すぎます"

@@ -218,6 +218,27 @@ TEST_F(IcalendarEventsTest, HostileObjectsEndWithinTheirBudget)
     ASSERT_EQ(counted.Skipped.size(), 1u);
     EXPECT_EQ(counted.Skipped[0].What, "Counted");
 
+    // Rules whose next occurrence libical would look for second by second
+    // for ever, inside one call.
+    for (const char *rule : {"FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=31", "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30",
+                             "FREQ=SECONDLY;BYYEARDAY=366;BYMONTH=1", "FREQ=HOURLY;BYWEEKNO=53;BYMONTH=1"}) {
+        SCOPED_TRACE(rule);
+        const std::string never =
+            Calendar(Event("n@x", "DTSTART:20270101T000000Z\r\nRRULE:" + std::string(rule) + "\r\nSUMMARY:Never\r\n"));
+        const TIcsSplit refused = SplitIcs(never);
+        EXPECT_TRUE(refused.Events.empty());
+        ASSERT_EQ(refused.Skipped.size(), 1u);
+        EXPECT_EQ(refused.Skipped[0].What, "Never");
+        const TStoredEvent stored{"dav:/n.ics", TEventOrigin::Synced, "/n.ics", "", "n@x", never};
+        EXPECT_EQ(ExpandEvents({&stored}, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31)).Skipped.size(), 1u);
+    }
+    // A plain hourly rule on some weekdays is no trouble.
+    EXPECT_EQ(Expanded(Calendar(Event("h@x", "DTSTART:20270101T000000\r\nRRULE:FREQ=HOURLY;BYDAY=MO,FR\r\n"
+                                             "SUMMARY:Hourly\r\n")),
+                       EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31))
+                  .Occurrences.size(),
+              9u); // Fridays 1, 8, 15, 22, 29 and Mondays 4, 11, 18, 25
+
     // Two thousand events every second since 1900: each shown once a day,
     // or, past the deadline, named.
     std::string many;
