@@ -267,14 +267,15 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         return;
     }
     try {
-        const TIcsSplit split = SplitIcs(text);
+        const TIcsImportOptions options;
+        const TIcsSplit split = SplitIcs(text, options.Budget);
         // The terminal tool may have saved since the start: merge with the
         // files as they are now, not with what was read then.
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
         TEventStore events(data);
         events.Load();
-        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events);
+        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events, options);
         // An imported time today has to raise its alarm like one typed in.
         emit StoreChanged(TChangedDays{{}, {}, true});
         Calendars->RepaintCalendars();

@@ -66,6 +66,11 @@ public:
 
     void Put(TStoredEvent event);
     void Remove(std::string_view key);
+    // Many at once, as an import or a first sync brings them: as safe as
+    // one Put each, with one flush to the disk for all instead of one each.
+    // On a failure, the events written before it stay, the others are left
+    // as they were.
+    void PutAll(std::vector<TStoredEvent> events);
 
     // Grows with every change, so that expansions made for an older
     // generation are known to be stale.
@@ -101,5 +106,15 @@ struct TExpansion {
     std::vector<TEventOccurrence> Occurrences; // by start, then key
     std::vector<TEventSkip> Skipped;
 };
+
+// The local days an occurrence touches, first..last: the end is exclusive,
+// so an event ending at midnight is not on the next day.
+TDateTime FirstDayOf(const TEventOccurrence &occurrence);
+TDateTime LastDayOf(const TEventOccurrence &occurrence);
+
+// The occurrences of `expansion` on each day they touch, in the
+// expansion's order; only days from..to (both included) are filled.
+std::map<TDateTime, std::vector<const TEventOccurrence *>> OccurrencesByDay(const TExpansion &expansion, TDateTime from,
+                                                                            TDateTime to);
 
 } // namespace veltra

@@ -141,6 +141,46 @@ std::optional<std::string> ZoneProblem(icalcomponent *zone)
     return std::nullopt;
 }
 
+// libical looks for a rule's next occurrence one step of its frequency at a
+// time, inside one call that cannot be interrupted: a rule every second or
+// minute filtered to a month or a day of the year (FREQ=SECONDLY;BYMONTH=2;
+// BYMONTHDAY=30 never matches) would step for ever. Filters that leave at
+// most a week between matches are let through; a step of an hour takes a
+// few million steps to reach the end of libical's years whatever the filter,
+// except by the week of the year or the day of the year, which are refused.
+std::optional<std::string> RuleProblem(const icalrecurrencetype &rule)
+{
+    const bool byMonthOrDay =
+        CountBy(rule.by_month, ICAL_BY_MONTH_SIZE) || CountBy(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const bool byYear =
+        CountBy(rule.by_year_day, ICAL_BY_YEARDAY_SIZE) || CountBy(rule.by_week_no, ICAL_BY_WEEKNO_SIZE);
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+    case ICAL_MINUTELY_RECURRENCE:
+        if (byMonthOrDay || byYear)
+            return "繰り返しの規則が細かすぎます";
+        break;
+    case ICAL_HOURLY_RECURRENCE:
+        if (byYear)
+            return "繰り返しの規則が細かすぎます";
+        break;
+    case ICAL_NO_RECURRENCE:
+        return "繰り返しの規則を読めません";
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RulesProblem(icalcomponent *event)
+{
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
+        if (auto why = RuleProblem(icalproperty_get_rrule(p)))
+            return why;
+    return std::nullopt;
+}
+
 // Every TZID an event's properties name.
 void NamedZones(icalcomponent *c, std::set<std::string> &out)
 {
@@ -212,6 +252,16 @@ TComponentPtr ParseCalendars(std::string_view text, std::vector<icalcomponent *>
     return root;
 }
 
+std::string StamplessText(icalcomponent *event)
+{
+    const TComponentPtr copy(icalcomponent_new_clone(event));
+    while (icalproperty *p = icalcomponent_get_first_property(copy.get(), ICAL_DTSTAMP_PROPERTY)) {
+        icalcomponent_remove_property(copy.get(), p);
+        icalproperty_free(p);
+    }
+    return AsText(copy.get());
+}
+
 TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
 {
     const auto deadline = TClock::now() + budget.Deadline;
@@ -238,9 +288,10 @@ TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
                 }
             }
             const char *uid = icalcomponent_get_uid(e);
-            // Without a UID (old exports), the event's own text names it:
-            // importing the same file again finds the same event.
-            std::string key = uid && *uid ? std::string(uid) : "no-uid-" + std::to_string(Fnv1a(AsText(e)));
+            // Without a UID (old exports), the event's own text names it,
+            // less the stamp of the export: importing the same event again
+            // finds it.
+            std::string key = uid && *uid ? std::string(uid) : "no-uid-" + std::to_string(Fnv1a(StamplessText(e)));
             auto [it, added] = byUid.try_emplace(key);
             if (added)
                 order.push_back(key);
@@ -264,6 +315,10 @@ TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
             }
             if (auto skip = ZoneSkip(cal, events)) {
                 out.Skipped.push_back(std::move(*skip));
+                continue;
+            }
+            if (auto why = RulesProblem(events.front())) {
+                out.Skipped.push_back({Named(events.front()), *why, ""});
                 continue;
             }
             TComponentPtr one = NewCalendar(cal);
@@ -610,14 +665,14 @@ private:
 
         // The series' first occurrence is its start, whether or not the
         // rule would give it.
-        if (counts(start))
-            Emit(stored, master, start, length, ValueText(start), true);
+        const bool startShown = counts(start) && Emit(stored, master, start, length, ValueText(start), true);
+        const TDateTime startDay = std::floor(start.is_date ? DayOfDate(start) : LocalOf(Instant(start)));
 
         for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            if (rule.freq == ICAL_NO_RECURRENCE)
-                return "繰り返しの規則を読めません";
+            if (auto why = RuleProblem(rule))
+                return why;
             std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, start),
                                                                                    icalrecur_iterator_free);
             if (!it)
@@ -627,11 +682,12 @@ private:
             const bool canSkip = rule.count == 0;
             const bool belowDay = rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
                                   rule.freq == ICAL_HOURLY_RECURRENCE;
-            const icaltimetype from =
-                WallTime(LocalMidnight(FFirst) - length.Seconds - 86400LL * (length.Days + 1), start);
+            // The earliest start whose occurrence can reach the first day.
+            const std::int64_t reach = LocalMidnight(FFirst) - (start.is_date ? 86400LL * length.Days : length.Seconds);
+            const icaltimetype from = WallTime(reach, start);
             if (canSkip && icaltime_compare(from, start) > 0)
                 icalrecur_iterator_set_start(it.get(), from);
-            TDateTime lastDay = -1e9;
+            TDateTime lastDay = startShown ? startDay : -1e9;
             for (;;) {
                 if (spent())
                     return steps > FBudget.MaxRuleStepsPerEvent ? "繰り返しの計算が多すぎます"
@@ -651,12 +707,18 @@ private:
                 // over, not stepped through.
                 if (belowDay && day == lastDay)
                     continue;
-                if (Emit(stored, master, t, length, ValueText(t), true))
+                const bool emitted = Emit(stored, master, t, length, ValueText(t), true);
+                if (emitted)
                     lastDay = day;
                 if (tooMany())
                     return "繰り返しが多すぎます";
-                if (belowDay && canSkip && day == lastDay)
-                    icalrecur_iterator_set_start(it.get(), WallTime(LocalMidnight(day + 1), start));
+                // Past a day shown, or short of the days asked: on to where
+                // the next occurrence that matters can start.
+                if (belowDay && canSkip && (emitted || day < FFirst)) {
+                    const std::int64_t next = emitted ? LocalMidnight(day + 1) : reach;
+                    if (next > Instant(t))
+                        icalrecur_iterator_set_start(it.get(), WallTime(next, start));
+                }
             }
         }
         for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
@@ -833,6 +895,34 @@ void Apply(icalcomponent *event, const TEventEdit &edit)
     Bump(event);
 }
 
+// A series moved in time keeps its removed and its moved occurrences: their
+// EXDATE and RECURRENCE-ID name the occurrences by their old starts, and
+// move with them.
+void ShiftOccurrenceNames(icalcomponent *master, const std::vector<icalcomponent *> &moved, icaltimetype before,
+                          icaltimetype after)
+{
+    if (before.is_date != after.is_date)
+        return; // a date names the day whatever the time; a time kept as it was
+    const std::int64_t seconds = before.is_date ? 86400 * (DaysFromCivil(after.year, after.month, after.day) -
+                                                           DaysFromCivil(before.year, before.month, before.day))
+                                                : Instant(after) - Instant(before);
+    if (seconds == 0)
+        return;
+    auto shifted = [&](icaltimetype t) {
+        if (t.is_date)
+            icaltime_adjust(&t, static_cast<int>(seconds / 86400), 0, 0, 0);
+        else
+            icaltime_adjust(&t, 0, 0, 0, static_cast<int>(seconds));
+        return t;
+    };
+    for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
+        icalproperty_set_exdate(p, shifted(icalproperty_get_exdate(p)));
+    for (icalcomponent *e : moved)
+        if (icalproperty *p = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY))
+            icalproperty_set_recurrenceid(p, shifted(icalproperty_get_recurrenceid(p)));
+}
+
 std::string Edit(const std::string &ics, const TEventEdit &edit)
 {
     std::vector<icalcomponent *> calendars;
@@ -852,7 +942,10 @@ std::string Edit(const std::string &ics, const TEventEdit &edit)
             return "";
         if (!master)
             throw TIcsError("予定がありません");
+        const icaltimetype before = icalcomponent_get_dtstart(master);
         Apply(master, edit);
+        if (o.Recurring && edit.Start)
+            ShiftOccurrenceNames(master, moved, before, icalcomponent_get_dtstart(master));
         return AsText(root.get());
     }
     if (!master)
