@@ -51,6 +51,68 @@ int AddMissing(TLineList &base, TLineList shown, const TLineList &imported)
     return added;
 }
 
+void MergeYearly(TScheduleStore &store,
+                 const std::pair<const std::pair<std::uint16_t, std::uint16_t>, TImportedDay> &item,
+                 TImportSummary &summary)
+{
+    const auto &[monthDay, imported] = item;
+    const auto [m, d] = monthDay;
+    store.TakeEntryFromDisk(m, d);
+    const TAllwaysSchedule *existing = store.FindYearlyEntry(m, d);
+    if (!existing) {
+        TLineList lines;
+        const int added =
+            imported.Exact ? static_cast<int>((lines = imported.Lines).size()) : AddMissing(lines, {}, imported.Lines);
+        store.SaveYearlyEntry(m, d, LinesToText(lines), imported.MarkNo, imported.DayBackColor);
+        ++summary.DaysChanged;
+        summary.LinesAdded += added;
+        return;
+    }
+    TLineList lines = existing->SL;
+    const int added = AddMissing(lines, existing->SL, imported.Lines);
+    const std::int32_t mark = existing->MarkNo != 0 ? existing->MarkNo : imported.MarkNo;
+    const std::int32_t colour = existing->DayBackColor != -1 ? existing->DayBackColor : imported.DayBackColor;
+    if (added == 0 && mark == existing->MarkNo && colour == existing->DayBackColor)
+        return;
+    store.SaveYearlyEntry(m, d, LinesToText(lines), mark, colour);
+    ++summary.DaysChanged;
+    summary.LinesAdded += added;
+}
+
+void MergeDay(TScheduleStore &store, const std::pair<const TDateTime, TImportedDay> &item, TImportSummary &summary)
+{
+    const auto &[day, imported] = item;
+    store.TakeEntryFromDisk(day);
+    // An override the day lacks is taken; one it has stays.
+    if (imported.Holiday && !store.FindPersonalHoliday(day)) {
+        store.SavePersonalHoliday(day, *imported.Holiday);
+        ++summary.DaysChanged;
+    }
+    const auto ref = store.FindDayEntry(day);
+    if (!ref && imported.Exact && imported.Lines.empty() && imported.MarkNo == 0 && imported.DayBackColor == -1 &&
+        imported.Holiday)
+        return;
+    if (!ref && imported.Exact) {
+        store.SaveDayEntry(day, LinesToText(imported.Lines), imported.MarkNo, imported.DayBackColor);
+        ++summary.DaysChanged;
+        summary.LinesAdded += static_cast<int>(imported.Lines.size());
+        return;
+    }
+    TLineList lines = ref ? ref->Record->SL[ref->K] : TLineList{};
+    const std::int32_t oldMark = ref ? ref->Record->MarkNo[ref->K] : 0;
+    const std::int32_t oldColour = ref ? ref->Record->DayBackColor[ref->K] : -1;
+    const int added = AddMissing(lines, store.OneDaySchedule(day), imported.Lines);
+    const std::int32_t mark = oldMark != 0 ? oldMark : imported.MarkNo;
+    const std::int32_t colour = oldColour != -1 ? oldColour : imported.DayBackColor;
+    if (added == 0 && mark == oldMark && colour == oldColour && ref)
+        return;
+    if (!ref && added == 0 && mark == 0 && colour == -1)
+        return;
+    store.SaveDayEntry(day, LinesToText(lines), mark, colour);
+    ++summary.DaysChanged;
+    summary.LinesAdded += added;
+}
+
 const TIcalendarEventsPart &Events()
 {
     return *Module().Events;
@@ -180,57 +242,24 @@ TIcsContents ReadIcs(std::string_view text, TDateTime first, TDateTime last)
 TImportSummary MergeIcs(TScheduleStore &store, const TIcsContents &contents)
 {
     TImportSummary summary;
-    for (const auto &[monthDay, imported] : contents.Yearly) {
-        const auto [m, d] = monthDay;
-        const TAllwaysSchedule *existing = store.FindYearlyEntry(m, d);
-        if (!existing) {
-            TLineList lines;
-            const int added = imported.Exact ? static_cast<int>((lines = imported.Lines).size())
-                                             : AddMissing(lines, {}, imported.Lines);
-            store.SaveYearlyEntry(m, d, LinesToText(lines), imported.MarkNo, imported.DayBackColor);
-            ++summary.DaysChanged;
-            summary.LinesAdded += added;
-            continue;
-        }
-        TLineList lines = existing->SL;
-        const int added = AddMissing(lines, existing->SL, imported.Lines);
-        const std::int32_t mark = existing->MarkNo != 0 ? existing->MarkNo : imported.MarkNo;
-        const std::int32_t colour = existing->DayBackColor != -1 ? existing->DayBackColor : imported.DayBackColor;
-        if (added == 0 && mark == existing->MarkNo && colour == existing->DayBackColor)
-            continue;
-        store.SaveYearlyEntry(m, d, LinesToText(lines), mark, colour);
-        ++summary.DaysChanged;
-        summary.LinesAdded += added;
-    }
-    for (const auto &[day, imported] : contents.Days) {
-        // An override the day lacks is taken; one it has stays.
-        if (imported.Holiday && !store.FindPersonalHoliday(day)) {
-            store.SavePersonalHoliday(day, *imported.Holiday);
-            ++summary.DaysChanged;
-        }
-        const auto ref = store.FindDayEntry(day);
-        if (!ref && imported.Exact && imported.Lines.empty() && imported.MarkNo == 0 && imported.DayBackColor == -1 &&
-            imported.Holiday)
-            continue;
-        if (!ref && imported.Exact) {
-            store.SaveDayEntry(day, LinesToText(imported.Lines), imported.MarkNo, imported.DayBackColor);
-            ++summary.DaysChanged;
-            summary.LinesAdded += static_cast<int>(imported.Lines.size());
-            continue;
-        }
-        TLineList lines = ref ? ref->Record->SL[ref->K] : TLineList{};
-        const std::int32_t oldMark = ref ? ref->Record->MarkNo[ref->K] : 0;
-        const std::int32_t oldColour = ref ? ref->Record->DayBackColor[ref->K] : -1;
-        const int added = AddMissing(lines, store.OneDaySchedule(day), imported.Lines);
-        const std::int32_t mark = oldMark != 0 ? oldMark : imported.MarkNo;
-        const std::int32_t colour = oldColour != -1 ? oldColour : imported.DayBackColor;
-        if (added == 0 && mark == oldMark && colour == oldColour && ref)
-            continue;
-        if (!ref && added == 0 && mark == 0 && colour == -1)
-            continue;
-        store.SaveDayEntry(day, LinesToText(lines), mark, colour);
-        ++summary.DaysChanged;
-        summary.LinesAdded += added;
+    // In pieces, each under one take of the data folder's lock with one
+    // write of the settings file, so that the calendar's own saves wait for
+    // a piece, not for the whole import. Each day is merged into what its
+    // files hold at that moment.
+    constexpr std::size_t kDaysPerPiece = 256;
+    auto yearly = contents.Yearly.begin();
+    auto dated = contents.Days.begin();
+    while (yearly != contents.Yearly.end() || dated != contents.Days.end()) {
+        store.SaveTogether([&] {
+            for (std::size_t n = 0; n < kDaysPerPiece; ++n) {
+                if (yearly != contents.Yearly.end())
+                    MergeYearly(store, *yearly++, summary);
+                else if (dated != contents.Days.end())
+                    MergeDay(store, *dated++, summary);
+                else
+                    break;
+            }
+        });
     }
     return summary;
 }

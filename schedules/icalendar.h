@@ -131,15 +131,15 @@ TExpansion ExpandEvents(const std::vector<const TStoredEvent *> &events, TDateTi
 // them.
 struct TEventEdit {
     // The occurrence the person changed, as ExpandEvents gave it.
-    TEventOccurrence Occurrence;
+    TEventOccurrence Occurrence{};
     // For a recurring event: only this occurrence (a RECURRENCE-ID override,
     // or an EXDATE when deleted), else the whole series.
     bool OnlyThisOccurrence = false;
     bool Delete = false;
-    std::optional<std::string> Summary, Description;
+    std::optional<std::string> Summary{}, Description{};
     // A new start and end; the series moves by the same amount.
-    std::optional<TDateTime> Start, End;
-    std::optional<bool> AllDay;
+    std::optional<TDateTime> Start{}, End{};
+    std::optional<bool> AllDay{};
 };
 
 // The event's new text; empty when the whole event is deleted. Throws

@@ -257,9 +257,8 @@ TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
                 out.Skipped.push_back({Named(events.front()), "時間内に読み終わりませんでした", ""});
                 continue;
             }
-            if (std::any_of(events.begin(), events.end(), [](icalcomponent *e) {
-                    return icaltime_is_null_time(icalcomponent_get_dtstart(e));
-                })) {
+            if (std::any_of(events.begin(), events.end(),
+                            [](icalcomponent *e) { return icaltime_is_null_time(icalcomponent_get_dtstart(e)); })) {
                 out.Skipped.push_back({Named(events.front()), "開始日時がありません", ""});
                 continue;
             }
@@ -435,8 +434,8 @@ TLength LengthOf(icalcomponent *event, icaltimetype start)
     const icaltimetype end = icalcomponent_get_dtend(event);
     if (icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) && !icaltime_is_null_time(end)) {
         if (start.is_date) {
-            length.Days = static_cast<int>(std::max<std::int64_t>(1, DaysFromCivil(end.year, end.month, end.day) -
-                                                                         DaysFromCivil(start.year, start.month, start.day)));
+            length.Days = static_cast<int>(std::max<std::int64_t>(
+                1, DaysFromCivil(end.year, end.month, end.day) - DaysFromCivil(start.year, start.month, start.day)));
         } else {
             icaltimetype e = end;
             if (!e.zone && !icaltime_is_utc(e))
@@ -456,6 +455,34 @@ TLength LengthOf(icalcomponent *event, icaltimetype start)
     length.Days = static_cast<int>(std::min<std::int64_t>(length.Days, kMaxDays));
     length.Seconds = std::min(length.Seconds, kMaxDays * 86400);
     return length;
+}
+
+// `instant` as a wall time of `like`'s zone (or the machine's when
+// floating), in `like`'s form.
+icaltimetype WallTime(std::int64_t instant, icaltimetype like)
+{
+    icaltimetype t;
+    if (like.zone) {
+        t = icaltime_from_timet_with_zone(static_cast<std::time_t>(instant), 0,
+                                          const_cast<icaltimezone *>(static_cast<const icaltimezone *>(like.zone)));
+    } else {
+        const std::time_t tt = static_cast<std::time_t>(instant);
+        std::tm local{};
+        localtime_r(&tt, &local);
+        t = icaltime_null_time();
+        t.year = local.tm_year + 1900;
+        t.month = local.tm_mon + 1;
+        t.day = local.tm_mday;
+        t.hour = local.tm_hour;
+        t.minute = local.tm_min;
+        t.second = local.tm_sec;
+    }
+    t.zone = like.zone;
+    if (like.is_date) {
+        t.is_date = 1;
+        t.hour = t.minute = t.second = 0;
+    }
+    return t;
 }
 
 class TExpander {
@@ -600,8 +627,8 @@ private:
             const bool canSkip = rule.count == 0;
             const bool belowDay = rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
                                   rule.freq == ICAL_HOURLY_RECURRENCE;
-            const icaltimetype from = WallTime(LocalMidnight(FFirst) - length.Seconds - 86400LL * (length.Days + 1),
-                                               start);
+            const icaltimetype from =
+                WallTime(LocalMidnight(FFirst) - length.Seconds - 86400LL * (length.Days + 1), start);
             if (canSkip && icaltime_compare(from, start) > 0)
                 icalrecur_iterator_set_start(it.get(), from);
             TDateTime lastDay = -1e9;
@@ -656,34 +683,6 @@ private:
         return FTimedOut;
     }
 
-    // `instant` as a wall time of `like`'s zone (or the machine's when
-    // floating), in `like`'s form.
-    static icaltimetype WallTime(std::int64_t instant, icaltimetype like)
-    {
-        icaltimetype t;
-        if (like.zone) {
-            t = icaltime_from_timet_with_zone(static_cast<std::time_t>(instant), 0,
-                                              const_cast<icaltimezone *>(static_cast<const icaltimezone *>(like.zone)));
-        } else {
-            const std::time_t tt = static_cast<std::time_t>(instant);
-            std::tm local{};
-            localtime_r(&tt, &local);
-            t = icaltime_null_time();
-            t.year = local.tm_year + 1900;
-            t.month = local.tm_mon + 1;
-            t.day = local.tm_mday;
-            t.hour = local.tm_hour;
-            t.minute = local.tm_min;
-            t.second = local.tm_sec;
-        }
-        t.zone = like.zone;
-        if (like.is_date) {
-            t.is_date = 1;
-            t.hour = t.minute = t.second = 0;
-        }
-        return t;
-    }
-
     // Adds the occurrence starting at `start` when it touches the days asked.
     bool Emit(const TStoredEvent &stored, icalcomponent *event, icaltimetype start, const TLength &length,
               std::string recurrenceId, bool recurring)
@@ -730,9 +729,175 @@ TExpansion Expand(const std::vector<const TStoredEvent *> &events, TDateTime fir
     return out;
 }
 
-std::string Edit(const std::string &, const TEventEdit &)
+// ---- Editing ----
+
+const char *ZoneName(const icaltimetype &t)
 {
-    throw TIcsError("未対応です");
+    if (!t.zone || IsUtc(t))
+        return nullptr;
+    return icaltimezone_get_tzid(const_cast<icaltimezone *>(static_cast<const icaltimezone *>(t.zone)));
+}
+
+// Replaces `kind` of `event` by `t`, written in its zone's wall time with
+// that zone's TZID, as the object's maker wrote it.
+void SetTime(icalcomponent *event, icalproperty_kind kind, icaltimetype t)
+{
+    while (icalproperty *old = icalcomponent_get_first_property(event, kind)) {
+        icalcomponent_remove_property(event, old);
+        icalproperty_free(old);
+    }
+    const char *zone = ZoneName(t);
+    const bool utc = !t.is_date && IsUtc(t);
+    t.zone = utc ? icaltimezone_get_utc_timezone() : nullptr;
+    icalproperty *p = kind == ICAL_DTSTART_PROPERTY        ? icalproperty_new_dtstart(t)
+                      : kind == ICAL_DTEND_PROPERTY        ? icalproperty_new_dtend(t)
+                      : kind == ICAL_RECURRENCEID_PROPERTY ? icalproperty_new_recurrenceid(t)
+                                                           : icalproperty_new_exdate(t);
+    if (zone)
+        icalproperty_add_parameter(p, icalparameter_new_tzid(zone));
+    icalcomponent_add_property(event, p);
+}
+
+void RemoveAll(icalcomponent *event, icalproperty_kind kind)
+{
+    while (icalproperty *p = icalcomponent_get_first_property(event, kind)) {
+        icalcomponent_remove_property(event, p);
+        icalproperty_free(p);
+    }
+}
+
+// A local TDateTime as a value like `like`: its zone's wall time, or a date.
+icaltimetype ValueOfLocal(TDateTime local, bool allDay, icaltimetype like)
+{
+    if (allDay) {
+        int y, m, d;
+        DecodeDate(std::floor(local), y, m, d);
+        icaltimetype t = icaltime_null_date();
+        t.year = y;
+        t.month = m;
+        t.day = d;
+        t.is_date = 1;
+        return t;
+    }
+    int y, m, d;
+    DecodeDate(std::floor(local), y, m, d);
+    const int seconds = static_cast<int>(std::lround((local - std::floor(local)) * 86400));
+    const std::int64_t instant = LocalToInstant(y, m, d, seconds / 3600, seconds / 60 % 60, seconds % 60);
+    icaltimetype shape = like;
+    shape.is_date = 0;
+    if (like.is_date)
+        shape.zone = icaltimezone_get_utc_timezone(); // a date had no zone; UTC says the time plainly
+    return WallTime(instant, shape);
+}
+
+void Bump(icalcomponent *event)
+{
+    icalproperty *p = icalcomponent_get_first_property(event, ICAL_SEQUENCE_PROPERTY);
+    const int sequence = p ? icalproperty_get_sequence(p) : 0;
+    RemoveAll(event, ICAL_SEQUENCE_PROPERTY);
+    icalcomponent_add_property(event, icalproperty_new_sequence(sequence + 1));
+}
+
+// The changes of `edit` to `event`, whose occurrence `edit` shows started at
+// `originalStart` (its own value): the start moves by what the person moved
+// the occurrence by.
+void Apply(icalcomponent *event, const TEventEdit &edit)
+{
+    if (edit.Summary) {
+        RemoveAll(event, ICAL_SUMMARY_PROPERTY);
+        icalcomponent_add_property(event, icalproperty_new_summary(edit.Summary->c_str()));
+    }
+    if (edit.Description) {
+        RemoveAll(event, ICAL_DESCRIPTION_PROPERTY);
+        if (!edit.Description->empty())
+            icalcomponent_add_property(event, icalproperty_new_description(edit.Description->c_str()));
+    }
+    if (edit.Start || edit.End || edit.AllDay) {
+        const TEventOccurrence &o = edit.Occurrence;
+        const bool allDay = edit.AllDay.value_or(o.AllDay);
+        const TDateTime newStart = edit.Start.value_or(o.Start);
+        TDateTime newEnd = edit.End.value_or(o.End + (newStart - o.Start));
+        if (allDay && newEnd <= std::floor(newStart))
+            newEnd = std::floor(newStart) + 1;
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        // The event's own start moves as the occurrence moved; for an
+        // occurrence of a series the two are the same.
+        const TDateTime shift = newStart - o.Start;
+        const TDateTime ownStart = (start.is_date ? DayOfDate(start) : LocalOf(Instant(start))) + shift;
+        const icaltimetype s = ValueOfLocal(ownStart, allDay, start);
+        const icaltimetype e = ValueOfLocal(ownStart + (newEnd - newStart), allDay, start);
+        RemoveAll(event, ICAL_DURATION_PROPERTY);
+        SetTime(event, ICAL_DTSTART_PROPERTY, s);
+        SetTime(event, ICAL_DTEND_PROPERTY, e);
+    }
+    Bump(event);
+}
+
+std::string Edit(const std::string &ics, const TEventEdit &edit)
+{
+    std::vector<icalcomponent *> calendars;
+    const TComponentPtr root = ParseCalendars(ics, calendars);
+    icalcomponent *cal = calendars.front();
+    icalcomponent *master = nullptr;
+    std::vector<icalcomponent *> moved;
+    for (icalcomponent *e : Children(cal, ICAL_VEVENT_COMPONENT)) {
+        if (icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY))
+            moved.push_back(e);
+        else if (!master)
+            master = e;
+    }
+    const TEventOccurrence &o = edit.Occurrence;
+    if (!o.Recurring || !edit.OnlyThisOccurrence) {
+        if (edit.Delete)
+            return "";
+        if (!master)
+            throw TIcsError("予定がありません");
+        Apply(master, edit);
+        return AsText(root.get());
+    }
+    if (!master)
+        throw TIcsError("繰り返しの元の予定がありません");
+    const icaltimetype start = icalcomponent_get_dtstart(master);
+    icaltimetype id = icaltime_from_string(o.RecurrenceId.c_str());
+    if (icaltime_is_null_time(id))
+        throw TIcsError("その回が見つかりません");
+    if (!id.is_date && !icaltime_is_utc(id))
+        id.zone = start.zone;
+    icalcomponent *target = nullptr;
+    for (icalcomponent *e : moved) {
+        icalproperty *p = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
+        if (SameOccurrence(ValueWithZone(icalproperty_get_recurrenceid(p), p, cal, start.zone), id))
+            target = e;
+    }
+    if (edit.Delete) {
+        if (target) {
+            icalcomponent_remove_component(cal, target);
+            icalcomponent_free(target);
+        }
+        SetTime(master, ICAL_EXDATE_PROPERTY, id);
+        Bump(master);
+        return AsText(root.get());
+    }
+    if (!target) {
+        // A moved occurrence starts as a copy of the series at its time.
+        target = icalcomponent_new_clone(master);
+        for (const icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY,
+                                             ICAL_EXRULE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
+            RemoveAll(target, kind);
+        const TLength length = LengthOf(master, start);
+        SetTime(target, ICAL_RECURRENCEID_PROPERTY, id);
+        SetTime(target, ICAL_DTSTART_PROPERTY, id);
+        icaltimetype end = id;
+        if (id.is_date)
+            icaltime_adjust(&end, length.Days, 0, 0, 0);
+        else
+            icaltime_adjust(&end, 0, 0, 0, static_cast<int>(length.Seconds));
+        RemoveAll(target, ICAL_DURATION_PROPERTY);
+        SetTime(target, ICAL_DTEND_PROPERTY, end);
+        icalcomponent_add_component(cal, target);
+    }
+    Apply(target, edit);
+    return AsText(root.get());
 }
 
 } // namespace

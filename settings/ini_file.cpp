@@ -2,6 +2,7 @@
 #include "platform/utf8.h"
 
 #include "platform/cp932.h"
+#include "platform/file_lock.h"
 
 #include <cerrno>
 #include <charconv>
@@ -153,10 +154,43 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName))
     Reload();
 }
 
+TIniFile TIniFile::OpenForUpdate(std::string fileName)
+{
+    TIniFile ini(std::move(fileName), 0);
+    ini.BeginUpdate();
+    return ini;
+}
+
+// One write outside a batch is a batch of its own.
+class TIniFile::TOneWrite {
+public:
+    explicit TOneWrite(TIniFile &ini) : FIni(ini) { FIni.BeginUpdate(); }
+    ~TOneWrite()
+    {
+        // Left by an exception: nothing is written, the lock goes.
+        if (!FDone && --FIni.FUpdateDepth == 0)
+            FIni.FLock.reset();
+    }
+    TOneWrite(const TOneWrite &) = delete;
+    TOneWrite &operator=(const TOneWrite &) = delete;
+    void Done()
+    {
+        FDone = true;
+        FIni.EndUpdate();
+    }
+
+private:
+    TIniFile &FIni;
+    bool FDone = false;
+};
+
 void TIniFile::Reload()
 {
     std::string bytes;
     FReadError = 0;
+    // Before the read: a file replaced in between then looks changed,
+    // never the other way round.
+    FStamp = StampOf(FFileName);
     FStatus = ReadFileBounded(FFileName, bytes, kMaxIniBytes, &FReadError);
     if (FStatus != TReadStatus::Ok)
         bytes.clear();
@@ -324,27 +358,11 @@ std::int32_t TIniFile::ReadColor(std::string_view section, std::string_view key,
     return ReadInteger(section, key, defaultValue);
 }
 
-void TIniFile::BeforeWrite()
-{
-    // Another object may have written since this one read the file; start
-    // from what is on disk so that its keys survive. A batch read it at
-    // BeginUpdate.
-    if (FUpdateDepth == 0)
-        Reload();
-}
-
-void TIniFile::AfterWrite()
-{
-    FDirty = true;
-    if (FUpdateDepth == 0)
-        Save();
-}
-
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     CheckName(section, "]\r\n");
     CheckName(key, "=\r\n");
-    BeforeWrite();
+    TOneWrite write(*this);
     const std::string v = OneLine(value);
     TSection *s = FindSection(section);
     if (!s) {
@@ -370,7 +388,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         s->Keys.emplace(FoldIniName(key), at);
         s->EndOfKeys = at + 1;
     }
-    AfterWrite();
+    FDirty = true;
+    write.Done();
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
@@ -395,21 +414,20 @@ void TIniFile::WriteColor(std::string_view section, std::string_view key, std::i
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
-    BeforeWrite();
-    TSection *s = FindSection(section);
-    if (!s)
-        return;
-    const auto it = s->Keys.find(FoldIniName(Trim(key)));
-    if (it == s->Keys.end())
-        return;
-    s->Body.erase(s->Body.begin() + static_cast<std::ptrdiff_t>(it->second));
-    IndexSection(*s);
-    AfterWrite();
+    TOneWrite write(*this);
+    if (TSection *s = FindSection(section)) {
+        if (const auto it = s->Keys.find(FoldIniName(Trim(key))); it != s->Keys.end()) {
+            s->Body.erase(s->Body.begin() + static_cast<std::ptrdiff_t>(it->second));
+            IndexSection(*s);
+            FDirty = true;
+        }
+    }
+    write.Done();
 }
 
 void TIniFile::EraseSection(std::string_view section)
 {
-    BeforeWrite();
+    TOneWrite write(*this);
     const auto folded = FoldIniName(Trim(section));
     bool found = false;
     for (size_t i = FSections.size(); i-- > 1;) {
@@ -418,25 +436,32 @@ void TIniFile::EraseSection(std::string_view section)
             found = true;
         }
     }
-    if (!found)
-        return;
-    FSectionIndex.clear();
-    for (size_t i = 1; i < FSections.size(); ++i)
-        FSectionIndex.try_emplace(FoldIniName(FSections[i].Name), i);
-    AfterWrite();
+    if (found) {
+        FSectionIndex.clear();
+        for (size_t i = 1; i < FSections.size(); ++i)
+            FSectionIndex.try_emplace(FoldIniName(FSections[i].Name), i);
+        FDirty = true;
+    }
+    write.Done();
 }
 
 void TIniFile::BeginUpdate()
 {
-    if (FUpdateDepth++ == 0)
+    if (FUpdateDepth == 0) {
+        // Another object may have written since this one read the file; the
+        // batch starts from what is on disk, and nobody writes until it ends.
+        FLock = std::make_shared<TFileLock>(LockPath());
         Reload();
+    }
+    ++FUpdateDepth;
 }
 
 void TIniFile::EndUpdate()
 {
-    if (FUpdateDepth == 0)
+    if (FUpdateDepth == 0 || --FUpdateDepth > 0)
         return;
-    if (--FUpdateDepth == 0 && FDirty)
+    const auto lock = std::move(FLock);
+    if (FDirty)
         Save();
 }
 
@@ -491,6 +516,7 @@ void TIniFile::Save()
         Reload();
         throw;
     }
+    FStamp = StampOf(FFileName);
     FUtf8Bom = utf8;
     FStatus = TReadStatus::Ok;
     FDirty = false;

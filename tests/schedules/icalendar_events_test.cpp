@@ -107,13 +107,13 @@ struct TShown {
 TEST_F(IcalendarEventsTest, ExpandsOtherProgramsEventsOnTheirDays)
 {
     const std::string ics = Calendar(
-        kNewYork + Event("allday@khal", "DTSTART;VALUE=DATE:20270110\r\nDTEND;VALUE=DATE:20270111\r\nSUMMARY:Holiday\r\n") +
+        kNewYork +
+        Event("allday@khal", "DTSTART;VALUE=DATE:20270110\r\nDTEND;VALUE=DATE:20270111\r\nSUMMARY:Holiday\r\n") +
         Event("timed@khal", "DTSTART;TZID=America/New_York:20270115T090000\r\n"
                             "DTEND;TZID=America/New_York:20270115T100000\r\nSUMMARY:Call NY\r\n"
                             "LOCATION:Room 4\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Call\r\n"
                             "TRIGGER:-PT15M\r\nEND:VALARM\r\n") +
-        Event("three@khal",
-              "DTSTART;VALUE=DATE:20270120\r\nDTEND;VALUE=DATE:20270123\r\nSUMMARY:Trip\r\n") +
+        Event("three@khal", "DTSTART;VALUE=DATE:20270120\r\nDTEND;VALUE=DATE:20270123\r\nSUMMARY:Trip\r\n") +
         Event("weekly@khal", "DTSTART:20200106T100000\r\nDTEND:20200106T110000\r\nRRULE:FREQ=WEEKLY\r\n"
                              "SUMMARY:Standup\r\n") +
         Event("moved@caldav", "DTSTART;TZID=Asia/Tokyo:20270105T190000\r\nDURATION:PT1H\r\n"
@@ -170,10 +170,10 @@ TEST_F(IcalendarEventsTest, ExpandsOtherProgramsEventsOnTheirDays)
     EXPECT_EQ(find("Choir (moved)").Key, "ics:moved@caldav");
 
     // Summer time of the event's own zone: 09:00 EDT is 22:00 in Tokyo.
-    const TExpansion july = Expanded(
-        Calendar(kNewYork + Event("w@khal", "DTSTART;TZID=America/New_York:20270104T090000\r\n"
-                                            "RRULE:FREQ=WEEKLY;BYDAY=MO\r\nSUMMARY:Weekly NY\r\n")),
-        EncodeDate(2027, 7, 5), EncodeDate(2027, 7, 5));
+    const TExpansion july =
+        Expanded(Calendar(kNewYork + Event("w@khal", "DTSTART;TZID=America/New_York:20270104T090000\r\n"
+                                                     "RRULE:FREQ=WEEKLY;BYDAY=MO\r\nSUMMARY:Weekly NY\r\n")),
+                 EncodeDate(2027, 7, 5), EncodeDate(2027, 7, 5));
     ASSERT_EQ(july.Occurrences.size(), 1u);
     EXPECT_EQ(Local(july.Occurrences[0].Start), "2027-07-05 22:00");
 }
@@ -201,10 +201,10 @@ TEST_F(IcalendarEventsTest, HostileObjectsEndWithinTheirBudget)
     EXPECT_EQ(zx.Skipped[0].Key, "dav:/z.ics");
 
     // Every minute for two years: one occurrence a day it touches.
-    const TExpansion minutely = Expanded(
-        Calendar(Event("m@x", "DTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY;UNTIL=20280101T000000Z\r\n"
-                              "SUMMARY:Flood\r\n")),
-        EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
+    const TExpansion minutely =
+        Expanded(Calendar(Event("m@x", "DTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY;UNTIL=20280101T000000Z\r\n"
+                                       "SUMMARY:Flood\r\n")),
+                 EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
     EXPECT_EQ(minutely.Occurrences.size(), 31u);
     EXPECT_TRUE(minutely.Skipped.empty());
 
@@ -231,9 +231,9 @@ TEST_F(IcalendarEventsTest, HostileObjectsEndWithinTheirBudget)
 
 TEST_F(IcalendarEventsTest, KeepsEventsWithoutUidOrWithOddPartsAndNamesWhatItSkips)
 {
-    const std::string ics =
-        Calendar("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270104\r\nSUMMARY:No uid\r\nEND:VEVENT\r\n" +
-                 Event("nostart@x", "SUMMARY:No start\r\n") + "BEGIN:VTODO\r\nUID:todo@x\r\nSUMMARY:A task\r\nEND:VTODO\r\n");
+    const std::string ics = Calendar("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270104\r\nSUMMARY:No uid\r\nEND:VEVENT\r\n" +
+                                     Event("nostart@x", "SUMMARY:No start\r\n") +
+                                     "BEGIN:VTODO\r\nUID:todo@x\r\nSUMMARY:A task\r\nEND:VTODO\r\n");
     const TIcsSplit first = SplitIcs(ics), second = SplitIcs(ics);
     EXPECT_EQ(first.Read, 2);
     ASSERT_EQ(first.Events.size(), 1u);
@@ -241,6 +241,91 @@ TEST_F(IcalendarEventsTest, KeepsEventsWithoutUidOrWithOddPartsAndNamesWhatItSki
     ASSERT_EQ(first.Skipped.size(), 1u);
     EXPECT_EQ(first.Skipped[0].What, "No start");
     EXPECT_THROW(SplitIcs("not a calendar"), TIcsError);
+}
+
+// What an event shows in January 2027, one "summary start" an occurrence.
+std::vector<std::string> January(const std::string &ics)
+{
+    const TStoredEvent e{"ics:e", TEventOrigin::Imported, "", "", "e", ics};
+    std::vector<std::string> out;
+    for (const TEventOccurrence &o : ExpandEvents({&e}, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31)).Occurrences)
+        out.push_back(o.Summary + " " + Local(o.Start) + (o.Description.empty() ? "" : " (" + o.Description + ")"));
+    return out;
+}
+
+TEST_F(IcalendarEventsTest, EditsAnOccurrenceOrTheWholeSeries)
+{
+    const std::string weekly =
+        Calendar(Event("w@caldav", "DTSTART;TZID=Asia/Tokyo:20270105T190000\r\nDURATION:PT1H\r\n"
+                                   "RRULE:FREQ=WEEKLY;UNTIL=20270120T000000Z\r\nSUMMARY:Choir\r\n"));
+    const std::string single =
+        Calendar(Event("s@x", "DTSTART:20270104T010000Z\r\nDTEND:20270104T020000Z\r\nSUMMARY:Dentist\r\n"));
+    const auto occurrence = [](const std::string &ics, int n) {
+        const TStoredEvent e{"ics:e", TEventOrigin::Imported, "", "", "e", ics};
+        return ExpandEvents({&e}, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31)).Occurrences.at(n);
+    };
+    const struct {
+        const char *Name;
+        const std::string &Ics;
+        int Occurrence;
+        TEventEdit Edit;
+        std::vector<std::string> Shown;
+    } cases[] = {
+        {"series title",
+         weekly,
+         1,
+         {.Summary = "Choir practice"},
+         {"Choir practice 2027-01-05 19:00", "Choir practice 2027-01-12 19:00", "Choir practice 2027-01-19 19:00"}},
+        {"one title",
+         weekly,
+         1,
+         {.OnlyThisOccurrence = true, .Summary = "Concert"},
+         {"Choir 2027-01-05 19:00", "Concert 2027-01-12 19:00", "Choir 2027-01-19 19:00"}},
+        {"one deleted",
+         weekly,
+         1,
+         {.OnlyThisOccurrence = true, .Delete = true},
+         {"Choir 2027-01-05 19:00", "Choir 2027-01-19 19:00"}},
+        {"one moved",
+         weekly,
+         2,
+         {.OnlyThisOccurrence = true, .Start = EncodeDate(2027, 1, 20) + 20.0 / 24},
+         {"Choir 2027-01-05 19:00", "Choir 2027-01-12 19:00", "Choir 2027-01-20 20:00"}},
+        {"series moved an hour",
+         weekly,
+         0,
+         {.Start = EncodeDate(2027, 1, 5) + 20.0 / 24},
+         {"Choir 2027-01-05 20:00", "Choir 2027-01-12 20:00", "Choir 2027-01-19 20:00"}},
+        {"series deleted", weekly, 1, {.Delete = true}, {}},
+        {"single described and moved",
+         single,
+         0,
+         {.Description = "\xE6\xAD\xAF", .Start = EncodeDate(2027, 1, 6) + 15.0 / 24},
+         {"Dentist 2027-01-06 15:00 (\xE6\xAD\xAF)"}},
+        {"single made all-day", single, 0, {.AllDay = true}, {"Dentist 2027-01-04 00:00"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEventEdit edit = c.Edit;
+        edit.Occurrence = occurrence(c.Ics, c.Occurrence);
+        const std::string edited = EditEvent(c.Ics, edit);
+        if (c.Shown.empty()) {
+            EXPECT_EQ(edited, "");
+            continue;
+        }
+        EXPECT_EQ(January(edited), c.Shown);
+        // What another program reads back holds one UID and a new sequence.
+        EXPECT_NE(edited.find("SEQUENCE:1"), std::string::npos);
+    }
+    // An edit of an edited occurrence changes the override already there.
+    TEventEdit first{.OnlyThisOccurrence = true, .Summary = "Concert"};
+    first.Occurrence = occurrence(weekly, 1);
+    const std::string once = EditEvent(weekly, first);
+    TEventEdit second{.OnlyThisOccurrence = true, .Summary = "Gala"};
+    second.Occurrence = occurrence(once, 1);
+    const std::string twice = EditEvent(once, second);
+    EXPECT_EQ(January(twice)[1], "Gala 2027-01-12 19:00");
+    EXPECT_EQ(SplitIcs(twice).Events.size(), 1u);
 }
 
 class IcsImportTest : public ::testing::Test {
@@ -312,11 +397,11 @@ TEST_F(IcsImportTest, KeepsEveryEventOfAPastSchoolYearAndChangesNothingTheSecond
 // one line an event a day; what cannot be lines stays an event.
 TEST_F(IcsImportTest, WritesEventsIntoTheDayTextsWhenAsked)
 {
-    const std::string ics = Calendar(
-        Event("old@x", "DTSTART;VALUE=DATE:19900105\r\nSUMMARY:Long ago\r\n") +
-        Event("timed@x", "DTSTART:20270104T010000Z\r\nDTEND:20270104T020000Z\r\nSUMMARY:Meeting\r\n") +
-        Event("hourly@x", "DTSTART:20270110T000000Z\r\nRRULE:FREQ=HOURLY;COUNT=30\r\nSUMMARY:Ping\r\n") +
-        Event("endless@x", "DTSTART;VALUE=DATE:20270101\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Forever\r\n"));
+    const std::string ics =
+        Calendar(Event("old@x", "DTSTART;VALUE=DATE:19900105\r\nSUMMARY:Long ago\r\n") +
+                 Event("timed@x", "DTSTART:20270104T010000Z\r\nDTEND:20270104T020000Z\r\nSUMMARY:Meeting\r\n") +
+                 Event("hourly@x", "DTSTART:20270110T000000Z\r\nRRULE:FREQ=HOURLY;COUNT=30\r\nSUMMARY:Ping\r\n") +
+                 Event("endless@x", "DTSTART;VALUE=DATE:20270101\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Forever\r\n"));
     TScheduleStore schedules = test::LoadedStore(Data);
     TEventStore events(Data);
     TIcsImportOptions options;

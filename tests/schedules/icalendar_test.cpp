@@ -219,6 +219,36 @@ TEST_F(ICalendarTest, ImportMergesWithoutLosingEitherSide)
     EXPECT_EQ(MergeIcs(b, ReadIcs(ics, EncodeDate(2019, 1, 1), EncodeDate(2019, 12, 31))).DaysChanged, 0);
 }
 
+// The import merges each day into what its files hold when it gets there,
+// not into what the store held when it was loaded: a day another program
+// saved in between keeps its lines, and a new month record of the other
+// program keeps its number.
+TEST_F(ICalendarTest, ImportMergesIntoWhatAnotherProgramSavedSinceTheLoad)
+{
+    const TDateTime day = EncodeDate(2019, 3, 5), later = EncodeDate(2019, 6, 1);
+    {
+        TScheduleStore a = Loaded(DataA);
+        a.SaveDayEntry(day, "imported", 0, -1);
+        a.SaveDayEntry(later, "imported later", 0, -1);
+        a.SaveYearlyEntry(3, 5, "yearly imported", 0, -1);
+    }
+    const std::string ics = ExportIcs(Loaded(DataA), 5, 0);
+    TScheduleStore b = Loaded(DataB);
+    {
+        TScheduleStore other = Loaded(DataB);
+        other.SaveDayEntry(EncodeDate(2019, 4, 1), "other's month", 0, -1);
+        other.SaveDayEntry(day, "other's line", 2, -1);
+        other.SaveYearlyEntry(3, 5, "other's yearly", 0, -1);
+    }
+    MergeIcs(b, ReadIcs(ics, EncodeDate(2019, 1, 1), EncodeDate(2019, 12, 31)));
+    const TScheduleStore after = Loaded(DataB);
+    EXPECT_EQ(after.OneDaySchedule(day), (TLineList{"other's yearly", "yearly imported", "other's line", "imported"}));
+    EXPECT_EQ(after.FindDayEntry(day)->Record->MarkNo[0], 2);
+    EXPECT_EQ(after.OneDaySchedule(EncodeDate(2019, 4, 1)), TLineList{"other's month"});
+    EXPECT_EQ(after.OneDaySchedule(later), TLineList{"imported later"});
+    EXPECT_EQ(after.ScheduleCount, 3);
+}
+
 // A file as another calendar program writes it: a zone of its own, a timed
 // event that lands on the next day here, several days, a weekly rule with an
 // exception, an open-ended yearly rule, a folded summary; only the window's
