@@ -4,6 +4,7 @@
 #include "calendar_window/window_layout.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
+#include "settings/qt_font_record.h"
 #include "settings_dialog/config_form.h"
 
 namespace veltra {
@@ -20,35 +21,33 @@ IWindowStack &TCalendarWindowsHost::Stack()
 
 TCalendarWindowsSettings TCalendarWindowsHost::Settings() const
 {
+    const TVeltraSettings &v = FMain.Settings.Current();
     TCalendarWindowsSettings s;
-    const TVeltraConfigForm *c = FMain.ConfigForm;
-    if (!c)
-        return s;
-    s.Count = c->CalendarCount;
-    s.ShowMonth = c->ShowMonth;
-    s.YearField = c->CalendarYearText.toStdString();
-    s.MonthField = c->CalendarMonthText.toStdString();
-    s.MonthMode = c->MonthMode;
-    s.SameSize = c->SameSize;
-    s.BackColor = c->CalendarBackColor;
-    s.PanelColor = c->CalendarPanelColor;
-    s.HolidayTextColor = c->HolidayTextColor;
-    s.DayTextColor = c->DayTextColor;
-    s.AlphaBlend = c->AlphaBlend;
-    s.CalendarFont = c->CalendarFont;
-    s.CalendarFontColor = c->CalendarFontColor;
-    s.SystemFont = c->SystemFont;
-    s.FontName = c->FontName;
-    s.FirstStartLooks = c->FirstStartLooksInForce();
+    s.Count = v.Months.Count;
+    s.ShowMonth = v.Months.ShowMonth;
+    s.YearField = v.Months.YearField;
+    s.MonthField = v.Months.MonthField;
+    s.MonthMode = v.MonthMode;
+    s.SameSize = v.Looks.SameSize;
+    s.BackColor = v.Looks.BackColor;
+    s.PanelColor = v.Looks.PanelColor;
+    s.HolidayTextColor = v.Looks.HolidayTextColor;
+    s.DayTextColor = v.Looks.DayTextColor;
+    s.AlphaBlend = v.Looks.AlphaBlend;
+    s.CalendarFont = FontFromRecord(v.Looks.CalendarFont);
+    s.CalendarFontColor = ColorToQColor(v.Looks.CalendarFont.Color);
+    s.SystemFont = FontFromRecord(v.Looks.SystemFont);
+    s.FontName = QString::fromStdString(v.Looks.CalendarFont.Name);
+    s.FirstStartLooks = v.Looks.FirstStartLooks;
     return s;
 }
 
 void TCalendarWindowsHost::SetMonthFields(int year, int month)
 {
-    if (!FMain.ConfigForm)
-        return;
-    FMain.ConfigForm->CalendarYearText = QString::number(year);
-    FMain.ConfigForm->CalendarMonthText = QString::number(month);
+    TVeltraSettings s = FMain.Settings.Current();
+    s.Months.YearField = std::to_string(year);
+    s.Months.MonthField = std::to_string(month);
+    FMain.Settings.Apply(s, kMonthsPart);
 }
 
 std::string TCalendarWindowsHost::DataFolder() const

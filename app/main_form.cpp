@@ -12,7 +12,6 @@
 #include "settings/data_folder.h"
 #include "settings/config_keys.h"
 #include "settings/ini_file.h"
-#include "rules/almanac_lookup.h"
 #include "schedules/day_cell_source.h"
 #include "schedules/schedule_store.h"
 
@@ -63,14 +62,29 @@ std::string LookUpSekki(TDateTime d)
 
 } // namespace
 
-TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack)
-    : Clock(clock), Keys(keys), Stack(stack), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile), FSekki(LookUpSekki),
-      FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
+TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings)
+    : Clock(clock), Keys(keys), Stack(stack), Settings(settings), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
+      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
       FSettingsHost(std::make_unique<TSettingsHost>(*this))
 {
     Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
+    connect(&Settings, &TSettingsStore::Changed, this, &TVeltraMainForm::SettingsChanged);
+}
+
+void TVeltraMainForm::SettingsChanged(TSettingsParts parts)
+{
+    const TVeltraSettings &s = Settings.Current();
+    const int count = s.Months.Count;
+    if (parts.Has(kMonthsPart) && count >= 1 && count <= kMaxCalendars && SubMenuCalendarCount[count])
+        SubMenuCalendarCount[count]->setChecked(true);
+    if (parts.Has(kLooksPart)) {
+        if (MenuSameSize)
+            MenuSameSize->setChecked(s.Looks.SameSize);
+        if (MenuTextBackColorOpaque)
+            MenuTextBackColorOpaque->setChecked(s.Looks.TextBackColorOpaque);
+    }
 }
 
 TVeltraMainForm::~TVeltraMainForm()
@@ -94,16 +108,21 @@ void TVeltraMainForm::FormCreate()
     FIsStart = true;
     CurrentDate = Today();
     ScheduleStore = std::make_unique<TScheduleStore>(DataFolda.toStdString());
-    // Start-up cannot go on without the data folder; keep trying, as the
-    // folder may sit on a drive that is still being mounted.
-    for (;;) {
+    // Start-up cannot go on without the data folder. It may sit on a drive
+    // that is still being mounted, so it is tried for a while; then the
+    // person is told why nothing starts, rather than waiting on nothing.
+    for (int attempt = 1;; ++attempt) {
         std::string error;
         if (CreateDataFolder(DataFolda.toStdString(), &error))
             break;
         std::fprintf(stderr, "Veltra: %s\n", error.c_str());
         if (TSignalWatcher::Requested())
             return;
-        QThread::msleep(1000);
+        if (attempt >= DataFolderAttempts) {
+            DataFolderError = QString::fromStdString(error);
+            return;
+        }
+        QThread::msleep(kDataFolderRetryMs);
     }
     // The per-session lock misses a second start from another environment
     // (su, sudo -u, a terminal without the session's variables); both would
@@ -145,7 +164,6 @@ void TVeltraMainForm::FormCreate()
         ScheduleStore->Load(file);
         TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
         ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
-        MenuTextBackColorOpaque->setChecked(Read(file, kCalendarTextBackColorOpaque));
     }
 }
 
@@ -279,13 +297,14 @@ void TVeltraMainForm::FormCloseQuery()
                                 b ? b->AlphaBlendValue() : 0,
                                 f->Calendar->Month()});
     }
-    in.ShowMonth = ConfigForm->ShowMonth;
-    in.YearField = ConfigForm->CalendarYearText.toStdString();
-    in.MonthField = ConfigForm->CalendarMonthText.toStdString();
+    const TMonthsShown &shown = Settings.Current().Months;
+    in.ShowMonth = shown.ShowMonth;
+    in.YearField = shown.YearField;
+    in.MonthField = shown.MonthField;
     in.Today = Today();
     const auto writes = CloseLayoutWrites(in, TodayCalendarNo);
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        TIniFile ini(Settings.ConfigIniFile());
         ApplyIniWrites(ini, writes);
     } catch (const TReadOnlyFileError &e) {
         // Said already, as a rule, when the run began; the frozen file is as
@@ -309,8 +328,7 @@ void TVeltraMainForm::Close()
         FClosed = true;
         // The editor's question would hold the end, and nobody may be left
         // to answer it.
-        if (Windows.KeepEditorDraft)
-            Windows.KeepEditorDraft();
+        emit Ending();
         if (ConfigForm)
             ConfigForm->CloseForProgramEnd();
         Timer1.stop();
@@ -337,10 +355,11 @@ void TVeltraMainForm::ReportWriteError(const std::exception &e)
 
 void TVeltraMainForm::Timer1Timer()
 {
-    if (Windows.DayPopupTick)
-        Windows.DayPopupTick();
-    if (Windows.WeatherTick)
-        Windows.WeatherTick();
+    Tick.Run();
+}
+
+void TVeltraMainForm::DayChangeStep()
+{
     const TDateTime today = Today();
     if (today != CurrentDate) {
         const TDateTime yesterday = CurrentDate;
@@ -349,11 +368,11 @@ void TVeltraMainForm::Timer1Timer()
         RepaintOneDayCalendar(yesterday);
         RepaintOneDayCalendar(today);
     }
-    if (Windows.AlarmTick)
-        Windows.AlarmTick();
-    if (Windows.SyncTick)
-        Windows.SyncTick();
-    MonthRollover(today);
+}
+
+void TVeltraMainForm::MonthClockAndStackStep()
+{
+    MonthRollover(Today());
     if (FLayoutStore.Due(Clock.TickCount()))
         FormCloseQuery();
     if (!FTrayWatched)
@@ -366,6 +385,46 @@ void TVeltraMainForm::Timer1Timer()
     Calendars->RestackBackWindows();
 }
 
+bool TVeltraMainForm::PauseTick()
+{
+    const bool ticking = Timer1.isActive();
+    Timer1.stop();
+    return ticking;
+}
+
+void TVeltraMainForm::ResumeTick(bool wasRunning)
+{
+    if (wasRunning)
+        Timer1.start();
+}
+
+void TVeltraMainForm::SetChosenDay(int calNo, TDateTime d)
+{
+    ScheduleFormNo = calNo;
+    TempScheduleDate = d;
+}
+
+void TVeltraMainForm::SetBlink(bool doing, TDateTime day, bool inverted)
+{
+    FBlink.Doing = doing;
+    FBlink.Day = day;
+    FBlink.Inverted = inverted;
+}
+
+void TVeltraMainForm::ShowSyncFailure(const QString &text)
+{
+    if (TrayIcon1 && TrayIcon1->isVisible())
+        TrayIcon1->showMessage(QStringLiteral("Veltra"), text.toHtmlEscaped(), QSystemTrayIcon::Warning);
+    else
+        ShowMessageBox(text, TMessageKind::Critical);
+}
+
+void TVeltraMainForm::SessionEnding()
+{
+    emit Ending();
+    FormCloseQuery();
+}
+
 void TVeltraMainForm::MonthRollover(TDateTime today)
 {
     if (!ConfigForm || TodayCalendarNo < 1 || TodayCalendarNo > Calendars->Count)
@@ -374,9 +433,11 @@ void TVeltraMainForm::MonthRollover(TDateTime today)
     if (!shown || shown->Calendar->Month() == MonthOf(today))
         return;
     const TDateTime start = Calendars->MoveMonthsFor(today, TodayCalendarNo);
-    if (ConfigForm->ShowMonth == 1) {
-        ConfigForm->CalendarYearText = QString::number(YearOf(start));
-        ConfigForm->CalendarMonthText = QString::number(MonthOf(start));
+    if (Settings.Current().Months.ShowMonth == 1) {
+        TVeltraSettings s = Settings.Current();
+        s.Months.YearField = std::to_string(YearOf(start));
+        s.Months.MonthField = std::to_string(MonthOf(start));
+        Settings.Apply(s, kMonthsPart);
     }
     Calendars->ChangeCalendarPanelCaption();
     Calendars->InitDate(start);
@@ -388,14 +449,6 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
     // A day's solar term never changes; the library computes two Sun
     // positions for it, a large share of a grid's paint.
     return FSekki.Get(d);
-}
-
-TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
-{
-    std::string url;
-    if (ConfigForm)
-        url = ForecastAddress(ConfigForm->WeatherSource, ConfigForm->JmaPlace, ConfigForm->WeatherURL.toStdString());
-    return veltra::GetDayInfo(d, url, WeatherData);
 }
 
 QString TVeltraMainForm::TimeText() const
@@ -410,8 +463,7 @@ QString TVeltraMainForm::TimeText() const
 
 const TWeekSettings &TVeltraMainForm::WeekSettings() const
 {
-    static const TWeekSettings defaults;
-    return ConfigForm ? ConfigForm->Week : defaults;
+    return Settings.Current().Week;
 }
 
 TColor TVeltraMainForm::HolidayTextColor(int calNo) const
@@ -426,7 +478,7 @@ TColor TVeltraMainForm::NoHolidayTextColor(int calNo) const
 
 bool TVeltraMainForm::TextBackColorOpaque() const
 {
-    return MenuTextBackColorOpaque && MenuTextBackColorOpaque->isChecked();
+    return Settings.Current().Looks.TextBackColorOpaque;
 }
 
 TDateTime TVeltraMainForm::Today() const
@@ -436,16 +488,13 @@ TDateTime TVeltraMainForm::Today() const
 
 bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 {
-    inverted = false;
-    return Windows.IsBlinkDay && Windows.IsBlinkDay(date, inverted);
+    inverted = FBlink.Inverted;
+    return FBlink.Doing && date == FBlink.Day;
 }
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
-    if (ScheduleStore)
-        return DayCellFromStore(*ScheduleStore, date);
-    (void)date;
-    return {};
+    return ScheduleStore ? DayCellFromStore(*ScheduleStore, date) : TDayCellData{};
 }
 
 bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const
@@ -474,10 +523,9 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
         return;
     ScheduleFormNo = form->Tag;
     TempScheduleDate = day;
-    if (Windows.OpenScheduleEditor)
-        Windows.OpenScheduleEditor(form->Tag, day,
-                                   Keys.IsKeyDown(TKey::Shift) ||
-                                       QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+    emit ScheduleEditorRequested(form->Tag, day,
+                                 Keys.IsKeyDown(TKey::Shift) ||
+                                     QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
 }
 
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)
@@ -500,8 +548,7 @@ void TVeltraMainForm::HideSizeHint()
 void TVeltraMainForm::ShowHintForm(int calNo)
 {
     // The popup records where the cursor was when it opens.
-    if (Windows.ShowDayPopup)
-        Windows.ShowDayPopup(calNo);
+    emit DayPopupRequested(calNo);
 }
 
 void TVeltraMainForm::ToggleTransparent(int calNo)
@@ -535,7 +582,7 @@ void TVeltraMainForm::SeeThroughClick(bool transparent)
     else
         opacity.RestoreAlpha(n);
     try {
-        opacity.WriteKeys(ConfigForm->ConfigIniFile().toStdString(), n, transparent);
+        opacity.WriteKeys(Settings.ConfigIniFile(), n, transparent);
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }
@@ -559,10 +606,13 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 {
     if (FIsStart || !ConfigForm)
         return;
+    TVeltraSettings s = Settings.Current();
+    s.Looks.TextBackColorOpaque = !s.Looks.TextBackColorOpaque;
+    Settings.Apply(s, kLooksPart);
     Calendars->RepaintCalendars();
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        Write(ini, kCalendarTextBackColorOpaque, MenuTextBackColorOpaque->isChecked());
+        TIniFile ini(Settings.ConfigIniFile());
+        Write(ini, kCalendarTextBackColorOpaque, s.Looks.TextBackColorOpaque);
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }
@@ -608,7 +658,7 @@ void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
         const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X), Keys.IsKeyDown(TKey::Y),
                                        {screen.width(), screen.height()});
         f->resize(size.Width, size.Height);
-        Calendars->Resized(n, ConfigForm->SameSize && Calendars->Count > 1);
+        Calendars->Resized(n, Settings.Current().Looks.SameSize && Calendars->Count > 1);
     } else if (grid.contains(globalPos) && f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
         TBackForm *b = Calendars->ABackForm[n];
         if (!b)

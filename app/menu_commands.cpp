@@ -59,11 +59,11 @@ void TVeltraMainForm::EnableWindowItems()
 {
     // A window that is not part of the program yet: its item says so by
     // being grey rather than by doing nothing.
-    if (!Windows.OpenScheduleEditor)
+    if (!Answered(&TVeltraMainForm::ScheduleEditorRequested))
         MenuEditSchedule->setEnabled(false);
-    MenuShowConfig->setEnabled(static_cast<bool>(Windows.OpenConfigDialog));
-    MenuSearchSchedule->setEnabled(static_cast<bool>(Windows.OpenSearch));
-    MenuVersion->setEnabled(static_cast<bool>(Windows.OpenVersion));
+    MenuShowConfig->setEnabled(Answered(&TVeltraMainForm::ConfigDialogRequested));
+    MenuSearchSchedule->setEnabled(Answered(&TVeltraMainForm::SearchRequested));
+    MenuVersion->setEnabled(Answered(&TVeltraMainForm::VersionRequested));
     MenuShowCalendar->setEnabled(TrayIcon1 != nullptr);
 }
 
@@ -112,26 +112,23 @@ void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 
 void TVeltraMainForm::MenuEditScheduleClick()
 {
-    if (Windows.OpenScheduleEditor && TempScheduleDate >= 1)
-        Windows.OpenScheduleEditor(ScheduleFormNo, TempScheduleDate, Keys.IsKeyDown(TKey::Shift));
+    if (TempScheduleDate >= 1)
+        emit ScheduleEditorRequested(ScheduleFormNo, TempScheduleDate, Keys.IsKeyDown(TKey::Shift));
 }
 
 void TVeltraMainForm::MenuShowConfigClick()
 {
-    if (Windows.OpenConfigDialog)
-        Windows.OpenConfigDialog();
+    emit ConfigDialogRequested();
 }
 
 void TVeltraMainForm::MenuSearchScheduleClick()
 {
-    if (Windows.OpenSearch)
-        Windows.OpenSearch();
+    emit SearchRequested();
 }
 
 void TVeltraMainForm::MenuVersionClick()
 {
-    if (Windows.OpenVersion)
-        Windows.OpenVersion();
+    emit VersionRequested();
 }
 
 void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
@@ -139,12 +136,12 @@ void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
     if (FIsStart || !ConfigForm)
         return;
     // The windows, and the dialog's box and size fields once it exists,
-    // follow the menu.
+    // follow the menu; its check mark follows the setting.
     if (fromMenuItem)
-        ConfigForm->SetSameSize(MenuSameSize->isChecked());
+        ConfigForm->SetSameSize(!Settings.Current().Looks.SameSize);
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        Write(ini, kCalendarSameSize, MenuSameSize->isChecked());
+        TIniFile ini(Settings.ConfigIniFile());
+        Write(ini, kCalendarSameSize, Settings.Current().Looks.SameSize);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
     }
@@ -156,8 +153,8 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
         return;
     if (FIsStart || !ConfigForm) {
         // The radio group already moved its mark; put it back on what is shown.
-        if (ConfigForm && SubMenuCalendarCount[ConfigForm->CalendarCount])
-            SubMenuCalendarCount[ConfigForm->CalendarCount]->setChecked(true);
+        if (QAction *shown = SubMenuCalendarCount[Settings.Current().Months.Count])
+            shown->setChecked(true);
         return;
     }
     SubMenuCalendarCount[count]->setChecked(true);
@@ -192,7 +189,7 @@ void TVeltraMainForm::MenuShowTimeClick()
     }
     Calendars->ChangeCalendarPanelCaption();
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        TIniFile ini(Settings.ConfigIniFile());
         Write(ini, kShowTimeCalendarNo, ShowTimeCalendarNo);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
@@ -205,7 +202,7 @@ void TVeltraMainForm::MenuWhatDayClick()
         return;
     std::string base = DefaultOf(kWhatDayArticleBase);
     if (ConfigForm && ConfigForm->ConfigIniExists())
-        base = Read(TIniFile(ConfigForm->ConfigIniFile().toStdString()), kWhatDayArticleBase);
+        base = Read(TIniFile(Settings.ConfigIniFile()), kWhatDayArticleBase);
     const std::string address = WhatDayAddress(base, MonthOf(TempScheduleDate), DayOf(TempScheduleDate));
     if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
         ShowMessage(QStringLiteral("この日何の日の表示に失敗しました。"));
@@ -279,20 +276,15 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
         const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
         // An imported time today has to raise its alarm like one typed in.
-        if (Windows.RefreshScheduleLists)
-            Windows.RefreshScheduleLists();
-        if (Windows.SchedulesSaved)
-            Windows.SchedulesSaved();
-        if (Calendars)
-            Calendars->RepaintCalendars();
+        emit StoreChanged(TChangedDays{{}, {}, true});
+        Calendars->RepaintCalendars();
         ShowMessageBox(
             QStringLiteral("%1 日分の予定に %2 行を加えました。").arg(summary.DaysChanged).arg(summary.LinesAdded));
     } catch (const TIcsError &e) {
         ShowMessageBox(file + QStringLiteral(": ") + QString::fromStdString(e.what()), TMessageKind::Critical);
     } catch (const std::exception &e) {
         ReportWriteError(e);
-        if (Calendars)
-            Calendars->RepaintCalendars();
+        Calendars->RepaintCalendars();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "app/schedule_watch.h"
 
-#include "app/main_form.h"
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
 
@@ -10,7 +9,7 @@
 
 namespace veltra {
 
-TScheduleWatch::TScheduleWatch(TVeltraMainForm &mainForm) : FMainForm(mainForm)
+TScheduleWatch::TScheduleWatch(TScheduleStore &store) : FStore(store)
 {
     FSettle.setSingleShot(true);
     FSettle.setInterval(kSettleMs);
@@ -39,13 +38,13 @@ QStringList TScheduleWatch::Watched() const
 
 void TScheduleWatch::WatchFolders()
 {
-    if (FMainForm.DataFolda.isEmpty())
+    const std::string data = FStore.DataFolda();
+    if (data.empty())
         return;
-    const std::string data = FMainForm.DataFolda.toStdString();
     for (const std::string &folder : {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data)}) {
         const QString name = QString::fromStdString(folder);
-        // A folder watched for the first time (made after the start, or
-        // made again) may have changed before: read everything once.
+        // A folder watched for the first time after the start (made late,
+        // or made again) may have changed unseen: read everything once.
         if (!Watched().contains(name) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
             FLost = true;
     }
@@ -61,15 +60,13 @@ void TScheduleWatch::TakeReported()
 
 bool TScheduleWatch::CatchUp()
 {
-    TScheduleStore *store = FMainForm.ScheduleStore.get();
-    if (!store)
-        return false;
     TakeReported();
     // Without a watch nothing is reported, so everything is looked at.
     const bool everything = FLost || !FWatch.Usable();
+    TChangedDays days;
     bool changed = false;
     try {
-        changed = store->CatchUpWithDisk(everything ? nullptr : &FChanged);
+        changed = FStore.CatchUpWithDisk(everything ? nullptr : &FChanged, &days);
     } catch (const std::exception &e) {
         // Left as it is; the next change is read again.
         std::fprintf(stderr, "Veltra: %s\n", e.what());
@@ -77,13 +74,9 @@ bool TScheduleWatch::CatchUp()
     }
     FChanged.clear();
     FLost = false;
-    if (!changed)
-        return false;
-    if (FMainForm.Calendars)
-        FMainForm.Calendars->RepaintCalendars();
-    if (Changed)
-        Changed();
-    return true;
+    if (changed)
+        emit StoreChanged(days);
+    return changed;
 }
 
 } // namespace veltra

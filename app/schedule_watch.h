@@ -3,6 +3,7 @@
 // months and the alarms show them within a moment.
 #pragma once
 
+#include "model/changed_days.h"
 #include "platform/folder_watch.h"
 
 #include <QObject>
@@ -10,29 +11,25 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 namespace veltra {
 
-class TVeltraMainForm;
+class TScheduleStore;
 
 class TScheduleWatch : public QObject {
     Q_OBJECT
 public:
-    explicit TScheduleWatch(TVeltraMainForm &mainForm);
+    explicit TScheduleWatch(TScheduleStore &store);
 
     // Reads the files reported changed so far (also those the kernel has
     // reported and no event has handed on yet); when the store then
-    // differs, the months are repainted and Changed runs. The program's own
-    // saves leave files and store alike, so they change nothing here.
-    // Returns whether the store changed.
+    // differs, StoreChanged tells. The program's own saves leave files and
+    // store alike, so they change nothing here. Returns whether the store
+    // changed.
     bool CatchUp();
-
-    // After the store took another program's change: the alarms' day lists.
-    std::function<void()> Changed;
 
     // The folders whose files are watched.
     QStringList Watched() const;
@@ -41,11 +38,15 @@ public:
     // after its first change.
     static constexpr int kSettleMs = 250;
 
+signals:
+    // The store took another program's change.
+    void StoreChanged(const veltra::TChangedDays &days);
+
 private:
     void WatchFolders();
     void TakeReported();
 
-    TVeltraMainForm &FMainForm;
+    TScheduleStore &FStore;
     TFolderWatch FWatch;
     std::unique_ptr<QSocketNotifier> FNotifier;
     QTimer FSettle;

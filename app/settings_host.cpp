@@ -42,31 +42,17 @@ void TSettingsHost::ShowHelp()
 
 bool TSettingsHost::CanShowVersion() const
 {
-    return bool(FMain.Windows.OpenVersion);
+    return FMain.Answered(&TVeltraMainForm::VersionRequested);
 }
 
 void TSettingsHost::ShowVersion()
 {
-    if (FMain.Windows.OpenVersion)
-        FMain.Windows.OpenVersion();
+    emit FMain.VersionRequested();
 }
 
 void TSettingsHost::StopBlink()
 {
-    if (FMain.Windows.StopScheduleBlink)
-        FMain.Windows.StopScheduleBlink();
-}
-
-void TSettingsHost::CheckCountItem(int count)
-{
-    if (count >= 1 && count <= kMaxCalendars && FMain.SubMenuCalendarCount[count])
-        FMain.SubMenuCalendarCount[count]->setChecked(true);
-}
-
-void TSettingsHost::CheckSameSizeItem(bool sameSize)
-{
-    if (FMain.MenuSameSize)
-        FMain.MenuSameSize->setChecked(sameSize);
+    emit FMain.BlinkStopRequested();
 }
 
 void TSettingsHost::FinishStart()
@@ -227,14 +213,12 @@ void TSettingsHost::SameSizeAsFirst()
 void TSettingsHost::StoreCalDavPassword(const std::string &address, const std::string &user,
                                         const std::string &password)
 {
-    if (FMain.Windows.StoreCalDavPassword)
-        FMain.Windows.StoreCalDavPassword(address, user, password);
+    emit FMain.CalDavPasswordGiven(address, user, password);
 }
 
 void TSettingsHost::CalDavSettingsChanged()
 {
-    if (FMain.Windows.SchedulesSaved)
-        FMain.Windows.SchedulesSaved();
+    emit FMain.SyncWanted();
 }
 
 } // namespace veltra

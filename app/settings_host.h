@@ -22,8 +22,6 @@ public:
     bool CanShowVersion() const override;
     void ShowVersion() override;
     void StopBlink() override;
-    void CheckCountItem(int count) override;
-    void CheckSameSizeItem(bool sameSize) override;
     void FinishStart() override;
     bool PauseTick() override;
     void StartTick() override;

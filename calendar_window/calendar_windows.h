@@ -5,6 +5,7 @@
 
 #include "calendar_window/back_window.h"
 #include "calendar_window/month_grid_model.h"
+#include "model/month_geometry.h"
 #include "calendar_window/month_window.h"
 #include "calendar_window/opacity.h"
 #include "platform/window_stack.h"
@@ -65,11 +66,19 @@ public:
     virtual void WindowsArranged(const std::vector<TRect> &places) = 0;
 };
 
-class TCalendarWindows : public QObject {
+class TCalendarWindows : public QObject, public IMonthGeometry {
     Q_OBJECT
 public:
     explicit TCalendarWindows(ICalendarWindowsHost &host);
     ~TCalendarWindows() override;
+
+    // IMonthGeometry (calendar_windows_geometry.cpp)
+    std::optional<TGridSpot> GridSpot(int calNo, const QPoint &globalPos) const override;
+    QScreen *WindowScreen(int calNo) const override;
+    std::optional<int> WindowColor(int calNo) const override;
+    int WindowShowing(int year, int month) const override;
+    void RepaintWindow(int calNo) override;
+    void RepaintDays(const TChangedDays &days) override;
 
     // Month window n, or null when n is out of 1..12 or it was never created.
     TplCalendarForm *Form(int n) const { return n >= 1 && n <= kMaxCalendars ? CalForm[n] : nullptr; }

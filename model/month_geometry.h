@@ -1,6 +1,7 @@
 // The month windows as the windows standing over them see them: which grid
 // cell lies under a point, which screen a month is on, which month shows a
-// date, and their repaint. The set of month windows answers.
+// date, and their repaint (the set of month windows answers); and which month
+// and day the person chose (the controller answers).
 #pragma once
 
 #include "model/changed_days.h"
@@ -42,6 +43,18 @@ public:
     // Only the cells of these days, in every month window that shows them.
     virtual void RepaintDays(const TChangedDays &days) = 0;
     void RepaintDay(TDateTime d) { RepaintDays(TChangedDays{{d}, {}, false}); }
+};
+
+// The month window the person used last and the day the menu's and the
+// editor's day commands act on. The controller keeps them.
+class IMonthChoice {
+public:
+    virtual ~IMonthChoice() = default;
+
+    // 0 for none.
+    virtual int ActiveWindowNo() const = 0;
+    virtual void SetActiveCalFormNo(int calNo) = 0;
+    virtual void SetChosenDay(int calNo, TDateTime d) = 0;
 };
 
 } // namespace veltra

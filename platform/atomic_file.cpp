@@ -146,6 +146,44 @@ TReadStatus ReadFileHead(const std::string &path, std::string &out, std::uint64_
     return ReadUpTo(path, out, limit, true, nullptr);
 }
 
+namespace {
+
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// A FIFO or a character device takes the data as any program writing to it
+// would give it (a reader gets it, /dev/full says it is full); what it stands
+// for is not a file to replace.
+void WriteInto(const std::string &path, std::string_view data)
+{
+    // Without O_NONBLOCK a FIFO nobody reads would hold the write for ever.
+    TFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Fd < 0)
+        throw TFileError(errno, path);
+    const int flags = ::fcntl(fd.Fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw TFileError(errno, path);
+    if (int err = WriteAll(fd.Fd, data))
+        throw TFileError(err, path);
+    if (::close(fd.Release()) != 0)
+        throw TFileError(errno, path);
+}
+
+} // namespace
+
 void WriteFileAtomically(const std::string &linkOrPath, std::string_view data)
 {
     // Replacing a symbolic link would cut it; replace what it points to.
@@ -157,6 +195,13 @@ void WriteFileAtomically(const std::string &linkOrPath, std::string_view data)
             throw TFileError(errno, linkOrPath);
         path = target;
         std::free(target);
+    }
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))
+            return WriteInto(path, data);
+        // A folder, a disk, a socket: nothing a file's text belongs in.
+        throw TFileError(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL, path);
     }
     if (IsReadOnlyFile(path))
         throw TReadOnlyFileError(path);
@@ -188,16 +233,8 @@ void WriteFileAtomically(const std::string &linkOrPath, std::string_view data)
 
     if (int err = InjectedFault("write"))
         fail(err);
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd.Fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (int err = WriteAll(fd.Fd, data))
+        fail(err);
     if (int err = InjectedFault("fsync"))
         fail(err);
     if (::fsync(fd.Fd) != 0)

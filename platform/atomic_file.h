@@ -61,6 +61,9 @@ TReadStatus ReadFileHead(const std::string &path, std::string &out, std::uint64_
 // bits; when `path` is a symbolic link, the file it points to is replaced and
 // the link stays. Throws TFileError; the old file is then untouched. A file
 // this process may not write throws TReadOnlyFileError and stays as it is.
+// What is not a regular file is never replaced: a FIFO or a character device
+// (or a link to one) is written into, a FIFO without a reader and anything
+// else (a folder, a disk) throw.
 void WriteFileAtomically(const std::string &path, std::string_view data);
 
 // Removes `path`; a file that is already gone is not an error. Throws TFileError.

@@ -7,8 +7,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <set>
 
 namespace veltra {
@@ -69,6 +71,7 @@ public:
                         return;
                     TDavAnswer a;
                     a.ErrorText = "カレンダーのサーバーが別のサーバーのアドレスを返しました。";
+                    a.OwnReason = true;
                     done(a);
                 },
                 Qt::QueuedConnection);
@@ -86,18 +89,34 @@ public:
             if (received > kMaxAnswerBytes)
                 reply->abort();
         });
+        // The timer belongs to the reply: it goes with it.
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, reply, [reply] {
+            reply->setProperty("veltraLate", true);
+            reply->abort();
+        });
+        deadline->start(std::max<std::chrono::milliseconds>(request.Deadline, std::chrono::milliseconds(1)));
         connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
             FReplies.erase(reply);
             reply->deleteLater();
             TDavAnswer a;
             a.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             a.ETag = reply->rawHeader("ETag").toStdString();
-            a.Body = reply->readAll().toStdString();
+            if (!reply->property("veltraLate").toBool())
+                a.Body = reply->readAll().toStdString();
             if (a.Status == 0 || reply->error() != QNetworkReply::NoError)
                 a.ErrorText = reply->errorString().toStdString();
-            if (reply->property("veltraPlain").toBool())
+            if (reply->property("veltraLate").toBool()) {
+                a.Status = 0;
+                a.ErrorText = "サーバーの応答が時間内に終わりませんでした。";
+                a.OwnReason = true;
+            }
+            if (reply->property("veltraPlain").toBool()) {
                 a.ErrorText = "暗号化されていない接続(http)ではパスワードを送りません。"
                               "https で始まるアドレスを使ってください。";
+                a.OwnReason = true;
+            }
             done(a);
         });
     }

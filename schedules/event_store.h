@@ -54,7 +54,9 @@ public:
     explicit TEventStore(std::string dataFolda);
 
     // Replaces the contents with what the folder holds; a missing folder is
-    // an empty store. Unreadable entries are left out and named in Damaged.
+    // an empty store. Unreadable entries (too large, not an entry of this
+    // store, a second entry of a key already read) are left out and their
+    // file names listed in Damaged; they stay on the disk untouched.
     void Load();
     std::vector<std::string> Damaged;
 
@@ -71,8 +73,11 @@ public:
     std::string Folder() const;
 
 private:
+    std::string FileOf(std::string_view key) const;
+
     std::string FDataFolda;
     std::map<std::string, TStoredEvent, std::less<>> FEvents;
+    std::map<std::string, std::string, std::less<>> FFiles; // key -> entry's file name in Folder()
     std::uint64_t FGeneration = 0;
 };
 

@@ -80,7 +80,15 @@ void MergeDay(TScheduleStore &store, const std::pair<const TDateTime, TImportedD
 {
     const auto &[day, imported] = item;
     store.TakeEntryFromDisk(day);
+    // An override the day lacks is taken; one it has stays.
+    if (imported.Holiday && !store.FindPersonalHoliday(day)) {
+        store.SavePersonalHoliday(day, *imported.Holiday);
+        ++summary.DaysChanged;
+    }
     const auto ref = store.FindDayEntry(day);
+    if (!ref && imported.Exact && imported.Lines.empty() && imported.MarkNo == 0 && imported.DayBackColor == -1 &&
+        imported.Holiday)
+        return;
     if (!ref && imported.Exact) {
         store.SaveDayEntry(day, LinesToText(imported.Lines), imported.MarkNo, imported.DayBackColor);
         ++summary.DaysChanged;
@@ -119,7 +127,7 @@ std::string ExportIcs(const TScheduleStore &store, int leadMinutes, std::time_t 
         // Only the first of several records for one day is ever shown.
         if (!yearlyDone.insert({r.Month, r.Day}).second)
             continue;
-        entries.push_back({true, kYearlyBaseYear, r.Month, r.Day, &r.SL, r.MarkNo, r.DayBackColor});
+        entries.push_back({true, kYearlyBaseYear, r.Month, r.Day, &r.SL, r.MarkNo, r.DayBackColor, std::nullopt});
     }
 
     std::set<TDateTime> daysDone;
@@ -133,18 +141,57 @@ std::string ExportIcs(const TScheduleStore &store, int leadMinutes, std::time_t 
             const auto ref = store.FindDayEntry(r.Date[k]);
             if (!ref || ref->Record != &r || ref->K != k || !daysDone.insert(r.Date[k]).second)
                 continue;
-            entries.push_back({false, y, m, d, &r.SL[k], r.MarkNo[k], r.DayBackColor[k]});
+            entries.push_back(
+                {false, y, m, d, &r.SL[k], r.MarkNo[k], r.DayBackColor[k], store.FindPersonalHoliday(r.Date[k])});
+        }
+    }
+    // A personal holiday is carried by the day's event, also where the day
+    // has no entry.
+    static const TLineList noLines;
+    for (const auto &r : store.PersonalHoliday) {
+        for (std::size_t k = 0; k < r.Date.size(); ++k) {
+            int y, m, d;
+            DecodeDate(r.Date[k], y, m, d);
+            if (!IsValidDate(y, m, d) || (month && (y != month->Year || m != month->Month)) ||
+                !daysDone.insert(r.Date[k]).second)
+                continue;
+            if (const auto value = store.FindPersonalHoliday(r.Date[k]))
+                entries.push_back({false, y, m, d, &noLines, 0, -1, value});
         }
     }
     return Module().CalendarIcs(entries, leadMinutes, stamp);
 }
 
-std::string EntryIcs(bool yearly, TDateTime day, const TLineList &lines, std::int32_t mark, std::int32_t colour,
-                     std::time_t stamp)
+namespace {
+
+TIcsEntry Which(bool yearly, TDateTime day, const TLineList *lines, std::int32_t mark = 0, std::int32_t colour = -1,
+                std::optional<bool> holiday = std::nullopt)
 {
     int y, m, d;
     DecodeDate(day, y, m, d);
-    return Module().EntryIcs({yearly, y, m, d, &lines, mark, colour}, stamp);
+    if (yearly)
+        y = kYearlyBaseYear;
+    return {yearly, y, m, d, lines, mark, colour, yearly ? std::nullopt : holiday};
+}
+
+} // namespace
+
+std::string EntryIcs(bool yearly, TDateTime day, const TLineList &lines, std::int32_t mark, std::int32_t colour,
+                     std::time_t stamp, std::optional<bool> holiday)
+{
+    return Module().EntryIcs(Which(yearly, day, &lines, mark, colour, holiday), stamp);
+}
+
+std::vector<std::string> EntryTimedIcs(bool yearly, TDateTime day, const TLineList &lines, int leadMinutes,
+                                       std::time_t stamp)
+{
+    return Module().TimedIcs(Which(yearly, day, &lines), leadMinutes, stamp);
+}
+
+std::optional<TImportedDay> ReadEntryIcs(std::string_view text, bool yearly, TDateTime day)
+{
+    static const TLineList noLines;
+    return Module().ReadEntry(text, Which(yearly, day, &noLines));
 }
 
 TIcsContents ReadIcs(std::string_view text, TDateTime first, TDateTime last)

@@ -79,9 +79,9 @@ TMonthLooks ReadMonthLooks(const TIniFile &ini, int n, const TMonthLooks &first,
     m.Back = ReadOr(ini, kCalendarBackColorOf(n), first.Back);
     m.Transparent = Read(ini, kCalendarTransparentOf(n));
     m.Panel = ReadOr(ini, kCalendarPanelColorOf(n), first.Panel);
-    m.Alpha = m.Transparent ? 0
-                            : InRange(ReadOr(ini, kCalendarAlphaBlendValueOf(n), looks.AlphaBlend), 0, 255,
-                                      looks.AlphaBlend);
+    m.Alpha = m.Transparent
+                  ? 0
+                  : InRange(ReadOr(ini, kCalendarAlphaBlendValueOf(n), looks.AlphaBlend), 0, 255, looks.AlphaBlend);
     m.HolidayText = ReadOr(ini, kCalendarHolidayTextColorOf(n), looks.HolidayTextColor);
     m.DayText = ReadOr(ini, kCalendarDayTextColorOf(n), looks.DayTextColor);
     m.TextOutline = ReadOr(ini, kCalendarTextOutlineOf(n), n > 1 && first.TextOutline);

@@ -2,6 +2,7 @@
 #include "platform/plain_text.h"
 
 #include "platform/qt_color.h"
+#include "settings/qt_font_record.h"
 #include "settings_dialog/color_box.h"
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
@@ -62,7 +63,7 @@ QSize ScreenSize()
 
 } // namespace
 
-TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(parent), F(form)
+TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(parent), Form(form)
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
@@ -172,7 +173,7 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     connect(CheckBoxSameMonthBackColor, &QCheckBox::clicked, this,
             [this](bool checked) { SameMonthBackColorClick(checked); });
     connect(CheckBoxTextOutline, &QCheckBox::clicked, this, [this](bool checked) { TextOutlineClick(checked); });
-    connect(CheckBoxSameSize, &QCheckBox::clicked, this, [this](bool checked) { F.SetSameSize(checked); });
+    connect(CheckBoxSameSize, &QCheckBox::clicked, this, [this](bool checked) { Form.SetSameSize(checked); });
     connect(BtnChangeCalendarSize, &QPushButton::clicked, this, [this] { BtnChangeCalendarSizeClick(); });
     connect(LECalendarWidth, &QLineEdit::returnPressed, this, [this] { BtnChangeCalendarSizeClick(); });
     connect(LECalendarHeight, &QLineEdit::returnPressed, this, [this] { BtnChangeCalendarSizeClick(); });
@@ -192,7 +193,7 @@ std::vector<QComboBox *> TAppearanceTab::TekiyoLists() const
 
 bool TAppearanceTab::Quiet() const
 {
-    return F.UiLoading || F.Host().IsStart();
+    return Form.UiLoading || Form.Host().IsStart();
 }
 
 std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
@@ -200,10 +201,10 @@ std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
     const int k = list->currentIndex();
     std::vector<int> out;
     if (k == 0) {
-        for (int n = 1; n <= F.CalendarCount; ++n)
-            if (F.Host().WindowExists(n))
+        for (int n = 1; n <= Form.CalendarCount(); ++n)
+            if (Form.Host().WindowExists(n))
                 out.push_back(n);
-    } else if (k >= 1 && k <= F.CalendarCount && F.Host().WindowExists(k)) {
+    } else if (k >= 1 && k <= Form.CalendarCount() && Form.Host().WindowExists(k)) {
         out.push_back(k);
     }
     return out;
@@ -212,18 +213,18 @@ std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
 int TAppearanceTab::ShownWindow(const QComboBox *list) const
 {
     const int k = list->currentIndex();
-    return k <= 0 ? 1 : std::min(k, F.CalendarCount);
+    return k <= 0 ? 1 : std::min(k, Form.CalendarCount());
 }
 
 void TAppearanceTab::FillTekiyoComboBoxes(int firstYear, int firstMonth)
 {
-    const auto items = TekiyoItems(firstYear, firstMonth, F.CalendarCount);
+    const auto items = TekiyoItems(firstYear, firstMonth, Form.CalendarCount());
     for (QComboBox *list : TekiyoLists()) {
         const QSignalBlocker quiet(list);
         list->clear();
         for (const std::string &item : items)
             list->addItem(QString::fromStdString(item));
-        list->setCurrentIndex(F.CalendarCount == 1 ? 1 : 0);
+        list->setCurrentIndex(Form.CalendarCount() == 1 ? 1 : 0);
     }
     LoadTekiyoValues();
 }
@@ -248,24 +249,25 @@ void TAppearanceTab::PrepareShow()
 
 void TAppearanceTab::LoadFromFields()
 {
-    ColorBoxDayTextColor->SetSelected(F.DayTextColor);
-    ColorBoxHolidayTextColor->SetSelected(F.HolidayTextColor);
-    ColorBoxCalendarBackColor->SetSelected(F.CalendarBackColor);
-    ColorBoxYearMonthBackColor->SetSelected(F.CalendarPanelColor);
+    const TLooks &looks = Form.Edit.Looks;
+    ColorBoxDayTextColor->SetSelected(looks.DayTextColor);
+    ColorBoxHolidayTextColor->SetSelected(looks.HolidayTextColor);
+    ColorBoxCalendarBackColor->SetSelected(looks.BackColor);
+    ColorBoxYearMonthBackColor->SetSelected(looks.PanelColor);
     {
         const QSignalBlocker quiet(TrackBarAlphaBlend);
-        TrackBarAlphaBlend->setValue(F.AlphaBlend);
+        TrackBarAlphaBlend->setValue(looks.AlphaBlend);
     }
-    CheckBoxSameSize->setChecked(F.SameSize);
-    LblFontName->setText(F.FontName);
-    LblFontName->setFont(QFont(F.FontName));
+    CheckBoxSameSize->setChecked(looks.SameSize);
+    LblFontName->setText(Form.FontName());
+    LblFontName->setFont(QFont(Form.FontName()));
 }
 
 void TAppearanceTab::ShowFontName(int calNo)
 {
-    if (!F.Host().WindowExists(calNo))
+    if (!Form.Host().WindowExists(calNo))
         return;
-    const TWindowLooksView f = F.Host().WindowLooks(calNo);
+    const TWindowLooksView f = Form.Host().WindowLooks(calNo);
     const QFont grid = f.GridFont;
     QFont shown(grid.family());
     shown.setBold(f.PanelFont.bold());
@@ -279,15 +281,15 @@ void TAppearanceTab::ShowFontName(int calNo)
 
 void TAppearanceTab::TekiyoPicked(QComboBox *list)
 {
-    if (F.Host().IsStart())
+    if (Form.Host().IsStart())
         return;
     const bool chosen = list->currentIndex() >= 0;
     const int k = ShownWindow(list);
-    const bool exists = F.Host().WindowExists(k);
+    const bool exists = Form.Host().WindowExists(k);
     if (chosen && !exists)
         return;
-    const TWindowLooksView f = exists ? F.Host().WindowLooks(k) : TWindowLooksView{};
-    F.ConfigChangedByComboBox = true;
+    const TWindowLooksView f = exists ? Form.Host().WindowLooks(k) : TWindowLooksView{};
+    Form.ConfigChangedByComboBox = true;
     if (list == ComboBoxFontTekiyo) {
         BtnCalendarFont->setEnabled(chosen);
         if (chosen)
@@ -295,13 +297,13 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxDayTextColorTekiyo) {
         ColorBoxDayTextColor->setEnabled(chosen);
         if (chosen) {
-            F.DayTextColor = f.NoHolidayText;
+            Form.Edit.Looks.DayTextColor = f.NoHolidayText;
             ColorBoxDayTextColor->SetSelected(f.NoHolidayText);
         }
     } else if (list == ComboBoxHolidayTextColorTekiyo) {
         ColorBoxHolidayTextColor->setEnabled(chosen);
         if (chosen) {
-            F.HolidayTextColor = f.HolidayText;
+            Form.Edit.Looks.HolidayTextColor = f.HolidayText;
             ColorBoxHolidayTextColor->SetSelected(f.HolidayText);
         }
     } else if (list == ComboBoxCalendarBackColorTekiyo) {
@@ -317,7 +319,7 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
         TrackBarAlphaBlend->setEnabled(chosen);
         if (chosen) {
             TrackBarAlphaBlend->setValue(f.Alpha);
-            F.AlphaBlend = TrackBarAlphaBlend->value();
+            Form.Edit.Looks.AlphaBlend = TrackBarAlphaBlend->value();
         }
     } else if (list == ComboBoxTextOutlineTekiyo) {
         CheckBoxTextOutline->setEnabled(chosen);
@@ -326,71 +328,79 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxCalendarSizeTekiyo) {
         LECalendarWidth->setEnabled(chosen);
         LECalendarHeight->setEnabled(chosen);
-        if (chosen && (list->currentIndex() >= 1 || F.SameSize)) {
+        if (chosen && (list->currentIndex() >= 1 || Form.SameSize())) {
             LECalendarWidth->setText(QString::number(f.Size.width()));
             LECalendarHeight->setText(QString::number(f.Size.height()));
         }
     }
-    F.ConfigChangedByComboBox = false;
+    Form.ConfigChangedByComboBox = false;
+    // The colour a list shows is the one a new month takes.
+    Form.ApplyEdit(kLooksPart);
 }
 
 void TAppearanceTab::DayTextColorChanged(TColor c)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.DayTextColor = c;
+    Form.Edit.Looks.DayTextColor = c;
+    Form.ApplyEdit(kLooksPart);
     for (int n : Targets(ComboBoxDayTextColorTekiyo))
-        F.Host().SetDayTextColor(n, c);
+        Form.Host().SetDayTextColor(n, c);
 }
 
 void TAppearanceTab::HolidayTextColorChanged(TColor c)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.HolidayTextColor = c;
+    Form.Edit.Looks.HolidayTextColor = c;
+    Form.ApplyEdit(kLooksPart);
     for (int n : Targets(ComboBoxHolidayTextColorTekiyo))
-        F.Host().SetHolidayTextColor(n, c);
+        Form.Host().SetHolidayTextColor(n, c);
 }
 
 void TAppearanceTab::BackColorChanged(TColor c)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.CalendarBackColor = c;
+    Form.Edit.Looks.BackColor = c;
+    Form.ApplyEdit(kLooksPart);
     for (int n : Targets(ComboBoxCalendarBackColorTekiyo))
-        F.Host().ApplyCalendarBackColor(n);
+        Form.Host().ApplyCalendarBackColor(n);
 }
 
 void TAppearanceTab::PanelColorChanged(TColor c)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.CalendarPanelColor = c;
+    Form.Edit.Looks.PanelColor = c;
+    Form.ApplyEdit(kLooksPart);
     for (int n : Targets(ComboBoxYearMonthBackColorTekiyo))
-        F.Host().SetPanelColor(n, c);
+        Form.Host().SetPanelColor(n, c);
 }
 
 void TAppearanceTab::AlphaChanged(int value)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.AlphaBlend = value;
+    Form.Edit.Looks.AlphaBlend = value;
+    Form.ApplyEdit(kLooksPart);
     for (int n : Targets(ComboBoxAlphaBlendTekiyo))
-        F.Host().SetAlpha(n, value);
+        Form.Host().SetAlpha(n, value);
 }
 
 void TAppearanceTab::SameMonthBackColorClick(bool checked)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
     if (checked && ComboBoxYearMonthBackColorTekiyo->currentIndex() >= 0) {
         for (int n : Targets(ComboBoxYearMonthBackColorTekiyo))
-            F.Host().SetPanelColor(n, F.Host().WindowLooks(n).FormBack);
+            Form.Host().SetPanelColor(n, Form.Host().WindowLooks(n).FormBack);
         const int k = ShownWindow(ComboBoxYearMonthBackColorTekiyo);
-        if (F.Host().WindowExists(k)) {
-            const TColor panel = F.Host().WindowLooks(k).Panel;
+        if (Form.Host().WindowExists(k)) {
+            const TColor panel = Form.Host().WindowLooks(k).Panel;
             ColorBoxYearMonthBackColor->SetSelected(panel);
-            F.CalendarPanelColor = panel;
+            Form.Edit.Looks.PanelColor = panel;
+            Form.ApplyEdit(kLooksPart);
         }
     }
     ColorBoxYearMonthBackColor->setEnabled(!checked);
@@ -401,30 +411,29 @@ void TAppearanceTab::TextOutlineClick(bool checked)
     if (Quiet())
         return;
     for (int n : Targets(ComboBoxTextOutlineTekiyo))
-        F.Host().SetTextOutline(n, checked);
+        Form.Host().SetTextOutline(n, checked);
 }
 
 void TAppearanceTab::BtnCalendarFontClick()
 {
     if (ComboBoxFontTekiyo->currentIndex() < 0) {
-        F.Message(QStringLiteral("適用月を選択してください。"));
+        Form.Message(QStringLiteral("適用月を選択してください。"));
         return;
     }
     const int k = ShownWindow(ComboBoxFontTekiyo);
-    if (!F.Host().WindowExists(k))
+    if (!Form.Host().WindowExists(k))
         return;
-    const TWindowLooksView looks = F.Host().WindowLooks(k);
+    const TWindowLooksView looks = Form.Host().WindowLooks(k);
     QFont font = looks.GridFont;
     QColor color = looks.PanelFontColor;
     if (!ChooseFont || !ChooseFont(font, color))
         return;
-    F.CalendarFont = InPoints(font);
-    F.CalendarFontColor = color;
-    F.Host().SetFontChangedByBtn(true);
+    Form.Edit.Looks.CalendarFont = RecordFromFont(InPoints(font), color);
+    Form.ApplyEdit(kLooksPart);
+    Form.Host().SetFontChangedByBtn(true);
     for (int n : Targets(ComboBoxFontTekiyo))
-        F.Host().ApplyCalendarFont(n);
-    F.Host().SetFontChangedByBtn(false);
-    F.FontName = F.CalendarFont.family();
+        Form.Host().ApplyCalendarFont(n);
+    Form.Host().SetFontChangedByBtn(false);
     ShowFontName(k);
 }
 
@@ -441,9 +450,9 @@ void TAppearanceTab::ShowSameSize(bool sameSize)
     const bool chosen = ComboBoxCalendarSizeTekiyo->currentIndex() >= 0;
     LECalendarWidth->setEnabled(chosen);
     LECalendarHeight->setEnabled(chosen);
-    if (!sameSize || F.CalendarCount <= 1 || !F.Host().WindowExists(1))
+    if (!sameSize || Form.CalendarCount() <= 1 || !Form.Host().WindowExists(1))
         return;
-    const QSize first = F.Host().WindowLooks(1).Size;
+    const QSize first = Form.Host().WindowLooks(1).Size;
     LECalendarWidth->setText(QString::number(first.width()));
     LECalendarHeight->setText(QString::number(first.height()));
 }
@@ -451,36 +460,36 @@ void TAppearanceTab::ShowSameSize(bool sameSize)
 void TAppearanceTab::BtnChangeCalendarSizeClick()
 {
     const int k = ComboBoxCalendarSizeTekiyo->currentIndex();
-    if (k < 0 || F.Host().IsStart())
+    if (k < 0 || Form.Host().IsStart())
         return;
     const QSize screen = ScreenSize();
-    const bool all = k == 0 || F.SameSize;
-    const int target = all ? 1 : std::min(k, F.CalendarCount);
-    if (!F.Host().WindowExists(target))
+    const bool all = k == 0 || Form.SameSize();
+    const int target = all ? 1 : std::min(k, Form.CalendarCount());
+    if (!Form.Host().WindowExists(target))
         return;
-    QSize size = F.Host().WindowLooks(target).Size;
+    QSize size = Form.Host().WindowLooks(target).Size;
     const TSizeField w = CheckCalendarSize(LECalendarWidth->text().toStdString(), screen.width());
     if (!w.Valid) {
-        F.Message(QStringLiteral("横サイズが不正です。"));
+        Form.Message(QStringLiteral("横サイズが不正です。"));
         return;
     }
     if (w.Corrected)
         LECalendarWidth->setText(QString::number(w.Value));
     size.setWidth(w.Value);
-    F.Host().SetWindowSize(target, size);
+    Form.Host().SetWindowSize(target, size);
     const TSizeField h = CheckCalendarSize(LECalendarHeight->text().toStdString(), screen.height());
     if (!h.Valid) {
-        F.Message(QStringLiteral("縦サイズが不正です。"));
+        Form.Message(QStringLiteral("縦サイズが不正です。"));
         return;
     }
     if (h.Corrected)
         LECalendarHeight->setText(QString::number(h.Value));
-    size = F.Host().WindowLooks(target).Size;
+    size = Form.Host().WindowLooks(target).Size;
     size.setHeight(h.Value);
-    F.Host().SetWindowSize(target, size);
-    F.Host().Resized(target, all);
-    if (all && k == 0 && !F.SameSize)
-        F.SetSameSize(true);
+    Form.Host().SetWindowSize(target, size);
+    Form.Host().Resized(target, all);
+    if (all && k == 0 && !Form.SameSize())
+        Form.SetSameSize(true);
 }
 
 } // namespace veltra

@@ -77,7 +77,7 @@ private:
     void LoadTekiyoValues();
     std::vector<QComboBox *> TekiyoLists() const;
 
-    TVeltraConfigForm &F;
+    TVeltraConfigForm &Form;
 };
 
 } // namespace veltra

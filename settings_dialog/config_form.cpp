@@ -25,14 +25,11 @@
 namespace veltra {
 namespace {
 
-int PositiveOr(int value, int fallback)
+// Font.dat as the font it stands for: the program's character set, and a
+// size the toolkit gave when the record had none.
+TFontFileRecord AsWritten(const TFontFileRecord &r)
 {
-    return value > 0 ? value : fallback;
-}
-
-int InRange(int value, int low, int high, int fallback)
-{
-    return value >= low && value <= high ? value : fallback;
+    return RecordFromFont(FontFromRecord(r), ColorToQColor(r.Color));
 }
 
 // The program's Japanese face, so kanji captions and new months keep one
@@ -55,10 +52,33 @@ QString TabCaptionFace()
 
 } // namespace
 
-TVeltraConfigForm::TVeltraConfigForm(ISettingsHost &host) : QDialog(nullptr), FHost(host)
+TVeltraConfigForm::TVeltraConfigForm(ISettingsHost &host, TSettingsStore &store)
+    : QDialog(nullptr), FHost(host), FStore(store)
 {
     setWindowTitle(QStringLiteral("ヴェルトラの設定"));
     Message = [this](const QString &text) { FHost.ShowMessage(text); };
+    Edit = FStore.Current();
+    connect(&FStore, &TSettingsStore::Changed, this, &TVeltraConfigForm::StoreChanged);
+}
+
+void TVeltraConfigForm::StoreChanged(TSettingsParts parts)
+{
+    // The forecast and the account change only when the dialog closes, and
+    // then from this copy; everything else may change behind its back (the
+    // tray menu, a new month, the month navigation).
+    const TVeltraSettings &now = FStore.Current();
+    if (parts.Has(kMonthsPart))
+        Edit.Months = now.Months;
+    if (parts.Has(kLooksPart))
+        Edit.Looks = now.Looks;
+    if (parts.Has(kWeekPart)) {
+        Edit.Week = now.Week;
+        Edit.MonthMode = now.MonthMode;
+    }
+    if (parts.Has(kAlarmsPart))
+        Edit.Alarms = now.Alarms;
+    if (parts.Has(kSpeechPart))
+        Edit.SpeakPlan = now.SpeakPlan;
 }
 
 TVeltraConfigForm::~TVeltraConfigForm() = default;
@@ -75,22 +95,16 @@ bool TVeltraConfigForm::ConfigIniExists() const
 
 void TVeltraConfigForm::FormCreate()
 {
-    // The looks every window falls back on: the desktop's icon-title face in
-    // the dialog's 13-pixel height.
-    SystemFont = QFont(IconTitleFace());
-    SystemFont.setPixelSize(13);
-    FontName = SystemFont.family();
-    const TDateTime today = FHost.Today();
-    CalendarYearText = QString::number(YearOf(today));
-    CalendarMonthText = QString::number(MonthOf(today));
-    CalendarCount = 1;
-    Week.HolidayAll = {true, false, false, false, false, false, true};
-    CalendarFont = QFont(FontName);
-    CalendarFont.setPointSize(10);
-    CalendarFont.setBold(true);
-    CalendarFontColor = ColorToQColor(DayTextColor);
-    SystemFont = CalendarFont;
-    SystemFontColor = CalendarFontColor;
+    // The looks every window falls back on: the desktop's icon-title face,
+    // bold, in the weekday colour.
+    TVeltraSettings start = FirstStartSettings(FHost.Today());
+    TFontFileRecord face;
+    face.Name = IconTitleFace().toStdString();
+    face.Size = 10;
+    face.Style = fsBold;
+    face.Color = start.Looks.DayTextColor;
+    start.Looks.CalendarFont = start.Looks.SystemFont = face;
+    Edit = start;
     if (!Autostart)
         Autostart = std::make_unique<TXdgAutostart>(TXdgAutostart::FromEnvironment());
     ALinkFilePath = QString::fromStdString(
@@ -106,56 +120,20 @@ void TVeltraConfigForm::ReadSettings()
 {
     FIniExistedAtStart = ConfigIniExists();
     if (!FIniExistedAtStart) {
-        // A first start: the notations of a new installation.
-        MonthMode = 4;
-        Week.WeekDayMode = 1;
+        // A first start: its looks stay until they are written.
+        Edit.Looks.FirstStartLooks = true;
+        ApplyEdit(kAllParts);
         return;
     }
     const TIniFile ini(ConfigIniFile().toStdString());
-    CalendarCount = InRange(Read(ini, kCalendarCount), 1, kMaxCalendars, DefaultOf(kCalendarCount));
-    FHost.CheckCountItem(CalendarCount);
-    ShowMonth = InRange(Read(ini, kCalendarShowMonth), 0, 1, DefaultOf(kCalendarShowMonth));
-    const TDateTime month = ReadOr(ini, kCalendarMonth, FHost.Today());
-    CalendarYearText = QString::number(YearOf(month));
-    CalendarMonthText = QString::number(MonthOf(month));
-    CalendarMonthsText = QString::number(CalendarCount);
-    CalendarBackColor = Read(ini, kCalendarBackColor);
-    CalendarPanelColor = Read(ini, kCalendarPanelColor);
-    HolidayTextColor = Read(ini, kCalendarHolidayTextColor);
-    DayTextColor = Read(ini, kCalendarDayTextColor);
-    AlphaBlend = InRange(Read(ini, kCalendarAlphaBlendValue), 0, 255, DefaultOf(kCalendarAlphaBlendValue));
-    for (int i = 0; i < 7; ++i)
-        Week.HolidayAll[i] = Read(ini, kCalendarHolidayOfWeek(i));
-    for (int i = 0; i < 5; ++i)
-        Week.HolidayNumberOf[i] = Read(ini, kCalendarHolidayOfWeekNumberOf(i));
-    for (int i = 0; i < 7; ++i)
-        Week.HolidayPartOf[i] = Read(ini, kCalendarHolidayOfWeekPartOf(i));
-    Week.StartOfWeek = InRange(Read(ini, kCalendarStartOfWeek), 0, 6, DefaultOf(kCalendarStartOfWeek));
-    MonthMode = InRange(Read(ini, kCalendarMonthMode), 0, 6, DefaultOf(kCalendarMonthMode));
-    Week.WeekDayMode = InRange(Read(ini, kCalendarWeekDayMode), 0, 1, DefaultOf(kCalendarWeekDayMode));
-    SameSize = Read(ini, kCalendarSameSize);
-    FHost.CheckSameSizeItem(SameSize);
-    ReadWeatherURL(ini);
-    CalDavAddress = QString::fromStdString(Read(ini, kCalDavAddress));
-    CalDavUser = QString::fromStdString(Read(ini, kCalDavUser));
-    SpeakPlan = Read(ini, kCalendarSpeakPlan);
-    IsAlarm = Read(ini, kScheduleIsAlarm);
-    // A hand-edited lead time that is no positive number reads as the default.
-    if (IsAlarm)
-        AlarmTime = PositiveOr(Read(ini, kScheduleAlarmTime), DefaultOf(kScheduleAlarmTime));
-    IsTenmetu = Read(ini, kScheduleIsTenmetu);
-    if (IsTenmetu)
-        TenmetuTime = PositiveOr(Read(ini, kScheduleTenmetuTime), DefaultOf(kScheduleTenmetuTime));
-    AlarmStyle = InRange(Read(ini, kScheduleAlarmStyle), 0, 2, DefaultOf(kScheduleAlarmStyle));
-    CalendarFontColor = ColorToQColor(DayTextColor);
+    Edit = ReadVeltraSettings(ini, Edit, FHost.Today());
+    CalendarMonthsText = QString::number(Edit.Months.Count);
+    RewriteOldWeatherURL();
     if (const auto rec = ReadFontFile(CalendarFontPath(FHost.DataFolder()))) {
-        const QString name = QString::fromStdString(rec->Name);
-        if (QFontDatabase::families().contains(name)) {
-            CalendarFont = FontFromRecord(*rec);
-            CalendarFontColor = ColorToQColor(rec->Color);
-            FontName = name;
-        }
+        if (QFontDatabase::families().contains(QString::fromStdString(rec->Name)))
+            Edit.Looks.CalendarFont = *rec;
     }
+    ApplyEdit(kAllParts);
 }
 
 void TVeltraConfigForm::FinishCreation()
@@ -186,14 +164,14 @@ void TVeltraConfigForm::BtnOKClick()
     }
     // The tick moves months on and restacks windows; not while they are rebuilt.
     const bool ticking = FHost.PauseTick();
-    CalendarCount = count;
+    Edit.Months.Count = count;
+    ApplyEdit(kMonthsPart);
     FHost.SetupWindows(true);
     if (isVisible()) {
         raise();
         activateWindow();
     }
     FHost.UpdateTodayCalendarNo();
-    FHost.CheckCountItem(count);
     WriteShownMonths(count);
     if (Ui)
         Ui->LoadFromFields();
@@ -215,12 +193,13 @@ void TVeltraConfigForm::ShownMonthsMoved()
         return;
     const TDateTime today = FHost.Today();
     if (year == YearOf(today) && month == MonthOf(today)) {
-        ShowMonth = 0;
+        Edit.Months.ShowMonth = 0;
     } else {
-        ShowMonth = 1;
-        CalendarYearText = QString::number(year);
-        CalendarMonthText = QString::number(month);
+        Edit.Months.ShowMonth = 1;
+        Edit.Months.YearField = std::to_string(year);
+        Edit.Months.MonthField = std::to_string(month);
     }
+    ApplyEdit(kMonthsPart);
     FHost.UpdateTodayCalendarNo();
     WriteShownMonths(0);
 }
@@ -231,11 +210,10 @@ void TVeltraConfigForm::WriteShownMonths(int count)
         std::vector<TIniWrite> writes;
         if (count > 0)
             writes.push_back(Set(kCalendarCount, count));
-        writes.push_back(Set(kCalendarShowMonth, ShowMonth));
+        writes.push_back(Set(kCalendarShowMonth, Edit.Months.ShowMonth));
         // A month the fields cannot name is stored as today's.
         TDateTime month = 0;
-        if (!TryEncodeDate(FieldToInt(CalendarYearText.toStdString()), FieldToInt(CalendarMonthText.toStdString()), 1,
-                           month))
+        if (!TryEncodeDate(FieldToInt(Edit.Months.YearField), FieldToInt(Edit.Months.MonthField), 1, month))
             month = FHost.Today();
         writes.push_back(Set(kCalendarMonth, month));
         TIniFile ini(ConfigIniFile().toStdString());
@@ -247,21 +225,22 @@ void TVeltraConfigForm::WriteShownMonths(int count)
 
 TLooksState TVeltraConfigForm::CurrentLooks() const
 {
+    const TVeltraSettings &s = FStore.Current();
     TLooksState st;
-    st.BackColor = CalendarBackColor;
-    st.PanelColor = CalendarPanelColor;
-    st.HolidayTextColor = HolidayTextColor;
-    st.DayTextColor = DayTextColor;
-    st.AlphaBlend = AlphaBlend;
+    st.BackColor = s.Looks.BackColor;
+    st.PanelColor = s.Looks.PanelColor;
+    st.HolidayTextColor = s.Looks.HolidayTextColor;
+    st.DayTextColor = s.Looks.DayTextColor;
+    st.AlphaBlend = s.Looks.AlphaBlend;
     for (const TWindowLooksView &w : FHost.ShownLooks())
         st.Windows.push_back({w.GridBack, w.Panel, w.HolidayText, w.DayText, w.Transparent, w.Alpha, w.TextOutline});
-    st.HolidayAll = Week.HolidayAll;
-    st.HolidayNumberOf = Week.HolidayNumberOf;
-    st.HolidayPartOf = Week.HolidayPartOf;
-    st.StartOfWeek = Week.StartOfWeek;
-    st.MonthMode = MonthMode;
-    st.WeekDayMode = Week.WeekDayMode;
-    st.SameSize = SameSize;
+    st.HolidayAll = s.Week.HolidayAll;
+    st.HolidayNumberOf = s.Week.HolidayNumberOf;
+    st.HolidayPartOf = s.Week.HolidayPartOf;
+    st.StartOfWeek = s.Week.StartOfWeek;
+    st.MonthMode = s.MonthMode;
+    st.WeekDayMode = s.Week.WeekDayMode;
+    st.SameSize = s.Looks.SameSize;
     return st;
 }
 
@@ -271,9 +250,9 @@ void TVeltraConfigForm::SaveCalendarLooks()
     try {
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, LooksWrites(CurrentLooks()));
-        WriteFontFile(CalendarFontPath(dataFolder), RecordFromFont(CalendarFont, CalendarFontColor));
+        WriteFontFile(CalendarFontPath(dataFolder), AsWritten(FStore.Current().Looks.CalendarFont));
         FHost.SavePanelFonts();
-        FLooksWritten = true;
+        LooksWritten();
     } catch (const std::exception &e) {
         if (dynamic_cast<const TReadOnlyFileError *>(&e))
             FHost.ReportWriteError(e);
@@ -282,9 +261,15 @@ void TVeltraConfigForm::SaveCalendarLooks()
     }
 }
 
+void TVeltraConfigForm::LooksWritten()
+{
+    Edit.Looks.FirstStartLooks = false;
+    ApplyEdit(kLooksPart);
+}
+
 void TVeltraConfigForm::WriteFirstStartLooks()
 {
-    if (FIniExistedAtStart || FLooksWritten)
+    if (!FirstStartLooksInForce())
         return;
     // The session may be ending: there is nobody to show a box to.
     const auto message = Message;
@@ -293,15 +278,12 @@ void TVeltraConfigForm::WriteFirstStartLooks()
     Message = message;
 }
 
-void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
+void TVeltraConfigForm::RewriteOldWeatherURL()
 {
-    WeatherSite = ReadWeatherSite(ini);
-    WeatherSource = EditedWeatherSource = WeatherSourceOf(ini);
-    JmaPlace = EditedJmaPlace = ReadJmaPlace(ini);
     bool changed = false;
-    const std::string url = ConvertOldWeatherURL(Read(ini, kWeatherURL), WeatherSite, changed);
+    const std::string url = ConvertOldWeatherURL(Edit.Forecast.Address, Edit.Forecast.Site, changed);
+    Edit.Forecast.Address = url;
     WeatherURL = QString::fromStdString(url);
-    ForecastURL = WeatherURL;
     if (!changed)
         return;
     // Written back at once, before the forecast or anything else reads it.
@@ -353,28 +335,29 @@ bool TVeltraConfigForm::FormCloseQuery()
     int firstYear = 0, firstMonth = 0;
     if (CalendarMonthsConfigChanged && FHost.FirstShownMonth(firstYear, firstMonth)) {
         const TMonthsFields tidy = TidyMonthsEdits(firstYear, firstMonth, MonthOf(FHost.Today()));
-        ShowMonth = tidy.ShowMonth;
+        Edit.Months.ShowMonth = tidy.ShowMonth;
         if (tidy.SetYearMonth) {
-            CalendarYearText = QString::number(tidy.Year);
-            CalendarMonthText = QString::number(tidy.Month);
+            Edit.Months.YearField = std::to_string(tidy.Year);
+            Edit.Months.MonthField = std::to_string(tidy.Month);
         }
-        CalendarMonthsText = QString::number(CalendarCount);
+        ApplyEdit(kMonthsPart);
+        CalendarMonthsText = QString::number(CalendarCount());
         CalendarMonthsConfigChanged = false;
         if (Ui)
             Ui->LoadFromFields();
     }
     TOptionsState opt;
     opt.WeatherField = WeatherURL.toStdString();
-    opt.AcceptedAddress = SetWeatherURL(opt.WeatherField, WeatherSite);
-    opt.SpeakPlan = SpeakPlan;
-    opt.IsAlarm = IsAlarm;
-    opt.AlarmTime = AlarmTime;
-    opt.IsTenmetu = IsTenmetu;
-    opt.TenmetuTime = TenmetuTime;
-    opt.UseJma = EditedWeatherSource == TWeatherSource::Jma;
-    opt.JmaOffice = EditedJmaPlace.Office;
-    opt.JmaArea = EditedJmaPlace.Area;
-    opt.AlarmStyle = AlarmStyle;
+    opt.AcceptedAddress = SetWeatherURL(opt.WeatherField, Edit.Forecast.Site);
+    opt.SpeakPlan = Edit.SpeakPlan;
+    opt.IsAlarm = Edit.Alarms.Alarm;
+    opt.AlarmTime = Edit.Alarms.AlarmLead;
+    opt.IsTenmetu = Edit.Alarms.Blink;
+    opt.TenmetuTime = Edit.Alarms.BlinkLead;
+    opt.UseJma = Edit.Forecast.Source == TWeatherSource::Jma;
+    opt.JmaOffice = Edit.Forecast.Place.Office;
+    opt.JmaArea = Edit.Forecast.Place.Area;
+    opt.AlarmStyle = StoredAlarmStyle(Edit.Alarms.Style);
     bool refused = false;
     std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
@@ -383,23 +366,25 @@ bool TVeltraConfigForm::FormCloseQuery()
     writes.insert(writes.end(), source.begin(), source.end());
     const std::vector<TIniWrite> style = AlarmStyleWrites(opt);
     writes.insert(writes.end(), style.begin(), style.end());
-    const std::string calDavAddress = CalDavAddress.trimmed().toStdString();
-    const std::string calDavUser = CalDavUser.trimmed().toStdString();
+    const std::string calDavAddress = QString::fromStdString(Edit.CalDav.Address).trimmed().toStdString();
+    const std::string calDavUser = QString::fromStdString(Edit.CalDav.User).trimmed().toStdString();
     writes.push_back(calDavAddress.empty() ? Erase(kCalDavAddress) : Set(kCalDavAddress, calDavAddress));
     writes.push_back(calDavUser.empty() ? Erase(kCalDavUser) : Set(kCalDavUser, calDavUser));
     const std::string dataFolder = FHost.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, writes);
-        WriteFontFile(CalendarFontPath(dataFolder), RecordFromFont(CalendarFont, CalendarFontColor));
+        WriteFontFile(CalendarFontPath(dataFolder), AsWritten(FStore.Current().Looks.CalendarFont));
         FHost.SavePanelFonts();
-        FLooksWritten = true;
+        LooksWritten();
     } catch (const std::exception &e) {
         Message(QString::fromStdString(e.what()));
     }
     if (!CalDavPassword.isEmpty() && !calDavAddress.empty())
         FHost.StoreCalDavPassword(calDavAddress, calDavUser, CalDavPassword.toStdString());
     CalDavPassword.clear();
+    Edit.CalDav = {calDavAddress, calDavUser};
+    ApplyEdit(kCalDavPart);
     FHost.CalDavSettingsChanged();
     if (refused) {
         Message(QStringLiteral("天気予報のURLが不正です。\n天気予報を表示するのなら再度設定してください。\n"
@@ -407,13 +392,13 @@ bool TVeltraConfigForm::FormCloseQuery()
         DialogUi().FocusWeatherField();
         return false;
     }
-    ForecastURL = WeatherURL;
-    const bool sourceChanged = EditedWeatherSource != WeatherSource;
+    const TForecastSettings &was = FStore.Current().Forecast;
+    const bool sourceChanged = Edit.Forecast.Source != was.Source;
     const bool placeChanged =
-        EditedJmaPlace.Office != JmaPlace.Office || EditedJmaPlace.Area != JmaPlace.Area || sourceChanged;
-    WeatherSource = EditedWeatherSource;
-    JmaPlace = EditedJmaPlace;
-    if (WeatherSource == TWeatherSource::Jma) {
+        Edit.Forecast.Place.Office != was.Place.Office || Edit.Forecast.Place.Area != was.Place.Area || sourceChanged;
+    Edit.Forecast.Address = WeatherURL.toStdString();
+    ApplyEdit(kForecastPart);
+    if (Edit.Forecast.Source == TWeatherSource::Jma) {
         if (placeChanged && GetWeather)
             GetWeather();
         return true;
@@ -461,10 +446,11 @@ void TVeltraConfigForm::reject()
 
 void TVeltraConfigForm::LblWeatherURLClick()
 {
-    const std::string address = WeatherSiteAddress(WeatherURL.toStdString(), WeatherSite);
+    const TWeatherSite &site = Edit.Forecast.Site;
+    const std::string address = WeatherSiteAddress(WeatherURL.toStdString(), site);
     if (FHost.OpenAddress(QString::fromStdString(address)))
         return;
-    Message(HasAddressOpener() ? QString::fromStdString(WeatherSite.Name) + QStringLiteral("に接続できませんでした。")
+    Message(HasAddressOpener() ? QString::fromStdString(site.Name) + QStringLiteral("に接続できませんでした。")
                                : NoAddressOpenerText());
 }
 
@@ -472,11 +458,11 @@ void TVeltraConfigForm::SetSameSize(bool sameSize)
 {
     if (FHost.IsStart())
         return;
-    SameSize = sameSize;
-    FHost.CheckSameSizeItem(sameSize);
+    Edit.Looks.SameSize = sameSize;
+    ApplyEdit(kLooksPart);
     // The windows follow here, not in the tab: the tray menu's item must work
     // in a run where the dialog was never built.
-    if (sameSize && CalendarCount > 1 && FHost.WindowExists(1))
+    if (sameSize && CalendarCount() > 1 && FHost.WindowExists(1))
         FHost.SameSizeAsFirst();
     if (Ui)
         Ui->SameSizeChanged(sameSize);

@@ -55,10 +55,6 @@ public:
     // its length.
     virtual void StopBlink() = 0;
 
-    // The tray menu's check marks.
-    virtual void CheckCountItem(int count) = 0;
-    virtual void CheckSameSizeItem(bool sameSize) = 0;
-
     // The one-second tick: start-up ends with its start; a pause answers
     // whether it was running.
     virtual void FinishStart() = 0;

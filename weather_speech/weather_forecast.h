@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace veltra {
@@ -78,6 +79,9 @@ public:
     using TAreasDone = std::function<void(const QString &office, const std::vector<TJmaArea> &areas)>;
     void LookUpAreas(const QString &office, TAreasDone done);
     TWeatherStatus Status() const { return FStatus; }
+    // The source named under a forecast text (the weather service's), as
+    // it was when the status or the texts last changed; empty for a site.
+    const std::string &Credit() const { return FCredit; }
     // Whether the network is up, where the system can tell; a fetch is
     // retried as soon as it comes back. Tests pass their own.
     void SetNetworkWatch(std::unique_ptr<INetworkWatch> watch);
@@ -102,12 +106,13 @@ private:
     void WriteJmaIcon(int index, int code);
     void Failed(TDateTime now);
     void SetStatus(TWeatherStatus status);
+    void NoteCredit();
     void DownloadIcon(int index);
     void RebuildPictures();
     void End();
     QString IconFile(int index) const;
 
-    TWeatherForecastHost H;
+    TWeatherForecastHost FHost;
     TWeatherDataArray FData{};
     TWeatherTimes FTimes;
     std::unique_ptr<THttpClient> FHttp;
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<THttpClient> FAreaHttp;
     std::map<QString, std::vector<TJmaArea>> FKnownAreas;
     TWeatherStatus FStatus = TWeatherStatus::None;
+    std::string FCredit;
     std::unique_ptr<INetworkWatch> FNetwork;
     std::function<std::unique_ptr<INetworkWatch>()> FMakeNetworkWatch;
 };

@@ -15,6 +15,31 @@
 #include <QtTest>
 
 namespace veltra {
+namespace {
+
+// The memory store, counting the reads: every sync begins by reading the
+// password, so a tick that starts none is seen at once, without waiting for
+// what it would have brought.
+class TCountingSecrets final : public ISecretStore {
+public:
+    explicit TCountingSecrets(int &reads) : FReads(reads) {}
+    void Read(const std::string &key, TReadDone done) override
+    {
+        ++FReads;
+        FStore->Read(key, std::move(done));
+    }
+    void Write(const std::string &key, const std::string &secret, TDone done) override
+    {
+        FStore->Write(key, secret, std::move(done));
+    }
+    void Remove(const std::string &key, TDone done) override { FStore->Remove(key, std::move(done)); }
+
+private:
+    int &FReads;
+    std::unique_ptr<ISecretStore> FStore = CreateMemorySecretStore();
+};
+
+} // namespace
 
 class CalDavWiringTest : public QObject {
     Q_OBJECT
@@ -33,21 +58,25 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
 
     test::TProgramOptions options;
     options.ScheduleWindows = true;
+    options.CalDav = true;
+    int syncs = 0;
+    options.CalDavSecrets = [&syncs] { return std::make_unique<TCountingSecrets>(syncs); };
     test::TProgram p(options);
-    {
-        TIniFile ini = p.Ini();
-        Write(ini, kCalDavAddress, server.Collection());
-        Write(ini, kCalDavUser, std::string(test::kRadicaleUser));
-    }
-    TCalDavSetup setup(p.Main, CreateMemorySecretStore());
-    p.Main.Windows.StoreCalDavPassword(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
+        s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
+    });
+    emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
 
     TScheduleStore &store = *p.Main.ScheduleStore;
     store.SaveDayEntry(EncodeDate(2026, 12, 20), "忘年会\r\n", 0, -1);
-    p.Main.Windows.SchedulesSaved();
+    emit p.Windows->Windows.SchedulesSaved();
     p.Main.Timer1Timer();
     const QString uploaded = QString::fromStdString(server.CalendarFolder() + "/day-20261220.ics");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(uploaded), 20000);
+    // A sync ends by storing its state: only then is the next one due.
+    const QString state = QString::fromStdString(SyncStatePath(p.Main.DataFolda.toStdString()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(state), 20000);
+    QCOMPARE(syncs, 1);
 
     // Another machine adds a day; it comes with the sync a quarter of an
     // hour later, not at the next tick.
@@ -61,15 +90,16 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
     QCOMPARE(*status, 201);
     p.Clock.Tick += 1000;
     p.Main.Timer1Timer();
-    QTest::qWait(500);
+    QCOMPARE(syncs, 1);
     QVERIFY(!store.FindDayEntry(day));
     p.Clock.Tick += TSyncSchedule::kPeriodMs;
     p.Main.Timer1Timer();
+    QCOMPARE(syncs, 2);
     QTRY_VERIFY_WITH_TIMEOUT(store.FindDayEntry(day).has_value(), 20000);
     const auto ref = *store.FindDayEntry(day);
     QCOMPARE(ref.Record->SL[ref.K], TLineList{"大掃除"});
     QCOMPARE(ref.Record->MarkNo[ref.K], 3);
-    QVERIFY(QFile::exists(QString::fromStdString(SyncStatePath(p.Main.DataFolda.toStdString()))));
+    QVERIFY(QFile::exists(state));
 }
 
 } // namespace veltra

@@ -135,19 +135,25 @@ private slots:
         };
         TplCalendarForm *f = p.Form(1);
         QVERIFY(f && f->isVisible());
-        // Activation at the start would close any tip by itself.
-        QTest::qWait(200);
+        // Activation at the start (of a back window) would close any tip by
+        // itself.
+        QTRY_VERIFY(QApplication::activeWindow());
+        // A tip asked away goes after a short delay, well inside its own two
+        // seconds; then it must not come up again within longer than a fade
+        // in takes.
+        constexpr int kGoneBoundMs = 1200;
+        constexpr int kFadeBoundMs = 500;
 
         p.Main.ShowSizeHint(f, HeaderPoint(p, 1));
         p.Main.HideSizeHint();
-        QTest::qWait(1000);
-        QVERIFY(!tipWindowUp());
+        QTRY_VERIFY_WITH_TIMEOUT(!tipWindowUp(), kGoneBoundMs);
+        QVERIFY(!QTest::qWaitFor(tipWindowUp, kFadeBoundMs));
 
         p.Main.ShowSizeHint(f, HeaderPoint(p, 1));
         QTRY_VERIFY(tipWindowUp());
         f->hide();
-        QTest::qWait(1000);
-        QVERIFY(!tipWindowUp());
+        QTRY_VERIFY_WITH_TIMEOUT(!tipWindowUp(), kGoneBoundMs);
+        QVERIFY(!QTest::qWaitFor(tipWindowUp, kFadeBoundMs));
     }
 
     void qtsOwnTextsAreJapaneseWhateverTheLocale()
@@ -169,7 +175,7 @@ private slots:
     {
         TProgram p;
         QVERIFY(!p.Main.IsStart());
-        QCOMPARE(p.Config->CalendarCount, 1);
+        QCOMPARE(p.Config->CalendarCount(), 1);
         QVERIFY(p.Form(2) == nullptr);
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(p.Form(1)->geometry(), QRect(work.right() + 1 - 500, work.bottom() + 1 - 500, 500, 500));
@@ -251,7 +257,7 @@ private slots:
         // The end of a first start also stores the looks it started with,
         // so the calendar does not change its colours or notation by itself.
         QCOMPARE(again.Form(1)->Color(), 10757677);
-        QCOMPARE(again.Config->MonthMode, 4);
+        QCOMPARE(again.Config->MonthMode(), 4);
         QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
     }
 
@@ -298,7 +304,7 @@ private slots:
                     "[CalForm2]\r\nLeft=-5000\r\nTop=200\r\nWidth=400\r\nHeight=400\r\n");
         }
         TProgram p;
-        QCOMPARE(p.Config->CalendarCount, 2);
+        QCOMPARE(p.Config->CalendarCount(), 2);
         QVERIFY(p.Main.SubMenuCalendarCount[2]->isChecked());
         // Left of every monitor: the desktop's top-left corner; same size as
         // window 1 because "SameSize" defaults to on.
@@ -317,14 +323,14 @@ private slots:
         p.Main.NavigateTo(EncodeDate(2027, 1, 1));
         QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2027, 1, 31));
         QCOMPARE(p.Form(2)->Calendar->Date(), EncodeDate(2027, 2, 28));
-        QCOMPARE(p.Config->ShowMonth, 1);
-        QCOMPARE(p.Config->CalendarYearText, QStringLiteral("2027"));
+        QCOMPARE(p.Config->ShowMonth(), 1);
+        QCOMPARE(p.Config->CalendarYearText(), QStringLiteral("2027"));
         QCOMPARE(p.Main.TodayCalendarNo, 0);
         const TIniFile ini(p.Config->ConfigIniFile().toStdString());
         QCOMPARE(ini.ReadInteger("Calendar", "ShowMonth", -1), 1);
         QCOMPARE(ini.ReadDate("Calendar", "Month", 0), EncodeDate(2027, 1, 1));
         p.Main.NavigateTo(EncodeDate(2026, 12, 1));
-        QCOMPARE(p.Config->ShowMonth, 0);
+        QCOMPARE(p.Config->ShowMonth(), 0);
         QCOMPARE(p.Main.TodayCalendarNo, 1);
     }
 
@@ -361,16 +367,16 @@ private slots:
         QCOMPARE(p.Form(2)->Color(), 15793151); // window 1's colour is the default
 
         // A font chosen with the dialog's button: 10 points gives a 13-point header.
-        p.Config->CalendarFont.setPointSize(10);
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.CalendarFont.Size = 10; });
         p.Main.Calendars->FontChangedByBtn = true;
         p.Main.Calendars->ApplyCalendarFont(2);
         QCOMPARE(p.Form(2)->Calendar->GridFont().pointSize(), 10);
         QCOMPARE(p.Form(2)->PanelFont().pointSize(), 13);
         // Cream background: entry fields turn white; any other colour, cream.
-        p.Config->CalendarBackColor = 15793151;
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.BackColor = 15793151; });
         p.Main.Calendars->ApplyCalendarBackColor(1);
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#ffffff"));
-        p.Config->CalendarBackColor = 0x808080;
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.BackColor = 0x808080; });
         p.Main.Calendars->ApplyCalendarBackColor(1);
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#fffbf0"));
         QCOMPARE(p.Main.Calendars->ABackForm[1]->Color(), 0x808080);
@@ -392,8 +398,9 @@ private slots:
         TProgram p;
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 2, 4)), std::string("立春"));
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 1, 2)), std::string());
-        p.Main.WeatherData[0] = {EncodeDate(2024, 1, 1), "晴れ", ""};
-        const TDayInfo info = p.Main.GetDayInfo(EncodeDate(2024, 1, 1));
+        TWeatherDataArray forecast{};
+        forecast[0] = {EncodeDate(2024, 1, 1), "晴れ", ""};
+        const TDayInfo info = p.Core.Days->PlainDayInfo(EncodeDate(2024, 1, 1), forecast);
         QCOMPARE(info.Rokuyo, std::string("赤口"));
         QCOMPARE(info.Holiday, std::string("元日"));
         QCOMPARE(info.Weather, std::string()); // no forecast address set

@@ -4,7 +4,7 @@
 // Their timers' work runs by hand and the tick reads the fake clock: no test
 // waits on real time.
 #include "about/version_form.h"
-#include "app/schedule_host.h"
+#include "app/program_start.h"
 #include "schedules/alarm_box.h"
 #include "schedules/day_popup_form.h"
 #include "schedules/schedule_form.h"
@@ -330,8 +330,10 @@ private slots:
         const TDateTime today = EncodeDate(2026, 12, 16);
         p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
         GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
-        p.Config->AlarmTime = 5;
-        p.Config->TenmetuTime = 60;
+        p.EditSettings(kAlarmsPart, [](TVeltraSettings &s) {
+            s.Alarms.AlarmLead = 5;
+            s.Alarms.BlinkLead = 60;
+        });
 
         p.Clock.NowValue = today + (9 * 60 + 54) / 1440.0;
         p.Main.Timer1Timer();
@@ -462,7 +464,7 @@ private slots:
         const TDateTime today = EncodeDate(2026, 12, 16);
         p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
         GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
-        p.Config->AlarmTime = 5;
+        p.EditSettings(kAlarmsPart, [](TVeltraSettings &s) { s.Alarms.AlarmLead = 5; });
         p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(4, 3)); // the 17th
         QVERIFY(p.Editor().isVisible());
 
@@ -557,9 +559,10 @@ private slots:
             QString Text;
         };
         QList<TSpoken> spoken;
-        p.Main.Windows.SpeakDay = [&](TDateTime d, bool yearly, const QString &text) {
-            spoken << TSpoken{d, yearly, text};
-        };
+        QObject::connect(&p.Windows->Windows, &TScheduleWindows::EditorOpened,
+                         [&](TDateTime d, bool yearly, const QString &text) {
+                             spoken << TSpoken{d, yearly, text};
+                         });
         p.Store().SaveYearlyEntry(12, 9, "記念日", 0, -1);
         p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), "会議", 0, -1);
 

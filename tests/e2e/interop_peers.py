@@ -13,6 +13,7 @@ import contextlib
 import datetime
 import hashlib
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -31,6 +32,10 @@ TOKYO = datetime.timezone(datetime.timedelta(hours=9))
 SYNC_TIMEOUT = 120
 
 
+def Day(d):
+    return f"{d:%Y-%m-%d}"
+
+
 def FreePort():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -41,6 +46,18 @@ def Accepts(port):
     with socket.socket() as s:
         s.settimeout(0.5)
         return s.connect_ex(("127.0.0.1", port)) == 0
+
+
+def OutsideAddress():
+    """An address of this machine that is not loopback, when it has one
+    (no packet is sent to find it)."""
+    try:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.connect(("192.0.2.1", 9))
+            address = s.getsockname()[0]
+    except OSError:
+        return None
+    return None if address.startswith("127.") else address
 
 
 def Missing():
@@ -339,9 +356,13 @@ class VeltraSyncing:
     def holiday(self, date, value=True):
         self.holidays.append((date, value))
 
-    def write_store(self):
-        """Config.ini's schedule sections and the text files, in code page 932."""
-        ini = [f"[CalDav]\r\nAddress={self.url}\r\nUser={USER}\r\n"]
+    def point_at(self, url):
+        self.url = url
+
+    def write_store(self, caldav=True):
+        """Config.ini's schedule sections and the text files, in code page 932;
+        without `caldav` the program does not sync."""
+        ini = [f"[CalDav]\r\nAddress={self.url}\r\nUser={USER}\r\n"] if caldav else []
         months = {}
         for entry in self.days:
             months.setdefault(entry[0].replace(day=1), []).append(entry)
@@ -367,6 +388,14 @@ class VeltraSyncing:
                 ini.append(f"Date{k}={date:%Y/%m/%d}\r\nValue{k}={int(value)}\r\n")
         with open(os.path.join(self.run.data, "Config.ini"), "wb") as f:
             f.write("".join(ini).encode("cp932"))
+
+    def edit_day(self, date, text):
+        """Changes a day's text between two runs, as a save does: the file
+        holds the text, or is gone when the text is."""
+        path = os.path.join(self.run.data, "Schedule", f"{date:%Y_%m_%d}.txt")
+        if os.path.exists(path):
+            os.remove(path)
+        self._text(os.path.join("Schedule", f"{date:%Y_%m_%d}.txt"), text)
 
     def _text(self, relative, text):
         if not text:
@@ -400,12 +429,33 @@ class VeltraSyncing:
 
         try:
             WaitFor(f"Veltra to finish {what}", synced, SYNC_TIMEOUT, interval=0.2)
+            # A sync may write its state more than once; it has ended when
+            # neither the state nor the server has moved for a while.
+            WaitFor(f"Veltra and the server to fall quiet after {what}", self._quiet(proc, name), SYNC_TIMEOUT,
+                    interval=0.2)
         except Failure as err:
             raise Failure(f"{err}; its output:\n{LogTail(self.session, name)}") from None
-        # Whatever the sync changed in the store is on disk once the state is.
-        self.session.stop(proc, timeout=60)
+        rc = self.session.stop(proc, timeout=60)
+        if rc != 0:
+            raise Failure(f"Veltra ended with {rc} after SIGTERM, after {what}:\n{LogTail(self.session, name)}")
         with open(os.path.join(self.session.log_dir, f"{name}.log"), "rb") as f:
             return f.read().decode(errors="replace")
+
+    def _quiet(self, proc, name, seconds=2.0):
+        watched = [self.state_file(), os.path.join(self.session.log_dir, "radicale.log")]
+        last = {}
+        since = [time.monotonic()]
+
+        def probe():
+            if proc.poll() is not None:
+                raise Failure(f"Veltra ended with {proc.returncode}:\n{LogTail(self.session, name)}")
+            now = {p: os.stat(p).st_mtime_ns if os.path.exists(p) else 0 for p in watched}
+            if now != last:
+                last.clear()
+                last.update(now)
+                since[0] = time.monotonic()
+            return time.monotonic() - since[0] >= seconds
+        return probe
 
     # -- what the program keeps ---------------------------------------------
 
@@ -420,6 +470,19 @@ class VeltraSyncing:
                 return data[len(bom):].decode(codec)
         return data.decode("cp932", errors="replace")
 
+    def kept(self, uid):
+        """The texts the events store of the data folder keeps that hold
+        the UID, unfolded; empty when it keeps none."""
+        out = []
+        for root, _, files in os.walk(os.path.join(self.run.data, "Events")):
+            for name in files:
+                with open(os.path.join(root, name), "rb") as f:
+                    text = f.read().decode("utf-8", errors="replace")
+                text = re.sub(r"\r?\n[ \t]", "", text)
+                if re.search(rf"^UID:{re.escape(uid)}\r?$", text, re.M):
+                    out.append(text)
+        return out
+
     def shown_days(self):
         """Every day text the program keeps: {date: text}."""
         folder = os.path.join(self.run.data, "Schedule")
@@ -430,6 +493,62 @@ class VeltraSyncing:
             except ValueError:
                 continue
             out[date] = self.day_text(date)
+        return out
+
+
+class Shown:
+    """What Veltra shows on days, read from outside: the day texts it keeps
+    and the events `veltra-cal --events` lists for the days."""
+
+    def __init__(self, veltra, cal):
+        self.veltra = veltra
+        self.cal = cal
+
+    def listed(self, first, last):
+        """{day: [(start "HH:MM" or "", title)]} of the events `veltra-cal`
+        lists, or None when it lists none."""
+        res = subprocess.run([self.cal, "--events", Day(first), Day(last)], env=self.veltra.run.env(),
+                             capture_output=True, timeout=120)
+        if res.returncode != 0:
+            return None
+        out = {}
+        for line in res.stdout.decode(errors="replace").splitlines():
+            parts = line.split("\t")
+            if len(parts) < 3:
+                continue
+            day = datetime.date.fromisoformat(parts[0])
+            out.setdefault(day, []).append((parts[1], parts[2]))
+        return out
+
+    def events(self, first, last):
+        """{day: [(start, title)]}: the events listed, and the day texts'
+        lines that start with a time, as the alarms read them."""
+        out = self.listed(first, last) or {}
+        for day, text in self.veltra.shown_days().items():
+            for line in (text or "").splitlines() if first <= day <= last else []:
+                m = re.match(r"^\[(\d\d:\d\d)\]\s*(.*)$", line)
+                if m:
+                    out.setdefault(day, []).append((m.group(1), m.group(2)))
+        return out
+
+    def lines(self, first, last):
+        """{day: [line]}: each day's text lines, then one "HH:MM title" (or
+        "title") per event on it."""
+        out = {}
+        for day, text in self.veltra.shown_days().items():
+            if first <= day <= last and text:
+                out.setdefault(day, []).extend(text.splitlines())
+        for day, rows in (self.listed(first, last) or {}).items():
+            out.setdefault(day, []).extend(f"{t} {title}".strip() for t, title in rows)
+        return out
+
+    def days_of(self, title, first, last):
+        """{day: how many times a line naming the title shows}."""
+        out = {}
+        for day, lines in self.lines(first, last).items():
+            n = sum(title in line for line in lines)
+            if n:
+                out[day] = n
         return out
 
 
@@ -453,12 +572,12 @@ def Peers(session, program, out_dir, alarm_lead=10):
 class FaultyFront:
     """A front for the server on a port of its own that passes requests on,
     with one fault: "trickle" answers every request one byte every 20 s,
-    "elsewhere" lists one more resource on another host, "refuse" answers
-    every upload 412."""
+    "elsewhere" lists one more resource on another host (in the listing and
+    in the changes since a sync token), "refuse" answers every upload 412."""
 
     ELSEWHERE = "http://elsewhere.example/alice/cal/far-away.ics"
 
-    def __init__(self, server, fault):
+    def __init__(self, server, fault, host="127.0.0.1"):
         import http.server
         import threading
         import urllib.request
@@ -473,6 +592,7 @@ class FaultyFront:
             def _pass_on(self):
                 body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
                 front.seen.append(self.command)
+                front.headers_seen.extend(self.headers.keys())
                 if fault == "trickle":
                     self.send_response(207)
                     self.send_header("Content-Type", "application/xml")
@@ -505,7 +625,8 @@ class FaultyFront:
                 except urllib.error.HTTPError as err:
                     answer = err
                 data = answer.read()
-                if fault == "elsewhere" and answer.status == 207 and self.command == "PROPFIND":
+                listing = self.command == "PROPFIND" or (self.command == "REPORT" and b"sync-collection" in body)
+                if fault == "elsewhere" and answer.status == 207 and listing:
                     data = data.replace(b"</multistatus>", (
                         "<response><href>" + front.ELSEWHERE + "</href><propstat><prop>"
                         '<getetag>"far"</getetag><resourcetype/><getcontenttype>text/calendar</getcontenttype>'
@@ -525,15 +646,17 @@ class FaultyFront:
             do_GET = do_PUT = do_DELETE = do_PROPFIND = do_REPORT = do_OPTIONS = do_HEAD = _pass_on
 
         self.seen = []
+        self.headers_seen = []
         self.closing = False
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.host = host
+        self.httpd = http.server.ThreadingHTTPServer((host, 0), Handler)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.port}/{USER}/cal/"
+        return f"http://{self.host}:{self.port}/{USER}/cal/"
 
     def close(self):
         self.closing = True

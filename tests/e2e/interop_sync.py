@@ -15,21 +15,15 @@ resource per event.
 import argparse
 import datetime
 import os
-import re
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from interop_peers import Missing, Peers  # noqa: E402
+from interop_peers import Day, Missing, Peers, Shown  # noqa: E402
 from veltra_e2e import Check, RunInXSession, Say, TokyoToday  # noqa: E402
 from xsession import Failure  # noqa: E402
 
 ALARM_LEAD = 10  # minutes, the program's own lead
-
-
-def Day(d):
-    return f"{d:%Y-%m-%d}"
 
 
 def Brief(items, shown=8):
@@ -39,14 +33,12 @@ def Brief(items, shown=8):
     return f"[{head}{f', … ({len(items)} in all)' if len(items) > shown else ''}]"
 
 
-def KhalRows(khal, first, last, uid):
-    """{day: [(start, end, title, description)]} of one event in khal."""
-    out = {}
-    for day, rows in khal.list(first, last).items():
-        for u, start, end, title, description in rows:
-            if u == uid:
-                out.setdefault(day, []).append((start, end, title, description))
-    return out
+def KeptWhole(veltra, uid, line):
+    """The events store keeps the event once, with the line as it came."""
+    kept = veltra.kept(uid)
+    Check(len(kept) == 1 and any(x.rstrip("\r") == line for x in kept[0].split("\n")),
+          f"the events store keeps {len(kept)} objects with UID {uid}"
+          + (f", without the line {line[:60]!r}…" if len(kept) == 1 else ""))
 
 
 def OnlyOwnResources(server, before, what):
@@ -57,64 +49,6 @@ def OnlyOwnResources(server, before, what):
     gone = sorted(set(before) - set(after))
     Check(not added and not changed and not gone,
           f"{what}: the collection changed: added {Brief(added)}, changed {Brief(changed)}, removed {Brief(gone)}")
-
-
-# -- what Veltra shows ------------------------------------------------------
-
-class Shown:
-    """What Veltra shows on days, read from outside: the day texts it keeps
-    and the events `veltra-cal --events` lists for the days."""
-
-    def __init__(self, veltra, cal):
-        self.veltra = veltra
-        self.cal = cal
-
-    def listed(self, first, last):
-        """{day: [(start "HH:MM" or "", title)]} of the events `veltra-cal`
-        lists, or None when it lists none."""
-        res = subprocess.run([self.cal, "--events", Day(first), Day(last)], env=self.veltra.run.env(),
-                             capture_output=True, timeout=120)
-        if res.returncode != 0:
-            return None
-        out = {}
-        for line in res.stdout.decode(errors="replace").splitlines():
-            parts = line.split("\t")
-            if len(parts) < 3:
-                continue
-            day = datetime.date.fromisoformat(parts[0])
-            out.setdefault(day, []).append((parts[1], parts[2]))
-        return out
-
-    def events(self, first, last):
-        """{day: [(start, title)]}: the events listed, and the day texts'
-        lines that start with a time, as the alarms read them."""
-        out = self.listed(first, last) or {}
-        for day, text in self.veltra.shown_days().items():
-            for line in (text or "").splitlines() if first <= day <= last else []:
-                m = re.match(r"^\[(\d\d:\d\d)\]\s*(.*)$", line)
-                if m:
-                    out.setdefault(day, []).append((m.group(1), m.group(2)))
-        return out
-
-    def lines(self, first, last):
-        """{day: [line]}: each day's text lines, then one "HH:MM title" (or
-        "title") per event on it."""
-        out = {}
-        for day, text in self.veltra.shown_days().items():
-            if first <= day <= last and text:
-                out.setdefault(day, []).extend(text.splitlines())
-        for day, rows in (self.listed(first, last) or {}).items():
-            out.setdefault(day, []).extend(f"{t} {title}".strip() for t, title in rows)
-        return out
-
-    def days_of(self, title, first, last):
-        """{day: how many times a line naming the title shows}."""
-        out = {}
-        for day, lines in self.lines(first, last).items():
-            n = sum(title in line for line in lines)
-            if n:
-                out[day] = n
-        return out
 
 
 # -- the cases: rows of three scenarios ---------------------------------------
@@ -142,7 +76,7 @@ def After(d, days=0, weeks=0):
 def OwnRows(ctx):
     """Veltra's own days, read in khal; khal's edits of them come back."""
     server, khal, phone, veltra = ctx.peers
-    dated, timed, marked, holiday, renamed, described = (After(ctx.today, 10 + k) for k in range(6))
+    dated, timed, marked, holiday, renamed, described, edited, deleted = (After(ctx.today, 10 + k) for k in range(8))
     yearly = After(ctx.today, 20)
     if (yearly.month, yearly.day) == (2, 29):
         yearly = After(yearly, 1)
@@ -181,6 +115,25 @@ def OwnRows(ctx):
     def uid_of(day):
         return str(resource_of(day)[0]["UID"])
 
+    def on_phone(day):
+        """The titles of the phone's all-day events on the day."""
+        out = []
+        for cal in phone.events().values():
+            for ev in cal.walk("VEVENT"):
+                start = ev["DTSTART"].dt
+                if not hasattr(start, "hour") and start == day:
+                    out.append(str(ev.get("SUMMARY", "")))
+        return out
+
+    def check_edited():
+        Check([r[2:] for r in rows(edited)] == [("懇親会(会場変更)", "懇親会(会場変更)\n二階の和室")],
+              f"khal shows {rows(edited)} after the day was changed in Veltra")
+        Check(on_phone(edited) == ["懇親会(会場変更)"], f"the phone shows {on_phone(edited)}")
+
+    def check_deleted():
+        Check(rows(deleted) == [], f"khal shows {rows(deleted)} after the day was emptied in Veltra")
+        Check(on_phone(deleted) == [], f"the phone shows {on_phone(deleted)}")
+
     return [
         Row("dated", lambda: veltra.day(dated, "忘年会\n会費は五千円"),
             lambda: Check(rows(dated) == [("", "", "忘年会", "忘年会\n会費は五千円")],
@@ -204,6 +157,12 @@ def OwnRows(ctx):
             lambda: khal.edit(uid_of(described), description="棚卸し\n午前から\n倉庫で"),
             lambda: Check(veltra.day_text(described) == "棚卸し\r\n午前から\r\n倉庫で\r\n",
                           f"after khal's new description the day holds {veltra.day_text(described)!r}")),
+        Row("veltra_edit", lambda: veltra.day(edited, "懇親会\n一階の食堂"),
+            lambda: Check(on_phone(edited) == ["懇親会"], f"the phone shows {on_phone(edited)}"),
+            lambda: veltra.edit_day(edited, "懇親会(会場変更)\n二階の和室"), check_edited),
+        Row("veltra_delete", lambda: veltra.day(deleted, "町内清掃"),
+            lambda: Check(on_phone(deleted) == ["町内清掃"], f"the phone shows {on_phone(deleted)}"),
+            lambda: veltra.edit_day(deleted, ""), check_deleted, resources=0),
     ]
 
 
@@ -226,14 +185,22 @@ def KhalRows(ctx):
                   f"expected once on each of {Brief(Day(k) for k in want)}")
         return check
 
-    def at(title, day, time):
+    def at(title, day, time, recurring=False):
         def check():
-            once_on(title, [day])()
+            # A single event shows on no other day; a recurring one is looked at on this day alone.
+            once_on(title, [day], *((day, day) if recurring else ()))()
             events = (ctx.shown.events(day, day) or {}).get(day, [])
             Check((time, title) in events, f"Veltra lists {events} on {Day(day)}; expected {title} at {time}")
         return check
 
     weekly = [After(d, weeks=k) for k in range(9) if After(d, weeks=k) <= last]
+    # New York's summer time starts on the second Sunday of March.
+    year = d.year if d < datetime.date(d.year, 3, 1) else d.year + 1
+    march = datetime.date(year, 3, 1)
+    switch = After(march, (6 - march.weekday()) % 7 + 7)
+    ny_before = After(switch, -3)  # the Thursday before, and the one after
+    ny_after = After(ny_before, weeks=1)
+    ny_first = After(ny_before, weeks=-((ny_before - d).days // 7))
     return [
         Row("timed", new("打ち合わせ", Day(d), "09:00", "10:30"), at("打ち合わせ", d, "09:00")),
         Row("all_day", new("健康診断", Day(d)), once_on("健康診断", [d])),
@@ -241,9 +208,16 @@ def KhalRows(ctx):
             once_on("社員旅行", [After(later, k) for k in range(3)])),
         Row("weekly_no_end", new("週例会", "-r", "weekly", Day(d), "19:00", "20:00"),
             lambda: (once_on("週例会", weekly)(), once_on("週例会", [far], far, far)())),
-        Row("alarm", new("朝の薬", "-m", "15m", Day(later), "08:00", "08:15"), at("朝の薬", later, "08:00")),
+        Row("alarm", new("朝の薬", "-m", "15m", Day(later), "08:00", "08:15"),
+            lambda: (at("朝の薬", later, "08:00")(), KeptWhole(veltra, uids["朝の薬"], "TRIGGER:-PT15M"))),
         # 18:00 in New York is 08:00 of the next day in Tokyo.
         Row("new_york", new("NY call", Day(d), "18:00", "19:00", "America/New_York"), at("NY call", later, "08:00")),
+        # Weekly at 18:00 in New York across the change to summer time: 08:00
+        # of the next day in Tokyo before it, 07:00 after.
+        Row("new_york_weekly_across_summer_time",
+            new("NY standup", "-r", "weekly", Day(ny_first), "18:00", "18:30", "America/New_York"),
+            lambda: (at("NY standup", After(ny_before, 1), "08:00", True)(),
+                     at("NY standup", After(ny_after, 1), "07:00", True)())),
         Row("edit", new("面談", Day(After(d, 1)), "15:00", "16:00"), once_on("面談", [After(d, 1)]),
             lambda: khal.edit(uids["面談"], summary="面談(延期)"),
             lambda: (once_on("面談(延期)", [After(d, 1)])(), once_on("面談", [After(d, 1)])())),
@@ -323,7 +297,8 @@ def PhoneRows(ctx):
             "SUMMARY:母の誕生日", zone=False)), check_birthday),
         Row("long_japanese_description", put(PhoneEvent(
             "hike@phone", f"DTSTART;TZID=Asia/Tokyo:{d:%Y%m%d}T090000", f"DTEND;TZID=Asia/Tokyo:{d:%Y%m%d}T170000",
-            "SUMMARY:遠足", f"DESCRIPTION:{long_text}")), once_on("遠足", [d])),
+            "SUMMARY:遠足", f"DESCRIPTION:{long_text}")),
+            lambda: (once_on("遠足", [d])(), KeptWhole(veltra, "hike@phone", f"DESCRIPTION:{long_text}"))),
         Row("edit", put(PhoneEvent(
             "dentist@phone", f"DTSTART;TZID=Asia/Tokyo:{dentist}T140000", f"DTEND;TZID=Asia/Tokyo:{dentist}T150000",
             "SUMMARY:歯医者")), once_on("歯医者", [After(d, 1)]),

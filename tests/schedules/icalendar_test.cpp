@@ -175,8 +175,9 @@ TEST_F(ICalendarTest, ExportShapeAndMonth)
     }
     const std::string all = ExportIcs(Loaded(DataA), 10, 0);
     for (const char *expected :
-         {"DTSTART;VALUE=DATE:20190305", "SUMMARY:[10:00] dentist", "DTSTART:20190305T100000", "BEGIN:VALARM",
-          "TRIGGER:-PT10M", "DTSTART;VALUE=DATE:20000309", "RRULE:FREQ=YEARLY", "april", "may yearly"})
+         {"DTSTART;VALUE=DATE:20190305", "SUMMARY:[10:00] dentist", "DTSTART;TZID=Asia/Tokyo:20190305T100000",
+          "BEGIN:VTIMEZONE", "TZID:Asia/Tokyo", "UID:day-20190305-at-0@veltra", "BEGIN:VALARM", "TRIGGER:-PT10M",
+          "DTSTART;VALUE=DATE:20000309", "RRULE:FREQ=YEARLY", "april", "may yearly"})
         EXPECT_NE(all.find(expected), std::string::npos) << expected;
     EXPECT_NE(all.find("DESCRIPTION:[10:00] dentist\\nno time here"), std::string::npos);
 

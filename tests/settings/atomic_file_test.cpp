@@ -5,9 +5,13 @@
 #include "settings/ini_file.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace veltra {
@@ -66,6 +70,73 @@ TEST(AtomicFile, AReadOnlyFileIsLeftAsItIs)
     // Given the right back, the file is written again.
     fs::permissions(ini, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_NO_THROW(TIniFile(ini).WriteInteger("Calendar", "Count", 5));
+}
+
+std::vector<std::string> NamesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int ErrorOfWrite(const std::string &path, std::string_view data)
+{
+    try {
+        WriteFileAtomically(path, data);
+    } catch (const TFileError &e) {
+        return e.ErrorNumber();
+    }
+    return 0;
+}
+
+// An export to a FIFO, a settings file linked to one, a folder where a file
+// should be: the node stays what it was, and a reader gets the text.
+TEST(AtomicFile, WhatIsNotARegularFileIsWrittenIntoOrRefusedNeverReplaced)
+{
+    test::TTempFolder dir;
+    const std::string fifo = dir / "schedules.ics", link = dir / "Config.ini", folder = dir / "Font.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, link);
+    fs::create_directory(folder);
+    for (const std::string &target : {fifo, link}) {
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(ErrorOfWrite(target, "BEGIN:VCALENDAR"), 0) << target;
+        char got[64] = {};
+        EXPECT_EQ(::read(reader, got, sizeof got), 15) << target;
+        EXPECT_STREQ(got, "BEGIN:VCALENDAR") << target;
+        ::close(reader);
+    }
+    // Nobody reading: refused at once rather than waited on.
+    EXPECT_EQ(ErrorOfWrite(fifo, "text"), ENXIO);
+    EXPECT_EQ(ErrorOfWrite(folder, "text"), EISDIR);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"Config.ini", "Font.dat", "schedules.ics"}));
+}
+
+TEST(AtomicFile, ADeviceIsWrittenIntoNeverReplaced)
+{
+    // Nodes of the test's own, so that a fault cannot reach the machine's.
+    test::TTempFolder dir;
+    const std::string null = dir / "null", full = dir / "full", link = dir / "schedules.ics";
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "device nodes cannot be made here";
+    const int probe = ::open(null.c_str(), O_WRONLY);
+    if (probe < 0)
+        GTEST_SKIP() << "device nodes cannot be opened here";
+    ::close(probe);
+    fs::create_symlink(full, link);
+    EXPECT_EQ(ErrorOfWrite(null, "gone"), 0);
+    EXPECT_EQ(ErrorOfWrite(link, "no room"), ENOSPC);
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(null)));
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(full)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"full", "null", "schedules.ics"}));
 }
 
 TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)

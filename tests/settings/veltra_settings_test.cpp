@@ -65,10 +65,14 @@ TEST(VeltraSettings, EachKeyReachesItsField)
                     s.Looks.TextBackColorOpaque && !s.SpeakPlan;
          }},
         {"[Schedule]\nIsAlarm=1\nAlarmTime=7\nIsTenmetu=1\nTenmetuTime=45\nAlarmStyle=2",
-         [](auto &s) { return s.Alarms == TAlarmSettings{true, 7, true, 45, TAlarmStyle::Both}; }},
+         [](auto &s) {
+             return s.Alarms == TAlarmSettings{true, 7, true, 45, TAlarmStyle::Both};
+         }},
         // The lead times are not read while their option is off.
         {"[Schedule]\nIsAlarm=0\nAlarmTime=7\nIsTenmetu=0\nTenmetuTime=45",
-         [](auto &s) { return s.Alarms == TAlarmSettings{false, 5, false, 60, TAlarmStyle::Box}; }},
+         [](auto &s) {
+             return s.Alarms == TAlarmSettings{false, 5, false, 60, TAlarmStyle::Box};
+         }},
         {"[Weather]\nURL=https://weather.example.jp/forecast/3/16/4410/13101/",
          [](auto &s) {
              return s.Forecast.Source == TWeatherSource::Site &&
@@ -80,11 +84,12 @@ TEST(VeltraSettings, EachKeyReachesItsField)
                     s.Forecast.Place.Area == "130010";
          }},
         {"[CalDav]\nAddress=https://dav.example/cal/\nUser=hanako",
-         [](auto &s) { return s.CalDav == TCalDavAccount{"https://dav.example/cal/", "hanako"}; }},
-        // Names do not mind letter case.
-        {"[calendar]\ncount=4\n[schedule]\ntenmetutime=30", [](auto &s) {
-             return s.Months.Count == 4 && s.Alarms.BlinkLead == 30;
+         [](auto &s) {
+             return s.CalDav == TCalDavAccount{"https://dav.example/cal/", "hanako"};
          }},
+        // Names do not mind letter case.
+        {"[calendar]\ncount=4\n[schedule]\ntenmetutime=30",
+         [](auto &s) { return s.Months.Count == 4 && s.Alarms.BlinkLead == 30; }},
     };
     for (const auto &c : cases)
         EXPECT_TRUE(c.Holds(ReadText(c.Lines))) << c.Lines;

@@ -49,8 +49,6 @@ public:
     bool CanShowVersion() const override { return false; }
     void ShowVersion() override {}
     void StopBlink() override {}
-    void CheckCountItem(int) override {}
-    void CheckSameSizeItem(bool) override {}
     void FinishStart() override { FIsStart = false; }
     bool PauseTick() override { return false; }
     void StartTick() override {}
@@ -84,12 +82,13 @@ private:
 
 struct TProgram {
     TStandInHost Host;
+    TSettingsStore Settings{Host.DataFolder()};
     TVeltraConfigForm *Config = nullptr;
     QStringList Messages;
 
     TProgram()
     {
-        Config = new TVeltraConfigForm(Host);
+        Config = new TVeltraConfigForm(Host, Settings);
         Config->Message = [this](const QString &text) { Messages << text; };
         Config->FormCreate();
     }
@@ -181,7 +180,7 @@ private slots:
 
         int fetched = 0;
         p.Config->GetWeather = [&fetched] { ++fetched; };
-        const QString page = QString::fromStdString(p.Config->WeatherSite.ForecastPrefix) + "3/16/4410/13101/";
+        const QString page = QString::fromStdString(p.Config->WeatherSite().ForecastPrefix) + "3/16/4410/13101/";
         p.Options().LEWeatherURL->setText(page);
         QVERIFY(p.Config->close());
         QCOMPARE(QString::fromStdString(p.Ini().ReadString("Weather", "URL", "")), page);
@@ -224,10 +223,10 @@ private slots:
         t.ComboBoxJmaArea->setCurrentIndex(1);
         QCOMPARE(t.LblJmaPlace->text(), QStringLiteral("天気予報: 東京都 <b>伊豆諸島北部</b>"));
         // Nothing reaches the forecast before the dialog closes.
-        QCOMPARE(p.Config->JmaPlace.Office, std::string());
+        QCOMPARE(p.Config->JmaPlace().Office, std::string());
         QVERIFY(p.Config->close());
         QCOMPARE(fetched, 1);
-        QCOMPARE(p.Config->JmaPlace.Office, "130000");
+        QCOMPARE(p.Config->JmaPlace().Office, "130000");
         QCOMPARE(QString::fromStdString(p.Ini().ReadString("Jma", "Office", "")), QStringLiteral("130000"));
         QCOMPARE(QString::fromStdString(p.Ini().ReadString("Jma", "Area", "")), QStringLiteral("130020"));
         QCOMPARE(QString::fromStdString(p.Ini().ReadString("Weather", "Source", "")), QStringLiteral("Jma"));
@@ -241,8 +240,8 @@ private slots:
 
         // A new start reads the place back.
         TProgram again;
-        QCOMPARE(again.Config->WeatherSource, TWeatherSource::Jma);
-        QCOMPARE(again.Config->JmaPlace.Area, "130020");
+        QCOMPARE(again.Config->WeatherSource(), TWeatherSource::Jma);
+        QCOMPARE(again.Config->JmaPlace().Area, "130020");
     }
 
     void oldFormWeatherAddressIsRewrittenAtStart()
