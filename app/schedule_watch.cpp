@@ -2,22 +2,13 @@
 
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
-#include "settings/ini_file.h"
 
 #include <QDir>
-#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace veltra {
-namespace {
-
-// Each watched file costs one of the user's inotify watches; past this
-// many, changes made in place (not through a new file) in the folders'
-// further files are seen only with the next change of a folder.
-constexpr int kMaxWatchedFiles = 2000;
-
-} // namespace
 
 TScheduleWatch::TScheduleWatch(TScheduleStore &store) : FStore(store)
 {
@@ -25,67 +16,65 @@ TScheduleWatch::TScheduleWatch(TScheduleStore &store) : FStore(store)
     FSettle.setInterval(kSettleMs);
     connect(&FSettle, &QTimer::timeout, this, [this] {
         CatchUp();
-        WatchFiles();
+        WatchFolders();
     });
-    const auto changed = [this] {
-        if (!FSettle.isActive())
-            FSettle.start();
-    };
-    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, changed);
-    connect(&FWatcher, &QFileSystemWatcher::fileChanged, this, changed);
-    WatchFiles();
+    if (FWatch.Usable()) {
+        FNotifier = std::make_unique<QSocketNotifier>(FWatch.Fd(), QSocketNotifier::Read);
+        connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] {
+            TakeReported();
+            if ((!FChanged.empty() || FLost) && !FSettle.isActive())
+                FSettle.start();
+        });
+    }
+    WatchFolders();
 }
 
-void TScheduleWatch::WatchFiles()
+bool TScheduleWatch::Watching(const std::string &folder) const
+{
+    const auto &folders = FWatch.Folders();
+    return std::find(folders.begin(), folders.end(), folder) != folders.end();
+}
+
+void TScheduleWatch::WatchFolders()
 {
     const std::string data = FStore.DataFolda();
     if (data.empty())
         return;
-    const QString folders[] = {QString::fromStdString(data), QString::fromStdString(ScheduleFolderPath(data)),
-                               QString::fromStdString(AllwaysScheduleFolderPath(data))};
-    QStringList wanted;
-    for (const QString &folder : folders)
-        if (QDir(folder).exists() && !FWatcher.directories().contains(folder))
-            wanted << folder;
-    QStringList files{QString::fromStdString(ConfigIniPath(data))};
-    // A name filter would compile a pattern with the toolkit's regular
-    // expressions and load their library's code at every start, for a suffix.
-    for (int i = 1; i < 3; ++i)
-        for (const QString &name : QDir(folders[i]).entryList(QDir::Files))
-            if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-                files << folders[i] + QLatin1Char('/') + name;
-    const QStringList present = FWatcher.files();
-    int count = static_cast<int>(present.size());
-    for (const QString &f : files) {
-        if (count >= kMaxWatchedFiles)
-            break;
-        if (!present.contains(f) && QFileInfo::exists(f)) {
-            wanted << f;
-            ++count;
-        }
+    for (const std::string &folder : {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data)}) {
+        const QString name = QString::fromStdString(folder);
+        // A folder watched for the first time (made after the start, or
+        // made again) may have changed before: read everything once.
+        if (!Watching(folder) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
+            FLost = true;
     }
-    if (!wanted.isEmpty())
-        FWatcher.addPaths(wanted);
+    FStarted = true;
+}
+
+void TScheduleWatch::TakeReported()
+{
+    auto changes = FWatch.Take();
+    FLost = FLost || changes.Lost;
+    FChanged.merge(changes.Paths);
 }
 
 bool TScheduleWatch::CatchUp()
 {
-    TScheduleStore fresh(FStore.DataFolda());
+    TScheduleStore *store = &FStore;
+    TakeReported();
+    // Without a watch nothing is reported, so everything is looked at.
+    const bool everything = FLost || !FWatch.Usable();
+    bool changed = false;
     try {
-        const TIniFile ini(ConfigIniPath(FStore.DataFolda()));
-        // A settings file gone or unreadable for the moment would read as no
-        // schedules at all; the store keeps what it has until it is back.
-        if (ini.Status() != TReadStatus::Ok)
-            return false;
-        fresh.Load(ini);
+        changed = store->CatchUpWithDisk(everything ? nullptr : &FChanged);
     } catch (const std::exception &e) {
         // Left as it is; the next change is read again.
         std::fprintf(stderr, "Veltra: %s\n", e.what());
         return false;
     }
-    if (fresh == FStore)
+    FChanged.clear();
+    FLost = false;
+    if (!changed)
         return false;
-    FStore = std::move(fresh);
     emit StoreChanged(TChangedDays{{}, {}, true});
     return true;
 }

@@ -188,6 +188,9 @@ void TIniFile::Reload()
 {
     std::string bytes;
     FReadError = 0;
+    // Before the read: a file replaced in between then looks changed,
+    // never the other way round.
+    FStamp = StampOf(FFileName);
     FStatus = ReadFileBounded(FFileName, bytes, kMaxIniBytes, &FReadError);
     if (FStatus != TReadStatus::Ok)
         bytes.clear();
@@ -513,6 +516,7 @@ void TIniFile::Save()
         Reload();
         throw;
     }
+    FStamp = StampOf(FFileName);
     FUtf8Bom = utf8;
     FStatus = TReadStatus::Ok;
     FDirty = false;
