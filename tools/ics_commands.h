@@ -15,7 +15,8 @@ namespace veltra {
 bool IsIcsCommand(const std::vector<std::string> &args);
 
 // "--export-ics FILE [YYYY-MM]" or "--import-ics FILE" on the schedules in
-// `dataFolda`. The store is read from the disk right before it is used and
+// `dataFolda`, or "--events FIRST LAST": the events store's occurrences on
+// those days, as the calendar shows them. The store is read from the disk right before it is used and
 // every entry is saved by safe replacement, so what the calendar saved a
 // moment before is merged, not overwritten. Returns the exit status: 0, 1
 // for a file that could not be read or written, 2 for a usage error.
