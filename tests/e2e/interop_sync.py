@@ -348,10 +348,10 @@ def RunRows(ctx, scenario, rows):
     good = [row for row in rows if attempt(row, "after the first sync", row.shown)]
     for row in good:
         Say(f"ok: {scenario}:{row.name} shows right after the first sync")
-    changing = [row for row in good if row.change]
+    # Every row changes, also one that showed wrong: the changes and the
+    # count of resources at the end must not hang on the first look.
+    changing = [row for row in rows if row.change and attempt(row, "its change", row.change)]
     if changing:
-        for row in changing:
-            row.change()
         sync("the sync after the changes")
         for row in changing:
             if attempt(row, "after the change on its side", row.changed):
@@ -363,6 +363,7 @@ def RunRows(ctx, scenario, rows):
                           f"the collection holds {Brief(server.resources())}, expected {want} resources"))
     if failures:
         raise Failure(f"{len(failures)} of the checks failed:\n  " + "\n  ".join(failures))
+
 
 class Context:
     def __init__(self, session, args):
