@@ -130,7 +130,7 @@ void TVeltraConfigForm::ReadSettings()
     CalendarMonthsText = QString::number(Edit.Months.Count);
     RewriteOldWeatherURL();
     if (const auto rec = ReadFontFile(CalendarFontPath(FHost.DataFolder()))) {
-        if (QFontDatabase::families().contains(QString::fromStdString(rec->Name)))
+        if (FaceIsInstalled(rec->Name))
             Edit.Looks.CalendarFont = *rec;
     }
     ApplyEdit(kAllParts);
