@@ -203,9 +203,6 @@ public:
     int ActiveCalFormNo = 0;
     int ScheduleFormNo = 0;
     TDateTime TempScheduleDate = 0;
-    std::array<QRect, 13> CalFormRect{};
-    bool IsInterSectRectWindow = false;
-    TWheelThrottle MouseWheelTime;
 
     QMenu *PopupMenu1 = nullptr;
     QTimer Timer1;
@@ -215,7 +212,6 @@ public:
     QAction *MenuExportSchedules = nullptr;
     QAction *MenuImportSchedules = nullptr;
     QAction *MenuSameSize = nullptr;
-    QMenu *MenuCalendarCount = nullptr;
     QAction *MenuTextBackColorOpaque = nullptr;
     QAction *MenuTransparentColor = nullptr;
     QAction *MenuNoTransparentColor = nullptr;
@@ -256,6 +252,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The months' places when last raised, whether another window lay over
+    // the active one, the wheel's pace, and the menu of counts.
+    std::array<QRect, 13> CalFormRect{};
+    bool IsInterSectRectWindow = false;
+    TWheelThrottle MouseWheelTime;
+    QMenu *MenuCalendarCount = nullptr;
+
     void CreatePopupMenu();
     void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
