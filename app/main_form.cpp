@@ -371,7 +371,7 @@ void TVeltraMainForm::MonthClockAndStackStep()
         FormCloseQuery();
     if (!FTrayWatched)
         TrayAreaChanged();
-    if (!MenuShowCalendar->isChecked())
+    if (!Calendars->Shown())
         return;
     if (ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count && Calendars->CalForm[ShowTimeCalendarNo])
         Calendars->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
@@ -487,6 +487,8 @@ bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
+    if (FDaySource)
+        return FDaySource->DayCell(date);
     return ScheduleStore ? DayCellFromStore(*ScheduleStore, date) : TDayCellData{};
 }
 

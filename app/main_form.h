@@ -17,6 +17,7 @@
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 #include "model/changed_days.h"
+#include "model/day_source.h"
 #include "model/month_geometry.h"
 #include "model/program_shell.h"
 #include "rules/almanac_lookup.h"
@@ -154,6 +155,9 @@ public:
     // popup appeared, the blinking day and its phase.
     void SetEditorVisible(bool visible) { FEditorVisible = visible; }
     void SetDayPopupPointer(QPoint pointer) { FDayPopupPointer = pointer; }
+    // What the cells show of a day, once the program knows more than the
+    // store (other programs' events); null: the store alone.
+    void SetDaySource(const IDaySource *days) { FDaySource = days; }
     void SetBlink(bool doing, TDateTime day, bool inverted);
     // A sync failed: said in the tray when there is one, else in a box.
     void ShowSyncFailure(const QString &text);
@@ -266,6 +270,7 @@ private:
     bool FIsStart = true;
     bool FEditorVisible = false;
     QPoint FDayPopupPointer;
+    const IDaySource *FDaySource = nullptr;
     struct {
         bool Doing = false;
         TDateTime Day = 0;

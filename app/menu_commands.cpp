@@ -74,7 +74,7 @@ void TVeltraMainForm::ShowTrayPopup(const QPoint &globalPos)
 
 void TVeltraMainForm::TrayIconLeftClick()
 {
-    if (MenuShowCalendar->isChecked())
+    if (Calendars->Shown())
         return;
     MenuShowCalendar->setChecked(true);
     MenuShowCalendarClick();
@@ -267,18 +267,19 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         return;
     }
     try {
-        const TDateTime today = std::floor(CurrentDate);
-        const TIcsContents contents = ReadIcs(text, today - kImportDaysBack, today + kImportDaysAhead);
+        const TIcsImportOptions options;
+        const TIcsSplit split = SplitIcs(text, options.Budget);
         // The terminal tool may have saved since the start: merge with the
         // files as they are now, not with what was read then.
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
-        const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
+        TEventStore events(data);
+        events.Load();
+        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events, options);
         // An imported time today has to raise its alarm like one typed in.
         emit StoreChanged(TChangedDays{{}, {}, true});
         Calendars->RepaintCalendars();
-        ShowMessageBox(
-            QStringLiteral("%1 日分の予定に %2 行を加えました。").arg(summary.DaysChanged).arg(summary.LinesAdded));
+        ShowMessageBox(QString::fromStdString(ImportReportText(report)));
     } catch (const TIcsError &e) {
         ShowMessageBox(file + QStringLiteral(": ") + QString::fromStdString(e.what()), TMessageKind::Critical);
     } catch (const std::exception &e) {

@@ -356,6 +356,21 @@ void TCalendarWindows::ChangeCalendarPanelCaption()
         label->move(label->x(), f->Panel->height() - label->height() - 3);
         f->ScheduleShapeUpdate();
     }
+    // Every change of the months shown passes here.
+    TDateTime first = 0, last = 0;
+    if (ShownDays(first, last))
+        emit ShownDaysChanged(first, last);
+}
+
+bool TCalendarWindows::ShownDays(TDateTime &first, TDateTime &last) const
+{
+    const TplCalendarForm *a = CalForm[1];
+    const TplCalendarForm *b = CalForm[std::clamp(Count, 1, kMaxCalendars)];
+    if (!a || !b)
+        return false;
+    first = EncodeDate(a->Calendar->Year(), a->Calendar->Month(), 1);
+    last = LastDayOfMonth(EncodeDate(b->Calendar->Year(), b->Calendar->Month(), 1));
+    return true;
 }
 
 void TCalendarWindows::ChangeCalendarMonth()
@@ -387,12 +402,7 @@ void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
     // Window 1's current looks are the defaults of every window, window 1
     // included (it starts white with a money-green header).
     const TMonthLooks m = fromFile ? ReadMonthLooks(*ini, n, looks.Month[1], looks) : FirstStartMonthLooks(looks);
-    f->SetColor(m.Back);
-    b->SetColor(m.Back);
-    f->SetPanelColor(m.Panel);
-    HolidayTextColor[n] = m.HolidayText;
-    NoHolidayTextColor[n] = m.DayText;
-    f->SetTextOutline(m.TextOutline);
+    ApplyMonthLooks(n, m, true);
     // A first start leaves the see-through mark as the tray last set it.
     if (fromFile)
         Opacity.IsCalFormTransparent[n] = m.Transparent;
@@ -430,30 +440,38 @@ void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
     FSettings.Apply(kept, kLooksPart);
 }
 
-void TCalendarWindows::ApplyMonthLooks(int n, const TMonthLooks &m)
+void TCalendarWindows::ApplyMonthLooks(int n, const TMonthLooks &m, bool dressing)
 {
     TplCalendarForm *f = CalForm[n];
-    if (!f || !FLoaded[n])
+    if (!f || (!dressing && !FLoaded[n]))
         return;
-    if (f->Color() != m.Back) {
+    // Dressing a month sets everything; a change sets what differs, and as
+    // the dialog's apply does, with the entry fields and a repaint.
+    if (dressing || f->Color() != m.Back) {
         f->SetColor(m.Back);
         if (ABackForm[n])
             ABackForm[n]->SetColor(m.Back);
-        f->SetEntryFieldColor(m.Back);
-        f->Calendar->update();
+        if (!dressing) {
+            f->SetEntryFieldColor(m.Back);
+            f->Calendar->update();
+        }
     }
-    if (f->PanelColor() != m.Panel)
+    if (dressing || f->PanelColor() != m.Panel)
         f->SetPanelColor(m.Panel);
-    if (NoHolidayTextColor[n] != m.DayText) {
+    if (dressing) {
+        // The grid font's colour comes with the font.
+        NoHolidayTextColor[n] = m.DayText;
+    } else if (NoHolidayTextColor[n] != m.DayText) {
         f->Calendar->SetFontColor(ColorToQColor(m.DayText));
         NoHolidayTextColor[n] = m.DayText;
         f->Calendar->update();
     }
     if (HolidayTextColor[n] != m.HolidayText) {
         HolidayTextColor[n] = m.HolidayText;
-        f->Calendar->update();
+        if (!dressing)
+            f->Calendar->update();
     }
-    if (f->TextOutline() != m.TextOutline)
+    if (dressing || f->TextOutline() != m.TextOutline)
         f->SetTextOutline(m.TextOutline);
 }
 
@@ -462,7 +480,7 @@ void TCalendarWindows::SettingsChanged(TSettingsParts parts)
     const TVeltraSettings &s = FSettings.Current();
     if (parts.Has(kLooksPart)) {
         for (int n = 1; n <= Count; ++n)
-            ApplyMonthLooks(n, s.Looks.Month[n]);
+            ApplyMonthLooks(n, s.Looks.Month[n], false);
         // The windows follow here, not in the dialog: the tray menu's item
         // must work in a run where the dialog was never built.
         if (s.Looks.SameSize && !FSameSize && Count > 1)

@@ -134,6 +134,9 @@ public:
     void Resized(int calNo, bool toAll);
     // Every window of the count takes window 1's size.
     void SameSizeAsFirst();
+    // The first day of window 1's month and the last of window Count's;
+    // false before the windows are made.
+    bool ShownDays(TDateTime &first, TDateTime &last) const;
 
     std::array<TplCalendarForm *, kMaxCalendars + 1> CalForm{};
     std::array<TBackForm *, kMaxCalendars + 1> ABackForm{};
@@ -147,6 +150,8 @@ public:
     TCalendarOpacity Opacity{ABackForm};
 
 signals:
+    // The months shown moved or their count changed.
+    void ShownDaysChanged(veltra::TDateTime first, veltra::TDateTime last);
     // The first month shown is now `first`, for the lists that count from it.
     void FirstMonthChanged(veltra::TDateTime first);
 
@@ -155,7 +160,9 @@ private:
     // The settings changed: the months follow their own looks as the
     // settings now hold them, the captions and the grids follow the weeks.
     void SettingsChanged(TSettingsParts parts);
-    void ApplyMonthLooks(int n, const TMonthLooks &looks);
+    // Month n's looks onto its window: all of them when `dressing` it at
+    // its set-up, else those that differ.
+    void ApplyMonthLooks(int n, const TMonthLooks &looks, bool dressing);
     // Looks, date, size and shape of a made month, then on the screen at the
     // bottom of the stack with its back window beneath it.
     void ShowCalendarForm(int n, TDateTime firstMonth, const TIniFile *ini);

@@ -235,30 +235,21 @@ void TVeltraConfigForm::WriteShownMonths(int count)
     }
 }
 
-TLooksState TVeltraConfigForm::CurrentLooks() const
+std::vector<TIniWrite> TVeltraConfigForm::LooksWrites() const
 {
     const TVeltraSettings &s = FStore.Current();
-    TLooksState st;
-    st.BackColor = s.Looks.BackColor;
-    st.PanelColor = s.Looks.PanelColor;
-    st.HolidayTextColor = s.Looks.HolidayTextColor;
-    st.DayTextColor = s.Looks.DayTextColor;
-    st.AlphaBlend = s.Looks.AlphaBlend;
+    std::vector<TMonthLooks> months;
     for (int n = 1; n <= s.Months.Count && FMonths.Exists(n); ++n) {
-        const TMonthLooks &m = s.Looks.Month[n];
+        TMonthLooks m = s.Looks.Month[n];
+        // The opacity is the window's own now; the weekday colour as stored
+        // is the grid font's.
         const TMonthOpacity opacity = FMonths.OpacityOf(n);
-        // The weekday colour as stored is the grid font's.
-        st.Windows.push_back({m.Back, m.Panel, m.HolidayText, FMonths.Fonts(n).Grid.Color, opacity.Transparent,
-                              opacity.Alpha, m.TextOutline});
+        m.Alpha = opacity.Alpha;
+        m.Transparent = opacity.Transparent;
+        m.DayText = FMonths.Fonts(n).Grid.Color;
+        months.push_back(m);
     }
-    st.HolidayAll = s.Week.HolidayAll;
-    st.HolidayNumberOf = s.Week.HolidayNumberOf;
-    st.HolidayPartOf = s.Week.HolidayPartOf;
-    st.StartOfWeek = s.Week.StartOfWeek;
-    st.MonthMode = s.MonthMode;
-    st.WeekDayMode = s.Week.WeekDayMode;
-    st.SameSize = s.Looks.SameSize;
-    return st;
+    return veltra::LooksWrites(s, months);
 }
 
 void TVeltraConfigForm::SaveCalendarLooks()
@@ -266,7 +257,7 @@ void TVeltraConfigForm::SaveCalendarLooks()
     const std::string dataFolder = FStore.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
-        ApplyIniWrites(ini, LooksWrites(CurrentLooks()));
+        ApplyIniWrites(ini, LooksWrites());
         WriteFontFile(CalendarFontPath(dataFolder), AsWritten(FStore.Current().Looks.CalendarFont));
         FMonths.SavePanelFonts();
         LooksWritten();
@@ -376,7 +367,7 @@ bool TVeltraConfigForm::FormCloseQuery()
     opt.JmaArea = Edit.Forecast.Place.Area;
     opt.AlarmStyle = StoredAlarmStyle(Edit.Alarms.Style);
     bool refused = false;
-    std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
+    std::vector<TIniWrite> writes = LooksWrites();
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
     writes.insert(writes.end(), options.begin(), options.end());
     const std::vector<TIniWrite> source = WeatherSourceWrites(opt);

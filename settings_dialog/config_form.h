@@ -28,7 +28,6 @@ namespace veltra {
 
 class TIniFile;
 class TConfigDialogUi;
-struct TLooksState;
 
 class TVeltraConfigForm : public QDialog {
     Q_OBJECT
@@ -82,7 +81,7 @@ public:
 
     // The looks of the settings and of each window.
     void SaveCalendarLooks();
-    TLooksState CurrentLooks() const;
+    std::vector<TIniWrite> LooksWrites() const;
 
     QString ConfigIniFile() const;
     bool ConfigIniExists() const;
