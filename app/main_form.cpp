@@ -86,10 +86,12 @@ void TVeltraMainForm::SettingsChanged(TSettingsParts parts)
 
 TVeltraMainForm::~TVeltraMainForm()
 {
-    // The windows go while everything they may call on still stands.
-    Calendars.reset();
     if (qApp)
         qApp->removeEventFilter(this);
+    // The windows go while everything they may call on still stands; what
+    // they say on their way out, as during the start, is not acted on.
+    FIsStart = true;
+    Calendars.reset();
     delete PopupMenu1;
 }
 
@@ -275,7 +277,9 @@ void TVeltraMainForm::CreatePopupMenu()
 
 void TVeltraMainForm::FormCloseQuery()
 {
-    if (!ConfigForm)
+    // Before the settings set the months up there is nothing to store, and
+    // what would be written is not yet what the person has.
+    if (!Calendars->CalForm[1])
         return;
     emit LayoutStoring();
     TCloseLayoutInput in;
@@ -369,8 +373,7 @@ void TVeltraMainForm::MonthClockAndStackStep()
         TrayAreaChanged();
     if (!Calendars->Shown())
         return;
-    if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count &&
-        Calendars->CalForm[ShowTimeCalendarNo])
+    if (ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count && Calendars->CalForm[ShowTimeCalendarNo])
         Calendars->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
     Calendars->RestackBackWindows();
 }
@@ -417,7 +420,7 @@ void TVeltraMainForm::SessionEnding()
 
 void TVeltraMainForm::MonthRollover(TDateTime today)
 {
-    if (!ConfigForm || TodayCalendarNo < 1 || TodayCalendarNo > Calendars->Count)
+    if (TodayCalendarNo < 1 || TodayCalendarNo > Calendars->Count)
         return;
     TplCalendarForm *shown = Calendars->CalForm[TodayCalendarNo];
     if (!shown || shown->Calendar->Month() == MonthOf(today))
@@ -458,12 +461,12 @@ const TWeekSettings &TVeltraMainForm::WeekSettings() const
 
 TColor TVeltraMainForm::HolidayTextColor(int calNo) const
 {
-    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? Calendars->HolidayTextColor[calNo] : 0xFF;
+    return calNo >= 1 && calNo <= kMaxCalendars ? Calendars->HolidayTextColor[calNo] : 0xFF;
 }
 
 TColor TVeltraMainForm::NoHolidayTextColor(int calNo) const
 {
-    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? Calendars->NoHolidayTextColor[calNo] : 0;
+    return calNo >= 1 && calNo <= kMaxCalendars ? Calendars->NoHolidayTextColor[calNo] : 0;
 }
 
 bool TVeltraMainForm::TextBackColorOpaque() const
@@ -484,6 +487,8 @@ bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
+    if (FDaySource)
+        return FDaySource->DayCell(date);
     return ScheduleStore ? DayCellFromStore(*ScheduleStore, date) : TDayCellData{};
 }
 
@@ -543,7 +548,7 @@ void TVeltraMainForm::ShowHintForm(int calNo)
 
 void TVeltraMainForm::ToggleTransparent(int calNo)
 {
-    if (!ConfigForm || !Calendars->Back(calNo))
+    if (!Calendars->Back(calNo))
         return;
     ActiveCalFormNo = calNo;
     MenuTransparentColor->setCheckable(true);
@@ -554,7 +559,7 @@ void TVeltraMainForm::ToggleTransparent(int calNo)
 void TVeltraMainForm::SeeThroughClick(bool transparent)
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
+    if (FIsStart || n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
         return;
     TCalendarOpacity &opacity = Calendars->Opacity;
     QAction *item = transparent ? MenuTransparentColor : MenuNoTransparentColor;
@@ -580,7 +585,7 @@ void TVeltraMainForm::SeeThroughClick(bool transparent)
 
 void TVeltraMainForm::MenuShowCalendarClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     const bool show = MenuShowCalendar->isChecked();
     // Without a tray icon the month windows are the only way to this menu:
@@ -594,7 +599,7 @@ void TVeltraMainForm::MenuShowCalendarClick()
 
 void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     TVeltraSettings s = Settings.Current();
     s.Looks.TextBackColorOpaque = !s.Looks.TextBackColorOpaque;
@@ -610,7 +615,7 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 
 void TVeltraMainForm::NavigateTo(TDateTime first)
 {
-    if (!ConfigForm || !Calendars->CalForm[1])
+    if (!Calendars->CalForm[1])
         return;
     Timer1.stop();
     Calendars->CalForm[1]->Calendar->SetDate(first);
@@ -632,7 +637,7 @@ QRect TVeltraMainForm::WorkArea() const
 
 void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
 {
-    if (wd == 0 || ActiveCalFormNo < 1 || !ConfigForm || ActiveCalFormNo > Calendars->Count)
+    if (wd == 0 || ActiveCalFormNo < 1 || ActiveCalFormNo > Calendars->Count)
         return;
     if (!MouseWheelTime.Pass(Clock.TickCount()))
         return;
@@ -664,7 +669,7 @@ bool TVeltraMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     // Only widget deliveries: the same event also passes the native window
     // object first and, when ignored, each parent widget.
-    if (!watched->isWidgetType() || FIsStart || !ConfigForm)
+    if (!watched->isWidgetType() || FIsStart)
         return false;
     switch (event->type()) {
     case QEvent::Move:

@@ -17,6 +17,7 @@
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 #include "model/changed_days.h"
+#include "model/day_source.h"
 #include "model/month_geometry.h"
 #include "model/program_shell.h"
 #include "rules/almanac_lookup.h"
@@ -40,7 +41,6 @@
 
 namespace veltra {
 
-class TVeltraConfigForm;
 class TScheduleStore;
 class TCalendarWindowsHost;
 
@@ -155,6 +155,9 @@ public:
     // popup appeared, the blinking day and its phase.
     void SetEditorVisible(bool visible) { FEditorVisible = visible; }
     void SetDayPopupPointer(QPoint pointer) { FDayPopupPointer = pointer; }
+    // What the cells show of a day, once the program knows more than the
+    // store (other programs' events); null: the store alone.
+    void SetDaySource(const IDaySource *days) { FDaySource = days; }
     void SetBlink(bool doing, TDateTime day, bool inverted);
     // A sync failed: said in the tray when there is one, else in a box.
     void ShowSyncFailure(const QString &text);
@@ -172,7 +175,6 @@ public:
     IWindowStack &Stack;
     // The settings; the tray menu's check marks follow them.
     TSettingsStore &Settings;
-    TVeltraConfigForm *ConfigForm = nullptr;
     // The month windows and their back windows.
     std::unique_ptr<TCalendarWindows> Calendars;
     // Asks for the .ics file of an export (true) or an import; empty when
@@ -205,9 +207,6 @@ public:
     int ActiveCalFormNo = 0;
     int ScheduleFormNo = 0;
     TDateTime TempScheduleDate = 0;
-    std::array<QRect, 13> CalFormRect{};
-    bool IsInterSectRectWindow = false;
-    TWheelThrottle MouseWheelTime;
 
     QMenu *PopupMenu1 = nullptr;
     QTimer Timer1;
@@ -217,7 +216,6 @@ public:
     QAction *MenuExportSchedules = nullptr;
     QAction *MenuImportSchedules = nullptr;
     QAction *MenuSameSize = nullptr;
-    QMenu *MenuCalendarCount = nullptr;
     QAction *MenuTextBackColorOpaque = nullptr;
     QAction *MenuTransparentColor = nullptr;
     QAction *MenuNoTransparentColor = nullptr;
@@ -258,6 +256,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The months' places when last raised, whether another window lay over
+    // the active one, the wheel's pace, and the menu of counts.
+    std::array<QRect, 13> CalFormRect{};
+    bool IsInterSectRectWindow = false;
+    TWheelThrottle MouseWheelTime;
+    QMenu *MenuCalendarCount = nullptr;
+
     void CreatePopupMenu();
     void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
@@ -265,6 +270,7 @@ private:
     bool FIsStart = true;
     bool FEditorVisible = false;
     QPoint FDayPopupPointer;
+    const IDaySource *FDaySource = nullptr;
     struct {
         bool Doing = false;
         TDateTime Day = 0;

@@ -82,8 +82,6 @@ void TVeltraMainForm::TrayIconLeftClick()
 
 void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos)
 {
-    if (!ConfigForm)
-        return;
     TMenuPlace place;
     place.CalNo = form->Tag;
     place.Transparent = Calendars->Opacity.IsCalFormTransparent[form->Tag];
@@ -94,7 +92,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
 
 void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 {
-    TplCalendarForm *f = ConfigForm ? Calendars->Form(n) : nullptr;
+    TplCalendarForm *f = Calendars->Form(n);
     if (!f)
         return;
     TMenuPlace place;
@@ -132,7 +130,7 @@ void TVeltraMainForm::MenuVersionClick()
 
 void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     // The windows, the dialog's box and size fields once it exists, and the
     // item's check mark follow the setting.
@@ -153,7 +151,7 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
 {
     if (count < 1 || count > 12 || !SubMenuCalendarCount[count])
         return;
-    if (FIsStart || !ConfigForm) {
+    if (FIsStart) {
         // The radio group already moved its mark; put it back on what is shown.
         if (QAction *shown = SubMenuCalendarCount[Settings.Current().Months.Count])
             shown->setChecked(true);
@@ -165,7 +163,7 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
 
 void TVeltraMainForm::MenuArrangeClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     Calendars->ArrangeWindows();
 }
@@ -173,7 +171,7 @@ void TVeltraMainForm::MenuArrangeClick()
 void TVeltraMainForm::MenuShowTimeClick()
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
+    if (FIsStart || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
         MenuShowTime->setChecked(ShowTimeCalendarNo == n && n >= 1);
         return;
     }
@@ -269,18 +267,19 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         return;
     }
     try {
-        const TDateTime today = std::floor(CurrentDate);
-        const TIcsContents contents = ReadIcs(text, today - kImportDaysBack, today + kImportDaysAhead);
+        const TIcsImportOptions options;
+        const TIcsSplit split = SplitIcs(text, options.Budget);
         // The terminal tool may have saved since the start: merge with the
         // files as they are now, not with what was read then.
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
-        const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
+        TEventStore events(data);
+        events.Load();
+        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events, options);
         // An imported time today has to raise its alarm like one typed in.
         emit StoreChanged(TChangedDays{{}, {}, true});
         Calendars->RepaintCalendars();
-        ShowMessageBox(
-            QStringLiteral("%1 日分の予定に %2 行を加えました。").arg(summary.DaysChanged).arg(summary.LinesAdded));
+        ShowMessageBox(QString::fromStdString(ImportReportText(report)));
     } catch (const TIcsError &e) {
         ShowMessageBox(file + QStringLiteral(": ") + QString::fromStdString(e.what()), TMessageKind::Critical);
     } catch (const std::exception &e) {

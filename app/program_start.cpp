@@ -7,6 +7,9 @@
 #include "schedules/alarm_box.h"
 #include "schedules/schedule_store.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace veltra {
 
 TScheduleParts::TScheduleParts(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
@@ -29,11 +32,12 @@ TProgramCore::~TProgramCore()
     Main.Timer1.stop();
     CalDav.reset();
     Schedules.reset();
+    Main.SetDaySource(nullptr);
     Days.reset();
+    Events.reset();
     WeatherSpeech.reset();
     QObject::disconnect(FVersionOpener);
     Version.reset();
-    Main.ConfigForm = nullptr;
     Config.reset();
 }
 
@@ -60,7 +64,6 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     QObject::connect(main, &TVeltraMainForm::LayoutStoring, config, &TVeltraConfigForm::WriteFirstStartLooks);
     QObject::connect(main, &TVeltraMainForm::Ending, config, &TVeltraConfigForm::CloseForProgramEnd);
     StartMark("settings object made");
-    Main.ConfigForm = Config.get();
     if (hooks.SettingsMade)
         hooks.SettingsMade(*Config);
     Config->FormCreate();
@@ -93,17 +96,21 @@ void TProgramCore::Assemble(const TProgramParts &parts)
         QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, config,
                          &TVeltraConfigForm::ShowWeatherCaption);
     }
+    Events = std::make_unique<TDayEvents>(Main.DataFolda.toStdString());
     Days = std::make_unique<TDaySource>(Main.ScheduleStore.get(), Main.Clock, Settings,
-                                        WeatherSpeech ? WeatherSpeech->Forecast.get() : nullptr);
+                                        WeatherSpeech ? WeatherSpeech->Forecast.get() : nullptr, Events.get());
+    Main.SetDaySource(Days.get());
     if (parts.ScheduleWindows) {
         Schedules = std::make_unique<TScheduleParts>(*Days, *Main.Calendars, Main, Main, Main.Clock, Settings,
                                                      *Main.ScheduleStore);
         ConnectSchedules();
     }
     if (parts.CalDavSecrets) {
-        CalDav = std::make_unique<TCalDavSetup>(*Main.ScheduleStore, Main.Clock, Main, Settings, parts.CalDavSecrets());
+        CalDav = std::make_unique<TCalDavSetup>(*Main.ScheduleStore, Events->Store(), Settings, Main.Clock, Main,
+                                                parts.CalDavSecrets());
         ConnectCalDav();
     }
+    ConnectEvents();
     AddTickSteps();
     if (WeatherSpeech)
         WeatherSpeech->Forecast->StartUp();
@@ -166,6 +173,33 @@ void TProgramCore::ConnectCalDav()
     }
     QObject::connect(sync, &TCalDavSetup::StoreChanged, Main.Calendars.get(), &TCalendarWindows::RepaintDays);
     QObject::connect(sync, &TCalDavSetup::SyncFailed, &Main, &TVeltraMainForm::ShowSyncFailure);
+}
+
+void TProgramCore::ConnectEvents()
+{
+    TDayEvents *events = Events.get();
+    TCalendarWindows *months = Main.Calendars.get();
+    // Today and tomorrow too, for the alarms, whichever months are shown.
+    IClock *clock = &Main.Clock;
+    const auto show = [events, clock](TDateTime first, TDateTime last) {
+        const TDateTime today = std::floor(clock->Now());
+        events->ShowDays(std::min(first, today), std::max(last, today + 1));
+    };
+    QObject::connect(months, &TCalendarWindows::ShownDaysChanged, events, show);
+    QObject::connect(events, &TDayEvents::DaysChanged, months, &TCalendarWindows::RepaintDays);
+    // An import wrote the folder through a store of its own.
+    QObject::connect(&Main, &TVeltraMainForm::StoreChanged, events, [events] { events->Reload(); });
+    QObject::connect(events, &TDayEvents::Skipped, events,
+                     [](const QString &text) { qWarning("Veltra: events left out: %s", qUtf8Printable(text)); });
+    if (Schedules) {
+        QObject::connect(events, &TDayEvents::DaysChanged, &Schedules->Windows, &TScheduleWindows::RefreshDayLists);
+        QObject::connect(&Schedules->Watch, &TScheduleWatch::EventsChanged, events, [events] { events->Reload(); });
+    }
+    if (CalDav)
+        QObject::connect(CalDav.get(), &TCalDavSetup::StoreChanged, events, [events] { events->Changed(); });
+    TDateTime first = 0, last = 0;
+    if (months->ShownDays(first, last))
+        show(first, last);
 }
 
 void TProgramCore::AddTickSteps()

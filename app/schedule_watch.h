@@ -4,10 +4,16 @@
 #pragma once
 
 #include "model/changed_days.h"
+#include "platform/folder_watch.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
+#include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
+
+#include <memory>
+#include <set>
+#include <string>
 
 namespace veltra {
 
@@ -18,11 +24,15 @@ class TScheduleWatch : public QObject {
 public:
     explicit TScheduleWatch(TScheduleStore &store);
 
-    // Reads the store's files as they are now; when that differs from the
-    // store, the store takes it and StoreChanged tells. The program's own
-    // saves leave files and store alike, so they change nothing here.
-    // Returns whether the store changed.
+    // Reads the files reported changed so far (also those the kernel has
+    // reported and no event has handed on yet); when the store then
+    // differs, StoreChanged tells. The program's own saves leave files and
+    // store alike, so they change nothing here. Returns whether the store
+    // changed.
     bool CatchUp();
+
+    // The folders whose files are watched.
+    QStringList Watched() const;
 
     // A burst of changes (a file, then "Config.ini") is read once, this long
     // after its first change.
@@ -31,15 +41,20 @@ public:
 signals:
     // The store took another program's change.
     void StoreChanged(const veltra::TChangedDays &days);
+    // Another program (or the sync) wrote the events' folder.
+    void EventsChanged();
 
 private:
-    // Files and folders any change of which is looked at; refreshed after
-    // each look, since a file replaced through a rename is a new file.
-    void WatchFiles();
+    void WatchFolders();
+    void TakeReported();
 
     TScheduleStore &FStore;
-    QFileSystemWatcher FWatcher;
+    TFolderWatch FWatch;
+    std::unique_ptr<QSocketNotifier> FNotifier;
     QTimer FSettle;
+    std::set<std::string> FChanged;
+    bool FLost = false; // changes went unreported: read everything
+    bool FStarted = false;
 };
 
 } // namespace veltra

@@ -28,8 +28,13 @@ std::string FolderOf(long lines)
     if (const auto it = made.find(lines); it != made.end())
         return it->second;
     const fs::path root = fs::temp_directory_path() / ("veltra-bench-scale-" + std::to_string(lines));
-    fs::remove_all(root);
     const std::string data = DataFolderOf(root.string());
+    // Made once: the saves leave the folder as large as it was.
+    if (fs::exists(root / "made")) {
+        made.emplace(lines, data);
+        return data;
+    }
+    fs::remove_all(root);
     CreateDataFolder(data);
     std::string ini = "[Schedule]\r\nIsAlarm=1\r\nCount=";
     std::string records;
@@ -66,6 +71,7 @@ std::string FolderOf(long lines)
     flush();
     ini += std::to_string(recordCount) + "\r\n" + records;
     std::ofstream(ConfigIniPath(data), std::ios::binary) << ini;
+    std::ofstream(root / "made") << "";
     made.emplace(lines, data);
     return data;
 }

@@ -356,6 +356,21 @@ void TCalendarWindows::ChangeCalendarPanelCaption()
         label->move(label->x(), f->Panel->height() - label->height() - 3);
         f->ScheduleShapeUpdate();
     }
+    // Every change of the months shown passes here.
+    TDateTime first = 0, last = 0;
+    if (ShownDays(first, last))
+        emit ShownDaysChanged(first, last);
+}
+
+bool TCalendarWindows::ShownDays(TDateTime &first, TDateTime &last) const
+{
+    const TplCalendarForm *a = CalForm[1];
+    const TplCalendarForm *b = CalForm[std::clamp(Count, 1, kMaxCalendars)];
+    if (!a || !b)
+        return false;
+    first = EncodeDate(a->Calendar->Year(), a->Calendar->Month(), 1);
+    last = LastDayOfMonth(EncodeDate(b->Calendar->Year(), b->Calendar->Month(), 1));
+    return true;
 }
 
 void TCalendarWindows::ChangeCalendarMonth()

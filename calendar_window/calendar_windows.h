@@ -134,6 +134,9 @@ public:
     void Resized(int calNo, bool toAll);
     // Every window of the count takes window 1's size.
     void SameSizeAsFirst();
+    // The first day of window 1's month and the last of window Count's;
+    // false before the windows are made.
+    bool ShownDays(TDateTime &first, TDateTime &last) const;
 
     std::array<TplCalendarForm *, kMaxCalendars + 1> CalForm{};
     std::array<TBackForm *, kMaxCalendars + 1> ABackForm{};
@@ -147,6 +150,8 @@ public:
     TCalendarOpacity Opacity{ABackForm};
 
 signals:
+    // The months shown moved or their count changed.
+    void ShownDaysChanged(veltra::TDateTime first, veltra::TDateTime last);
     // The first month shown is now `first`, for the lists that count from it.
     void FirstMonthChanged(veltra::TDateTime first);
 

@@ -173,8 +173,10 @@ public:
     // Called with the days whose entries or events a sync changed here, as
     // it goes (a batch at a time: a first sync changes thousands).
     std::function<void(const TChangedDays &)> StoreChanged;
-    // Of every request, answer included.
+    // Of every request, answer included; a listing of the whole collection
+    // may take a server minutes the first time it is asked.
     std::chrono::milliseconds RequestDeadline{60000};
+    std::chrono::milliseconds ListingDeadline{std::chrono::minutes(5)};
     // The alarm of the timed events, minutes before their time.
     int AlarmLeadMinutes = 10;
     // Resources asked for in one calendar-multiget.
@@ -189,7 +191,7 @@ private:
         std::string Body;
     };
 
-    void Send(TDavRequest request, IDavClient::TDone done);
+    void Send(TDavRequest request, IDavClient::TDone done, bool listing = false);
     void List(bool incremental);
     void ListByPropfind();
     void Listed(const TMultistatus &listing, bool full);
@@ -198,6 +200,7 @@ private:
     void Fetched(std::vector<TFetched> items);
     void TakeForeign(const TFetched &item);
     void AfterFetch();
+    void TakeQuietly();
     void ForeignNext();
     void ForeignRefetch(const std::string &href);
     void Next();
@@ -205,6 +208,7 @@ private:
     void Decide(const std::string &key, const std::string &etag, const std::optional<TSyncEntry> &theirs, bool retried);
     void Put(const std::string &key, const TSyncEntry &entry, const std::string &ifMatch, bool retried);
     void Refetch(const std::string &key);
+    void Delete(const std::string &key, const std::string &ifMatch, bool retried);
     void PutTimed(const std::string &key, std::vector<std::pair<std::string, std::string>> resources,
                   std::set<std::string> stale);
     void Refused(const std::string &key);
@@ -217,6 +221,8 @@ private:
     void ApplyLocal(const std::string &key, const TSyncEntry &entry);
     std::optional<TSyncEntry> Theirs(const std::string &key, const std::string &body) const;
     std::string HrefOf(const std::string &key) const;
+    void Repair();
+    TSyncEntry Repaired(const std::string &key, TSyncEntry entry, bool log);
 
     TScheduleStore &FStore;
     TEventStore &FEvents;
@@ -240,6 +246,10 @@ private:
     std::deque<std::string> FForeignQueue; // hrefs of events edited or deleted here
     std::deque<std::string> FQueue;
     std::set<std::string> FToldNow;
+    // The repair: lines the old sync copied from other programs' events,
+    // by day, each as often as it would have copied it.
+    std::map<TDateTime, std::map<std::string, int>> FCopied;
+    std::string FRepairLog;
     TChangedDays FChanged;
     bool FUseMultiget = true;
     TSyncReport FReport;

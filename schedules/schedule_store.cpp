@@ -257,6 +257,24 @@ std::string TScheduleStore::DiskText(TDateTime d, bool yearly) const
 
 void TScheduleStore::Load(const TIniFile &ini)
 {
+    LoadReusing(ini, nullptr, nullptr);
+}
+
+void TScheduleStore::LoadReusing(const TIniFile &ini, const TScheduleStore *previous,
+                                 const std::set<std::string> *changed)
+{
+    // The texts the previous contents hold, by the file they came from.
+    std::map<TDateTime, std::pair<const TLineList *, TTextEncoding>> knownDays;
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::pair<const TLineList *, TTextEncoding>> knownYearly;
+    if (previous) {
+        for (const auto &r : previous->Schedule)
+            for (std::size_t k = 0; k < r.Date.size(); ++k)
+                knownDays.try_emplace(r.Date[k], &r.SL[k], r.Encoding[k]);
+        for (const auto &r : previous->AllwaysSchedule)
+            knownYearly.try_emplace(std::make_pair(r.Month, r.Day), &r.SL, r.Encoding);
+    }
+    const auto unchanged = [&](const std::string &path) { return changed && !changed->contains(path); };
+    FIniStamp = ini.Stamp();
     ScheduleCount = std::max(0, Read(ini, kScheduleCount));
     AllwaysScheduleCount = std::max(0, Read(ini, kAllwaysScheduleCount));
     PersonalHolidayValueCount = std::max(0, Read(ini, kPersonalHolidayCount));
@@ -273,8 +291,13 @@ void TScheduleStore::Load(const TIniFile &ini)
         r.Day = static_cast<std::uint16_t>(Read(ini, kAllwaysScheduleDay(i)));
         r.MarkNo = Read(ini, kAllwaysScheduleMarkNo(i));
         r.DayBackColor = Read(ini, kAllwaysScheduleDayBackColor(i));
-        if (const auto encoding = texts.Read(YearlyTextPath(r.Month, r.Day), r.SL))
+        const std::string path = YearlyTextPath(r.Month, r.Day);
+        if (const auto known = knownYearly.find({r.Month, r.Day}); known != knownYearly.end() && unchanged(path)) {
+            r.SL = *known->second.first;
+            r.Encoding = known->second.second;
+        } else if (const auto encoding = texts.Read(path, r.SL)) {
             r.Encoding = *encoding;
+        }
         AllwaysSchedule.push_back(std::move(r));
     }
 
@@ -292,7 +315,14 @@ void TScheduleStore::Load(const TIniFile &ini)
             r.MarkNo.push_back(Read(ini, kScheduleMarkNo(i, k)));
             r.DayBackColor.push_back(Read(ini, kScheduleDayBackColor(i, k)));
             TLineList lines;
-            const auto encoding = texts.Read(DayTextPath(d), lines);
+            std::optional<TTextEncoding> encoding;
+            const std::string path = DayTextPath(d);
+            if (const auto known = knownDays.find(d); known != knownDays.end() && unchanged(path)) {
+                lines = *known->second.first;
+                encoding = known->second.second;
+            } else {
+                encoding = texts.Read(path, lines);
+            }
             r.SL.push_back(std::move(lines));
             r.Encoding.push_back(encoding.value_or(TTextEncoding::Cp932));
         }
@@ -314,12 +344,37 @@ void TScheduleStore::Load(const TIniFile &ini)
         }
         PersonalHoliday.push_back(std::move(r));
     }
+    Reindex();
+}
+
+void TScheduleStore::Reindex()
+{
+    FIndex = TIndex{};
+    for (std::size_t i = 0; i < Schedule.size(); ++i)
+        FIndex.Month.try_emplace(Schedule[i].Month, i);
+    for (std::size_t i = 0; i < AllwaysSchedule.size(); ++i)
+        FIndex.Day.try_emplace(std::make_pair(AllwaysSchedule[i].Month, AllwaysSchedule[i].Day), i);
+    for (std::size_t i = 0; i < PersonalHoliday.size(); ++i)
+        FIndex.PersonalMonth.try_emplace(PersonalHoliday[i].Month, i);
+    FIndex.Records = Schedule.size();
+    FIndex.Yearly = AllwaysSchedule.size();
+    FIndex.Personal = PersonalHoliday.size();
 }
 
 std::optional<TDayEntryRef> TScheduleStore::FindDayEntry(TDateTime d) const
 {
     d = WholeDay(d);
     const TDateTime m = FirstOfMonth(d);
+    if (FIndex.Records == Schedule.size()) {
+        const auto it = FIndex.Month.find(m);
+        if (it == FIndex.Month.end())
+            return std::nullopt;
+        const TSchedule &r = Schedule[it->second];
+        for (std::size_t k = 0; k < r.Date.size(); ++k)
+            if (r.Date[k] == d)
+                return TDayEntryRef{&r, k};
+        return std::nullopt;
+    }
     for (const auto &r : Schedule) {
         if (r.Month != m)
             continue;
@@ -333,6 +388,10 @@ std::optional<TDayEntryRef> TScheduleStore::FindDayEntry(TDateTime d) const
 
 const TAllwaysSchedule *TScheduleStore::FindYearlyEntry(std::uint16_t month, std::uint16_t day) const
 {
+    if (FIndex.Yearly == AllwaysSchedule.size()) {
+        const auto it = FIndex.Day.find({month, day});
+        return it == FIndex.Day.end() ? nullptr : &AllwaysSchedule[it->second];
+    }
     for (const auto &r : AllwaysSchedule)
         if (r.Month == month && r.Day == day)
             return &r;
@@ -350,6 +409,16 @@ std::optional<bool> TScheduleStore::FindPersonalHoliday(TDateTime d) const
 {
     d = WholeDay(d);
     const TDateTime m = FirstOfMonth(d);
+    if (FIndex.Personal == PersonalHoliday.size()) {
+        const auto it = FIndex.PersonalMonth.find(m);
+        if (it == FIndex.PersonalMonth.end())
+            return std::nullopt;
+        const TPersonalHoliday &r = PersonalHoliday[it->second];
+        for (std::size_t k = 0; k < r.Date.size(); ++k)
+            if (r.Date[k] == d)
+                return r.Value[k];
+        return std::nullopt;
+    }
     for (const auto &r : PersonalHoliday) {
         if (r.Month != m)
             continue;
@@ -503,25 +572,114 @@ std::int32_t NumberFor(std::map<TDateTime, std::int32_t> &of, TDateTime key, std
 template <class F> void TScheduleStore::Saving(F &&save)
 {
     if (FBatch) {
-        save(*FBatch);
+        try {
+            save(*FBatch);
+        } catch (...) {
+            Reindex();
+            throw;
+        }
+        Reindex();
         return;
     }
     TDiskView view(FDataFolda);
+    // Another program wrote since this store last looked: what it wrote is
+    // still to be taken in, so the stamp stays the old one.
+    const bool known = view.Ini.Stamp() == FIniStamp;
     FBatch = &view;
+    const auto note = [&] {
+        if (known)
+            FIniStamp = view.Ini.Stamp();
+    };
     try {
         save(view);
     } catch (...) {
         FBatch = nullptr;
+        Reindex();
         // What was set before the failure is written all the same; the
         // failure the caller hears of is the first one.
         try {
             view.Ini.EndUpdate();
+            note();
         } catch (const std::exception &) {
         }
         throw;
     }
     FBatch = nullptr;
+    Reindex();
     view.Ini.EndUpdate();
+    note();
+}
+
+bool TScheduleStore::TakeTextFile(const std::string &path, TChangedDays *days)
+{
+    // A dated file "yyyy_MM_dd.txt" or a yearly one "M_d.txt" of an entry
+    // the store has; the names are matched by making them again.
+    const auto slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash == std::string::npos ? 0 : slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    int y = 0, m = 0, d = 0;
+    TLineList *lines = nullptr;
+    TTextEncoding *encoding = nullptr;
+    TChangedDays touched;
+    if (folder == ScheduleFolderPath(FDataFolda) && std::sscanf(name.c_str(), "%d_%d_%d", &y, &m, &d) == 3 &&
+        IsValidDate(y, m, d) && DayTextPath(EncodeDate(y, m, d)) == path) {
+        const auto ref = FindDayEntry(EncodeDate(y, m, d));
+        if (!ref)
+            return false;
+        // The store's own record, reached through the look-up.
+        auto &record = const_cast<TSchedule &>(*ref->Record);
+        lines = &record.SL[ref->K];
+        encoding = &record.Encoding[ref->K];
+        touched.Dates.push_back(EncodeDate(y, m, d));
+    } else if (folder == AllwaysScheduleFolderPath(FDataFolda) && std::sscanf(name.c_str(), "%d_%d", &m, &d) == 2 &&
+               m > 0 && m <= 0xFFFF && d > 0 && d <= 0xFFFF &&
+               YearlyTextPath(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)) == path) {
+        const TAllwaysSchedule *yearly = FindYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d));
+        if (!yearly)
+            return false;
+        auto &record = const_cast<TAllwaysSchedule &>(*yearly);
+        lines = &record.SL;
+        encoding = &record.Encoding;
+        touched.Yearly.emplace_back(m, d);
+    } else {
+        return false;
+    }
+    const auto text = ReadText(path);
+    TLineList fresh = text ? TextToLines(text->Text) : TLineList{};
+    const TTextEncoding freshEncoding = text ? text->Encoding : *encoding;
+    if (fresh == *lines && freshEncoding == *encoding)
+        return false;
+    *lines = std::move(fresh);
+    *encoding = freshEncoding;
+    if (days)
+        days->Add(touched);
+    return true;
+}
+
+bool TScheduleStore::CatchUpWithDisk(const std::set<std::string> *changed, TChangedDays *days)
+{
+    const std::string iniPath = ConfigIniPath(FDataFolda);
+    if (!changed || !(StampOf(iniPath) == FIniStamp)) {
+        const TIniFile ini(iniPath);
+        // A settings file gone or unreadable for the moment would read as
+        // no schedules at all; the store keeps what it has until it is back.
+        if (ini.Status() != TReadStatus::Ok)
+            return false;
+        TScheduleStore fresh(FDataFolda);
+        fresh.LoadReusing(ini, this, changed);
+        if (fresh == *this) {
+            FIniStamp = fresh.FIniStamp;
+            return false;
+        }
+        *this = std::move(fresh);
+        if (days)
+            days->All = true;
+        return true;
+    }
+    bool any = false;
+    for (const auto &path : *changed)
+        any = TakeTextFile(path, days) || any;
+    return any;
 }
 
 void TScheduleStore::SaveTogether(const std::function<void()> &saves)

@@ -9,12 +9,16 @@
 // look-up matches, so leaving them out changes no result.
 #pragma once
 
+#include "model/changed_days.h"
+#include "platform/atomic_file.h"
 #include "platform/date_time.h"
 #include "schedules/schedule_text.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +90,16 @@ public:
     // entries, dated entries, personal overrides.
     void Load(const TIniFile &ini);
 
+    // Takes in what other programs changed on disk since the store last
+    // read or wrote it. `changed` names the files reported changed (paths
+    // as DayTextPath, YearlyTextPath and ConfigIniPath make them); only
+    // those are read, and "Config.ini" only when its stamp is not the one
+    // this store last saw, so the store's own saves cost nothing here.
+    // Without `changed` (changes were lost), everything is read again. A
+    // settings file that cannot be read leaves the store as it is. Returns
+    // whether the store changed, and adds to `days` (when given) which.
+    bool CatchUpWithDisk(const std::set<std::string> *changed, TChangedDays *days = nullptr);
+
     // Look-ups; the first match in record order wins.
     std::optional<TDayEntryRef> FindDayEntry(TDateTime d) const;
     const TAllwaysSchedule *FindYearlyEntry(std::uint16_t month, std::uint16_t day) const;
@@ -146,8 +160,24 @@ public:
 private:
     struct TDiskView;
     template <class F> void Saving(F &&save);
+    // Load, taking the texts of files not in `changed` from `previous`.
+    void LoadReusing(const TIniFile &ini, const TScheduleStore *previous, const std::set<std::string> *changed);
+    bool TakeTextFile(const std::string &path, TChangedDays *days);
+    void Reindex();
+
+    // Where each month's (and yearly day's) first record is, so that a
+    // look-up costs the same in a store of many years; rebuilt after every
+    // change of the records. Code that fills the public arrays itself
+    // leaves it behind (the sizes tell), and the look-ups then scan.
+    struct TIndex {
+        std::size_t Records = 0, Yearly = 0, Personal = 0;
+        std::map<TDateTime, std::size_t> Month, PersonalMonth;
+        std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> Day;
+    };
+    TIndex FIndex;
 
     std::string FDataFolda;
+    TFileStamp FIniStamp;        // "Config.ini" as this store last read or wrote it
     TDiskView *FBatch = nullptr; // the files as SaveTogether found them
 };
 

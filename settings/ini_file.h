@@ -63,6 +63,9 @@ public:
     // reads as empty too, and then refuses writes rather than overwrite it.
     TReadStatus Status() const { return FStatus; }
     bool Utf8WithBom() const { return FUtf8Bom; }
+    // The file as this object last read or wrote it; another writer since
+    // then gives the file another stamp.
+    const TFileStamp &Stamp() const { return FStamp; }
 
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
@@ -132,6 +135,8 @@ private:
 
     std::string FFileName;
     TReadStatus FStatus = TReadStatus::Missing;
+    TFileStamp FStamp;
+    std::size_t FBytesRead = 0;
     int FReadError = 0;
     bool FUtf8Bom = false;
     int FUpdateDepth = 0;

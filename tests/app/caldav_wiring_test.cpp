@@ -103,6 +103,7 @@ std::unique_ptr<IDavClient> CalDavWiringTest::OtherMachine() const
 void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
 {
     test::TRadicale &server = *Server;
+
     test::TProgramOptions options = SyncOptions();
     int syncs = 0;
     options.CalDavSecrets = [&syncs] { return std::make_unique<TCountingSecrets>(syncs); };

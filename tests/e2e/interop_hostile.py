@@ -139,8 +139,8 @@ class Calendar:
             if result:
                 return result, slowest
             if time.monotonic() > deadline:
-                raise Failure(f"{what} did not end within {budget} s; the program said:\n"
-                              + "\n".join(self.messages()[-10:]))
+                said = "\n".join(self.messages()[-10:]) or "nothing"
+                raise Failure(f"{what} brought no message within {budget} s (the program said: {said})")
             took = self.menu_time()
             slowest = max(slowest, took)
             Check(took <= MENU_BUDGET + baseline,
@@ -222,32 +222,47 @@ def SyncedCase(name):
     return run
 
 
-def ServerCase(fault, needle, own_day_arrives):
+def SyncEnded(veltra, cal):
+    """True once the sync at the start has written its state and all has
+    been quiet since."""
+    path = veltra.state_file()
+    before = os.stat(path).st_mtime_ns if os.path.exists(path) else 0
+    quiet = veltra._quiet(cal.proc, cal.name)
+    return lambda: os.path.exists(path) and os.stat(path).st_mtime_ns != before and quiet()
+
+
+def ServerCase(fault, needle, runs=1, own_day_arrives=False):
+    """A sync (or `runs` of them, one a start) with a server that does the
+    fault: each ends within its budget with the menu responsive, the person
+    is told once in all, naming the needle, and the rest still syncs."""
     def run(ctx):
         server, khal, phone, veltra = ctx.peers
         front = FaultyFront(server, fault)
+        day = ctx.today + datetime.timedelta(days=3)
+        named = needle(day)
+        told = []
         try:
             veltra.point_at(front.url)
             veltra.secrets.store(f"CalDAV {USER} {front.url}", PASSWORD)
-            day = ctx.today + datetime.timedelta(days=3)
             veltra.day(day, "通院")
             veltra.write_store()
-            cal = Calendar(ctx.session, veltra, f"veltra-{fault}")
-            baseline = min(cal.menu_time() for _ in range(3))
-            message, slowest = cal.responsive_until(f"a sync with a server that does {fault}",
-                                                    NewMessage(cal, 0, needle), SYNC_BUDGET, baseline)
+            slowest = 0
+            for k in range(runs):
+                cal = Calendar(ctx.session, veltra, f"veltra-{fault}-{k + 1}")
+                baseline = min(cal.menu_time() for _ in range(3))
+                _, took = cal.responsive_until(f"sync {k + 1} with a server that does {fault}", SyncEnded(veltra, cal),
+                                               SYNC_BUDGET, baseline)
+                slowest = max(slowest, took)
+                ctx.session.stop(cal.proc, timeout=60)
+                said = "\n".join(cal.messages())
+                told += [said] if named in said else []
             if own_day_arrives:
-                WaitFor("the person's own day on the server", lambda: any(
-                    f"{day:%Y%m%d}" in r.decode(errors="replace") for r in server.resources().values()), 60)
-            # Told once, however often the sync tries again.
-            time.sleep(20)
-            first = message.splitlines()[0]
-            again = [m for m in cal.messages() if m == first]
-            Check(len(again) == 1, f"the message came {len(again)} times: {message!r}")
-            ctx.session.stop(cal.proc, timeout=60)
-            Say(f"ok: a server that does {fault}: {message!r}; menu at most {slowest:.2f} s")
+                Check(any(f"{day:%Y%m%d}" in r.decode(errors="replace") for r in server.resources().values()),
+                      f"the person's own day did not reach the server: {sorted(server.resources())}")
         finally:
             front.close()
+        Check(len(told) == 1, f"over {runs} syncs the person was told about {named!r} {len(told)} times: {told}")
+        Say(f"ok: a server that does {fault}: told once over {runs} syncs: {told[0]!r}; menu at most {slowest:.2f} s")
     return run
 
 
@@ -303,9 +318,10 @@ def SchoolYear(ctx):
 
 
 CASES = {"school_year": SchoolYear, "plain_http_named_host": PlainHttpToNamedHost,
-         "trickling_server": ServerCase("trickle", "同期", False),
-         "listed_elsewhere": ServerCase("elsewhere", "elsewhere.example", True),
-         "uploads_refused": ServerCase("refuse", "同期", False)}
+         "trickling_server": ServerCase("trickle", lambda day: "同期"),
+         "listed_elsewhere": ServerCase("elsewhere", lambda day: "elsewhere.example", own_day_arrives=True),
+         # Refused again and again, the entry is named once, not at every sync.
+         "uploads_refused": ServerCase("refuse", lambda day: f"day-{day:%Y%m%d}", runs=5)}
 for _name in Hostile(datetime.date(2027, 1, 1)):
     CASES[f"import_{_name}"] = ImportCase(_name)
     CASES[f"synced_{_name}"] = SyncedCase(_name)

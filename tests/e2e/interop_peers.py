@@ -627,14 +627,7 @@ class FaultyFront:
                 data = answer.read()
                 listing = self.command == "PROPFIND" or (self.command == "REPORT" and b"sync-collection" in body)
                 if fault == "elsewhere" and answer.status == 207 and listing:
-                    data = data.replace(b"</multistatus>", (
-                        "<response><href>" + front.ELSEWHERE + "</href><propstat><prop>"
-                        '<getetag>"far"</getetag><resourcetype/><getcontenttype>text/calendar</getcontenttype>'
-                        "</prop><status>HTTP/1.1 200 OK</status></propstat></response></multistatus>").encode()
-                    ) if b"<multistatus" in data else data.replace(b"</D:multistatus>", (
-                        "<D:response><D:href>" + front.ELSEWHERE + "</D:href><D:propstat><D:prop>"
-                        '<D:getetag>"far"</D:getetag><D:resourcetype/></D:prop>'
-                        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>").encode())
+                    data = front.with_elsewhere(data)
                 self.send_response(answer.status)
                 for k, v in answer.headers.items():
                     if k.lower() not in ("content-length", "transfer-encoding", "connection"):
@@ -653,6 +646,18 @@ class FaultyFront:
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def with_elsewhere(self, data):
+        """The multistatus answer with one more member, first among them,
+        in the answer's own namespace prefix."""
+        m = re.search(rb"<(\w+:)?multistatus\b[^>]*>", data)
+        if not m:
+            return data
+        p = (m.group(1) or b"").decode()
+        member = (f"<{p}response><{p}href>{self.ELSEWHERE}</{p}href><{p}propstat><{p}prop>"
+                  f'<{p}getetag>"far"</{p}getetag><{p}resourcetype/></{p}prop>'
+                  f"<{p}status>HTTP/1.1 200 OK</{p}status></{p}propstat></{p}response>").encode()
+        return data[:m.end()] + member + data[m.end():]
 
     @property
     def url(self):
