@@ -1,5 +1,6 @@
 #include "schedules/day_cell_source.h"
 
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 
 #include <algorithm>
@@ -18,17 +19,6 @@ std::string FirstLineText(const std::vector<std::string> &lines)
 TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date)
 {
     return DayCellFromStore(store, date, {});
-}
-
-TDateTime FirstDayOf(const TEventOccurrence &o)
-{
-    return std::floor(o.Start);
-}
-
-TDateTime LastDayOf(const TEventOccurrence &o)
-{
-    const TDateTime first = FirstDayOf(o);
-    return o.End > o.Start ? std::max(first, std::ceil(o.End) - 1) : first;
 }
 
 std::string EventLine(const TEventOccurrence &o, TDateTime day)

@@ -4,6 +4,7 @@
 #include "model/day_cell.h"
 #include "model/day_event.h"
 #include "platform/date_time.h"
+#include "schedules/event_store.h" // FirstDayOf, LastDayOf
 
 #include <string>
 #include <vector>
@@ -24,10 +25,6 @@ TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date);
 // lines, in the order given.
 TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date, const std::vector<TEventOccurrence> &events);
 
-// The days an occurrence touches, first to last (its end is exclusive: an
-// event ending at midnight is not on the next day).
-TDateTime FirstDayOf(const TEventOccurrence &o);
-TDateTime LastDayOf(const TEventOccurrence &o);
 // An event as one line of `day`: its title, after its time on the day it
 // starts ("[10:00] 会議"), as the day's own lines write a time.
 std::string EventLine(const TEventOccurrence &o, TDateTime day);
