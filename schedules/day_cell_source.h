@@ -4,6 +4,7 @@
 #include "model/day_cell.h"
 #include "model/day_event.h"
 #include "platform/date_time.h"
+#include "schedules/event_store.h" // FirstDayOf, LastDayOf
 
 #include <string>
 #include <vector>

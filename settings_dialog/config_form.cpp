@@ -131,8 +131,7 @@ void TVeltraConfigForm::FormCreate()
 
 void TVeltraConfigForm::ReadSettings()
 {
-    FIniExistedAtStart = ConfigIniExists();
-    if (!FIniExistedAtStart) {
+    if (!ConfigIniExists()) {
         // A first start: its looks stay until they are written.
         Edit.Looks.FirstStartLooks = true;
         ApplyEdit(kAllParts);

@@ -175,7 +175,6 @@ private:
     IProgramShell &FShell;
     IClock &FClock;
     bool FSameSizeShown = true;
-    bool FIniExistedAtStart = false;
     bool FProgramEnding = false;
     // The first month the "apply to" lists count from.
     TDateTime FTekiyoDate = 0;
