@@ -540,6 +540,132 @@ icaltimetype WallTime(std::int64_t instant, icaltimetype like)
     return t;
 }
 
+// The date of a DTSTART, DTEND, RECURRENCE-ID or UNTIL value: its first
+// eight digits.
+std::optional<TDateTime> ValueDate(std::string_view value)
+{
+    if (value.size() < 8)
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < widths[i]; ++k, ++at) {
+            if (value[at] < '0' || value[at] > '9')
+                return std::nullopt;
+            parts[i] = parts[i] * 10 + (value[at] - '0');
+        }
+    }
+    TDateTime day;
+    if (!TryEncodeDate(parts[0], parts[1], parts[2], day))
+        return std::nullopt;
+    return day;
+}
+
+// Whether a glance at the text shows that none of the object's occurrences
+// can touch first..last: each event in it single, or repeating until before
+// the first day, and its dates away from the days asked. Most of a large
+// calendar is events of other days; reading each of them with libical for
+// every month shown would cost most of the deadline. Anything unusual
+// (RDATE, DURATION, an unreadable date) says no, and is read in full.
+bool PlainlyOutside(std::string_view ics, TDateTime first, TDateTime last)
+{
+    // Zones put a time up to a day either side of its local date.
+    constexpr int kMargin = 2;
+    std::string text;
+    text.reserve(ics.size());
+    for (std::size_t i = 0; i < ics.size(); ++i) {
+        // Unfolding: a line break followed by a blank goes on the line before.
+        if (ics[i] == '\r' && i + 2 < ics.size() && ics[i + 1] == '\n' && (ics[i + 2] == ' ' || ics[i + 2] == '\t')) {
+            i += 2;
+            continue;
+        }
+        if (ics[i] == '\n' && i + 1 < ics.size() && (ics[i + 1] == ' ' || ics[i + 1] == '\t')) {
+            ++i;
+            continue;
+        }
+        text += ics[i];
+    }
+    bool inEvent = false, sawEvent = false;
+    std::optional<TDateTime> start, end;
+    bool repeating = false;
+    std::optional<TDateTime> until;
+    auto eventOutside = [&] {
+        if (!start)
+            return false;
+        const TDateTime to = end ? std::max(*end, *start) : *start + 1;
+        if (repeating) {
+            if (!until)
+                return *start > last + kMargin;
+            return *start > last + kMargin || *until + (to - *start) < first - kMargin;
+        }
+        return *start > last + kMargin || to < first - kMargin;
+    };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos)
+            eol = text.size();
+        std::string_view line(text.data() + pos, eol - pos);
+        pos = eol + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        auto named = [&](std::string_view name) {
+            return line.size() > name.size() && line.substr(0, name.size()) == name &&
+                   (line[name.size()] == ':' || line[name.size()] == ';');
+        };
+        auto value = [&] {
+            const std::size_t colon = line.rfind(':');
+            return colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+        };
+        if (line == "BEGIN:VEVENT") {
+            inEvent = sawEvent = true;
+            start.reset();
+            end.reset();
+            until.reset();
+            repeating = false;
+        } else if (line == "END:VEVENT") {
+            if (!eventOutside())
+                return false;
+            inEvent = false;
+        } else if (!inEvent) {
+            continue;
+        } else if (line.substr(0, 6) == "BEGIN:") {
+            // A VALARM's properties are not the event's; skip to its end.
+            const std::string endLine = "END:" + std::string(line.substr(6));
+            const std::size_t close = text.find(endLine, pos);
+            if (close == std::string::npos)
+                return false;
+            pos = close + endLine.size();
+        } else if (named("RDATE") || named("DURATION") || named("EXRULE")) {
+            return false;
+        } else if (named("RRULE")) {
+            repeating = true;
+            const std::size_t at = line.find("UNTIL=");
+            if (at == std::string_view::npos)
+                until.reset();
+            else if (!(until = ValueDate(line.substr(at + 6))))
+                return false;
+            if (at == std::string_view::npos && line.find("COUNT=") != std::string_view::npos)
+                return false; // how far a count reaches needs the rule worked out
+        } else if (named("DTSTART") || named("RECURRENCE-ID")) {
+            const auto day = ValueDate(value());
+            if (!day)
+                return false;
+            // A moved occurrence counts where it was and where it went.
+            start = start ? std::min(*start, *day) : *day;
+            if (named("RECURRENCE-ID"))
+                end = end ? std::max(*end, *day + 1) : *day + 1;
+        } else if (named("DTEND")) {
+            const auto day = ValueDate(value());
+            if (!day)
+                return false;
+            end = end ? std::max(*end, *day) : *day;
+        }
+    }
+    return sawEvent && !inEvent;
+}
+
 class TExpander {
 public:
     TExpander(TExpansion &out, TDateTime first, TDateTime last, const TIcsBudget &budget)
@@ -560,6 +686,8 @@ public:
             FOut.Skipped.push_back({stored.Uid.empty() ? stored.Key : stored.Uid, "大きすぎます", stored.Key});
             return;
         }
+        if (PlainlyOutside(stored.Ics, FFirst, FLast))
+            return;
         const std::size_t mark = FOut.Occurrences.size();
         auto why = Expand(stored);
         if (!why && FOut.Occurrences.size() - mark > static_cast<std::size_t>(FBudget.MaxOccurrencesPerEvent))

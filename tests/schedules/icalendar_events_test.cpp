@@ -125,15 +125,24 @@ TEST_F(IcalendarEventsTest, ExpandsOtherProgramsEventsOnTheirDays)
                                  "\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5\r\nDESCRIPTION:" +
                                      LongJapanese() + "\r\n") +
         Event("utc@service", "DTSTART:20270130T150000Z\r\nDTEND:20270130T160000Z\r\nSUMMARY:Late\r\n") +
-        Event("past@service", "DTSTART;VALUE=DATE:20190401\r\nSUMMARY:Long ago\r\n"));
+        Event("past@service", "DTSTART;VALUE=DATE:20190401\r\nSUMMARY:Long ago\r\n") +
+        // From before the days asked into them.
+        Event("yearend@x", "DTSTART;VALUE=DATE:20261225\r\nDTEND;VALUE=DATE:20270103\r\nSUMMARY:Year end\r\n") +
+        Event("nyeve@khal", "DTSTART;TZID=America/New_York:20261231T200000\r\n"
+                            "DTEND;TZID=America/New_York:20261231T210000\r\nSUMMARY:NY eve\r\n") +
+        Event("old@x", "DTSTART:20261201T090000\r\nRRULE:FREQ=WEEKLY;UNTIL=20261231T000000\r\nSUMMARY:Old\r\n") +
+        Event("old@x", "RECURRENCE-ID:20261229T090000\r\nDTSTART:20270102T090000\r\nSUMMARY:Old (moved)\r\n"));
 
     const TExpansion x = Expanded(ics, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
     EXPECT_TRUE(Split.Skipped.empty());
-    EXPECT_EQ(Split.Read, 8);
-    EXPECT_EQ(Split.Events.size(), 8u);
+    EXPECT_EQ(Split.Read, 11);
+    EXPECT_EQ(Split.Events.size(), 11u);
     EXPECT_TRUE(x.Skipped.empty());
 
     const std::vector<TShown> expected = {
+        {"Year end", "2026-12-25 00:00", "2027-01-03 00:00", true},
+        {"NY eve", "2027-01-01 10:00", "2027-01-01 11:00", false},
+        {"Old (moved)", "2027-01-02 09:00", "2027-01-02 09:00", false},
         {"Standup", "2027-01-04 10:00", "2027-01-04 11:00", false},
         {"Choir", "2027-01-05 19:00", "2027-01-05 20:00", false},
         {"Holiday", "2027-01-10 00:00", "2027-01-11 00:00", true},
