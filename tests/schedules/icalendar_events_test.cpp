@@ -209,6 +209,21 @@ TEST_F(IcalendarEventsTest, HostileObjectsEndWithinTheirBudget)
     ASSERT_EQ(zx.Skipped.size(), 1u);
     EXPECT_EQ(zx.Skipped[0].Key, "dav:/z.ics");
 
+    // A zone of many yearly rules from the year 1: each fine alone, together
+    // hundreds of thousands of steps for libical to reach 2027.
+    std::string manyRules = "BEGIN:VTIMEZONE\r\nTZID:Many/Rules\r\n";
+    for (int i = 0; i < 100; ++i)
+        manyRules += "BEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nDTSTART:00010101T000000\r\n"
+                     "RRULE:FREQ=YEARLY;BYMONTH=" +
+                     std::to_string(1 + i % 12) + ";BYDAY=1SU\r\nEND:STANDARD\r\n";
+    manyRules += "END:VTIMEZONE\r\n";
+    const TExpansion costly = Expanded(
+        Calendar(manyRules + Event("r@x", "DTSTART;TZID=Many/Rules:20270104T100000\r\nSUMMARY:Costly zone\r\n")),
+        EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
+    EXPECT_TRUE(costly.Occurrences.empty());
+    ASSERT_EQ(costly.Skipped.size(), 1u);
+    EXPECT_NE(costly.Skipped[0].Why.find("Many/Rules"), std::string::npos);
+
     // Every minute for two years: one occurrence a day it touches.
     const TExpansion minutely =
         Expanded(Calendar(Event("m@x", "DTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY;UNTIL=20280101T000000Z\r\n"
@@ -306,6 +321,7 @@ TEST_F(IcalendarEventsTest, ReadsWhatPythonsIcalendarWrites)
                          "Practice, weekly; \"bring shoes\" 2027-01-27 08:00-09:00",
                          "Flight 2027-01-31 00:30-02:30",
                      }));
+    ASSERT_EQ(x.Occurrences.size(), 5u);
     std::string description;
     for (int i = 0; i < 60; ++i)
         description += "\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE3\x80\x82"; // 長い説明。
