@@ -231,15 +231,18 @@ TplCalendarFormCalendar::TCellLook TplCalendarFormCalendar::LookOfCell(int colum
     if (!hasDate)
         return look;
     look.HasDate = true;
+    look.Names = CellNames(cell.Holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
+    look.OpaqueNames = !look.Names.empty() && FHost->TextBackColorOpaque();
     TDayFill fill{cellData.DatedBack, cellData.YearlyBack, date == FHost->Today(), false, false};
     fill.IsBlinkDay = FHost->IsBlinkDay(date, fill.BlinkInverted);
     fill.Text = QColorToColor(cell.Holiday ? cell.HolidayColor : cell.WeekdayColor);
+    // Names in a box of their own do not stand on the fill.
+    if (!look.Names.empty() && !look.OpaqueNames)
+        fill.NamesText = QColorToColor(cell.Holiday ? cell.WeekdayColor : cell.HolidayColor);
     look.Fill = DayFillColor(FColor, fill);
     // A day's own fill is opaque and already chosen to keep its text readable.
     cell.Outlined = FTextOutline && look.Fill == FColor;
     look.Mark = cellData.Mark;
-    look.Names = CellNames(cell.Holiday ? holidayName : std::string(), cellData.Text, FHost->GetSekki(date));
-    look.OpaqueNames = !look.Names.empty() && FHost->TextBackColorOpaque();
     return look;
 }
 

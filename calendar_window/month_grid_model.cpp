@@ -94,13 +94,6 @@ std::string ComposeCellText(bool holiday, const std::string &holidayName, const 
     return text.substr(begin, end - begin);
 }
 
-std::string FirstLineText(const std::vector<std::string> &lines)
-{
-    if (lines.empty())
-        return {};
-    return lines.size() >= 2 ? lines.front() + " 他" : lines.front();
-}
-
 TRect MarkRect(const TRect &cell, int textWidth, int textHeight)
 {
     TRect r;
@@ -132,17 +125,23 @@ std::vector<std::vector<TPoint>> MarkPolylines(int mark, const TRect &f)
 
 TColor DayFillColor(TColor gridColor, const TDayFill &fill)
 {
-    // The program's own fills keep their hue but never drown the number.
-    const auto readable = [&](TColor c) {
-        return fill.Text < 0 ? c : ReadableFill(c, fill.Text, kBodyTextContrast, gridColor);
+    // The program's own fills keep their hue but never drown the number,
+    // nor the smaller names under it.
+    std::vector<TColor> texts;
+    for (const TColor t : {fill.Text, fill.NamesText})
+        if (t >= 0)
+            texts.push_back(t);
+    const auto readableApart = [&](TColor c, TColor avoid) {
+        return texts.empty() ? c : ReadableFill(c, texts, kBodyTextContrast, avoid);
     };
+    const auto readable = [&](TColor c) { return readableApart(c, gridColor); };
     if (fill.IsBlinkDay) {
         const TColor h = HighlightColor(gridColor);
-        if (!fill.BlinkInverted || fill.Text < 0)
+        if (!fill.BlinkInverted || texts.empty())
             return readable(fill.BlinkInverted ? InvertColor(h) : h);
         // Kept apart from the other phase, or a dark month could blink
         // between two fills alike.
-        return ReadableFill(InvertColor(h), fill.Text, kBodyTextContrast, readable(h));
+        return readableApart(InvertColor(h), readable(h));
     }
     TColor c = gridColor;
     if (fill.DatedBack != -1)

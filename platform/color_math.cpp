@@ -1,10 +1,51 @@
 #include "platform/color_math.h"
 
 #include <algorithm>
+#include <span>
 #include <cmath>
 #include <cstdlib>
 
 namespace veltra {
+
+TColor DefaultSystemColor(int index)
+{
+    // The default colours of the desktop the original program ran on, by
+    // system colour index, as 0x00BBGGRR.
+    static constexpr TColor kDefaults[kSystemColorCount] = {
+        0xC8C8C8, // scroll bar
+        0x000000, // desktop
+        0xD1B499, // active caption
+        0xDBCDBF, // inactive caption
+        0xF0F0F0, // menu
+        0xFFFFFF, // window
+        0x646464, // window frame
+        0x000000, // menu text
+        0x000000, // window text
+        0x000000, // caption text
+        0xB4B4B4, // active border
+        0xFCF7F4, // inactive border
+        0xABABAB, // application workspace
+        0xD77800, // highlight
+        0xFFFFFF, // highlighted text
+        0xF0F0F0, // button face
+        0xA0A0A0, // button shadow
+        0x6D6D6D, // grey text
+        0x000000, // button text
+        0x000000, // inactive caption text
+        0xFFFFFF, // button highlight
+        0x696969, // 3D dark shadow
+        0xE3E3E3, // 3D light
+        0x000000, // tooltip text
+        0xE1FFFF, // tooltip background
+        0x000000, // (unused)
+        0xCC6600, // hot-tracked item
+        0xEAD1B9, // active caption's gradient
+        0xF2E4D7, // inactive caption's gradient
+        0xFF9933, // menu highlight
+        0xF0F0F0, // menu bar
+    };
+    return index >= 0 && index < kSystemColorCount ? kDefaults[index] : 0;
+}
 
 int RoundHalfEven(double x)
 {
@@ -141,17 +182,26 @@ double ContrastRatio(TColor a, TColor b)
 
 namespace {
 
+// The weakest contrast of `c` with any of the texts drawn on it.
+double LeastContrast(TColor c, std::span<const TColor> texts)
+{
+    double least = 1e9;
+    for (const TColor t : texts)
+        least = std::min(least, ContrastRatio(c, t));
+    return least;
+}
+
 // The fill of `start`'s hue and saturation nearest in luminance to it that
-// reaches `target`; false when none does.
-bool NearestReadable(const THls &start, TColor text, double target, int avoidL, int apart, TColor &out,
-                     double &bestRatio)
+// reaches `target` under every text; false when none does.
+bool NearestReadable(const THls &start, std::span<const TColor> texts, double target, int avoidL, int apart,
+                     TColor &out, double &bestRatio)
 {
     for (int step = 0; step <= 240; ++step) {
         for (const int l : {start.L + step, start.L - step}) {
             if (l < 0 || l > 240 || std::abs(l - avoidL) < apart)
                 continue;
             const TColor c = HlsToColor({start.H, l, start.S});
-            const double ratio = ContrastRatio(c, text);
+            const double ratio = LeastContrast(c, texts);
             if (ratio >= target) {
                 out = c;
                 return true;
@@ -169,18 +219,24 @@ bool NearestReadable(const THls &start, TColor text, double target, int avoidL, 
 
 TColor ReadableFill(TColor fill, TColor text, double target, TColor avoid)
 {
+    return ReadableFill(fill, std::span<const TColor>(&text, 1), target, avoid);
+}
+
+TColor ReadableFill(TColor fill, std::span<const TColor> texts, double target, TColor avoid)
+{
     constexpr int kApart = 20;
     const THls start = ColorToHls(fill);
     const int avoidL = avoid < 0 ? -1000 : ColorToHls(avoid).L;
-    if (ContrastRatio(fill, text) >= target && std::abs(start.L - avoidL) >= kApart)
+    if (LeastContrast(fill, texts) >= target && std::abs(start.L - avoidL) >= kApart)
         return fill;
     TColor out = fill;
     double bestRatio = -1;
-    if (NearestReadable(start, text, target, avoidL, kApart, out, bestRatio))
+    if (NearestReadable(start, texts, target, avoidL, kApart, out, bestRatio))
         return out;
     // Bold day numbers read as large text; better that than a fill that
     // hides them or looks like every other day.
-    if (target > kLargeTextContrast && NearestReadable(start, text, kLargeTextContrast, avoidL, kApart, out, bestRatio))
+    if (target > kLargeTextContrast &&
+        NearestReadable(start, texts, kLargeTextContrast, avoidL, kApart, out, bestRatio))
         return out;
     return out;
 }

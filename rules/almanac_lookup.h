@@ -4,7 +4,8 @@
 #pragma once
 
 #include "platform/date_time.h"
-#include "rules/weather_data.h"
+#include "model/day_info.h"
+#include "model/weather_data.h"
 
 #include <string>
 
@@ -22,14 +23,7 @@ std::string GetRokuyo(TDateTime d);
 void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData, std::string &sekki,
                 std::string &rokuyo, std::string &weather, std::string &holiday, int &balloonImageIndex);
 
-// What the day popup, the editor and the speech tell about a day.
-struct TDayInfo {
-    std::string Sekki;
-    std::string Rokuyo;
-    std::string Weather;
-    std::string Holiday;
-    int PictureIndex = -1; // the forecast day whose picture goes with Weather; -1 none
-};
+// What the day popup, the editor and the speech tell about a day (see above).
 TDayInfo GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData);
 
 } // namespace veltra

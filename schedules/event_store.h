@@ -14,6 +14,7 @@
 // from outside.
 #pragma once
 
+#include "model/day_event.h"
 #include "platform/date_time.h"
 
 #include <chrono>
@@ -84,22 +85,6 @@ private:
     std::map<std::string, TStoredEvent, std::less<>> FEvents;
     std::map<std::string, std::string, std::less<>> FFiles; // key -> entry's file name in Folder()
     std::uint64_t FGeneration = 0;
-};
-
-// One occurrence of an event, as the calendar shows it. Times are the
-// machine's local time, converted from the zone the object names.
-struct TEventOccurrence {
-    std::string Key;          // TStoredEvent::Key
-    std::string RecurrenceId; // empty for a single event; the occurrence's RECURRENCE-ID value otherwise
-    TDateTime Start = 0;
-    TDateTime End = 0; // exclusive; an all-day event of one day ends the next midnight
-    bool AllDay = false;
-    bool Recurring = false;
-    std::string Summary, Location, Description; // UTF-8
-    // The first VALARM's lead before the start, when it has one the
-    // program can keep; otherwise the program's own lead applies.
-    std::optional<int> AlarmLeadMinutes;
-    bool operator==(const TEventOccurrence &) const = default;
 };
 
 // What an expansion or a reading may spend on outside data. An object or a

@@ -44,11 +44,17 @@ std::string ExportIcs(const TScheduleStore &store, int leadMinutes, std::time_t 
 
 // One entry as a calendar of its own, as a calendar server keeps it: the
 // dated entry of `day`, or with `yearly` the entry of day's month and day
-// every year. Shaped like the entry in ExportIcs, with the same UID, but
-// without the timed events of its lines: a calendar server keeps one UID per
-// resource.
+// every year. Shaped like the entry in ExportIcs, with the same UID: one
+// all-day event titled with its first line (or what the day carries when it
+// has no text) and described by its whole text. The timed events of its
+// lines are EntryTimedIcs: a calendar server keeps one UID per resource.
 std::string EntryIcs(bool yearly, TDateTime day, const TLineList &lines, std::int32_t mark, std::int32_t colour,
-                     std::time_t stamp);
+                     std::time_t stamp, std::optional<bool> holiday = std::nullopt);
+// Each time in the lines as a calendar of its own, in the order of the
+// export's timed events (the n-th has the UID of the entry's stem +
+// "-at-" + n).
+std::vector<std::string> EntryTimedIcs(bool yearly, TDateTime day, const TLineList &lines, int leadMinutes,
+                                       std::time_t stamp);
 
 // Events of other programs are read from this many days before the day of
 // the import to this many after it.
@@ -62,6 +68,7 @@ struct TImportedDay {
     // Written by this program: the lines are the entry's whole text, in
     // order, duplicates and empty lines included.
     bool Exact = false;
+    std::optional<bool> Holiday; // the personal holiday override it carries
 };
 
 struct TIcsContents {
@@ -79,6 +86,13 @@ public:
 // and kept for the days first..last (both included). Throws TIcsError when
 // `text` holds no calendar at all.
 TIcsContents ReadIcs(std::string_view text, TDateTime first, TDateTime last);
+
+// This program's resource of one entry read back, as another calendar may
+// have left it: a changed title or description is taken over the program's
+// own copy. nullopt when `text` is no calendar; an entry without lines,
+// mark and colour when it no longer holds the entry. Reads no rule and no
+// zone, so its work is that of parsing the text.
+std::optional<TImportedDay> ReadEntryIcs(std::string_view text, bool yearly, TDateTime day);
 
 struct TImportSummary {
     int DaysChanged = 0;

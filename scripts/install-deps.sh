@@ -44,6 +44,10 @@ packages=(
   dbus-daemon
   # tests only: the CalDAV server the sync test starts on loopback
   radicale
+  # tests only: the other calendar programs the interop runs put beside it (khal
+  # through vdirsyncer, a phone as python3-caldav) and the desktop's secret
+  # store that hands the program its password
+  khal vdirsyncer python3-caldav python3-icalendar gnome-keyring libsecret-tools
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -147,11 +148,62 @@ int List(TDateTime first, TDateTime last, const std::string &dataFolda, std::ost
     return out ? 0 : 1;
 }
 
+std::optional<TDateTime> ParseDay(const std::string &text)
+{
+    int y = 0, m = 0, d = 0;
+    char rest = 0;
+    TDateTime day = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3 || !TryEncodeDate(y, m, d, day))
+        return std::nullopt;
+    return day;
+}
+
+std::string OneLine(std::string text)
+{
+    for (char &c : text)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+// Every day of first..last that an occurrence of the events store touches,
+// one line each, as the calendar shows them: the day, the start time on its
+// first day when the occurrence is timed (empty otherwise) and the title.
+int ListEvents(TDateTime first, TDateTime last, const std::string &dataFolda, std::ostream &out, std::ostream &err)
+{
+    TEventStore events(dataFolda);
+    events.Load();
+    std::vector<const TStoredEvent *> all;
+    for (const auto &[key, event] : events.All())
+        all.push_back(&event);
+    const TExpansion expansion = ExpandEvents(all, first, last);
+    for (const TEventOccurrence &o : expansion.Occurrences) {
+        const TDateTime startDay = std::floor(o.Start);
+        // The end is exclusive: an end at midnight belongs to the day before.
+        const TDateTime endDay = std::max(startDay, std::ceil(o.End) - 1);
+        for (TDateTime day = std::max(startDay, first); day <= std::min(endDay, last); day += 1) {
+            int y, m, d;
+            DecodeDate(day, y, m, d);
+            char date[16], time[8] = "";
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d", y, m, d);
+            if (!o.AllDay && day == startDay) {
+                const long minutes = std::lround((o.Start - startDay) * 1440.0);
+                std::snprintf(time, sizeof time, "%02ld:%02ld", minutes / 60 % 24, minutes % 60);
+            }
+            out << date << '\t' << time << '\t' << OneLine(o.Summary) << '\n';
+        }
+    }
+    for (const TEventSkip &skip : expansion.Skipped)
+        err << "veltra-cal: " << OneLine(skip.What) << ": " << OneLine(skip.Why) << "\n";
+    return out ? 0 : 1;
+}
+
 } // namespace
 
 bool IsIcsCommand(const std::vector<std::string> &args)
 {
-    return !args.empty() && (args[0] == "--export-ics" || args[0] == "--import-ics" || args[0] == "--schedules");
+    return !args.empty() && (args[0] == "--export-ics" || args[0] == "--import-ics" || args[0] == "--schedules" ||
+                             args[0] == "--events");
 }
 
 int RunIcsCommand(const std::vector<std::string> &args, const std::string &dataFolda, TDateTime, std::time_t now,
@@ -182,6 +234,13 @@ int RunIcsCommand(const std::vector<std::string> &args, const std::string &dataF
                             EncodeDate(ym.Year, ym.Month, DaysInMonth(ym.Year, ym.Month)), dataFolda, out, err);
             return UsageError(err, "not a month or a day: '" + args[1] + "'");
         }
+        if (args.at(0) == "--events") {
+            const auto first = args.size() == 3 ? ParseDay(args[1]) : std::nullopt;
+            const auto last = args.size() == 3 ? ParseDay(args[2]) : std::nullopt;
+            if (!first || !last || *last < *first)
+                return UsageError(err, "--events needs FIRST and LAST days (YYYY-MM-DD)");
+            return ListEvents(*first, *last, dataFolda, out, err);
+        }
         const bool intoDayTexts = args.size() == 3 && args[2] == "--into-days";
         if (args.size() != 2 && !intoDayTexts)
             return UsageError(err, "--import-ics needs one FILE and may take --into-days");
@@ -207,7 +266,9 @@ void WriteIcsHelp(std::ostream &out)
            "                     event)\n"
            "--schedules YYYY-MM[-DD]\n"
            "                     lists the day texts and other programs' events of the\n"
-           "                     month or the day\n";
+           "                     month or the day\n"
+           "--events FIRST LAST  lists other programs' events on the days FIRST to LAST\n"
+           "                     (YYYY-MM-DD): day, start time, title, one line a day\n";
 }
 
 } // namespace veltra

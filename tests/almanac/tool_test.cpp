@@ -1,4 +1,6 @@
 // The hoshimi terminal tool, run as a user would.
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,13 +21,10 @@ struct TRun {
 
 TRun RunTool(const std::string &arguments)
 {
-    char errPath[] = "/tmp/hoshimi_tool_test_XXXXXX";
-    const int fd = mkstemp(errPath);
-    if (fd < 0)
-        return {};
-    close(fd);
+    const veltra::test::TTempFolder folder;
+    const std::string errPath = folder / "err";
     TRun r;
-    const std::string command = std::string("'") + HOSHIMI_TOOL_PATH + "' " + arguments + " 2>" + errPath;
+    const std::string command = std::string("'") + HOSHIMI_TOOL_PATH + "' " + arguments + " 2>'" + errPath + "'";
     FILE *p = popen(command.c_str(), "r");
     if (!p)
         return r;
@@ -39,7 +38,6 @@ TRun RunTool(const std::string &arguments)
     std::stringstream ss;
     ss << err.rdbuf();
     r.Err = ss.str();
-    std::remove(errPath);
     return r;
 }
 

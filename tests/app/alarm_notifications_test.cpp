@@ -2,8 +2,11 @@
 // notification service of the test's own, on its own connection to the
 // private session bus, records each Notify and picks actions the way a
 // person would. The tick reads the fake clock, so a snooze of five minutes
-// takes no time.
-#include "app/schedule_host.h"
+// takes no time, and a tick that must not notify is followed by a call of
+// the test's own over the program's connection: the bus keeps one sender's
+// messages in order, so once the service has answered it, it has seen every
+// Notify sent before.
+#include "app/program_start.h"
 #include "schedules/alarm_box.h"
 #include "schedules/schedule_form.h"
 #include "schedules/schedule_store.h"
@@ -14,6 +17,8 @@
 #include <QDBusConnection>
 #include <QComboBox>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -68,9 +73,11 @@ struct TProgram : test::TProgram {
     {
         Main.ScheduleStore->SaveDayEntry(kToday, line, 0, -1);
         Alarms().RefreshDayLists();
-        Config->AlarmTime = 5;
-        Config->IsTenmetu = false;
-        Config->AlarmStyle = style;
+        EditSettings(kAlarmsPart, [style](TVeltraSettings &s) {
+            s.Alarms.AlarmLead = 5;
+            s.Alarms.Blink = false;
+            s.Alarms.Style = AlarmStyleOf(style);
+        });
     }
     void TickAt(int hour, int minute, int second)
     {
@@ -78,6 +85,17 @@ struct TProgram : test::TProgram {
         Main.Timer1Timer();
     }
 };
+
+// The service at `address` has handled every message the program sent it
+// before this call (see the top of the file). Asked of its unique name, so
+// that it answers whether it holds the notification service's name or not.
+bool ServiceCaughtUp(const QString &address)
+{
+    const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+        address, QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("GetCapabilities")));
+    return QTest::qWaitFor([&] { return call.isFinished(); }, 5000) && !call.isError();
+}
 
 QList<QMessageBox *> OpenBoxes()
 {
@@ -143,7 +161,7 @@ private slots:
         // The notification alone: no box.
         QVERIFY(OpenBoxes().isEmpty());
         p.TickAt(9, 55, 2);
-        QTest::qWait(50);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
         QCOMPARE(Service.Calls.size(), 1);
     }
 
@@ -158,7 +176,7 @@ private slots:
         emit Service.NotificationClosed(1, 2);
 
         p.TickAt(9, 59, 59);
-        QTest::qWait(100);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
         QCOMPARE(Service.Calls.size(), 1);
         p.TickAt(10, 0, 0);
         QTRY_COMPARE(Service.Calls.size(), 2);
@@ -167,7 +185,29 @@ private slots:
         QCOMPARE(p.Alarms().SnoozedCount(), std::size_t(0));
         // And once only.
         p.TickAt(10, 5, 0);
-        QTest::qWait(100);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
+        QCOMPARE(Service.Calls.size(), 2);
+    }
+
+    void aNotificationActsOnceHoweverOftenItsActionIsReported()
+    {
+        // A service that reports a pick again (or a person double-clicking)
+        // must not queue the alarm twice or open it after a snooze.
+        TProgram p;
+        p.Schedule("会議 [10:00]", 1);
+        p.TickAt(9, 55, 0);
+        QTRY_COMPARE(Service.Calls.size(), 1);
+        for (const char *key : {"snooze", "snooze", "snooze", "open"})
+            emit Service.ActionInvoked(1, QString::fromLatin1(key));
+        QTRY_COMPARE(p.Alarms().SnoozedCount(), std::size_t(1));
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
+        QCoreApplication::processEvents();
+        QCOMPARE(p.Alarms().SnoozedCount(), std::size_t(1));
+        QVERIFY(!p.Editor().isVisible());
+        p.TickAt(10, 0, 0);
+        QTRY_COMPARE(Service.Calls.size(), 2);
+        p.TickAt(10, 5, 0);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
         QCOMPARE(Service.Calls.size(), 2);
     }
 
@@ -197,7 +237,7 @@ private slots:
             p.Config->OpenDialog();
             p.Config->DialogUi().Options->ComboBoxAlarmStyle->setCurrentIndex(2);
             p.Config->close();
-            QCOMPARE(p.Config->AlarmStyle, 2);
+            QCOMPARE(p.Config->AlarmStyle(), 2);
             QCOMPARE(p.Ini().ReadInteger("Schedule", "AlarmStyle", 0), 2);
             p.TickAt(9, 55, 0);
             QCOMPARE(OpenBoxes().size(), 1);
@@ -207,12 +247,12 @@ private slots:
         Bus.unregisterService(kName);
         Service.Calls.clear();
         TProgram p;
-        QCOMPARE(p.Config->AlarmStyle, 2);
+        QCOMPARE(p.Config->AlarmStyle(), 2);
         p.Schedule("会議 [10:00]", 1);
         p.TickAt(9, 55, 0);
         QCOMPARE(OpenBoxes().size(), 1);
         QCOMPARE(OpenBoxes().front()->text(), QStringLiteral("予定時刻5分前です。\r\n会議 [10:00]"));
-        QTest::qWait(100);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
         QVERIFY(Service.Calls.isEmpty());
     }
 

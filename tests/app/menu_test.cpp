@@ -1,6 +1,7 @@
 // The popup menu driven through its actions, with the controller and the
 // settings object on the offscreen platform in a home folder of their own.
 #include "schedules/event_store.h"
+#include "platform/program_files.h"
 #include "schedules/schedule_store.h"
 #include "settings/ini_file.h"
 #include "tests/support/test_program.h"
@@ -56,7 +57,7 @@ private slots:
                    "END:VCALENDAR\r\n");
         file.close();
         int refreshed = 0;
-        p.Main.Windows.RefreshScheduleLists = [&] { ++refreshed; };
+        QObject::connect(&p.Main, &TVeltraMainForm::StoreChanged, [&] { ++refreshed; });
         p.Main.MenuImportSchedules->trigger();
         // Another program's event stays an event, beside the day's own text.
         QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine"}));
@@ -85,16 +86,16 @@ private slots:
         p.Main.PopupMenu1->hide();
 
         int opened = 0;
-        p.Main.Windows.OpenConfigDialog = [&] { ++opened; };
+        QObject::connect(&p.Main, &TVeltraMainForm::ConfigDialogRequested, [&] { ++opened; });
         p.Main.ShowTrayPopup(QPoint(10, 10));
         QVERIFY(p.Main.MenuShowConfig->isEnabled());
         p.Main.MenuShowConfig->trigger();
         QCOMPARE(opened, 1);
 
         // Calendars hidden: a left click on the icon brings them back.
+        // (Hidden by hand: without a tray the menu item refuses to hide them.)
         p.Main.MenuShowCalendar->setChecked(false);
-        p.Form(1)->hide();
-        p.Main.Calendars->ABackForm[1]->hide();
+        p.Main.Calendars->SetShown(false);
         p.Main.TrayIconLeftClick();
         QVERIFY(p.Main.MenuShowCalendar->isChecked());
         QVERIFY(p.Form(1)->isVisible());
@@ -104,7 +105,7 @@ private slots:
     void gridOpeningOnADayAndOffIt()
     {
         TProgram p;
-        p.Main.Windows.OpenScheduleEditor = [](int, TDateTime, bool) {};
+        QObject::connect(&p.Main, &TVeltraMainForm::ScheduleEditorRequested, [](int, TDateTime, bool) {});
         // May 2026 begins on a Friday: the 3rd is the Sunday of the second week.
         p.Main.ShowGridPopup(1, p.GridPoint(1, 0, 2));
         QCOMPARE(p.Main.MenuWhatDay->text(), QStringLiteral("この日何の日? 5月3日(&W)"));
@@ -140,10 +141,10 @@ private slots:
         TProgram p;
         TDateTime opened = 0;
         int openedOn = 0;
-        p.Main.Windows.OpenScheduleEditor = [&](int calNo, TDateTime d, bool) {
+        QObject::connect(&p.Main, &TVeltraMainForm::ScheduleEditorRequested, [&](int calNo, TDateTime d, bool) {
             openedOn = calNo;
             opened = d;
-        };
+        });
         auto *back = p.Main.Calendars->ABackForm[1];
         const QPoint day3 = back->mapFromGlobal(p.GridPoint(1, 0, 2));
         QTest::mouseClick(back, Qt::LeftButton, {}, day3);
@@ -254,7 +255,7 @@ private slots:
     {
         TProgram p;
         p.Main.SubMenuCalendarCount[4]->trigger();
-        QCOMPARE(p.Config->CalendarCount, 4);
+        QCOMPARE(p.Config->CalendarCount(), 4);
         for (int n = 1; n <= 4; ++n)
             QVERIFY(p.Form(n) && p.Form(n)->isVisible() && p.Main.Calendars->ABackForm[n]->isVisible());
         for (int n = 1; n <= 12; ++n)
@@ -388,7 +389,7 @@ private slots:
         p.Form(2)->resize(300, 300);
         QVERIFY(p.Main.MenuSameSize->isChecked());
         p.Main.MenuSameSize->trigger();
-        QVERIFY(!p.Config->SameSize);
+        QVERIFY(!p.Config->SameSize());
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", true), false);
         p.Main.ActiveCalFormNo = 2;
         p.Main.HandleWheel(-120, p.Form(2)->mapToGlobal(QPoint(p.Form(2)->width() / 2, 5)));
@@ -398,7 +399,7 @@ private slots:
         // back window take window 1's size at once.
         QVERIFY(!p.Config->Ui);
         p.Main.MenuSameSize->trigger();
-        QVERIFY(p.Config->SameSize);
+        QVERIFY(p.Config->SameSize());
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", false), true);
         QCOMPARE(p.Form(2)->size(), QSize(300, 300));
         QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(300, 300));
@@ -423,6 +424,24 @@ private slots:
         p.Config->WeatherURL = "https://weather.example.jp/forecast/3/16/4410/13101/";
         p.Main.MenuShowWeatherSite->trigger();
         QCOMPARE(p.Opened, QStringList{p.Config->WeatherURL});
+    }
+
+    // The help file names each command as the menu shows it, "終了(E)": the
+    // "&" before a mnemonic is the toolkit's mark, which it draws as an
+    // underline.
+    void readMeNamesEachCommandAsTheMenuShowsIt()
+    {
+        TProgram p;
+        QFile readMe(QString::fromStdString(FindProgramFile(p.Main.Folda.toStdString(), "ReadMe.txt")));
+        QVERIFY(readMe.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readMe.readAll());
+        QVERIFY(!text.contains(QStringLiteral("(&")));
+        for (const QAction *a : p.Main.PopupMenu1->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString shown = QString(a->text()).remove(QLatin1Char('&')).remove(QStringLiteral("…"));
+            QVERIFY2(text.contains(shown), qPrintable(shown));
+        }
     }
 
     // Without a program to hand addresses to, the person is told that, not

@@ -76,9 +76,6 @@ TEST(MonthGridModel, CellTextComposition)
     EXPECT_EQ(ComposeCellText(false, "", "", "立春"), "立春");
     EXPECT_EQ(ComposeCellText(true, "元日", "", ""), "元日");
     EXPECT_EQ(ComposeCellText(true, "振替休日", "", "春分"), "振替休日  春分"); // inner blanks stay
-    EXPECT_EQ(FirstLineText({"a", "b", "c"}), "a 他");
-    EXPECT_EQ(FirstLineText({"a"}), "a");
-    EXPECT_EQ(FirstLineText({}), "");
 }
 
 TEST(MonthGridModel, MarksFitTheirFrame)
@@ -151,6 +148,33 @@ TEST(MonthGridModel, TodayAndBlinkFillsKeepTheNumberReadable)
     }
     // The first start's today: teal on the highlight was 2.3:1.
     EXPECT_LT(ContrastRatio(HighlightColor(10757677), 12042541), 3.0);
+}
+
+// A solar term or holiday under today's number is drawn in the other text
+// colour, smaller: the fill carries both (pink 小寒 under a teal 5 stood at
+// 3.1:1 on the highlight made for the number alone).
+TEST(MonthGridModel, TodaysFillAlsoCarriesTheNamesUnderTheNumber)
+{
+    const TColor white = MakeColor(255, 255, 255), teal = 12042541, pink = 8548821;
+    struct TCase {
+        TColor Grid, Number, Names;
+    };
+    const TCase cases[] = {
+        {white, teal, pink},    // the stored looks
+        {white, pink, teal},    // a holiday today
+        {10757677, teal, pink}, // the first start's grid
+    };
+    for (const TCase &c : cases) {
+        for (const TDayFill &fill : {TDayFill{-1, -1, true, false, false, c.Number, c.Names},
+                                     TDayFill{-1, -1, false, true, false, c.Number, c.Names}}) {
+            const TColor back = DayFillColor(c.Grid, fill);
+            EXPECT_GE(ContrastRatio(back, c.Number), kBodyTextContrast) << c.Grid;
+            EXPECT_GE(ContrastRatio(back, c.Names), kBodyTextContrast) << c.Grid;
+        }
+    }
+    // Without names the fill stays what the number alone asks for.
+    EXPECT_EQ(DayFillColor(white, {-1, -1, true, false, false, teal}),
+              ReadableFill(HighlightColor(white), teal, kBodyTextContrast, white));
 }
 
 } // namespace veltra

@@ -12,8 +12,9 @@ ends inside the work area with the back window beneath; an alarm message
 comes above the other window and above the schedule editor (stack and
 pixels) and takes the keyboard.
 
-A window manager that cannot start here ends the run with exit code 77,
-which CTest reports as skipped, with the reason in the output.
+A window manager that cannot start here, or a check that cannot be made on
+it, ends the run with exit code 77, which CTest reports as skipped, with the
+reason in the output: a check not made is never reported as passed.
 
     desktop_matrix.py --wm openbox --program build/bin/Veltra --out build/tests/e2e
 """
@@ -69,7 +70,7 @@ WAYLAND = {
 
 # Checks that cannot pass on a window manager for a reason outside the
 # program; they still run, are reported as known gaps with the reason, and
-# never count as passed.
+# never count as passed: a run with a gap that failed ends as skipped.
 KNOWN_GAPS = {}
 
 
@@ -324,6 +325,9 @@ class Matrix:
     def passed(self):
         return all(outcome != "FAILED" for _, outcome, _ in self.results)
 
+    def gaps(self):
+        return [f"{check} ({detail})" for check, outcome, detail in self.results if outcome == "KNOWN GAP"]
+
 
 def SetAlarmKeys(run):
     """A short alarm lead in the settings the first start wrote, whose
@@ -343,6 +347,8 @@ def SetAlarmKeys(run):
 
 
 def RunChecks(session, args):
+    """Runs every check that can be made here; returns what could not be
+    checked (text), empty when everything was."""
     run = VeltraRun(session, args.program, args.out)
     m = Matrix(session, args)
     # A true first start, with no settings file at all.
@@ -384,12 +390,11 @@ def RunChecks(session, args):
         # Xwayland has no root window image to read, and pointer events sent
         # through XTEST do not move the compositor's pointer: what needs
         # either is not checked here.
-        Say(f"not checked on {m.name}: show desktop, workspaces, wheel, drag, click, alarm (no screen image, "
-            f"no pointer through XTEST on Xwayland)")
         Terminate(session, proc, f"veltra-{m.name}")
         if not m.passed():
             raise Failure(f"on {m.name}: " + "; ".join(f"{c}: {d}" for c, o, d in m.results if o == "FAILED"))
-        return
+        return "; ".join(m.gaps() + ["show desktop, workspaces, wheel, drag, click, alarm (no screen image, "
+                                     "no pointer through XTEST on Xwayland)"])
 
     # Another program's window over the lower-left part of the month, with
     # the header left free to click.
@@ -613,6 +618,7 @@ def RunChecks(session, args):
     Say(f"{m.name}: " + ", ".join(f"{check}: {outcome}" for check, outcome, _ in m.results))
     if not m.passed():
         raise Failure(f"on {m.name}: " + "; ".join(f"{c}: {d}" for c, o, d in m.results if o == "FAILED"))
+    return "; ".join(m.gaps())
 
 
 # Two months that overlap, each with a background of its own (0x00BBGGRR),
@@ -704,7 +710,7 @@ def main():
             Say(f"SKIPPED: {args.wm} cannot run here: {err}")
             return SKIP
         Say(f"{args.wm} on {session.display}, work area {session.work_area()}")
-        RunChecks(session, args)
+        not_checked = RunChecks(session, args)
     except Failure as err:
         Say(f"FAILED: {err}")
         Say(f"logs of every process: {log_dir}")
@@ -715,7 +721,10 @@ def main():
         return 1
     finally:
         session.close()
-    Say(f"all checks on {args.wm} passed or are known gaps")
+    if not_checked:
+        Say(f"SKIPPED: not checked on {args.wm}: {not_checked}; the other checks passed")
+        return SKIP
+    Say(f"all checks on {args.wm} passed")
     return 0
 
 

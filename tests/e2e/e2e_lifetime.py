@@ -207,12 +207,14 @@ def main():
         SecondStartFromAnotherEnvironment(session, args)
         HangUpAfterAMove(session, args)
         EndWithUnsavedEditorText(session, args, "term")
+        not_checked = ""
         if os.environ.get("VELTRA_SESSION_END"):
             EndWithUnsavedEditorText(session, args, "logout")
             EndWithUnsavedEditorText(session, args, "manager-gone")
         else:
-            Say("skipped: the session manager's checks (no session_end; libSM and libICE, scripts/install-deps.sh)")
+            not_checked = "the session manager's checks (no session_end; libSM and libICE, scripts/install-deps.sh)"
         XServerGoneAfterAMove(args)
+        return not_checked
 
     return RunE2E(__doc__, checks, "lifetime", "all lifetime checks passed")
 

@@ -59,6 +59,9 @@ FIRST_SIZE = 500
 
 # Generous: the sanitized build starts several times slower.
 START_TIMEOUT = 120
+# The exit code of a run with a check that cannot be made here, which CTest
+# reports as skipped: a check not made is never a pass.
+SKIP = 77
 SUB_FOLDERS = ("Schedule", "AllwaysSchedule", "WeatherIcon")
 SECOND_START_MESSAGE = "既に起動しています"
 
@@ -653,8 +656,10 @@ def RunChecks(session, args):
 
 def RunInXSession(args, checks, name, done=None, failure_note="", desktop=None):
     """Starts a private X session, runs checks(session, args) and reports; the
-    exit code is 0 only when every check passed. A screenshot of a failure and
-    the logs of every process go under args.out."""
+    exit code is 0 only when every check passed. checks returns what it could
+    not check here, if anything, as text: the run then ends with SKIP once
+    the others passed. A screenshot of a failure and the logs of every
+    process go under args.out."""
     os.makedirs(args.out, exist_ok=True)
     log_dir = os.path.join(args.out, "logs" if name == "veltra" else f"logs-{name}")
     os.makedirs(log_dir, exist_ok=True)
@@ -665,7 +670,7 @@ def RunInXSession(args, checks, name, done=None, failure_note="", desktop=None):
     try:
         session.start(desktop=desktop)
         Say(f"X server {session.display}, work area {session.work_area()}")
-        checks(session, args)
+        not_checked = checks(session, args)
     except Failure as err:
         Say(f"FAILED{failure_note}: {err}")
         try:
@@ -682,6 +687,9 @@ def RunInXSession(args, checks, name, done=None, failure_note="", desktop=None):
         return 1
     finally:
         session.close()
+    if isinstance(not_checked, str) and not_checked:
+        Say(f"SKIPPED: not checked here: {not_checked}; the other checks passed")
+        return SKIP
     if done:
         Say(done)
     return 0

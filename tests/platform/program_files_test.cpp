@@ -1,4 +1,5 @@
 #include "platform/program_files.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,15 @@ class ProgramFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/veltra-files-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        Prefix = tmpl;
+        Prefix = Folder.Path();
         Bin = Prefix / "bin";
         fs::create_directories(Bin);
         Data = (Bin / std::string(ProgramDataFromProgramFolder())).lexically_normal();
         fs::create_directories(Data);
     }
-    void TearDown() override { fs::remove_all(Prefix); }
     static void Touch(const fs::path &p) { std::ofstream(p) << "guide\n"; }
 
+    test::TTempFolder Folder;
     fs::path Prefix, Bin, Data;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/single_instance.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,8 @@ namespace fs = std::filesystem;
 
 class SingleInstance : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/veltra-lock-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        Dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-    fs::path Dir;
+    test::TTempFolder Folder;
+    fs::path Dir = Folder.Path();
 };
 
 TEST_F(SingleInstance, SecondLockIsRefusedUntilTheFirstIsReleased)

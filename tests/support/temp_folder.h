@@ -1,4 +1,6 @@
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test in TMPDIR (/tmp without it), removed afterwards.
+// Every temporary file of the tests goes into one of these or into a
+// QTemporaryDir, which honours TMPDIR as well.
 #pragma once
 
 #include <cstdlib>

@@ -117,6 +117,9 @@ TEST_F(IcsCommandsTest, ReportsBadArgumentsAndFiles)
         {{"--import-ics", notIcs, "--into-weeks"}, 2, "--into-days"},
         {{"--import-ics", notIcs}, 1, "note.txt"},
         {{"--export-ics", Dir / "no/such/folder/x.ics"}, 1, "x.ics"},
+        {{"--events", "2024-06-01"}, 2, "FIRST and LAST"},
+        {{"--events", "2024-06-30", "2024-06-01"}, 2, "FIRST and LAST"},
+        {{"--events", "2024-02-30", "2024-03-01"}, 2, "FIRST and LAST"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Args.front() + " " + (c.Args.size() > 1 ? c.Args[1] : ""));
@@ -124,6 +127,35 @@ TEST_F(IcsCommandsTest, ReportsBadArgumentsAndFiles)
         EXPECT_NE(Err.str().find(c.Says), std::string::npos) << Err.str();
     }
     EXPECT_FALSE(DirectoryExists(DataA)); // nothing made for a failed import
+}
+
+// Another program's events listed a line a day they touch: a weekly series
+// with its moved occurrence, two all-day days, an evening running past
+// midnight (its time on the first day only).
+TEST_F(IcsCommandsTest, ListsImportedEventsOnTheirDays)
+{
+    const std::string ics = Dir / "phone.ics";
+    test::WriteBytes(ics, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\n"
+                          "BEGIN:VEVENT\r\nUID:swim\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240603T223000Z\r\n"
+                          "DTEND:20240603T233000Z\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:水泳\r\nEND:VEVENT\r\n"
+                          "BEGIN:VEVENT\r\nUID:swim\r\nDTSTAMP:20240101T000000Z\r\n"
+                          "RECURRENCE-ID:20240610T223000Z\r\nDTSTART:20240612T030000Z\r\nDTEND:20240612T040000Z\r\n"
+                          "SUMMARY:水泳\r\nEND:VEVENT\r\n"
+                          "BEGIN:VEVENT\r\nUID:trip\r\nDTSTAMP:20240101T000000Z\r\nDTSTART;VALUE=DATE:20240608\r\n"
+                          "DTEND;VALUE=DATE:20240610\r\nSUMMARY:旅行\tに\r\nEND:VEVENT\r\n"
+                          "BEGIN:VEVENT\r\nUID:late\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240614T130000Z\r\n"
+                          "DTEND:20240614T160000Z\r\nSUMMARY:夜勤\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(Run({"--import-ics", ics}, DataA), 0) << Err.str();
+    ASSERT_EQ(Run({"--events", "2024-06-01", "2024-06-30"}, DataA), 0) << Err.str();
+    EXPECT_EQ(Out.str(), "2024-06-04\t07:30\t水泳\n"
+                         "2024-06-08\t\t旅行 に\n"
+                         "2024-06-09\t\t旅行 に\n"
+                         "2024-06-12\t12:00\t水泳\n"
+                         "2024-06-14\t22:00\t夜勤\n"
+                         "2024-06-15\t\t夜勤\n"
+                         "2024-06-18\t07:30\t水泳\n");
+    ASSERT_EQ(Run({"--events", "2024-06-09", "2024-06-09"}, DataA), 0);
+    EXPECT_EQ(Out.str(), "2024-06-09\t\t旅行 に\n");
 }
 
 #ifdef VELTRA_CAL_PATH

@@ -346,7 +346,12 @@ private slots:
         rig.Clock.NowValue += 1;
         rig.Forecast->Tick();
         QVERIFY(finished.wait(20000));
-        QTest::qWait(300);
+        // Nothing else is under way, at the end or once its events have run,
+        // and a tick that is not due starts nothing: no second end may come.
+        QVERIFY(!rig.Forecast->Busy());
+        rig.Forecast->Tick();
+        QVERIFY(!finished.wait(300));
+        QVERIFY(!rig.Forecast->Busy());
         QCOMPARE(finished.size(), 1);
         QCOMPARE(rig.Times().TryCount, 1);
     }
