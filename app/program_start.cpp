@@ -192,6 +192,7 @@ void TProgramCore::ConnectEvents()
     QObject::connect(events, &TDayEvents::Skipped, events,
                      [](const QString &text) { qWarning("Veltra: events left out: %s", qUtf8Printable(text)); });
     if (Schedules) {
+        Schedules->Windows.SetEvents(events);
         QObject::connect(events, &TDayEvents::DaysChanged, &Schedules->Windows, &TScheduleWindows::RefreshDayLists);
         QObject::connect(&Schedules->Watch, &TScheduleWatch::EventsChanged, events, [events] { events->Reload(); });
     }

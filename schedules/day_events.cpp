@@ -24,6 +24,22 @@ void TDayEvents::Changed()
     Ask();
 }
 
+void TDayEvents::Apply(const TEventEdit &edit)
+{
+    const TStoredEvent *event = FStore.Find(edit.Occurrence.Key);
+    if (!event)
+        throw TIcsError("この予定はもうありません。");
+    const std::string ics = EditEvent(event->Ics, edit);
+    if (ics.empty()) {
+        FStore.Remove(edit.Occurrence.Key);
+    } else {
+        TStoredEvent changed = *event;
+        changed.Ics = ics;
+        FStore.Put(std::move(changed));
+    }
+    Ask();
+}
+
 void TDayEvents::ShowDays(TDateTime first, TDateTime last)
 {
     if (first == FFirst && last == FLast)

@@ -12,6 +12,7 @@
 #include "model/day_event.h"
 #include "schedules/event_expander.h"
 #include "schedules/event_store.h"
+#include "schedules/icalendar.h"
 
 #include <QObject>
 
@@ -37,6 +38,10 @@ public:
     void Reload();
     // The store was changed through Store(): work the days out again.
     void Changed();
+    // An occurrence changed or deleted in the editor: the event's new text
+    // into the store (a synced one goes to its server with the next sync),
+    // and the days worked out again. Throws TIcsError or TFileError.
+    void Apply(const TEventEdit &edit);
     // The months shown are first..last (whole days, both included).
     void ShowDays(TDateTime first, TDateTime last);
 
