@@ -489,6 +489,25 @@ TEST_F(IcsImportTest, KeepsEveryEventOfAPastSchoolYearAndChangesNothingTheSecond
     EXPECT_EQ(april.Occurrences[0].Key, "ics:school-0@calendar.example");
 }
 
+// An event that the sync already keeps is not kept a second time by an
+// import of the same calendar: it would show twice.
+TEST_F(IcsImportTest, LeavesOutWhatTheSyncAlreadyKeeps)
+{
+    TScheduleStore schedules = test::LoadedStore(Data);
+    TEventStore events(Data);
+    const std::string ics = Calendar(Event("same@x", "DTSTART;VALUE=DATE:20270104\r\nSUMMARY:Same\r\n") +
+                                     Event("other@x", "DTSTART;VALUE=DATE:20270105\r\nSUMMARY:Other\r\n"));
+    events.Put({"dav:/cal/same.ics", TEventOrigin::Synced, "/cal/same.ics", "\"1\"", "same@x", ics});
+    const TIcsImportReport report = ImportIcs(ics, schedules, events);
+    EXPECT_EQ(report.Read, 2);
+    EXPECT_EQ(report.Kept, 1);
+    ASSERT_EQ(report.Skipped.size(), 1u);
+    EXPECT_EQ(report.Skipped[0].What, "same@x");
+    EXPECT_EQ(events.All().size(), 2u);
+    EXPECT_NE(events.Find("ics:other@x"), nullptr);
+    EXPECT_NE(ImportReportText(report).find("same@x: "), std::string::npos);
+}
+
 // The option of the old way: lines of the day texts, for every date, at most
 // one line an event a day; what cannot be lines stays an event.
 TEST_F(IcsImportTest, WritesEventsIntoTheDayTextsWhenAsked)
