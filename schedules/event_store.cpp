@@ -261,6 +261,10 @@ std::string WriteTemp(const std::string &path, std::string_view data)
     TFd fd(::mkstemp(temp.data()));
     if (fd.Fd < 0)
         throw TFileError(errno, path);
+    // As a Put makes them: what the umask allows, not mkstemp's private bits.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd.Fd, 0666 & ~mask);
     for (std::size_t done = 0; done < data.size();) {
         const ssize_t n = ::write(fd.Fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR)

@@ -125,15 +125,24 @@ TEST_F(IcalendarEventsTest, ExpandsOtherProgramsEventsOnTheirDays)
                                  "\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5\r\nDESCRIPTION:" +
                                      LongJapanese() + "\r\n") +
         Event("utc@service", "DTSTART:20270130T150000Z\r\nDTEND:20270130T160000Z\r\nSUMMARY:Late\r\n") +
-        Event("past@service", "DTSTART;VALUE=DATE:20190401\r\nSUMMARY:Long ago\r\n"));
+        Event("past@service", "DTSTART;VALUE=DATE:20190401\r\nSUMMARY:Long ago\r\n") +
+        // From before the days asked into them.
+        Event("yearend@x", "DTSTART;VALUE=DATE:20261225\r\nDTEND;VALUE=DATE:20270103\r\nSUMMARY:Year end\r\n") +
+        Event("nyeve@khal", "DTSTART;TZID=America/New_York:20261231T200000\r\n"
+                            "DTEND;TZID=America/New_York:20261231T210000\r\nSUMMARY:NY eve\r\n") +
+        Event("old@x", "DTSTART:20261201T090000\r\nRRULE:FREQ=WEEKLY;UNTIL=20261231T000000\r\nSUMMARY:Old\r\n") +
+        Event("old@x", "RECURRENCE-ID:20261229T090000\r\nDTSTART:20270102T090000\r\nSUMMARY:Old (moved)\r\n"));
 
     const TExpansion x = Expanded(ics, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
     EXPECT_TRUE(Split.Skipped.empty());
-    EXPECT_EQ(Split.Read, 8);
-    EXPECT_EQ(Split.Events.size(), 8u);
+    EXPECT_EQ(Split.Read, 11);
+    EXPECT_EQ(Split.Events.size(), 11u);
     EXPECT_TRUE(x.Skipped.empty());
 
     const std::vector<TShown> expected = {
+        {"Year end", "2026-12-25 00:00", "2027-01-03 00:00", true},
+        {"NY eve", "2027-01-01 10:00", "2027-01-01 11:00", false},
+        {"Old (moved)", "2027-01-02 09:00", "2027-01-02 09:00", false},
         {"Standup", "2027-01-04 10:00", "2027-01-04 11:00", false},
         {"Choir", "2027-01-05 19:00", "2027-01-05 20:00", false},
         {"Holiday", "2027-01-10 00:00", "2027-01-11 00:00", true},
@@ -199,6 +208,21 @@ TEST_F(IcalendarEventsTest, HostileObjectsEndWithinTheirBudget)
     EXPECT_TRUE(zx.Occurrences.empty());
     ASSERT_EQ(zx.Skipped.size(), 1u);
     EXPECT_EQ(zx.Skipped[0].Key, "dav:/z.ics");
+
+    // A zone of many yearly rules from the year 1: each fine alone, together
+    // hundreds of thousands of steps for libical to reach 2027.
+    std::string manyRules = "BEGIN:VTIMEZONE\r\nTZID:Many/Rules\r\n";
+    for (int i = 0; i < 100; ++i)
+        manyRules += "BEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nDTSTART:00010101T000000\r\n"
+                     "RRULE:FREQ=YEARLY;BYMONTH=" +
+                     std::to_string(1 + i % 12) + ";BYDAY=1SU\r\nEND:STANDARD\r\n";
+    manyRules += "END:VTIMEZONE\r\n";
+    const TExpansion costly = Expanded(
+        Calendar(manyRules + Event("r@x", "DTSTART;TZID=Many/Rules:20270104T100000\r\nSUMMARY:Costly zone\r\n")),
+        EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
+    EXPECT_TRUE(costly.Occurrences.empty());
+    ASSERT_EQ(costly.Skipped.size(), 1u);
+    EXPECT_NE(costly.Skipped[0].Why.find("Many/Rules"), std::string::npos);
 
     // Every minute for two years: one occurrence a day it touches.
     const TExpansion minutely =
@@ -297,6 +321,7 @@ TEST_F(IcalendarEventsTest, ReadsWhatPythonsIcalendarWrites)
                          "Practice, weekly; \"bring shoes\" 2027-01-27 08:00-09:00",
                          "Flight 2027-01-31 00:30-02:30",
                      }));
+    ASSERT_EQ(x.Occurrences.size(), 5u);
     std::string description;
     for (int i = 0; i < 60; ++i)
         description += "\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE3\x80\x82"; // 長い説明。
@@ -462,6 +487,25 @@ TEST_F(IcsImportTest, KeepsEveryEventOfAPastSchoolYearAndChangesNothingTheSecond
     const TExpansion april = ExpandEvents(all, EncodeDate(2019, 4, 9), EncodeDate(2019, 4, 10));
     ASSERT_EQ(april.Occurrences.size(), 1u);
     EXPECT_EQ(april.Occurrences[0].Key, "ics:school-0@calendar.example");
+}
+
+// An event that the sync already keeps is not kept a second time by an
+// import of the same calendar: it would show twice.
+TEST_F(IcsImportTest, LeavesOutWhatTheSyncAlreadyKeeps)
+{
+    TScheduleStore schedules = test::LoadedStore(Data);
+    TEventStore events(Data);
+    const std::string ics = Calendar(Event("same@x", "DTSTART;VALUE=DATE:20270104\r\nSUMMARY:Same\r\n") +
+                                     Event("other@x", "DTSTART;VALUE=DATE:20270105\r\nSUMMARY:Other\r\n"));
+    events.Put({"dav:/cal/same.ics", TEventOrigin::Synced, "/cal/same.ics", "\"1\"", "same@x", ics});
+    const TIcsImportReport report = ImportIcs(ics, schedules, events);
+    EXPECT_EQ(report.Read, 2);
+    EXPECT_EQ(report.Kept, 1);
+    ASSERT_EQ(report.Skipped.size(), 1u);
+    EXPECT_EQ(report.Skipped[0].What, "same@x");
+    EXPECT_EQ(events.All().size(), 2u);
+    EXPECT_NE(events.Find("ics:other@x"), nullptr);
+    EXPECT_NE(ImportReportText(report).find("same@x: "), std::string::npos);
 }
 
 // The option of the old way: lines of the day texts, for every date, at most
