@@ -27,6 +27,11 @@ TDayCellData TDaySource::DayCell(TDateTime d) const
     return FStore ? DayCellFromStore(*FStore, d, DayEvents(d)) : TDayCellData{};
 }
 
+std::vector<TEventOccurrence> TDaySource::ShownEvents() const
+{
+    return FEvents ? FEvents->Shown() : std::vector<TEventOccurrence>{};
+}
+
 std::vector<TEventOccurrence> TDaySource::DayEvents(TDateTime d) const
 {
     return FEvents ? FEvents->On(d) : std::vector<TEventOccurrence>{};

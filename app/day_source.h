@@ -27,6 +27,7 @@ public:
     TDayInfo DayInfo(TDateTime d) const override;
     QImage WeatherPicture(int index) const override;
     std::vector<TEventOccurrence> DayEvents(TDateTime d) const override;
+    std::vector<TEventOccurrence> ShownEvents() const override;
 
     // The forecast's own words only, as the speech and the editor say them.
     TDayInfo PlainDayInfo(TDateTime d) const;

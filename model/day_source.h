@@ -39,6 +39,9 @@ public:
         (void)d;
         return {};
     }
+    // Every occurrence of the days the months show, each once, for the
+    // search.
+    virtual std::vector<TEventOccurrence> ShownEvents() const { return {}; }
 };
 
 } // namespace veltra

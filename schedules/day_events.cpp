@@ -98,6 +98,7 @@ void TDayEvents::Take(TExpansionAsked asked, const std::shared_ptr<const TExpans
         if (!byDay.count(day))
             changed.Dates.push_back(day);
     FByDay = std::move(byDay);
+    FAnswer = expansion;
     QStringList news;
     for (const TEventSkip &skip : expansion->Skipped)
         if (FTold.insert(skip.What + "\t" + skip.Why).second)

@@ -49,6 +49,11 @@ public:
     std::vector<TEventOccurrence> On(TDateTime day) const;
     // Of every shown day, for the search and the alarms.
     const std::map<TDateTime, std::vector<TEventOccurrence>> &ByDay() const { return FByDay; }
+    // Every occurrence of the shown days, each once.
+    std::vector<TEventOccurrence> Shown() const
+    {
+        return FAnswer ? FAnswer->Occurrences : std::vector<TEventOccurrence>{};
+    }
 
 signals:
     // The occurrences of these days are not what they were.
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<TEventExpander> FExpander;
     TDateTime FFirst = 0, FLast = -1;
     std::map<TDateTime, std::vector<TEventOccurrence>> FByDay;
+    std::shared_ptr<const TExpansion> FAnswer;
     std::set<std::string> FTold;
 };
 

@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include <cmath>
+
 namespace veltra {
 namespace {
 
@@ -123,11 +125,17 @@ void TSearchScheduleForm::BtnSearchClick()
     if (words.empty())
         return;
     const TScheduleStore *store = FDays.Store();
-    if (!store || (store->ScheduleCount == 0 && store->AllwaysScheduleCount == 0)) {
+    // Other programs' events as far as the months show them.
+    TExpansion events;
+    events.Occurrences = FDays.ShownEvents();
+    const bool noLines = !store || (store->ScheduleCount == 0 && store->AllwaysScheduleCount == 0);
+    if (noLines && events.Occurrences.empty()) {
         ShowScheduleBox(QMessageBox::Information, QStringLiteral("まだ予定が登録されていません。"), this);
         return;
     }
-    FHits = SearchSchedules(*store, words, YearOf(FClock.Now()));
+    FHits = store && !noLines ? SearchSchedules(*store, words, YearOf(FClock.Now())) : std::vector<TSearchHit>{};
+    for (TSearchHit &hit : SearchEvents(events, words, std::floor(FClock.Now())))
+        FHits.push_back(std::move(hit));
     if (FHits.empty()) {
         FillGrid();
         ShowScheduleBox(QMessageBox::Information,

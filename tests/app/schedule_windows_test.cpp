@@ -115,6 +115,12 @@ private slots:
         QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, 24)).Text, std::string("大掃除 他"));
         QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, 16)).Text, std::string());
         QCOMPARE(p.Alarms().TomorrowScheduleSL, TLineList{"[10:00] 定例会"});
+        // The search finds it once, on its next occurrence, by its place too.
+        TSearchScheduleForm &search = p.Windows->Windows.SearchScheduleForm();
+        search.LESearchText->setText(QStringLiteral("会議室"));
+        search.BtnSearchClick();
+        QCOMPARE(search.StringGridSearchResult->rowCount(), 1);
+        QCOMPARE(search.StringGridSearchResult->item(0, 0)->text(), QStringLiteral("2026/12/17"));
         // Gone from the store, gone from the days.
         events.Store().Remove(weekly.Key);
         events.Changed();
