@@ -53,19 +53,12 @@ public:
     // Start-up steps of the controller: data folder, tray icon, menu, the
     // values read at program start.
     void FormCreate();
-    void CreateTrayIcon();
-    // Creates the tray icon once a tray is there.
-    void TrayAreaChanged();
     // Stores the layout of the windows; never refuses.
     void FormCloseQuery();
     // The one way out: the end command, SIGTERM/SIGINT and the session's end.
     // Stores the layout the first time; every call asks the event loop to
     // end, also one made before the loop runs.
     void Close();
-    // A window moved, was resized, shown or hidden, or faded: the layout is
-    // stored at the first tick kLayoutStoreDelayMs after the last such change,
-    // so that an end that never reaches Close (a lost X server, a kill) keeps it.
-    void LayoutChanged();
     static constexpr std::uint32_t kLayoutStoreDelayMs = TLayoutStoreDelay::kDelayMs;
     // A failed write of settings, for the user: a settings file made
     // read-only is explained once a run, anything else each time.
@@ -85,34 +78,12 @@ public:
     // Wheel handling for the active calendar, at a global cursor position.
     void HandleWheel(int wheelDelta, const QPoint &globalPos);
     void ShowGridPopup(int calNo, const QPoint &globalPos);
-    // The tray's "see-through" (`transparent`) and "opaque" items on the
-    // active month: each toggles its own hold and lifts the other's.
-    void SeeThroughClick(bool transparent);
-    void MenuShowCalendarClick();
-    void MenuTextBackColorOpaqueClick();
     // The program gaining and losing the focus (app/desktop_presence.cpp).
     void ApplicationEvents1Activate();
     void ApplicationEvents1Deactivate();
-    // Whether another program's window lies over month n's CalFormRect.
-    bool IsOverlappedNow(int n) const;
-    // The other commands of the popup menu (app/menu_commands.cpp).
+    // The tray's openers of the popup menu (app/menu_commands.cpp).
     void ShowTrayPopup(const QPoint &globalPos);
     void TrayIconLeftClick();
-    void ApplyMenuPreparation(const TMenuPreparation &prep);
-    void EnableWindowItems();
-    void MenuEditScheduleClick();
-    void MenuShowConfigClick();
-    void MenuSearchScheduleClick();
-    void MenuSameSizeClick(bool fromMenuItem);
-    void MenuCalendarCountItemClick(int count);
-    void MenuArrangeClick();
-    void MenuShowTimeClick();
-    void MenuWhatDayClick();
-    void MenuShowWeatherSiteClick();
-    void MenuHelpClick();
-    void MenuVersionClick();
-    void MenuExportSchedulesClick();
-    void MenuImportSchedulesClick();
 
     // ICalendarFormHost
     bool IsStart() const override { return FIsStart; }
@@ -264,6 +235,36 @@ private:
     QMenu *MenuCalendarCount = nullptr;
 
     void CreatePopupMenu();
+    // The tray icon, made once a tray is there.
+    void CreateTrayIcon();
+    void TrayAreaChanged();
+    // A window moved, was resized, shown or hidden, or faded: the layout is
+    // stored at the first tick kLayoutStoreDelayMs after the last such change,
+    // so that an end that never reaches Close (a lost X server, a kill) keeps it.
+    void LayoutChanged();
+    // The tray's "see-through" (`transparent`) and "opaque" items on the
+    // active month: each toggles its own hold and lifts the other's.
+    void SeeThroughClick(bool transparent);
+    void MenuShowCalendarClick();
+    void MenuTextBackColorOpaqueClick();
+    // Whether another program's window lies over month n's CalFormRect.
+    bool IsOverlappedNow(int n) const;
+    // The popup menu's commands (app/menu_commands.cpp).
+    void ApplyMenuPreparation(const TMenuPreparation &prep);
+    void EnableWindowItems();
+    void MenuEditScheduleClick();
+    void MenuShowConfigClick();
+    void MenuSearchScheduleClick();
+    void MenuSameSizeClick(bool fromMenuItem);
+    void MenuCalendarCountItemClick(int count);
+    void MenuArrangeClick();
+    void MenuShowTimeClick();
+    void MenuWhatDayClick();
+    void MenuShowWeatherSiteClick();
+    void MenuHelpClick();
+    void MenuVersionClick();
+    void MenuExportSchedulesClick();
+    void MenuImportSchedulesClick();
     void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
 

@@ -64,7 +64,6 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     QObject::connect(main, &TVeltraMainForm::WeatherSiteRequested, config, &TVeltraConfigForm::LblWeatherURLClick);
     QObject::connect(main, &TVeltraMainForm::MonthsNavigated, config, &TVeltraConfigForm::ShownMonthsMoved);
     QObject::connect(main, &TVeltraMainForm::LayoutStoring, config, &TVeltraConfigForm::WriteFirstStartLooks);
-    QObject::connect(main, &TVeltraMainForm::Ending, config, &TVeltraConfigForm::CloseForProgramEnd);
     StartMark("settings object made");
     if (hooks.SettingsMade)
         hooks.SettingsMade(*Config);
@@ -113,6 +112,8 @@ void TProgramCore::Assemble(const TProgramParts &parts)
         ConnectCalDav();
     }
     ConnectEvents();
+    // At the end the editor keeps its draft first, then the dialog closes.
+    QObject::connect(&Main, &TVeltraMainForm::Ending, Config.get(), &TVeltraConfigForm::CloseForProgramEnd);
     AddTickSteps();
     if (WeatherSpeech)
         WeatherSpeech->Forecast->StartUp();

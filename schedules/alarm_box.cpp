@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "settings/settings_store.h"
 #include "schedules/day_cell_source.h"
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 
 #include <cmath>

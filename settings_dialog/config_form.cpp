@@ -142,7 +142,7 @@ void TVeltraConfigForm::ReadSettings()
     CalendarMonthsText = QString::number(Edit.Months.Count);
     RewriteOldWeatherURL();
     if (const auto rec = ReadFontFile(CalendarFontPath(FStore.DataFolder()))) {
-        if (QFontDatabase::families().contains(QString::fromStdString(rec->Name)))
+        if (FaceIsInstalled(rec->Name))
             Edit.Looks.CalendarFont = *rec;
     }
     ApplyEdit(kAllParts);

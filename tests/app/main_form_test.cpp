@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
@@ -393,6 +394,38 @@ private slots:
         QVERIFY(saved.has_value());
         QCOMPARE(saved->Size, 13);
         QVERIFY(ReadFontFile(CalendarFontPath(data.toStdString())).has_value());
+    }
+
+    // Font records as the original program writes them come back from a save
+    // byte for byte: a face named in the other language than the one the
+    // font list uses here, Tahoma's character set 0, a system colour.
+    void fontRecordsReadAndWrittenBackAreUnchanged()
+    {
+        if (!QFontDatabase::hasFamily(QStringLiteral("IPAPGothic")))
+            QSKIP("the IPA P Gothic face (fonts-ipafont-gothic) is not installed");
+        const QString english = QStringLiteral("IPAPGothic"), japanese = QStringLiteral("IPA Pゴシック");
+        const QString other = QFontDatabase::families().contains(english) ? japanese : english;
+        const std::string data = (Home->Path() + "/Documents/Quenlo/VeltraData").toStdString();
+        QVERIFY(QDir().mkpath(QString::fromStdString(data)));
+        const auto bytesOf = [](const std::string &path) {
+            QFile f(QString::fromStdString(path));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const TFontFileRecord calendar{other.toStdString(), 128, 11, fsItalic, static_cast<TColor>(0xFF000008)};
+        const TFontFileRecord header{"Tahoma", 0, 12, fsBold, 0x0000FF};
+        WriteFontFile(CalendarFontPath(data), calendar);
+        WriteFontFile(PanelFontPath(data, 1), header);
+        const QByteArray calendarBytes = bytesOf(CalendarFontPath(data));
+        const QByteArray headerBytes = bytesOf(PanelFontPath(data, 1));
+        {
+            QFile f(QString::fromStdString(data) + "/Config.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Calendar]\r\nCount=1\r\n");
+        }
+        TProgram p;
+        p.Config->SaveCalendarLooks();
+        QCOMPARE(bytesOf(CalendarFontPath(data)), calendarBytes);
+        QCOMPARE(bytesOf(PanelFontPath(data, 1)), headerBytes);
     }
 
     void dayInformationFromTheAlmanac()
