@@ -5,7 +5,7 @@
 #include "schedules/day_cell_source.h"
 #include "schedules/day_events.h"
 #include "schedules/schedule_store.h"
-#include "settings/jma_place.h"
+#include "weather_speech/jma_offices.h"
 #include "settings/settings_store.h"
 #include "weather_speech/weather_forecast.h"
 

@@ -6,6 +6,7 @@
 #include "platform/start_trace.h"
 #include "schedules/alarm_box.h"
 #include "schedules/schedule_store.h"
+#include "weather_speech/jma_offices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,7 @@ bool TProgramCore::Start(const TProgramStartHooks &hooks)
     Settings.SetDataFolder(Main.DataFolda.toStdString());
     Config = std::make_unique<TVeltraConfigForm>(Settings, *Main.Calendars, Main, Main.Clock);
     TVeltraConfigForm *config = Config.get();
+    config->JmaOfficeList.assign(JmaOffices().begin(), JmaOffices().end());
     TVeltraMainForm *main = &Main;
     QObject::connect(config, &TVeltraConfigForm::StartFinished, main, [main] {
         main->SetIsStart(false);

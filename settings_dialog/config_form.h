@@ -136,6 +136,9 @@ public:
     // The areas of an office chosen in the dialog: asked through
     // LookUpJmaAreas (assigned by the forecast), answered by ShowJmaAreas.
     std::function<void(const QString &office)> LookUpJmaAreas;
+    // The weather service's offices, given by the program before the dialog
+    // is first opened.
+    std::vector<TJmaOffice> JmaOfficeList;
     void ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas);
 
     // Seams: the autostart folder, messages and the forecast's fetch

@@ -147,7 +147,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     auto *placeLine = new QHBoxLayout;
     ComboBoxJmaOffice = new QComboBox(JmaBox);
     ComboBoxJmaOffice->addItem(QStringLiteral("（地方を選択）"), QString());
-    for (const TJmaOffice &office : JmaOffices())
+    for (const TJmaOffice &office : Form.JmaOfficeList)
         ComboBoxJmaOffice->addItem(QString::fromUtf8(office.Name.data(), static_cast<qsizetype>(office.Name.size())),
                                    QString::fromUtf8(office.Code.data(), static_cast<qsizetype>(office.Code.size())));
     ComboBoxJmaOffice->setMaxVisibleItems(20);
@@ -428,7 +428,8 @@ void TOptionsTab::ShowJmaPlace(const QString &note)
         return;
     }
     const std::string area = ComboBoxJmaArea->count() > 0 ? ComboBoxJmaArea->currentText().toStdString() : "";
-    LblJmaPlace->setText(QString::fromStdString(JmaPlaceCaption(office, area)) + note);
+    LblJmaPlace->setText(QString::fromStdString(JmaPlaceCaption(JmaOfficeNameIn(Form.JmaOfficeList, office), area)) +
+                         note);
 }
 
 void TOptionsTab::LoadFromFields()

@@ -5,6 +5,7 @@
 #include "platform/network_watch.h"
 #include "weather_speech/jma_forecast.h"
 #include "weather_speech/jma_icon.h"
+#include "weather_speech/jma_offices.h"
 #include "weather_speech/weather_page.h"
 
 #include <QDir>
@@ -253,7 +254,7 @@ void TWeatherForecast::JmaAnswered(const THttpResult &result, const TJmaPlace &p
     }
     WeatherFetchSucceeded(FTimes);
     FKnownAreas[QString::fromStdString(place.Office)] = forecast.Areas;
-    FPlaceCaption = QString::fromStdString(JmaPlaceCaption(place.Office, forecast.Area.Name));
+    FPlaceCaption = QString::fromStdString(JmaPlaceCaption(JmaOfficeName(place.Office), forecast.Area.Name));
     emit PlaceCaptionChanged(FPlaceCaption);
     const std::array<TJmaDay, 10> days = JmaTenDays(forecast, now);
     QDir().mkpath(FHost.DataFolda + QStringLiteral("/WeatherIcon"));

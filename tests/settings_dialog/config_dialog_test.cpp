@@ -10,6 +10,7 @@
 #include "settings_dialog/months_tab.h"
 #include "settings_dialog/options_tab.h"
 #include "tests/support/fake_machine.h"
+#include "weather_speech/jma_offices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -84,6 +85,7 @@ struct TProgram {
         Config = new TVeltraConfigForm(Settings, NoMonths, Shell, Clock);
         QObject::connect(Config, &TVeltraConfigForm::StartFinished, [this] { Shell.StartFinished(); });
         Config->Message = [this](const QString &text) { Messages << text; };
+        Config->JmaOfficeList.assign(JmaOffices().begin(), JmaOffices().end());
         Config->FormCreate();
     }
     ~TProgram() { delete Config; }
