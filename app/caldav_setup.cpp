@@ -3,9 +3,7 @@
 #include "model/program_shell.h"
 #include "platform/clock.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_keys.h"
 #include "settings/data_folder.h"
-#include "settings/ini_file.h"
 #include "settings/settings_store.h"
 
 #include <QPointer>
@@ -40,9 +38,9 @@ std::string CalDavSecretKey(const std::string &address, const std::string &user)
     return "CalDAV " + user + " " + address;
 }
 
-TCalDavSetup::TCalDavSetup(TScheduleStore &store, IClock &clock, IProgramShell &shell, const TSettingsStore &settings,
+TCalDavSetup::TCalDavSetup(TScheduleStore &store, const TSettingsStore &settings, IClock &clock, IProgramShell &shell,
                            std::unique_ptr<ISecretStore> secrets)
-    : FStore(store), FClock(clock), FShell(shell), FSettings(settings), FSecrets(std::move(secrets))
+    : FStore(store), FSettings(settings), FClock(clock), FShell(shell), FSecrets(std::move(secrets))
 {
 }
 

@@ -28,7 +28,7 @@ std::string CalDavSecretKey(const std::string &address, const std::string &user)
 class TCalDavSetup : public QObject {
     Q_OBJECT
 public:
-    TCalDavSetup(TScheduleStore &store, IClock &clock, IProgramShell &shell, const TSettingsStore &settings,
+    TCalDavSetup(TScheduleStore &store, const TSettingsStore &settings, IClock &clock, IProgramShell &shell,
                  std::unique_ptr<ISecretStore> secrets);
     ~TCalDavSetup() override;
 
@@ -51,10 +51,9 @@ private:
     void Done(const TSyncReport &report);
 
     TScheduleStore &FStore;
+    const TSettingsStore &FSettings;
     IClock &FClock;
     IProgramShell &FShell;
-    // The account, as the dialog last closed with it.
-    const TSettingsStore &FSettings;
     std::unique_ptr<ISecretStore> FSecrets;
     std::unique_ptr<IDavClient> FClient;
     // Other programs' events, loaded with the first sync.

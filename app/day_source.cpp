@@ -62,19 +62,4 @@ QImage TDaySource::WeatherPicture(int index) const
     return FForecast ? FForecast->Picture(index) : QImage();
 }
 
-TWeeklyHolidays TScheduleSettings::WeeklyHolidays() const
-{
-    const TWeekSettings &ws = FSettings.Current().Week;
-    TWeeklyHolidays week;
-    week.All = ws.HolidayAll;
-    week.PartOf = ws.HolidayPartOf;
-    week.NumberOf = ws.HolidayNumberOf;
-    return week;
-}
-
-TAlarmSettings TScheduleSettings::AlarmSettings() const
-{
-    return FSettings.Current().Alarms;
-}
-
 } // namespace veltra

@@ -1,12 +1,10 @@
 // What the program knows of a day, for the windows that show one: the
 // schedule store, the almanac, the forecast (read from the forecast itself)
-// and the settings that say which forecast; and what the schedule windows
-// read of the settings.
+// and the settings that say which forecast.
 #pragma once
 
 #include "model/day_source.h"
 #include "model/weather_data.h"
-#include "schedules/schedule_settings.h"
 
 namespace veltra {
 
@@ -38,17 +36,6 @@ private:
     IClock &FClock;
     const TSettingsStore &FSettings;
     const TWeatherForecast *FForecast;
-};
-
-class TScheduleSettings final : public IScheduleSettings {
-public:
-    explicit TScheduleSettings(const TSettingsStore &settings) : FSettings(settings) {}
-
-    TWeeklyHolidays WeeklyHolidays() const override;
-    TAlarmSettings AlarmSettings() const override;
-
-private:
-    const TSettingsStore &FSettings;
 };
 
 } // namespace veltra

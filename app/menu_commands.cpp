@@ -268,18 +268,18 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         return;
     }
     try {
-        const TDateTime today = std::floor(CurrentDate);
-        const TIcsContents contents = ReadIcs(text, today - kImportDaysBack, today + kImportDaysAhead);
+        const TIcsSplit split = SplitIcs(text);
         // The terminal tool may have saved since the start: merge with the
         // files as they are now, not with what was read then.
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
-        const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
+        TEventStore events(data);
+        events.Load();
+        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events);
         // An imported time today has to raise its alarm like one typed in.
         emit StoreChanged(TChangedDays{{}, {}, true});
         Calendars->RepaintCalendars();
-        ShowMessageBox(
-            QStringLiteral("%1 日分の予定に %2 行を加えました。").arg(summary.DaysChanged).arg(summary.LinesAdded));
+        ShowMessageBox(QString::fromStdString(ImportReportText(report)));
     } catch (const TIcsError &e) {
         ShowMessageBox(file + QStringLiteral(": ") + QString::fromStdString(e.what()), TMessageKind::Critical);
     } catch (const std::exception &e) {

@@ -10,7 +10,7 @@
 namespace veltra {
 
 TScheduleParts::TScheduleParts(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
-                               IClock &clock, const IScheduleSettings &settings, TScheduleStore &store)
+                               IClock &clock, const TSettingsStore &settings, TScheduleStore &store)
     : Windows(days, months, choice, shell, clock, settings), Watch(store), Notifications(CreateDesktopNotifications())
 {
     Windows.Alarms->Notifications = Notifications.get();
@@ -29,7 +29,6 @@ TProgramCore::~TProgramCore()
     Main.Timer1.stop();
     CalDav.reset();
     Schedules.reset();
-    ScheduleSettings.reset();
     Days.reset();
     WeatherSpeech.reset();
     QObject::disconnect(FVersionOpener);
@@ -65,17 +64,16 @@ void TProgramCore::Assemble(const TProgramParts &parts)
                                           [version = Version.get()] { version->Open(); });
     }
     if (parts.Forecast)
-        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, *Config, Settings);
+        WeatherSpeech = SetUpWeatherAndSpeech(Main.Clock, Main, Main.Folda, Main.DataFolda, Settings, *Config);
     Days = std::make_unique<TDaySource>(Main.ScheduleStore.get(), Main.Clock, Settings,
                                         WeatherSpeech ? WeatherSpeech->Forecast.get() : nullptr);
     if (parts.ScheduleWindows) {
-        ScheduleSettings = std::make_unique<TScheduleSettings>(Settings);
-        Schedules = std::make_unique<TScheduleParts>(*Days, *Main.Calendars, Main, Main, Main.Clock, *ScheduleSettings,
+        Schedules = std::make_unique<TScheduleParts>(*Days, *Main.Calendars, Main, Main, Main.Clock, Settings,
                                                      *Main.ScheduleStore);
         ConnectSchedules();
     }
     if (parts.CalDavSecrets) {
-        CalDav = std::make_unique<TCalDavSetup>(*Main.ScheduleStore, Main.Clock, Main, Settings, parts.CalDavSecrets());
+        CalDav = std::make_unique<TCalDavSetup>(*Main.ScheduleStore, Settings, Main.Clock, Main, parts.CalDavSecrets());
         ConnectCalDav();
     }
     AddTickSteps();

@@ -48,7 +48,7 @@ struct TProgramParts {
 // The schedule windows with the watch of the schedule files.
 struct TScheduleParts {
     TScheduleParts(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell, IClock &clock,
-                   const IScheduleSettings &settings, TScheduleStore &store);
+                   const TSettingsStore &settings, TScheduleStore &store);
     ~TScheduleParts();
 
     TScheduleWindows Windows;
@@ -81,7 +81,6 @@ public:
     std::unique_ptr<TVersionWindow> Version;
     std::unique_ptr<TWeatherSpeech> WeatherSpeech;
     std::unique_ptr<TDaySource> Days;
-    std::unique_ptr<TScheduleSettings> ScheduleSettings;
     std::unique_ptr<TScheduleParts> Schedules;
     std::unique_ptr<TCalDavSetup> CalDav;
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace veltra {
@@ -28,12 +29,10 @@ TScheduleWatch::TScheduleWatch(TScheduleStore &store) : FStore(store)
     WatchFolders();
 }
 
-QStringList TScheduleWatch::Watched() const
+bool TScheduleWatch::Watching(const std::string &folder) const
 {
-    QStringList out;
-    for (const auto &folder : FWatch.Folders())
-        out << QString::fromStdString(folder);
-    return out;
+    const auto &folders = FWatch.Folders();
+    return std::find(folders.begin(), folders.end(), folder) != folders.end();
 }
 
 void TScheduleWatch::WatchFolders()
@@ -43,9 +42,9 @@ void TScheduleWatch::WatchFolders()
         return;
     for (const std::string &folder : {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data)}) {
         const QString name = QString::fromStdString(folder);
-        // A folder watched for the first time after the start (made late,
-        // or made again) may have changed unseen: read everything once.
-        if (!Watched().contains(name) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
+        // A folder watched for the first time (made after the start, or
+        // made again) may have changed before: read everything once.
+        if (!Watching(folder) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
             FLost = true;
     }
     FStarted = true;

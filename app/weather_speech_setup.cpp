@@ -4,6 +4,7 @@
 #include "model/program_shell.h"
 #include "platform/message_box.h"
 #include "platform/network_watch.h"
+#include "settings/settings_store.h"
 #include "settings_dialog/config_form.h"
 
 namespace veltra {
@@ -26,8 +27,8 @@ TSpeechDay SpeechDayOf(const TDaySource &days, TDateTime date, bool yearly, cons
 }
 
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShell &shell, const QString &folda,
-                                                      const QString &dataFolda, TVeltraConfigForm &configForm,
-                                                      const TSettingsStore &settings)
+                                                      const QString &dataFolda, const TSettingsStore &settings,
+                                                      TVeltraConfigForm &configForm)
 {
     auto ws = std::make_unique<TWeatherSpeech>();
     auto show = [&shell](const QString &text) { shell.ShowMessage(text); };

@@ -24,8 +24,8 @@ struct TWeatherSpeech {
 // caption and tells it of a changed address. The first forecast is asked
 // for by Forecast->StartUp().
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShell &shell, const QString &folda,
-                                                      const QString &dataFolda, TVeltraConfigForm &configForm,
-                                                      const TSettingsStore &settings);
+                                                      const QString &dataFolda, const TSettingsStore &settings,
+                                                      TVeltraConfigForm &configForm);
 
 // The summary's inputs for a day as the editor opens it: `editorText` is what
 // the editor shows (in dated mode the every-year text above the dated one).

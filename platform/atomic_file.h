@@ -63,7 +63,8 @@ TReadStatus ReadFileHead(const std::string &path, std::string &out, std::uint64_
 // this process may not write throws TReadOnlyFileError and stays as it is.
 // What is not a regular file is never replaced: a FIFO or a character device
 // (or a link to one) is written into, a FIFO without a reader and anything
-// else (a folder, a disk) throw.
+// else (a folder, a disk) throw. Temporary files of `path` that a killed write
+// left beside it are removed first.
 void WriteFileAtomically(const std::string &path, std::string_view data);
 
 // Removes `path`; a file that is already gone is not an error. Throws TFileError.
@@ -72,9 +73,8 @@ void RemoveFile(const std::string &path);
 // Removes what a write cut off by a crash or a kill left in `folder`: regular
 // files of this user named "<name>.tmp-XXXXXX" as WriteFileAtomically makes
 // them, for the names the program writes (*.ini, *.dat, *.txt, *.wav,
-// *.png). Only for
-// start-up, before anything of this program writes. Returns how many were
-// removed.
+// *.png), unless a write still under way holds them. For start-up. Returns
+// how many were removed.
 int RemoveStaleTempFiles(const std::string &folder);
 
 // What tells one version of a file from another without reading it: a file

@@ -6,7 +6,7 @@
 #include "model/month_geometry.h"
 #include "model/program_shell.h"
 #include "platform/clock.h"
-#include "schedules/schedule_settings.h"
+#include "settings/settings_store.h"
 #include "schedules/schedule_store.h"
 
 #include <cmath>
@@ -31,7 +31,7 @@ QString AlarmText(int leadMinutes, const std::string &line)
 } // namespace
 
 TScheduleAlarms::TScheduleAlarms(IDaySource &days, IMonthGeometry &months, IProgramShell &shell, IClock &clock,
-                                 const IScheduleSettings &settings)
+                                 const TSettingsStore &settings)
     : FDays(days), FMonths(months), FShell(shell), FClock(clock), FSettings(settings)
 {
     Blink.RepaintDay = [this](TDateTime day) {
@@ -59,7 +59,7 @@ void TScheduleAlarms::AlarmTick()
         RefreshDayLists();
     const TDateTime now = FClock.Now();
     Blink.Step(now);
-    const TAlarmSettings settings = FSettings.AlarmSettings();
+    const TAlarmSettings settings = FSettings.Current().Alarms;
     const std::int64_t nowMs = ToMilliseconds(now);
     const TDateTime today = std::floor(now);
     if (settings.Alarm && !IsAlarming) {

@@ -23,7 +23,7 @@ class IDaySource;
 class IDesktopNotifications;
 class IMonthGeometry;
 class IProgramShell;
-class IScheduleSettings;
+class TSettingsStore;
 enum class TAlarmStyle;
 
 class TScheduleAlarms : public QObject {
@@ -31,7 +31,7 @@ class TScheduleAlarms : public QObject {
 public:
     // Builds today's and tomorrow's lines from the store.
     TScheduleAlarms(IDaySource &days, IMonthGeometry &months, IProgramShell &shell, IClock &clock,
-                    const IScheduleSettings &settings);
+                    const TSettingsStore &settings);
 
     // Blink step, then the message check, then the blink check; a new day
     // first rebuilds the lines.
@@ -78,7 +78,7 @@ private:
     IMonthGeometry &FMonths;
     IProgramShell &FShell;
     IClock &FClock;
-    const IScheduleSettings &FSettings;
+    const TSettingsStore &FSettings;
     TAlarmChecker FChecker;
     TDateTime FListsDay = 0;
     QPointer<QMessageBox> FBox;

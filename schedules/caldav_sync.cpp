@@ -5,6 +5,7 @@
 #include "platform/dav_server.h"
 #include "schedules/event_store.h"
 #include "schedules/icalendar.h"
+#include "schedules/schedule_alarm.h"
 #include "schedules/schedule_store.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -353,15 +355,13 @@ TSyncState LoadSyncState(const std::string &path)
             state.SyncToken = Unescape(f[1]);
         } else if (f.size() == 2 && f[0] == "N") {
             state.Told.insert(Unescape(f[1]));
-        } else if (f.size() >= 3 && f[0] == "F") {
+        } else if (f.size() == 5 && f[0] == "F" && state.Version >= 2) {
+            // Version 1 merged other programs' resources into the days and
+            // kept only their ETags: their events are fetched anew.
             TSyncState::TForeign &r = state.Foreign[Unescape(f[1])];
             r.ETag = Unescape(f[2]);
-            // Version 1 kept other programs' lines, not their events: what
-            // it remembers is only which ETags it merged.
-            if (state.Version >= 2 && f.size() == 5) {
-                r.Digest = Unescape(f[3]);
-                r.Refused = Number(f[4]).value_or(0);
-            }
+            r.Digest = Unescape(f[3]);
+            r.Refused = Number(f[4]).value_or(0);
         } else if (f.size() >= 3 && f[0] == "D" && state.Entries.contains(std::string(f[1]))) {
             state.Entries[std::string(f[1])].Timed.insert(Unescape(f[2]));
         } else if (f.size() >= fixed && f[0] == "E" && ParseSyncKey(f[1])) {
@@ -556,6 +556,8 @@ void TCalDavSync::Run(TDateTime today, std::time_t stamp, TDone done)
     FForeignQueue.clear();
     FQueue.clear();
     FToldNow.clear();
+    FCopied.clear();
+    FRepairLog.clear();
     FChanged = {};
     FUseMultiget = true;
     // The repair compares every resource with the days: it lists them all.
@@ -849,6 +851,13 @@ void TCalDavSync::TakeForeign(const TFetched &item)
 
 void TCalDavSync::AfterFetch()
 {
+    if (FRepair) {
+        try {
+            Repair();
+        } catch (const std::exception &e) {
+            return Finish(false, e.what());
+        }
+    }
     // Events edited or deleted here go back to their resources.
     for (const auto &[href, rec] : FState.Foreign) {
         if (rec.Digest.empty() || rec.ETag.empty())
@@ -1047,6 +1056,14 @@ std::optional<TSyncEntry> TCalDavSync::Theirs(const std::string &name, const std
 
 void TCalDavSync::Put(const std::string &key, const TSyncEntry &entry, const std::string &ifMatch, bool retried)
 {
+    // An entry of nothing is no resource.
+    if (entry.Empty()) {
+        if (ifMatch.empty()) {
+            FState.Entries.erase(key);
+            return Next();
+        }
+        return Delete(key, ifMatch, retried);
+    }
     const auto k = ParseSyncKey(key);
     TDavRequest request;
     request.Method = "PUT";
@@ -1193,22 +1210,26 @@ void TCalDavSync::Step(const std::string &key)
     }
     if (!localChanged)
         return Next();
-    if (local)
-        return Put(key, *local, rec->second.ETag, false);
+    return Put(key, here, rec->second.ETag, false);
+}
+
+void TCalDavSync::Delete(const std::string &key, const std::string &ifMatch, bool retried)
+{
     TDavRequest request;
     request.Method = "DELETE";
     request.Href = HrefOf(key);
-    request.Headers = {{"If-Match", rec->second.ETag}};
-    Send(request, [this, key](const TDavAnswer &a) {
+    request.Headers = {{"If-Match", ifMatch}};
+    Send(request, [this, key, retried](const TDavAnswer &a) {
         if (a.Status == 412)
-            return Refetch(key);
+            return retried ? Refused(key) : Refetch(key);
         if (!Is2xx(a.Status) && a.Status != 404)
             return Fail(a, "予定の削除 " + key);
         ++FReport.DeletedOnServer;
-        const auto gone = FState.Entries.find(key);
-        std::set<std::string> stale = gone->second.Timed;
-        stale.insert(FTimedListed[key].begin(), FTimedListed[key].end());
-        FState.Entries.erase(gone);
+        std::set<std::string> stale = FTimedListed[key];
+        if (const auto gone = FState.Entries.find(key); gone != FState.Entries.end()) {
+            stale.insert(gone->second.Timed.begin(), gone->second.Timed.end());
+            FState.Entries.erase(gone);
+        }
         PutTimed(key, {}, std::move(stale));
     });
 }
@@ -1218,7 +1239,7 @@ void TCalDavSync::Decide(const std::string &key, const std::string &etag, const 
 {
     if (!fetched)
         return Next(); // not a calendar: left alone
-    const TSyncEntry theirs = *fetched;
+    const TSyncEntry theirs = FRepair ? Repaired(key, *fetched, false) : *fetched;
     // Read again: the store may have changed while the answer travelled.
     const auto now = Local(key);
     const TSyncEntry mine = now ? *now : TSyncEntry{};
@@ -1228,24 +1249,9 @@ void TCalDavSync::Decide(const std::string &key, const std::string &etag, const 
             auto &rec = FState.Entries[key];
             rec.ETag = etag;
             rec.Synced = mine;
-            if (theirs != *fetched)
+            // Held nothing but copied lines: the resource goes.
+            if (theirs != *fetched || (mine.Empty() && FRepair))
                 return Put(key, mine, etag, retried);
-            if (mine.Empty() && FRepair) {
-                // Held nothing but copied lines: the resource goes.
-                TDavRequest request;
-                request.Method = "DELETE";
-                request.Href = HrefOf(key);
-                request.Headers = {{"If-Match", etag}};
-                return Send(request, [this, key](const TDavAnswer &a) {
-                    if (!Is2xx(a.Status) && a.Status != 404 && a.Status != 412)
-                        return Fail(a, "予定の削除 " + key);
-                    if (a.Status != 412) {
-                        ++FReport.DeletedOnServer;
-                        FState.Entries.erase(key);
-                    }
-                    Next();
-                });
-            }
         } else if ((last != FState.Entries.end() && mine == last->second.Synced) || mine.Empty()) {
             // Only the server changed; an entry deleted here but edited
             // there comes back rather than losing the edit.
@@ -1268,6 +1274,100 @@ void TCalDavSync::Decide(const std::string &key, const std::string &etag, const 
         return Finish(false, e.what());
     }
     Next();
+}
+
+// The old sync wrote other programs' events into the days as lines (a
+// title on each day an event touched, "[hh:mm] " before it on a timed
+// event's first day) and uploaded those days as its own. Those lines are
+// recognised by text and day against the collection's events, once, when a
+// state of the old sync is met; what is taken out is kept in a file.
+void TCalDavSync::Repair()
+{
+    std::vector<const TStoredEvent *> events;
+    for (const auto &[key, event] : FEvents.All())
+        if (event.Origin == TEventOrigin::Synced)
+            events.push_back(&event);
+    if (!events.empty()) {
+        // The old sync's window reached a year back and two ahead of each
+        // sync; the budget still bounds what an object may cost.
+        TIcsBudget budget;
+        budget.Deadline = std::chrono::seconds(10);
+        const TExpansion expansion = ExpandEvents(events, FToday - 3 * 366, FToday + 3 * 366, budget);
+        for (const TEventOccurrence &o : expansion.Occurrences) {
+            std::string title = o.Summary;
+            std::replace(title.begin(), title.end(), '\r', ' ');
+            std::replace(title.begin(), title.end(), '\n', ' ');
+            if (title.empty())
+                continue;
+            const TDateTime first = std::floor(o.Start);
+            // An end at midnight belongs to the day before.
+            const TDateTime last = o.End > o.Start ? std::ceil(o.End) - 1 : first;
+            for (TDateTime day = first; day <= last; day += 1) {
+                std::string line = title;
+                if (!o.AllDay && day == first && ScheduledTimesInLine(title).empty()) {
+                    char at[16];
+                    const int minutes = static_cast<int>(std::lround((o.Start - first) * 1440.0));
+                    std::snprintf(at, sizeof at, "[%02d:%02d] ", minutes / 60 % 24, minutes % 60);
+                    line = at + title;
+                }
+                ++FCopied[day][line];
+            }
+        }
+    }
+    if (FCopied.empty())
+        return;
+    int removed = 0;
+    for (const auto &[key, entry] : LocalSyncEntries(FStore)) {
+        const auto k = ParseSyncKey(key);
+        if (k->Yearly || !FCopied.contains(k->Day))
+            continue;
+        const TSyncEntry kept = Repaired(key, entry, true);
+        if (kept == entry)
+            continue;
+        removed += static_cast<int>(entry.Lines.size() - kept.Lines.size());
+        // What is taken out reaches the disk before the day changes.
+        WriteFileAtomically(SyncRepairPath(FStore.DataFolda()), FRepairLog);
+        ApplyLocal(key, kept);
+    }
+    if (removed > 0) {
+        FReport.Repaired = removed;
+        FReport.Notices.push_back("以前の同期が他のカレンダーの予定から写した " + std::to_string(removed) +
+                                  " 行を予定から取り除きました。取り除いた行は " + SyncRepairPath(FStore.DataFolda()) +
+                                  " にあります。");
+    }
+}
+
+// The entry without the lines the old sync copied into it: the last ones
+// of each kind, as often as it would have copied them.
+TSyncEntry TCalDavSync::Repaired(const std::string &key, TSyncEntry entry, bool log)
+{
+    const auto k = ParseSyncKey(key);
+    if (!k || k->Yearly)
+        return entry;
+    const auto copied = FCopied.find(k->Day);
+    if (copied == FCopied.end())
+        return entry;
+    std::map<std::string, int> left = copied->second;
+    for (std::size_t i = entry.Lines.size(); i-- > 0;) {
+        auto it = left.find(entry.Lines[i]);
+        if (it == left.end() || it->second == 0)
+            continue;
+        --it->second;
+        if (log) {
+            if (FRepairLog.empty()) {
+                std::string old;
+                if (ReadFileBounded(SyncRepairPath(FStore.DataFolda()), old) == TReadStatus::Ok)
+                    FRepairLog = std::move(old);
+            }
+            int y, m, d;
+            DecodeDate(k->Day, y, m, d);
+            char day[16];
+            std::snprintf(day, sizeof day, "%04d/%02d/%02d", y, m, d);
+            FRepairLog += std::string(day) + "\t" + entry.Lines[i] + "\r\n";
+        }
+        entry.Lines.erase(entry.Lines.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return entry;
 }
 
 void TCalDavSync::Fail(const TDavAnswer &answer, std::string_view what)

@@ -205,6 +205,7 @@ private:
     void Decide(const std::string &key, const std::string &etag, const std::optional<TSyncEntry> &theirs, bool retried);
     void Put(const std::string &key, const TSyncEntry &entry, const std::string &ifMatch, bool retried);
     void Refetch(const std::string &key);
+    void Delete(const std::string &key, const std::string &ifMatch, bool retried);
     void PutTimed(const std::string &key, std::vector<std::pair<std::string, std::string>> resources,
                   std::set<std::string> stale);
     void Refused(const std::string &key);
@@ -217,6 +218,8 @@ private:
     void ApplyLocal(const std::string &key, const TSyncEntry &entry);
     std::optional<TSyncEntry> Theirs(const std::string &key, const std::string &body) const;
     std::string HrefOf(const std::string &key) const;
+    void Repair();
+    TSyncEntry Repaired(const std::string &key, TSyncEntry entry, bool log);
 
     TScheduleStore &FStore;
     TEventStore &FEvents;
@@ -240,6 +243,10 @@ private:
     std::deque<std::string> FForeignQueue; // hrefs of events edited or deleted here
     std::deque<std::string> FQueue;
     std::set<std::string> FToldNow;
+    // The repair: lines the old sync copied from other programs' events,
+    // by day, each as often as it would have copied it.
+    std::map<TDateTime, std::map<std::string, int>> FCopied;
+    std::string FRepairLog;
     TChangedDays FChanged;
     bool FUseMultiget = true;
     TSyncReport FReport;

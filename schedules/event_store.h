@@ -109,6 +109,7 @@ struct TIcsBudget {
 struct TEventSkip {
     std::string What; // the event's SUMMARY or UID, or the time zone's TZID
     std::string Why;  // Japanese, for the person
+    std::string Key;  // TStoredEvent::Key of an expanded event; empty elsewhere
 };
 
 struct TExpansion {

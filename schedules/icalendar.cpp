@@ -2,8 +2,11 @@
 
 #include "platform/module_loader.h"
 #include "schedules/icalendar_module.h"
+#include "schedules/schedule_alarm.h"
 #include "schedules/schedule_store.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <vector>
@@ -108,6 +111,43 @@ void MergeDay(TScheduleStore &store, const std::pair<const TDateTime, TImportedD
     store.SaveDayEntry(day, LinesToText(lines), mark, colour);
     ++summary.DaysChanged;
     summary.LinesAdded += added;
+}
+
+const TIcalendarEventsPart &Events()
+{
+    return *Module().Events;
+}
+
+// The lines of other programs' events on the days they touch, at most one
+// line an event a day: the start day's with the time, so that the alarm
+// watches it. Events that cannot be lines (no title) stay out.
+void AddOccurrenceLines(const TExpansion &expansion, TIcsContents &contents)
+{
+    std::set<std::pair<std::string_view, TDateTime>> done;
+    for (const TEventOccurrence &o : expansion.Occurrences) {
+        const TDateTime startDay = std::floor(o.Start);
+        // The end is exclusive: an event ending at midnight is not on the next day.
+        const TDateTime lastDay = o.End > o.Start ? std::ceil(o.End) - 1 : startDay;
+        const bool hasTime = !ScheduledTimesInLine(o.Summary).empty();
+        for (TDateTime day = startDay; day <= lastDay; day += 1) {
+            if (!done.insert({o.Key, day}).second)
+                continue;
+            std::string line = o.Summary;
+            if (!o.AllDay && day == startDay && !hasTime) {
+                const int minutes = static_cast<int>(std::lround((o.Start - startDay) * 1440)) % 1440;
+                char time[16];
+                std::snprintf(time, sizeof time, "[%02d:%02d] ", minutes / 60, minutes % 60);
+                line = time + line;
+            }
+            contents.Days[day].Lines.push_back(std::move(line));
+        }
+    }
+}
+
+void AddSummary(TImportSummary &into, const TImportSummary &more)
+{
+    into.DaysChanged += more.DaysChanged;
+    into.LinesAdded += more.LinesAdded;
 }
 
 } // namespace
@@ -222,6 +262,122 @@ TImportSummary MergeIcs(TScheduleStore &store, const TIcsContents &contents)
         });
     }
     return summary;
+}
+
+TIcsSplit SplitIcs(std::string_view text, const TIcsBudget &budget)
+{
+    return Events().SplitIcs(text, budget);
+}
+
+TExpansion ExpandEvents(const std::vector<const TStoredEvent *> &events, TDateTime first, TDateTime last,
+                        const TIcsBudget &budget)
+{
+    return Events().ExpandEvents(events, first, last, budget);
+}
+
+std::string EditEvent(const std::string &ics, const TEventEdit &edit)
+{
+    return Events().EditEvent(ics, edit);
+}
+
+TIcsImportReport ImportIcs(std::string_view text, TScheduleStore &schedules, TEventStore &events,
+                           const TIcsImportOptions &options)
+{
+    return ImportIcs(SplitIcs(text, options.Budget), schedules, events, options);
+}
+
+TIcsImportReport ImportIcs(const TIcsSplit &split, TScheduleStore &schedules, TEventStore &events,
+                           const TIcsImportOptions &options)
+{
+    TIcsImportReport report;
+    report.Read = split.Read;
+    report.Skipped = split.Skipped;
+    if (!split.OwnIcs.empty()) {
+        // This program's entries are read whatever their date.
+        const TIcsContents own = Module().ReadIcs(split.OwnIcs, 0, 0);
+        report.Kept += split.OwnEntries - own.EventsSkipped;
+        for (int i = 0; i < own.EventsSkipped; ++i)
+            report.Skipped.push_back({"(この予定表の予定)", "日付を読めません", ""});
+        AddSummary(report.Days, MergeIcs(schedules, own));
+    }
+
+    std::set<std::string_view> syncedUids;
+    for (const auto &[key, event] : events.All())
+        if (event.Origin == TEventOrigin::Synced)
+            syncedUids.insert(event.Uid);
+    std::vector<const TStoredEvent *> incoming;
+    for (const TStoredEvent &event : split.Events) {
+        // Already here through the sync: a second copy would show twice.
+        if (syncedUids.count(event.Uid)) {
+            report.Skipped.push_back({event.Uid, "同期している予定と同じです", event.Key});
+            continue;
+        }
+        incoming.push_back(&event);
+    }
+
+    std::set<std::string> asLines;
+    if (options.IntoDayTexts && !incoming.empty()) {
+        // No window: every occurrence from the first day the schedules can
+        // hold, as far as the budget reaches. An event it cannot reach the
+        // end of (a weekly event without end) is kept as an event instead.
+        const TExpansion expansion =
+            ExpandEvents(incoming, EncodeDate(1900, 1, 1), EncodeDate(9999, 12, 31), options.Budget);
+        std::set<std::string_view> over;
+        for (const TEventSkip &skip : expansion.Skipped)
+            over.insert(skip.Key);
+        TExpansion lines;
+        for (const TEventOccurrence &o : expansion.Occurrences) {
+            if (over.count(o.Key) || o.Summary.empty())
+                continue;
+            asLines.insert(o.Key);
+            lines.Occurrences.push_back(o);
+        }
+        TIcsContents contents;
+        AddOccurrenceLines(lines, contents);
+        AddSummary(report.Days, MergeIcs(schedules, contents));
+        report.AsLines = static_cast<int>(asLines.size());
+        report.Kept += report.AsLines;
+        const int stayed = static_cast<int>(incoming.size() - asLines.size());
+        if (stayed > 0)
+            report.Notes.push_back(std::to_string(stayed) +
+                                   " 件は日の予定の行にできないため (終わりのない繰り返し、件名なしなど)、"
+                                   "予定のまま残しました。");
+    }
+    for (const TStoredEvent *event : incoming) {
+        if (asLines.count(event->Key))
+            continue;
+        ++report.Kept;
+        const TStoredEvent *existing = events.Find(event->Key);
+        if (existing && existing->Origin == event->Origin && existing->Ics == event->Ics)
+            continue;
+        events.Put(*event);
+        ++report.Added;
+    }
+    return report;
+}
+
+std::string ImportReportText(const TIcsImportReport &report)
+{
+    std::string text =
+        "予定を " + std::to_string(report.Read) + " 件読み、" + std::to_string(report.Kept) + " 件を取り込みました。";
+    if (report.Added > 0)
+        text += "\n予定の一覧に " + std::to_string(report.Added) + " 件を加えました (変わったものを含みます)。";
+    if (report.Days.DaysChanged > 0)
+        text += "\n" + std::to_string(report.Days.DaysChanged) + " 日分の予定に " +
+                std::to_string(report.Days.LinesAdded) + " 行を加えました。";
+    for (const std::string &note : report.Notes)
+        text += "\n" + note;
+    if (!report.Skipped.empty()) {
+        text += "\n" + std::to_string(report.Skipped.size()) + " 件を読み飛ばしました:";
+        // A file of thousands of broken events must not make a box taller
+        // than the screen.
+        constexpr std::size_t kShown = 20;
+        for (std::size_t i = 0; i < report.Skipped.size() && i < kShown; ++i)
+            text += "\n・" + report.Skipped[i].What + ": " + report.Skipped[i].Why;
+        if (report.Skipped.size() > kShown)
+            text += "\n ほか " + std::to_string(report.Skipped.size() - kShown) + " 件";
+    }
+    return text;
 }
 
 } // namespace veltra

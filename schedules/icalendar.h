@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/date_time.h"
+#include "schedules/event_store.h"
 #include "schedules/schedule_text.h"
 
 #include <cstdint>
@@ -105,5 +106,76 @@ struct TImportSummary {
 // for a day without one is taken as it is. Throws what the store's saves
 // throw; the entries saved before stay saved.
 TImportSummary MergeIcs(TScheduleStore &store, const TIcsContents &contents);
+
+// An .ics text taken apart: other programs' events one per UID, each a
+// calendar of its own (the series, its moved occurrences and the time zones
+// they name), and this program's own entries for the day texts.
+struct TIcsSplit {
+    std::vector<TStoredEvent> Events; // Key "ics:" + UID, origin Imported
+    std::string OwnIcs;               // a VCALENDAR of this program's entries; empty when there are none
+    int Read = 0;                     // events read: a series with its moved occurrences is one
+    int OwnEntries = 0;
+    std::vector<TEventSkip> Skipped;
+};
+
+// Throws TIcsError when `text` holds no calendar at all.
+TIcsSplit SplitIcs(std::string_view text, const TIcsBudget &budget = {});
+
+// The occurrences of `events` that touch the local days first..last (both
+// included), by start. An event the budget cannot afford is left out whole
+// and named in Skipped.
+TExpansion ExpandEvents(const std::vector<const TStoredEvent *> &events, TDateTime first, TDateTime last,
+                        const TIcsBudget &budget = {});
+
+// A change made here to one event. Times are local, as TEventOccurrence has
+// them.
+struct TEventEdit {
+    // The occurrence the person changed, as ExpandEvents gave it.
+    TEventOccurrence Occurrence{};
+    // For a recurring event: only this occurrence (a RECURRENCE-ID override,
+    // or an EXDATE when deleted), else the whole series.
+    bool OnlyThisOccurrence = false;
+    bool Delete = false;
+    std::optional<std::string> Summary{}, Description{};
+    // A new start and end; the series moves by the same amount.
+    std::optional<TDateTime> Start{}, End{};
+    std::optional<bool> AllDay{};
+};
+
+// The event's new text; empty when the whole event is deleted. Throws
+// TIcsError when `ics` cannot be read or holds no such occurrence.
+std::string EditEvent(const std::string &ics, const TEventEdit &edit);
+
+struct TIcsImportOptions {
+    // Other programs' events written as lines of the day texts, as before
+    // the events store, instead of kept as events. An event whose
+    // occurrences the budget cannot afford as lines is kept as an event.
+    bool IntoDayTexts = false;
+    TIcsBudget Budget;
+};
+
+struct TIcsImportReport {
+    int Read = 0;    // events in the file
+    int Kept = 0;    // of them, in the events store or the day texts
+    int Added = 0;   // events new to the events store or changed there
+    int AsLines = 0; // events written as lines of the day texts
+    TImportSummary Days;
+    std::vector<TEventSkip> Skipped;
+    std::vector<std::string> Notes; // what else the person is told (Japanese)
+};
+
+// Reads `text` and keeps what it holds: this program's own entries go back
+// into the day texts (merged as MergeIcs merges), every other event into
+// `events` (or the day texts, see TIcsImportOptions). Importing the same
+// text again changes nothing. Throws TIcsError as SplitIcs does, and what the
+// stores' saves throw; what was saved before stays saved.
+TIcsImportReport ImportIcs(std::string_view text, TScheduleStore &schedules, TEventStore &events,
+                           const TIcsImportOptions &options = {});
+// The same with the text already split (with options.Budget).
+TIcsImportReport ImportIcs(const TIcsSplit &split, TScheduleStore &schedules, TEventStore &events,
+                           const TIcsImportOptions &options = {});
+
+// The report as the person reads it, in Japanese.
+std::string ImportReportText(const TIcsImportReport &report);
 
 } // namespace veltra

@@ -698,7 +698,8 @@ TIcsContents ReadCalendar(std::string_view text, TDateTime first, TDateTime last
 
 extern "C" const veltra::TIcalendarModule *VeltraIcalendarModule()
 {
-    static const veltra::TIcalendarModule module{veltra::CalendarIcs, veltra::OneEntryIcs, veltra::ReadCalendar,
-                                                 veltra::TimedIcs, veltra::ReadEntry};
+    static const veltra::TIcalendarModule module{veltra::CalendarIcs,  veltra::OneEntryIcs,
+                                                 veltra::ReadCalendar, veltra::IcalendarEventsPart(),
+                                                 veltra::TimedIcs,     veltra::ReadEntry};
     return &module;
 }

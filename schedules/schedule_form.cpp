@@ -11,7 +11,7 @@
 #include "schedules/outside_change.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_editor_content.h"
-#include "schedules/schedule_settings.h"
+#include "settings/settings_store.h"
 #include "schedules/schedule_store.h"
 
 #include <QButtonGroup>
@@ -56,7 +56,7 @@ QString ToFieldText(const std::string &storeText)
 } // namespace
 
 TScheduleForm::TScheduleForm(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
-                             const IScheduleSettings &settings, TScheduleAlarms &alarms)
+                             const TSettingsStore &settings, TScheduleAlarms &alarms)
     : QDialog(nullptr), FDays(days), FMonths(months), FChoice(choice), FShell(shell), FSettings(settings),
       FAlarms(alarms)
 {
@@ -253,7 +253,7 @@ void TScheduleForm::FormInit()
 {
     CheckBoxIsHolidayChangedByProc = true;
     const TDateTime d = TempScheduleDate;
-    const TWeeklyHolidays week = FSettings.WeeklyHolidays();
+    const TWeeklyHolidays week = WeeklyHolidaysOf(FSettings.Current().Week);
     std::string holidayName;
     const bool national = IsHoliday(d, holidayName);
     TEditorContent c;

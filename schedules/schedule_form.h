@@ -22,14 +22,14 @@ class IDaySource;
 class IMonthChoice;
 class IMonthGeometry;
 class IProgramShell;
-class IScheduleSettings;
 class TScheduleAlarms;
+class TSettingsStore;
 
 class TScheduleForm : public QDialog {
     Q_OBJECT
 public:
     TScheduleForm(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
-                  const IScheduleSettings &settings, TScheduleAlarms &alarms);
+                  const TSettingsStore &settings, TScheduleAlarms &alarms);
 
     // Fills the editor for `date` and shows it above the calendars, in the
     // middle of calendar `calNo`'s screen.
@@ -99,7 +99,7 @@ private:
     IMonthGeometry &FMonths;
     IMonthChoice &FChoice;
     IProgramShell &FShell;
-    const IScheduleSettings &FSettings;
+    const TSettingsStore &FSettings;
     TScheduleAlarms &FAlarms;
     bool CheckBoxDayBackColorChangedByProc = false;
     bool CheckBoxIsHolidayChangedByProc = false;

@@ -12,7 +12,7 @@
 namespace veltra {
 
 TScheduleWindows::TScheduleWindows(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
-                                   IClock &clock, const IScheduleSettings &settings)
+                                   IClock &clock, const TSettingsStore &settings)
     : FDays(days), FMonths(months), FChoice(choice), FShell(shell), FClock(clock), FSettings(settings)
 {
     Alarms = std::make_unique<TScheduleAlarms>(days, months, shell, clock, settings);

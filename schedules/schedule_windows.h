@@ -20,17 +20,17 @@ class IDaySource;
 class IMonthChoice;
 class IMonthGeometry;
 class IProgramShell;
-class IScheduleSettings;
 class THintForm;
 class TScheduleForm;
 class TSearchScheduleForm;
+class TSettingsStore;
 class TScheduleAlarms;
 
 class TScheduleWindows : public QObject {
     Q_OBJECT
 public:
     TScheduleWindows(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
-                     IClock &clock, const IScheduleSettings &settings);
+                     IClock &clock, const TSettingsStore &settings);
     ~TScheduleWindows() override;
 
     // The openers of the editor: the popup hides first, and nothing opens
@@ -77,7 +77,7 @@ private:
     IMonthChoice &FChoice;
     IProgramShell &FShell;
     IClock &FClock;
-    const IScheduleSettings &FSettings;
+    const TSettingsStore &FSettings;
     std::unique_ptr<THintForm> FHintForm;
     std::unique_ptr<TScheduleForm> FScheduleForm;
     std::unique_ptr<TSearchScheduleForm> FSearchScheduleForm;

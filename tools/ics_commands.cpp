@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "rules/month_calendar_text.h"
+#include "schedules/event_store.h"
 #include "schedules/icalendar.h"
 #include "schedules/schedule_store.h"
 #include "settings/config_keys.h"
@@ -43,7 +44,8 @@ int Export(const std::string &file, std::optional<TYearMonth> month, const std::
     return 0;
 }
 
-int Import(const std::string &file, const std::string &dataFolda, TDateTime today, std::ostream &out, std::ostream &err)
+int Import(const std::string &file, bool intoDayTexts, const std::string &dataFolda, std::ostream &out,
+           std::ostream &err)
 {
     std::string ics;
     int error = 0;
@@ -57,7 +59,9 @@ int Import(const std::string &file, const std::string &dataFolda, TDateTime toda
     case TReadStatus::Failed:
         throw TFileError(error, file);
     }
-    const TIcsContents contents = ReadIcs(ics, today - kImportDaysBack, today + kImportDaysAhead);
+    // Refused before anything is made: a file that is no calendar leaves no
+    // data folder behind.
+    const TIcsSplit split = SplitIcs(ics);
     std::string why;
     if (!CreateDataFolder(dataFolda, &why)) {
         err << "veltra-cal: " << why << "\n";
@@ -66,11 +70,11 @@ int Import(const std::string &file, const std::string &dataFolda, TDateTime toda
     // Read as late as possible: whatever the calendar saved up to now is
     // merged with, never replaced.
     TScheduleStore store = LoadStore(dataFolda);
-    const TImportSummary summary = MergeIcs(store, contents);
-    out << summary.DaysChanged << " day(s) changed, " << summary.LinesAdded << " line(s) added";
-    if (contents.EventsSkipped > 0)
-        out << ", " << contents.EventsSkipped << " event(s) skipped";
-    out << "\n";
+    TEventStore events(dataFolda);
+    events.Load();
+    TIcsImportOptions options;
+    options.IntoDayTexts = intoDayTexts;
+    out << ImportReportText(ImportIcs(split, store, events, options)) << "\n";
     return 0;
 }
 
@@ -81,7 +85,7 @@ bool IsIcsCommand(const std::vector<std::string> &args)
     return !args.empty() && (args[0] == "--export-ics" || args[0] == "--import-ics");
 }
 
-int RunIcsCommand(const std::vector<std::string> &args, const std::string &dataFolda, TDateTime today, std::time_t now,
+int RunIcsCommand(const std::vector<std::string> &args, const std::string &dataFolda, TDateTime, std::time_t now,
                   std::ostream &out, std::ostream &err)
 {
     try {
@@ -97,9 +101,10 @@ int RunIcsCommand(const std::vector<std::string> &args, const std::string &dataF
             }
             return Export(args[1], month, dataFolda, now, out);
         }
-        if (args.size() != 2)
-            return UsageError(err, "--import-ics needs one FILE");
-        return Import(args[1], dataFolda, today, out, err);
+        const bool intoDayTexts = args.size() == 3 && args[2] == "--into-days";
+        if (args.size() != 2 && !intoDayTexts)
+            return UsageError(err, "--import-ics needs one FILE and may take --into-days");
+        return Import(args[1], intoDayTexts, dataFolda, out, err);
     } catch (const TIcsError &e) {
         err << "veltra-cal: " << args[1] << ": " << e.what() << "\n";
     } catch (const std::exception &e) {
@@ -113,11 +118,12 @@ void WriteIcsHelp(std::ostream &out)
     out << "--export-ics FILE [YYYY-MM]\n"
            "                     writes the schedules (or one month's) to FILE as\n"
            "                     iCalendar; FILE \"-\" is the standard output\n"
-           "--import-ics FILE    merges the events of FILE into the schedules; events\n"
-           "                     of other programs are read from "
-        << kImportDaysBack << " days back to " << kImportDaysAhead
-        << "\n"
-           "                     days ahead\n";
+           "--import-ics FILE [--into-days]\n"
+           "                     imports the events of FILE: the schedules this\n"
+           "                     program exported back into the days, other programs'\n"
+           "                     events as events; with --into-days those become lines\n"
+           "                     of the days they fall on (a rule without end stays an\n"
+           "                     event)\n";
 }
 
 } // namespace veltra

@@ -376,7 +376,7 @@ void TWeatherForecast::End()
     emit Finished();
 }
 
-THttpClient &TWeatherForecast::Http()
+IHttpClient &TWeatherForecast::Http()
 {
     if (!FHttp)
         FHttp = CreateHttpClient();

@@ -65,7 +65,7 @@ public:
     const TWeatherTimes &Times() const { return FTimes; }
 
     // Made on first use: the network parts are loaded only when asked for.
-    THttpClient &Http();
+    IHttpClient &Http();
     void SetLimits(const THttpLimits &page, const THttpLimits &icon) { FPageLimits = page, FIconLimits = icon; }
 
     // The national weather service as a second source: `source` tells which
@@ -115,7 +115,7 @@ private:
     TWeatherForecastHost FHost;
     TWeatherDataArray FData{};
     TWeatherTimes FTimes;
-    std::unique_ptr<THttpClient> FHttp;
+    std::unique_ptr<IHttpClient> FHttp;
     THttpLimits FPageLimits;
     THttpLimits FIconLimits;
     bool FBusy = false;
@@ -126,7 +126,7 @@ private:
     QString FPlaceCaption;
     std::function<TWeatherSource()> FSource;
     std::function<TJmaPlace()> FJmaPlace;
-    std::unique_ptr<THttpClient> FAreaHttp;
+    std::unique_ptr<IHttpClient> FAreaHttp;
     std::map<QString, std::vector<TJmaArea>> FKnownAreas;
     TWeatherStatus FStatus = TWeatherStatus::None;
     std::string FCredit;

@@ -5,6 +5,7 @@
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
 #include "app/theme.h"
+#include "tests/support/paint_recorder.h"
 #include "tests/support/test_program.h"
 
 #include <QBackingStore>
@@ -24,6 +25,7 @@
 namespace veltra {
 namespace {
 
+using test::Settle;
 using test::TProgram;
 
 // Where the wheel resizes a window: its header.
@@ -428,6 +430,24 @@ private slots:
         QCOMPARE(p.Main.CurrentDate, EncodeDate(2027, 1, 1));
     }
 
+    // The tick's steps keep one order whichever parts the program has: the
+    // popup's hide rule, the forecast, the day change, the blink and the
+    // alarms, the sync, then the month, the layout, the clock and the
+    // stacking.
+    void tickStepsKeepTheirOrder()
+    {
+        {
+            test::TProgramOptions options;
+            options.ScheduleWindows = options.Forecast = options.CalDav = true;
+            TProgram p(options);
+            QCOMPARE(p.Main.Tick.Steps(),
+                     (std::vector<std::string>{"day popup", "forecast", "day change", "blink and alarms", "sync",
+                                               "month, clock and stacking"}));
+        }
+        TProgram bare;
+        QCOMPARE(bare.Main.Tick.Steps(), (std::vector<std::string>{"day change", "month, clock and stacking"}));
+    }
+
     // The clock ticking on within a day repaints no day; the day changing
     // repaints yesterday's cell and today's, not the month.
     void dayChangeRepaintsOnlyTheTwoCells()
@@ -435,7 +455,7 @@ private slots:
         TProgram p;
         auto *grid = p.Form(1)->Calendar;
         QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
-        TPaintRecorder painted(grid, p.Form(1));
+        test::TPaintRecorder painted(grid, p.Form(1));
         Settle();
         painted.Region = QRegion();
 
@@ -448,12 +468,7 @@ private slots:
         p.Main.Timer1Timer();
         Settle();
         QTRY_VERIFY(!painted.Region.isEmpty());
-        auto cell = [grid](int day) {
-            int c = 0, r = 0;
-            grid->Model().CellOfDay(day, c, r);
-            return QRect(c * grid->ColWidth(), r * grid->RowHeight(), grid->ColWidth(), grid->RowHeight());
-        };
-        QCOMPARE(painted.Region, QRegion(cell(16)) | QRegion(cell(17)));
+        QCOMPARE(painted.Region, QRegion(test::CellOf(grid, 16)) | QRegion(test::CellOf(grid, 17)));
     }
 
     // An idle month gives its paint buffer back; the next repaint, however
@@ -484,30 +499,6 @@ private slots:
     }
 
 private:
-    // Runs what is pending until nothing is: the posted paints and the window
-    // shape updates they start on zero-interval timers, which paint again
-    // where the shape changed. No real time needs to pass for any of it.
-    static void Settle()
-    {
-        auto *events = QCoreApplication::eventDispatcher();
-        for (int round = 0; round < 100 && events->processEvents(QEventLoop::AllEvents); ++round) {
-        }
-    }
-
-    // What a widget was asked to repaint on the screen (the window's shape
-    // is found by painting it into an image; that does not count).
-    struct TPaintRecorder : QObject {
-        TPaintRecorder(QWidget *w, TplCalendarForm *form) : Form(form) { w->installEventFilter(this); }
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint && !Form->RenderingShape())
-                Region |= static_cast<QPaintEvent *>(e)->region();
-            return false;
-        }
-        TplCalendarForm *Form;
-        QRegion Region;
-    };
-
     std::unique_ptr<test::TTemporaryHome> Home;
 };
 

@@ -1,5 +1,6 @@
 // The popup menu driven through its actions, with the controller and the
 // settings object on the offscreen platform in a home folder of their own.
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 #include "settings/ini_file.h"
 #include "tests/support/test_program.h"
@@ -57,11 +58,16 @@ private slots:
         int refreshed = 0;
         QObject::connect(&p.Main, &TVeltraMainForm::StoreChanged, [&] { ++refreshed; });
         p.Main.MenuImportSchedules->trigger();
-        QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
-        QCOMPARE(refreshed, 1); // the alarms know the imported times
+        // Another program's event stays an event, beside the day's own text.
+        QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine"}));
+        QCOMPARE(refreshed, 1);
         TScheduleStore reread(p.Main.DataFolda.toStdString());
         reread.Load(TIniFile(p.Main.DataFolda.toStdString() + "/Config.ini"));
-        QCOMPARE(reread.OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
+        QCOMPARE(reread.OneDaySchedule(day), (TLineList{"mine"}));
+        TEventStore events(p.Main.DataFolda.toStdString());
+        events.Load();
+        QVERIFY(events.Find("ics:1@t"));
+        QVERIFY(events.Find("ics:1@t")->Ics.find("SUMMARY:theirs") != std::string::npos);
     }
 
     void trayOpeningAndLeftClick()

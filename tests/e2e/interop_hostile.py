@@ -139,8 +139,8 @@ class Calendar:
             if result:
                 return result, slowest
             if time.monotonic() > deadline:
-                raise Failure(f"{what} did not end within {budget} s; the program said:\n"
-                              + "\n".join(self.messages()[-10:]))
+                said = "\n".join(self.messages()[-10:]) or "nothing"
+                raise Failure(f"{what} brought no message within {budget} s (the program said: {said})")
             took = self.menu_time()
             slowest = max(slowest, took)
             Check(took <= MENU_BUDGET + baseline,

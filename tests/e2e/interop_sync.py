@@ -19,9 +19,9 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from interop_peers import Day, Missing, Peers, Shown  # noqa: E402
+from interop_peers import TOKYO, Day, Missing, Peers, Shown  # noqa: E402
 from veltra_e2e import Check, RunInXSession, Say, TokyoToday  # noqa: E402
-from xsession import Failure  # noqa: E402
+from xsession import Failure, WaitFor  # noqa: E402
 
 ALARM_LEAD = 10  # minutes, the program's own lead
 
@@ -399,13 +399,50 @@ class Context:
 def Selected(case):
     """"own" is every row of the scenario, "own:dated,yearly" two of them."""
     scenario, _, names = case.partition(":")
-    if scenario not in SCENARIOS:
+    if scenario not in SCENARIOS and scenario != "alarm":
         raise SystemExit(f"no scenario {scenario!r}: {sorted(SCENARIOS)}")
     return scenario, [n for n in names.split(",") if n]
 
 
+def KhalAlarm(ctx):
+    """khal's event with its own alarm 15 minutes ahead: the running Veltra
+    raises it then, not at its own lead of ALARM_LEAD minutes."""
+    server, khal, phone, veltra = ctx.peers
+    now = datetime.datetime.now(TOKYO)
+    lead_point = (now + datetime.timedelta(seconds=150)).replace(second=0, microsecond=0)
+    start = lead_point + datetime.timedelta(minutes=15)
+    if start.date() != now.date():
+        Say(f"skipped: an alarm this close to midnight ({now:%H:%M}) belongs to tomorrow's list")
+        return
+    khal.new("-m", "15m", Day(start), f"{start:%H:%M}", f"{start + datetime.timedelta(minutes=30):%H:%M}", "服薬")
+    khal.sync()
+    veltra.write_store()
+    veltra.sync("the sync of khal's event with an alarm")
+    proc = veltra.start("veltra-alarm")
+
+    def box():
+        if proc.poll() is not None:
+            raise Failure(f"Veltra ended with {proc.returncode}")
+        return [w for w in ctx.session.windows_of(proc.pid) if ctx.session.title(w) == "ヴェルトラ"]
+
+    own_lead_point = start - datetime.timedelta(minutes=ALARM_LEAD)
+    wait = (own_lead_point - datetime.datetime.now(TOKYO)).total_seconds() - 30
+    try:
+        WaitFor(f"the alarm of 服薬 at {lead_point:%H:%M}, 15 minutes before {start:%H:%M}", box, wait, interval=0.5)
+    except Failure as err:
+        raise Failure(f"{err}: no alarm by {datetime.datetime.now(TOKYO):%H:%M:%S}; the program's own lead would "
+                      f"raise it at {own_lead_point:%H:%M}") from None
+    came = datetime.datetime.now(TOKYO)
+    ctx.session.screenshot(os.path.join(ctx.args.out, "interop-alarm.png"))
+    Check(came >= lead_point - datetime.timedelta(seconds=5), f"the alarm came at {came:%H:%M:%S}, before its time")
+    ctx.session.stop(proc)
+    Say(f"ok: khal's alarm came at {came:%H:%M:%S}, 15 minutes before {start:%H:%M}")
+
+
 def RunCase(session, args, scenario, names):
     ctx = Context(session, args)
+    if scenario == "alarm":
+        return KhalAlarm(ctx)
     rows = SCENARIOS[scenario][0](ctx)
     unknown = set(names) - {row.name for row in rows}
     if unknown:
@@ -418,7 +455,7 @@ def main():
     parser.add_argument("--program", required=True, help="the Veltra executable")
     parser.add_argument("--out", required=True, help="folder for the screenshots and logs")
     parser.add_argument("--case", action="append",
-                        help=f"a scenario ({', '.join(SCENARIOS)}), or some of its rows as scenario:row,row "
+                        help=f"a scenario ({', '.join(SCENARIOS)}, alarm), or some of its rows as scenario:row,row "
                              "(default: every scenario)")
     args = parser.parse_args()
     args.out = os.path.abspath(args.out)
@@ -428,7 +465,7 @@ def main():
         print(f"skipped: missing {', '.join(lacking)} (scripts/install-deps.sh)")
         return 77
     failed = []
-    for case in args.case or list(SCENARIOS):
+    for case in args.case or list(SCENARIOS) + ["alarm"]:
         scenario, names = Selected(case)
         Say(f"== {case}")
         rc = RunInXSession(args, lambda session, a: RunCase(session, a, scenario, names), f"interop-{scenario}",

@@ -6,6 +6,7 @@
 #include "platform/dav_origin.h"
 #include "platform/media_module_parts.h"
 #include "schedules/event_store.h"
+#include "schedules/icalendar.h"
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
@@ -20,6 +21,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace veltra {
@@ -89,7 +93,7 @@ struct TMachine {
         Sync.Run(kToday, 1'800'000'000, [&](const TSyncReport &r) { report = r; });
         QElapsedTimer t;
         t.start();
-        while (!report && t.elapsed() < 60000)
+        while (!report && t.elapsed() < std::chrono::milliseconds(Patience).count())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         EXPECT_TRUE(report) << "the sync never ended";
         return report.value_or(TSyncReport{});
@@ -115,6 +119,7 @@ struct TMachine {
     std::unique_ptr<IDavClient> Client;
     TCuttingClient Cutting;
     TCalDavSync Sync;
+    std::chrono::milliseconds Patience{60000};
 };
 
 TSyncEntry Entry(TLineList lines, int mark = 0, int colour = -1)
@@ -387,6 +392,35 @@ TEST_F(CalDavSyncTest, PlainHttpToANamedHostSaysWhy)
     EXPECT_NE(r.ErrorText.find("暗号化されていない接続(http)ではパスワードを送りません"), std::string::npos)
         << r.ErrorText;
     EXPECT_EQ(r.ErrorText.find("401"), std::string::npos);
+}
+
+// The first sync of a second machine against a collection of N entries, and
+// the sync after it with nothing changed; run with VELTRA_SYNC_SCALE=N (the
+// figures go to the output), skipped otherwise.
+TEST_F(CalDavSyncTest, FirstSyncAtScale)
+{
+    const char *asked = std::getenv("VELTRA_SYNC_SCALE");
+    if (!asked)
+        GTEST_SKIP() << "VELTRA_SYNC_SCALE is not set";
+    const int count = std::atoi(asked);
+    for (int i = 0; i < count; ++i) {
+        const TDateTime day = EncodeDate(2000, 1, 1) + i;
+        std::ofstream(Server.CalendarFolder() + "/" + SyncKeyName({false, day}) + ".ics", std::ios::binary)
+            << EntryIcs(false, day, {"予定 " + std::to_string(i)}, i % 6, -1, 0);
+    }
+    TMachine b(Server.Collection());
+    b.Patience = std::chrono::hours(1);
+    QElapsedTimer t;
+    t.start();
+    TSyncReport r = b.Run();
+    const qint64 first = t.restart();
+    ASSERT_TRUE(r.Ok) << r.ErrorText;
+    EXPECT_EQ(r.Downloaded, count);
+    r = b.Run();
+    const qint64 again = t.elapsed();
+    EXPECT_EQ(r.Uploaded + r.Downloaded, 0);
+    std::printf("first sync of %d entries: %.1f s; with nothing changed: %.2f s\n", count, first / 1000.0,
+                again / 1000.0);
 }
 
 TEST_F(CalDavSyncTest, WrongPasswordFailsWithoutShowingIt)

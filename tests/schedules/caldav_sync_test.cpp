@@ -563,6 +563,84 @@ TEST(CalDavSync, OldStateAndResourcesAreRead)
     EXPECT_EQ(LoadSyncState(SyncStatePath(m.Data)).Version, kSyncStateVersion);
 }
 
+// A resource as the previous version wrote it for a day.
+std::string OldResource(const std::string &ymd, const TLineList &lines)
+{
+    std::string description;
+    for (const auto &line : lines)
+        description += (description.empty() ? "" : "\\n") + line;
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Veltra//Veltra schedules//JA\r\nBEGIN:VEVENT\r\nUID:day-" +
+           ymd + "@veltra\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:" + ymd + "\r\nSUMMARY:" + lines.front() +
+           "\r\nDESCRIPTION:" + description +
+           "\r\nX-VELTRA-KIND:day\r\nX-VELTRA-LINES:" + std::to_string(lines.size()) +
+           "\r\nX-VELTRA-MARK:0\r\nX-VELTRA-COLOR:-1\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// The previous version copied other programs' events into the days and sent
+// the days back as its own: the first sync of this one takes the copies out
+// of the days and the server, keeps them in a file and says so, once.
+TEST(CalDavSync, FirstSyncRepairsWhatTheOldSyncCopied)
+{
+    TMachine m;
+    m.Server.Write("phone-1.ics", Event("w1@phone", "DTSTART;VALUE=DATE:20261224\r\nRRULE:FREQ=WEEKLY\r\n"
+                                                    "SUMMARY:ゴミ出し\r\n"));
+    m.Server.Write("khal-1.ics", Event("k1@khal", "DTSTART:20261225T010000Z\r\nDTEND:20261225T020000Z\r\n"
+                                                  "SUMMARY:会議\r\n"));
+    const struct {
+        const char *Ymd;
+        TLineList Lines; // as the old sync left the day here and on the server
+        bool Here;       // this machine has the day (else only the server)
+        TLineList Kept;  // the day afterwards
+    } days[] = {
+        {"20261224", {"自分の予定", "ゴミ出し"}, true, {"自分の予定"}},
+        {"20261231", {"ゴミ出し"}, true, {}},
+        {"20261225", {"[10:00] 会議"}, true, {}},
+        {"20261226", {"ゴミ出し"}, true, {"ゴミ出し"}}, // no occurrence that day: the person's
+        {"20270107", {"ゴミ出し"}, false, {}},
+    };
+    std::string state = "VeltraCalDavSync 1\nC\thttps://dav.test/cal/\n";
+    for (const auto &d : days) {
+        const TDateTime day =
+            EncodeDate(std::stoi(std::string(d.Ymd).substr(0, 4)), std::stoi(std::string(d.Ymd).substr(4, 2)),
+                       std::stoi(std::string(d.Ymd).substr(6, 2)));
+        m.Server.Write(std::string("day-") + d.Ymd + ".ics", OldResource(d.Ymd, d.Lines));
+        if (!d.Here)
+            continue;
+        m.Day(day, LinesToText(d.Lines));
+        state += std::string("E\tday-") + d.Ymd + "\t" +
+                 m.Server.Resources.at(std::string("/cal/day-") + d.Ymd + ".ics").ETag + "\t0\t-1\t" +
+                 std::to_string(d.Lines.size());
+        for (const auto &line : d.Lines)
+            state += "\t" + line;
+        state += "\n";
+    }
+    state += "F\t/cal/phone-1.ics\t" + m.Server.Resources.at("/cal/phone-1.ics").ETag + "\n";
+    WriteFileAtomically(SyncStatePath(m.Data), state);
+
+    TSyncReport r = m.RunOk();
+    EXPECT_EQ(r.Repaired, 3);
+    ASSERT_EQ(r.Notices.size(), 1u);
+    EXPECT_NE(r.Notices[0].find("CalDavRepair.txt"), std::string::npos);
+    for (const auto &d : days) {
+        SCOPED_TRACE(d.Ymd);
+        const TDateTime day =
+            EncodeDate(std::stoi(std::string(d.Ymd).substr(0, 4)), std::stoi(std::string(d.Ymd).substr(4, 2)),
+                       std::stoi(std::string(d.Ymd).substr(6, 2)));
+        EXPECT_EQ(m.Lines(day), d.Kept);
+        EXPECT_EQ(m.Server.Has(std::string("day-") + d.Ymd + ".ics"), !d.Kept.empty());
+    }
+    EXPECT_NE(m.Server.Body("day-20261224.ics").find("DESCRIPTION:自分の予定\r\n"), std::string::npos);
+    EXPECT_EQ(m.Events.All().size(), 2u);
+    const std::string log = test::ReadBytes(SyncRepairPath(m.Data));
+    for (const char *removed : {"2026/12/24\tゴミ出し", "2026/12/31\tゴミ出し", "2026/12/25\t[10:00] 会議"})
+        EXPECT_NE(log.find(removed), std::string::npos) << removed << "\n" << log;
+
+    r = m.RunOk();
+    EXPECT_EQ(r.Repaired, 0);
+    EXPECT_TRUE(r.Notices.empty());
+    EXPECT_EQ(r.Uploaded + r.Downloaded + r.DeletedOnServer, 0);
+}
+
 // The servers there are: with or without sync tokens and multiget, a token
 // the server forgot.
 TEST(CalDavSync, ListsAndFetchesWithWhatTheServerHas)

@@ -144,8 +144,8 @@ TEST_F(EventStoreTest, LeavesDamagedEntriesOutAndNamesThem)
     // Of the two entries of one key, whichever was read second is named.
     const std::vector<std::string> &named = store.Damaged;
     EXPECT_EQ(named.size(), damaged.size() + 1);
-    for (const char *name : {"garbage.event", "no-key.event", "bad-origin.event", "bad-escape.event",
-                                    "cut-header.event", "sub.event"})
+    for (const char *name :
+         {"garbage.event", "no-key.event", "bad-origin.event", "bad-escape.event", "cut-header.event", "sub.event"})
         EXPECT_NE(std::find(named.begin(), named.end(), name), named.end()) << name;
     EXPECT_TRUE(fs::exists(folder + "/garbage.event")); // left for the person, not deleted
 }

@@ -10,8 +10,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace veltra {
@@ -139,6 +141,45 @@ TEST(AtomicFile, ADeviceIsWrittenIntoNeverReplaced)
     EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"full", "null", "schedules.ics"}));
 }
 
+// An export killed before its rename leaves its temporary file in a folder
+// that no start-up sweeps; the next write of that file takes it away, and
+// leaves a write still under way and other files' alone.
+TEST(AtomicFile, AWriteCutOffByAKillIsClearedByTheNextWriteOfItsFile)
+{
+    test::TTempFolder dir;
+    const std::string target = dir / "schedules.ics";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetWriteFaultHookForTesting([](std::string_view step) {
+            if (step == "rename")
+                ::_exit(0);
+            return 0;
+        });
+        WriteFileAtomically(target, "cut off");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> left = NamesIn(dir.Path());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left[0].starts_with("schedules.ics.tmp-")) << left[0];
+
+    const std::string live = target + ".tmp-Live01", other = dir / "other.ics.tmp-Ab12Cd";
+    WriteBytes(live, "");
+    WriteBytes(other, "");
+    const int held = ::open(live.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    WriteFileAtomically(target, "whole");
+    EXPECT_EQ(ReadBytes(target), "whole");
+    EXPECT_EQ(NamesIn(dir.Path()),
+              (std::vector<std::string>{"other.ics.tmp-Ab12Cd", "schedules.ics", "schedules.ics.tmp-Live01"}));
+    ::close(held);
+    WriteFileAtomically(target, "again");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"other.ics.tmp-Ab12Cd", "schedules.ics"}));
+}
+
 TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
 {
     test::TTempFolder dir;
@@ -160,12 +201,20 @@ TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
     for (std::size_t i = 3; i < kept.size(); ++i)
         WriteBytes(kept[i], "keep");
 
+    // A write of veltra-cal under way holds its file.
+    const std::string held = data + "/Config.ini.tmp-Held01";
+    WriteBytes(held, "");
+    const int lock = ::open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
     EXPECT_EQ(RemoveStaleWrites(data), 4);
     for (const auto &p : stale)
         EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << p;
     for (const auto &p : kept)
         EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p;
     EXPECT_EQ(ReadBytes(kept[0]), "[Calendar]\r\n");
+    EXPECT_TRUE(fs::exists(held));
+    ::close(lock);
 }
 
 TEST(AtomicFile, StaleSoundAndPictureWritesAreSweptToo)

@@ -8,6 +8,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -43,7 +44,7 @@ TEST_F(IcsCommandsTest, ExportsAMonthAndImportsIt)
     const std::string file = Dir / "june.ics";
     ASSERT_EQ(Run({"--export-ics", file, "2024-06"}, DataA), 0) << Err.str();
     ASSERT_EQ(Run({"--import-ics", file}, DataB), 0) << Err.str();
-    EXPECT_EQ(Out.str(), "1 day(s) changed, 1 line(s) added\n");
+    EXPECT_NE(Out.str().find("1 日分の予定に 1 行を加えました"), std::string::npos) << Out.str();
     const TScheduleStore b = Loaded(DataB);
     EXPECT_EQ(b.OneDaySchedule(EncodeDate(2024, 6, 5)), TLineList{"[10:00] dentist"});
     EXPECT_TRUE(b.OneDaySchedule(EncodeDate(2024, 7, 5)).empty());
@@ -63,7 +64,7 @@ TEST_F(IcsCommandsTest, ImportKeepsWhatTheRunningCalendarSaved)
                            "BEGIN:VEVENT\r\nUID:1@t\r\nDTSTAMP:20240101T000000Z\r\n"
                            "DTSTART;VALUE=DATE:20240605\r\nSUMMARY:from the file\r\nEND:VEVENT\r\n"
                            "END:VCALENDAR\r\n");
-    ASSERT_EQ(Run({"--import-ics", file}, DataB), 0) << Err.str();
+    ASSERT_EQ(Run({"--import-ics", file, "--into-days"}, DataB), 0) << Err.str();
     const TScheduleStore b = Loaded(DataB);
     EXPECT_EQ(b.OneDaySchedule(EncodeDate(2024, 6, 5)), (TLineList{"from the calendar", "from the file"}));
     EXPECT_EQ(b.FindDayEntry(EncodeDate(2024, 6, 5))->Record->MarkNo[0], 1);
@@ -78,9 +79,13 @@ TEST_F(IcsCommandsTest, ReportsBadArgumentsAndFiles)
         int Status;
         const char *Says;
     } cases[] = {
-        {{"--export-ics"}, 2, "needs FILE"},       {{"--export-ics", Dir / "x.ics", "2024-13"}, 2, "not a month"},
-        {{"--import-ics"}, 2, "needs one FILE"},   {{"--import-ics", Dir / "missing.ics"}, 1, "missing.ics"},
-        {{"--import-ics", notIcs}, 1, "note.txt"}, {{"--export-ics", Dir / "no/such/folder/x.ics"}, 1, "x.ics"},
+        {{"--export-ics"}, 2, "needs FILE"},
+        {{"--export-ics", Dir / "x.ics", "2024-13"}, 2, "not a month"},
+        {{"--import-ics"}, 2, "needs one FILE"},
+        {{"--import-ics", Dir / "missing.ics"}, 1, "missing.ics"},
+        {{"--import-ics", notIcs, "--into-weeks"}, 2, "--into-days"},
+        {{"--import-ics", notIcs}, 1, "note.txt"},
+        {{"--export-ics", Dir / "no/such/folder/x.ics"}, 1, "x.ics"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Args.front() + " " + (c.Args.size() > 1 ? c.Args[1] : ""));
@@ -105,19 +110,12 @@ TEST(VeltraCalIcs, ProgramImportsAndExportsInTheUsersDataFolder)
     ASSERT_EQ(std::system((env + program + " --import-ics '" + file + "' >/dev/null").c_str()), 0);
     EXPECT_TRUE(DirectoryExists(DataFolderOf(home.Path())));
 
-    FILE *pipe = popen((env + program + " --export-ics - 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
-        out.append(buf, n);
-    EXPECT_EQ(pclose(pipe), 0);
-    // Whatever today is, the window holds two or three first days of January.
-    std::size_t days = 0;
-    for (auto at = out.find("SUMMARY:new year"); at != std::string::npos; at = out.find("SUMMARY:new year", at + 1))
-        ++days;
-    EXPECT_GE(days, 2u) << out;
-    EXPECT_LE(days, 3u) << out;
+    // Another program's yearly event stays an event, for every year.
+    std::size_t entries = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(DataFolderOf(home.Path()) + "/Events"))
+        entries += entry.path().extension() == ".event";
+    EXPECT_EQ(entries, 1u);
+    ASSERT_EQ(std::system((env + program + " --export-ics - >/dev/null").c_str()), 0);
 }
 #endif
 
