@@ -30,12 +30,10 @@ TScheduleWatch::TScheduleWatch(TScheduleStore &store) : FStore(store)
     WatchFolders();
 }
 
-QStringList TScheduleWatch::Watched() const
+bool TScheduleWatch::Watching(const std::string &folder) const
 {
-    QStringList out;
-    for (const auto &folder : FWatch.Folders())
-        out << QString::fromStdString(folder);
-    return out;
+    const auto &folders = FWatch.Folders();
+    return std::find(folders.begin(), folders.end(), folder) != folders.end();
 }
 
 void TScheduleWatch::WatchFolders()
@@ -46,9 +44,9 @@ void TScheduleWatch::WatchFolders()
     for (const std::string &folder :
          {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data), TEventStore(data).Folder()}) {
         const QString name = QString::fromStdString(folder);
-        // A folder watched for the first time after the start (made late,
-        // or made again) may have changed unseen: read everything once.
-        if (!Watched().contains(name) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
+        // A folder watched for the first time (made after the start, or
+        // made again) may have changed before: read everything once.
+        if (!Watching(folder) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
             FLost = true;
     }
     FStarted = true;
@@ -66,10 +64,12 @@ bool TScheduleWatch::CatchUp()
     TakeReported();
     // Without a watch nothing is reported, so everything is looked at.
     const bool everything = FLost || !FWatch.Usable();
-    const std::string events = TEventStore(FStore.DataFolda()).Folder() + "/";
+    // The folder itself made (its first event) or a file in it.
+    const std::string events = TEventStore(FStore.DataFolda()).Folder();
     const bool eventsChanged =
-        everything || std::any_of(FChanged.begin(), FChanged.end(),
-                                  [&](const std::string &path) { return path.compare(0, events.size(), events) == 0; });
+        everything || std::any_of(FChanged.begin(), FChanged.end(), [&](const std::string &path) {
+            return path == events || path.compare(0, events.size() + 1, events + "/") == 0;
+        });
     if (eventsChanged)
         emit EventsChanged();
     TChangedDays days;

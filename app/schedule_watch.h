@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QSocketNotifier>
-#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -26,13 +25,10 @@ public:
 
     // Reads the files reported changed so far (also those the kernel has
     // reported and no event has handed on yet); when the store then
-    // differs, StoreChanged tells. The program's own saves leave files and
-    // store alike, so they change nothing here. Returns whether the store
-    // changed.
+    // differs, StoreChanged tells. The program's own
+    // saves leave files and store alike, so they change nothing here.
+    // Returns whether the store changed.
     bool CatchUp();
-
-    // The folders whose files are watched.
-    QStringList Watched() const;
 
     // A burst of changes (a file, then "Config.ini") is read once, this long
     // after its first change.
@@ -47,6 +43,7 @@ signals:
 private:
     void WatchFolders();
     void TakeReported();
+    bool Watching(const std::string &folder) const;
 
     TScheduleStore &FStore;
     TFolderWatch FWatch;

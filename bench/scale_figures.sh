@@ -4,7 +4,9 @@
 # 100,000 lines and a whole load of the store (bench_schedule_scale, the same
 # source built on both), and an import through `veltra-cal --import-ics` of
 # 1,000, 10,000 and 100,000 events of another program, into an empty data
-# folder and into one of 10,000 lines. Figures only, never a verdict.
+# folder and into one of 10,000 lines (where veltra-cal keeps such events as
+# events, that is an import into the events store). Figures only, never a
+# verdict.
 #
 #   bench/scale_figures.sh REV          REV (built in build/compare-REV) against this checkout
 #   SIZES="1000 10000" bench/scale_figures.sh REV     fewer import sizes
@@ -81,7 +83,12 @@ for which in old new; do
     echo "import of $n events into an empty folder: $(import "$bin" "$home" "$scratch/events-$n.ics") s"
     home="$scratch/$which-full-$n"
     mkdir -p "$home"
-    import "$bin" "$home" "$scratch/base.ics" >/dev/null
+    # Lines of the days: a veltra-cal that keeps events as events is told so.
+    if HOME="$home" XDG_CONFIG_HOME= "$bin/veltra-cal" --import-ics "$scratch/base.ics" --into-days >/dev/null 2>&1; then
+      :
+    else
+      import "$bin" "$home" "$scratch/base.ics" >/dev/null
+    fi
     echo "import of $n events into a folder of 10,000 lines: $(import "$bin" "$home" "$scratch/events-$n.ics") s"
     rm -rf "$scratch/$which-empty-$n" "$scratch/$which-full-$n"
   done

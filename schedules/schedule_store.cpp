@@ -582,6 +582,12 @@ template <class F> void TScheduleStore::Saving(F &&save)
         return;
     }
     TDiskView view(FDataFolda);
+    // A file that cannot be read would give no records to number from: the
+    // save ends before it changes anything.
+    if (view.Ini.Status() == TReadStatus::Failed || view.Ini.Status() == TReadStatus::TooLarge) {
+        view.Ini.EndUpdate();
+        throw TFileError(view.Ini.ReadError(), view.Ini.FileName());
+    }
     // Another program wrote since this store last looked: what it wrote is
     // still to be taken in, so the stamp stays the old one.
     const bool known = view.Ini.Stamp() == FIniStamp;

@@ -62,6 +62,8 @@ public:
     // reads as empty, a file over kMaxIniBytes or one that cannot be opened
     // reads as empty too, and then refuses writes rather than overwrite it.
     TReadStatus Status() const { return FStatus; }
+    // Why the file could not be read: EFBIG when too large, else the errno.
+    int ReadError() const { return FStatus == TReadStatus::TooLarge ? EFBIG : FReadError != 0 ? FReadError : EIO; }
     bool Utf8WithBom() const { return FUtf8Bom; }
     // The file as this object last read or wrote it; another writer since
     // then gives the file another stamp.

@@ -128,6 +128,23 @@ private slots:
         QVERIFY(p.Alarms().TomorrowScheduleSL.empty());
     }
 
+    // An event another program wrote into the events' folder (veltra-cal's
+    // import) shows in its cell without a restart.
+    void eventsWrittenByAnotherProgramShowWithinMoments()
+    {
+        TProgram p;
+        TEventStore other(p.Main.DataFolda.toStdString());
+        other.Load();
+        TStoredEvent day;
+        day.Key = "ics:outing@khal";
+        day.Uid = "outing@khal";
+        day.Ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//khal//EN\r\nBEGIN:VEVENT\r\nUID:outing@khal\r\n"
+                  "DTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:20261222\r\nSUMMARY:遠足\r\nEND:VEVENT\r\n"
+                  "END:VCALENDAR\r\n";
+        other.Put(day);
+        QTRY_COMPARE_WITH_TIMEOUT(p.Main.DayCell(EncodeDate(2026, 12, 22)).Text, std::string("遠足"), 10000);
+    }
+
     // The editor lists the day's events; one occurrence deleted leaves the
     // series, a new title for all of them shows on every one.
     void theEditorDeletesAnOccurrenceAndRenamesTheSeries()

@@ -472,5 +472,20 @@ TEST_F(ScheduleStoreTest, IndexedAndScannedLookUpsAgree)
     EXPECT_EQ(indexed.FindPersonalHoliday(EncodeDate(2019, 3, 6)), std::nullopt);
 }
 
+// A settings file that cannot be read gives no numbers to save under: the
+// save fails before memory or any file changes.
+TEST_F(ScheduleStoreTest, ASaveOverAnUnreadableSettingsFileChangesNothing)
+{
+    TScheduleStore store = Loaded();
+    store.SaveDayEntry(EncodeDate(2019, 3, 5), "kept", 1, -1);
+    const TScheduleStore before = store;
+    fs::rename(ConfigIniPath(Data), Data + "/Config.ini.saved");
+    fs::create_directory(ConfigIniPath(Data));
+    EXPECT_THROW(store.SaveDayEntry(EncodeDate(2019, 4, 1), "lost", 0, -1), TFileError);
+    EXPECT_THROW(store.SavePersonalHoliday(EncodeDate(2019, 3, 5), true), TFileError);
+    EXPECT_EQ(store, before);
+    EXPECT_FALSE(fs::exists(DayFile("2019_04_01.txt")));
+}
+
 } // namespace
 } // namespace veltra
