@@ -511,14 +511,6 @@ void TScheduleStore::SavePersonalHoliday(TDateTime d, bool value)
                          Set(kPersonalHolidayValue(i, no), value)});
 }
 
-void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today, TLineList &todayScheduleSL,
-                       TLineList &tomorrowScheduleSL)
-{
-    store.Load(ini);
-    GetOneDaySchedule(store, today, today, todayScheduleSL, tomorrowScheduleSL);
-    GetOneDaySchedule(store, today + 1, today, todayScheduleSL, tomorrowScheduleSL);
-}
-
 void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today, TLineList &todayScheduleSL,
                        TLineList &tomorrowScheduleSL)
 {
