@@ -209,7 +209,7 @@ bool TVeltraVersionForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-THttpClient &TVeltraVersionForm::Http()
+IHttpClient &TVeltraVersionForm::Http()
 {
     if (!FHttp)
         FHttp = CreateHttpClient();

@@ -36,7 +36,7 @@ public:
     std::function<bool(const QString &)> OpenAddress;
 
     // Made on first use: the network parts are loaded only when asked for.
-    THttpClient &Http();
+    IHttpClient &Http();
     void SetProbeLimits(const THttpLimits &limits) { FLimits = limits; }
 
     QLabel *Image1 = nullptr;
@@ -64,7 +64,7 @@ private:
     void LblURLClick();
 
     TMakerSite FSite;
-    std::unique_ptr<THttpClient> FHttp;
+    std::unique_ptr<IHttpClient> FHttp;
     THttpLimits FLimits;
 };
 

@@ -83,6 +83,8 @@ struct TLunisolarDate {
 struct TLunisolarYear {
     static constexpr int NewMoonCapacity = 40;
     static constexpr int MonthNumberCapacity = 40;
+    // A look-up reads the first 18 entries of each, whatever the date.
+    static constexpr int LookedUpEntries = 18;
     int64_t NewMoons[NewMoonCapacity] = {};
     // Entry j + 2 holds month j: month 1 may write the two before month 0.
     int64_t MonthNumbers[MonthNumberCapacity + 2] = {};
@@ -91,15 +93,18 @@ struct TLunisolarYear {
 };
 // Fills the entries of t that year Y uses; the rest keep what t held.
 void BuildLunisolarYear(int64_t Y, TLunisolarYear &t);
+// The tables of year Y as a caller asking day by day holds them, whatever
+// was asked before; the entries a look-up does not read are zero.
+TLunisolarYear ComputeLunisolarYear(int64_t Y);
 TLunisolarDate LookUpLunisolarDate(const TLunisolarYear &t, int64_t Y, int64_t month, int64_t day);
 // The date set by SetdataDll, from the kept tables of its year.
 TLunisolarDate LunisolarDateOfState();
-// Drops the kept years, for tests that time or compare fresh builds.
+// Drops the kept years, for tests that time or compare computed years.
 void ForgetLunisolarYears();
 // The tables of the years the calendar shows are stored in the library, made
-// at build time by BuildLunisolarYear itself (tool/year_tables.cpp): fills t
-// as a build from zeroed tables would and returns true, or returns false for
-// a year outside the stored ones, leaving t alone.
+// at build time by ComputeLunisolarYear itself (tool/year_tables.cpp): fills
+// t as ComputeLunisolarYear would and returns true, or returns false for a
+// year outside the stored ones, leaving t alone.
 bool StoredLunisolarYear(int64_t Y, TLunisolarYear &t);
 constexpr int64_t FirstStoredYear = 1;
 constexpr int64_t LastStoredYear = 9999;

@@ -4,8 +4,10 @@
 #include "hoshimi.h"
 #include "hoshimi_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace hoshimi {
 
@@ -72,11 +74,6 @@ int PrincipalTermDay(int64_t month, int startDay, double angle)
 void BuildLunisolarYear(int64_t Y, TLunisolarYear &t)
 {
     int64_t *const NewMoons = t.NewMoons;
-    bool numbered[TLunisolarYear::MonthNumberCapacity + 2] = {};
-    auto MonthNumber = [&t, &numbered](int j) -> int64_t & {
-        numbered[j + 2] = true;
-        return t.MonthNumber(j);
-    };
     int64_t PrincipalTerms[18];
     // Principal terms (中気) from November of the year before to April of the year after.
     static const double YearAngles[12] = {300, 330, 360, 30, 60, 90, 120, 150, 180, 210, 240, 270};
@@ -139,17 +136,17 @@ void BuildLunisolarYear(int64_t Y, TLunisolarYear &t)
         if (N[j] <= C[k] && C[k] <= N[j + 1]) {
             if (k == 3) { // 雨水 always falls in month 1
                 m = 1;
-                MonthNumber(j) = 1;
-                MonthNumber(j - 1) = 12;
-                MonthNumber(j - 2) = 11;
+                t.MonthNumber(j) = 1;
+                t.MonthNumber(j - 1) = 12;
+                t.MonthNumber(j - 2) = 11;
             } else {
                 if (m > 12)
                     m -= 12;
-                MonthNumber(j) = m;
+                t.MonthNumber(j) = m;
             }
             if (N[j + 1] <= C[k + 1] && N[j + 2] <= C[k + 1]) {
                 ++j;
-                MonthNumber(j) = -m;
+                t.MonthNumber(j) = -m;
             }
         }
         ++j;
@@ -159,48 +156,47 @@ void BuildLunisolarYear(int64_t Y, TLunisolarYear &t)
 
     // Years in which a month holds two principal terms and the numbering
     // above goes astray.
-    auto setRun = [&MonthNumber](int from, int to, int64_t first) {
+    auto setRun = [&t](int from, int to, int64_t first) {
         for (int i = from; i <= to; ++i)
-            MonthNumber(i) = first + (i - from);
+            t.MonthNumber(i) = first + (i - from);
     };
     if (Y == 2033) {
         setRun(10, 13, 8);
-        MonthNumber(14) = -11;
-        MonthNumber(15) = 12;
+        t.MonthNumber(14) = -11;
+        t.MonthNumber(15) = 12;
     } else if (Y == 2034) {
-        MonthNumber(1) = -11;
-        MonthNumber(2) = 12;
+        t.MonthNumber(1) = -11;
+        t.MonthNumber(2) = 12;
         setRun(3, 14, 1);
     } else if (Y == 1985) {
-        MonthNumber(1) = 11;
-        MonthNumber(2) = 12;
+        t.MonthNumber(1) = 11;
+        t.MonthNumber(2) = 12;
         setRun(3, 14, 1);
     } else if (Y == 1975) {
-        MonthNumber(0) = 10;
-        MonthNumber(1) = 11;
-        MonthNumber(2) = 12;
+        t.MonthNumber(0) = 10;
+        t.MonthNumber(1) = 11;
+        t.MonthNumber(2) = 12;
         setRun(3, 14, 1);
         NewMoons[1] = -18;
     }
+}
 
-    // In a few more years (1965, 2053, 2147, ...) a month holds two principal
-    // terms and the numbering above skips the months before the next one it
-    // numbers. Left alone, the look-up would read whatever an earlier year or
-    // a fresh process left in those entries, so a date's month would depend on
-    // what was asked before; a skipped month is the one before its successor.
-    const int last = count < TLunisolarYear::MonthNumberCapacity ? count - 1 : TLunisolarYear::MonthNumberCapacity - 1;
-    for (int i = last - 1; i >= 0; --i) {
-        if (!numbered[i + 2] && numbered[i + 3]) {
-            const int64_t after = t.MonthNumber(i + 1);
-            MonthNumber(i) = ((after < 0 ? -after : after) + 10) % 12 + 1;
-        }
-    }
-    for (int i = 1; i <= last; ++i) {
-        if (!numbered[i + 2] && numbered[i + 1]) {
-            const int64_t before = t.MonthNumber(i - 1);
-            MonthNumber(i) = (before < 0 ? -before : before) % 12 + 1;
-        }
-    }
+TLunisolarYear ComputeLunisolarYear(int64_t Y)
+{
+    // In some years (1965, 2053, 2147, ...) a month holds two principal terms
+    // and the numbering skips entries, which then keep what the year before
+    // left in them: that is the answer of a caller asking day by day, and the
+    // year before is enough to give it (year_tables checks every stored year
+    // against an unbroken day-by-day run). Entries the look-up never reads are
+    // cleared, so that what is kept depends on nothing else.
+    TLunisolarYear t{};
+    BuildLunisolarYear(Y - 1, t);
+    BuildLunisolarYear(Y, t);
+    std::fill(std::begin(t.NewMoons) + TLunisolarYear::LookedUpEntries, std::end(t.NewMoons), 0);
+    t.MonthNumber(-2) = 0;
+    t.MonthNumber(-1) = 0;
+    std::fill(&t.MonthNumber(TLunisolarYear::LookedUpEntries), std::end(t.MonthNumbers), 0);
+    return t;
 }
 
 TLunisolarDate LookUpLunisolarDate(const TLunisolarYear &t, int64_t Y, int64_t month, int64_t day)
@@ -208,7 +204,7 @@ TLunisolarDate LookUpLunisolarDate(const TLunisolarYear &t, int64_t Y, int64_t m
     const int64_t *N = t.NewMoons;
     const int64_t today = static_cast<int64_t>(TruncToInt(CalcDayCounts(Y, month, day)));
     int n = 1;
-    while (n < 18 && !(today < N[n]))
+    while (n < TLunisolarYear::LookedUpEntries && !(today < N[n]))
         ++n;
     const int jj = n - 1;
 
@@ -251,11 +247,8 @@ const TLunisolarYear &TablesOfYear(int64_t Y)
         if (k.LastUse < oldest->LastUse)
             oldest = &k;
     }
-    // Built from zeroed tables: whatever an earlier year left behind must
-    // not reach this year's results.
-    oldest->Tables = TLunisolarYear{};
     if (!StoredLunisolarYear(Y, oldest->Tables))
-        BuildLunisolarYear(Y, oldest->Tables);
+        oldest->Tables = ComputeLunisolarYear(Y);
     oldest->Year = Y;
     oldest->LastUse = ++UseCounter;
     LastKept = oldest;

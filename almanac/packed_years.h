@@ -58,7 +58,7 @@ template <std::size_t N> int UsedEntries(const int64_t (&a)[N])
     return n;
 }
 
-// The packing of a year built from zeroed tables, when it has one: the
+// The packing of a year's tables, when it has one: the
 // entries past the used ones and the two before the first month are zero,
 // and unpacking gives every entry back.
 inline bool PackYear(const TLunisolarYear &t, TPackedYear &p)

@@ -1,5 +1,5 @@
 // The lunisolar tables of every year the calendar shows, made at build time
-// by the library's own BuildLunisolarYear: the first call of such a year
+// by the library's own ComputeLunisolarYear: the first call of such a year
 // unpacks sixteen bytes instead of some six hundred Sun and Moon series
 // evaluations.
 #include "hoshimi_internal.h"

@@ -1,15 +1,16 @@
 #include "app/caldav_setup.h"
 
-#include "app/main_form.h"
-#include "calendar_window/calendar_windows.h"
-#include "platform/message_box.h"
+#include "model/program_shell.h"
+#include "platform/clock.h"
 #include "schedules/schedule_store.h"
-#include "settings/config_keys.h"
 #include "settings/data_folder.h"
-#include "settings/ini_file.h"
+#include "settings/settings_store.h"
+
+#include <QPointer>
 
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace veltra {
 
@@ -37,61 +38,58 @@ std::string CalDavSecretKey(const std::string &address, const std::string &user)
     return "CalDAV " + user + " " + address;
 }
 
-TCalDavSetup::TCalDavSetup(TVeltraMainForm &mainForm, std::unique_ptr<ISecretStore> secrets)
-    : FMain(mainForm), FSecrets(std::move(secrets))
+TCalDavSetup::TCalDavSetup(TScheduleStore &store, TEventStore &events, const TSettingsStore &settings, IClock &clock,
+                           IProgramShell &shell, std::unique_ptr<ISecretStore> secrets)
+    : FStore(store), FEvents(events), FSettings(settings), FClock(clock), FShell(shell), FSecrets(std::move(secrets))
 {
-    TWindowHub &hub = FMain.Windows;
-    hub.SyncTick = [this] { Tick(); };
-    hub.SchedulesSaved = [this] { FSchedule.Request(); };
-    hub.StoreCalDavPassword = [this](const std::string &address, const std::string &user, const std::string &password) {
-        std::weak_ptr<bool> alive = FAlive;
-        FSecrets->Write(CalDavSecretKey(address, user), password, [this, alive](const std::string &error) {
-            if (alive.expired())
-                return;
-            if (!error.empty())
-                FMain.ShowMessage(QStringLiteral("パスワードを保存できませんでした: ") + QString::fromStdString(error));
-            FSchedule.Request();
-        });
-    };
 }
 
 TCalDavSetup::~TCalDavSetup()
 {
-    TWindowHub &hub = FMain.Windows;
-    hub.SyncTick = nullptr;
-    hub.SchedulesSaved = nullptr;
-    hub.StoreCalDavPassword = nullptr;
+    // The sync goes before the client its requests run on.
     FSync.reset();
+}
+
+void TCalDavSetup::StorePassword(const std::string &address, const std::string &user, const std::string &password)
+{
+    // The secret store may answer after this object is gone.
+    FSecrets->Write(CalDavSecretKey(address, user), password, [self = QPointer(this)](const std::string &error) {
+        if (!self)
+            return;
+        if (!error.empty())
+            self->FShell.ShowMessage(QStringLiteral("パスワードを保存できませんでした: ") +
+                                     QString::fromStdString(error));
+        self->FSchedule.Request();
+    });
 }
 
 void TCalDavSetup::Tick()
 {
-    if (!FMain.ScheduleStore || FMain.IsStart())
+    if (FShell.IsStart())
         return;
-    if (FSchedule.Due(FMain.Clock.TickCount(), FBusy))
+    if (FSchedule.Due(FClock.TickCount(), FBusy))
         Begin();
 }
 
 void TCalDavSetup::Begin()
 {
-    const TIniFile ini(ConfigIniPath(FMain.DataFolda.toStdString()));
-    const std::string address = Read(ini, kCalDavAddress);
-    const std::string user = Read(ini, kCalDavUser);
+    const std::string address = FSettings.Current().CalDav.Address;
+    const std::string user = FSettings.Current().CalDav.User;
     if (address.empty())
         return;
     FBusy = true;
-    std::weak_ptr<bool> alive = FAlive;
-    FSecrets->Read(CalDavSecretKey(address, user),
-                   [this, alive, address, user](const std::optional<std::string> &password, const std::string &error) {
-                       if (alive.expired())
-                           return;
-                       if (!error.empty()) {
-                           TSyncReport failed;
-                           failed.ErrorText = "secret store: " + error;
-                           return Done(failed);
-                       }
-                       Run(address, user, password.value_or(std::string()));
-                   });
+    FSecrets->Read(
+        CalDavSecretKey(address, user),
+        [self = QPointer(this), address, user](const std::optional<std::string> &password, const std::string &error) {
+            if (!self)
+                return;
+            if (!error.empty()) {
+                TSyncReport failed;
+                failed.ErrorText = "secret store: " + error;
+                return self->Done(failed);
+            }
+            self->Run(address, user, password.value_or(std::string()));
+        });
 }
 
 void TCalDavSetup::Run(const std::string &address, const std::string &user, const std::string &password)
@@ -99,34 +97,32 @@ void TCalDavSetup::Run(const std::string &address, const std::string &user, cons
     if (!FClient)
         FClient = CreateDavClient();
     if (!FSync || FSyncAddress != address) {
-        FSync = std::make_unique<TCalDavSync>(*FMain.ScheduleStore, *FClient,
-                                              SyncStatePath(FMain.DataFolda.toStdString()), address);
-        FSync->StoreChanged = [this] { FChanged = true; };
+        FSync = std::make_unique<TCalDavSync>(FStore, FEvents, *FClient, SyncStatePath(FStore.DataFolda()), address);
+        FSync->StoreChanged = [this](const TChangedDays &days) { FChanged.Add(days); };
         FSyncAddress = address;
     }
+    FSync->AlarmLeadMinutes = FSettings.Current().Alarms.AlarmLead;
     FClient->SetAccount(address, user, password);
-    FSync->Run(FMain.Today(), UnixTime(FMain.Clock.Now()), [this](const TSyncReport &report) { Done(report); });
+    const TDateTime now = FClock.Now();
+    FSync->Run(std::floor(now), UnixTime(now), [this](const TSyncReport &report) { Done(report); });
 }
 
 void TCalDavSetup::Done(const TSyncReport &report)
 {
     FBusy = false;
-    if (FChanged) {
-        FChanged = false;
-        if (FMain.Windows.RefreshScheduleLists)
-            FMain.Windows.RefreshScheduleLists();
-        if (FMain.Calendars)
-            FMain.Calendars->RepaintCalendars();
+    if (!FChanged.Empty())
+        emit StoreChanged(std::exchange(FChanged, TChangedDays{}));
+    if (!report.Notices.empty()) {
+        QString text = QStringLiteral("予定の同期:");
+        for (const auto &notice : report.Notices)
+            text += QLatin1Char('\n') + QString::fromStdString(notice);
+        FShell.ShowMessage(text);
     }
     if (!FSchedule.Finished(report))
         return;
     // Told once; the sync keeps trying at its times.
-    const QString text = QStringLiteral("予定の同期ができませんでした。後でもう一度試します。\n") +
-                         QString::fromStdString(report.ErrorText);
-    if (FMain.TrayIcon1 && FMain.TrayIcon1->isVisible())
-        FMain.TrayIcon1->showMessage(QStringLiteral("Veltra"), text.toHtmlEscaped(), QSystemTrayIcon::Warning);
-    else
-        ShowMessageBox(text, TMessageKind::Critical);
+    emit SyncFailed(QStringLiteral("予定の同期ができませんでした。後でもう一度試します。\n") +
+                    QString::fromStdString(report.ErrorText));
 }
 
 } // namespace veltra

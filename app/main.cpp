@@ -13,11 +13,7 @@
 #include "platform/start_trace.h"
 #include "platform/free_memory.h"
 #include "platform/x11_desktop.h"
-#include "settings_dialog/config_form.h"
-#include "about/version_form.h"
-#include "app/weather_speech_setup.h"
-#include "app/schedule_host.h"
-#include "app/caldav_setup.h"
+#include "platform/secret_store.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -119,36 +115,35 @@ int main(int argc, char *argv[])
     QObject::connect(&signalWatcher, &veltra::TSignalWatcher::TerminationRequested, &mainForm,
                      &veltra::TVeltraMainForm::Close);
     // The session manager's end goes through the same close as the menu.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm, [&mainForm](QSessionManager &) {
-        if (mainForm.Windows.KeepEditorDraft)
-            mainForm.Windows.KeepEditorDraft();
-        mainForm.FormCloseQuery();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
+                     [&mainForm](QSessionManager &) { mainForm.SessionEnding(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &mainForm, &veltra::TVeltraMainForm::Close);
 
     // Ended while still waiting for the data folder: nothing to store yet.
     veltra::TProgramStartHooks start;
     start.EndRequested = &veltra::TSignalWatcher::Requested;
-    if (!program.Start(start))
-        return mainForm.DataFolderInUse ? alreadyRunning() : 0;
+    if (!program.Start(start)) {
+        if (mainForm.DataFolderInUse)
+            return alreadyRunning();
+        if (mainForm.DataFolderError.isEmpty())
+            return 0;
+        veltra::ShowMessageBox(QStringLiteral("データフォルダ %1 を作れないため、「ヴェルトラ」を起動できません。\n%2")
+                                   .arg(mainForm.DataFolda, mainForm.DataFolderError),
+                               veltra::TMessageKind::Critical);
+        return 1;
+    }
     veltra::StartMark("program started");
-    veltra::TVeltraConfigForm &configForm = *program.Config;
-    mainForm.Windows.OpenConfigDialog = [&configForm] { configForm.OpenDialog(); };
-    // The version window, then the day popup, schedule editor and search window.
-    veltra::TVersionWindow versionWindow(mainForm.DataFolda, veltra::VeltraIcon());
-    mainForm.Windows.OpenVersion = [&versionWindow] { versionWindow.Open(); };
-    // The first forecast is asked for here, at the end of the start-up.
-    const auto weatherSpeech = veltra::SetUpWeatherAndSpeech(mainForm, configForm);
-    veltra::TWiredScheduleWindows scheduleWindows(mainForm);
-    // Syncs from the next tick on, when an address is set.
-    veltra::TCalDavSetup calDav(mainForm, veltra::CreateDesktopSecretStore());
+    // The version window, the forecast and the speech (its first forecast is
+    // asked for here, at the end of the start-up), the schedule windows and
+    // the sync, which syncs from the next tick on when an address is set.
+    veltra::TProgramParts parts;
+    parts.ConfigDialog = parts.Version = parts.Forecast = parts.ScheduleWindows = true;
+    parts.CalDavSecrets = [] { return veltra::CreateDesktopSecretStore(); };
+    program.Assemble(parts);
     if (veltra::TSignalWatcher::Requested())
         mainForm.Close();
     veltra::StartMark("wired, entering the event loop");
     QTimer::singleShot(0, [] { veltra::StartMark("event loop running"); });
 
-    const int rc = app.exec();
-    mainForm.ConfigForm = nullptr;
-    mainForm.Windows.OpenVersion = nullptr;
-    return rc;
+    return app.exec();
 }

@@ -1,19 +1,16 @@
 #include "app/main_form.h"
 
 #include "app/calendar_windows_host.h"
-#include "app/settings_host.h"
 #include "platform/message_box.h"
 #include "platform/open_address.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
-#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/config_keys.h"
 #include "settings/ini_file.h"
-#include "rules/almanac_lookup.h"
-#include "app/day_cell_source.h"
+#include "schedules/day_cell_source.h"
 #include "schedules/schedule_store.h"
 
 #include <QActionGroup>
@@ -63,28 +60,39 @@ std::string LookUpSekki(TDateTime d)
 
 } // namespace
 
-TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack)
-    : Clock(clock), Keys(keys), Stack(stack), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile), FSekki(LookUpSekki),
-      FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
-      FSettingsHost(std::make_unique<TSettingsHost>(*this))
+TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings)
+    : Clock(clock), Keys(keys), Stack(stack), Settings(settings), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
+      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this))
 {
-    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost);
+    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost, Settings);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
+    connect(&Settings, &TSettingsStore::Changed, this, &TVeltraMainForm::SettingsChanged);
+}
+
+void TVeltraMainForm::SettingsChanged(TSettingsParts parts)
+{
+    const TVeltraSettings &s = Settings.Current();
+    const int count = s.Months.Count;
+    if (parts.Has(kMonthsPart) && count >= 1 && count <= kMaxCalendars && SubMenuCalendarCount[count])
+        SubMenuCalendarCount[count]->setChecked(true);
+    if (parts.Has(kLooksPart)) {
+        if (MenuSameSize)
+            MenuSameSize->setChecked(s.Looks.SameSize);
+        if (MenuTextBackColorOpaque)
+            MenuTextBackColorOpaque->setChecked(s.Looks.TextBackColorOpaque);
+    }
 }
 
 TVeltraMainForm::~TVeltraMainForm()
 {
-    // The windows go while everything they may call on still stands.
-    Calendars.reset();
     if (qApp)
         qApp->removeEventFilter(this);
+    // The windows go while everything they may call on still stands; what
+    // they say on their way out, as during the start, is not acted on.
+    FIsStart = true;
+    Calendars.reset();
     delete PopupMenu1;
-}
-
-ISettingsHost &TVeltraMainForm::SettingsHost()
-{
-    return *FSettingsHost;
 }
 
 void TVeltraMainForm::FormCreate()
@@ -94,16 +102,21 @@ void TVeltraMainForm::FormCreate()
     FIsStart = true;
     CurrentDate = Today();
     ScheduleStore = std::make_unique<TScheduleStore>(DataFolda.toStdString());
-    // Start-up cannot go on without the data folder; keep trying, as the
-    // folder may sit on a drive that is still being mounted.
-    for (;;) {
+    // Start-up cannot go on without the data folder. It may sit on a drive
+    // that is still being mounted, so it is tried for a while; then the
+    // person is told why nothing starts, rather than waiting on nothing.
+    for (int attempt = 1;; ++attempt) {
         std::string error;
         if (CreateDataFolder(DataFolda.toStdString(), &error))
             break;
         std::fprintf(stderr, "Veltra: %s\n", error.c_str());
         if (TSignalWatcher::Requested())
             return;
-        QThread::msleep(1000);
+        if (attempt >= DataFolderAttempts) {
+            DataFolderError = QString::fromStdString(error);
+            return;
+        }
+        QThread::msleep(kDataFolderRetryMs);
     }
     // The per-session lock misses a second start from another environment
     // (su, sudo -u, a terminal without the session's variables); both would
@@ -145,7 +158,6 @@ void TVeltraMainForm::FormCreate()
         ScheduleStore->Load(file);
         TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
         ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
-        MenuTextBackColorOpaque->setChecked(Read(file, kCalendarTextBackColorOpaque));
     }
 }
 
@@ -265,9 +277,11 @@ void TVeltraMainForm::CreatePopupMenu()
 
 void TVeltraMainForm::FormCloseQuery()
 {
-    if (!ConfigForm)
+    // Before the settings set the months up there is nothing to store, and
+    // what would be written is not yet what the person has.
+    if (!Calendars->CalForm[1])
         return;
-    ConfigForm->WriteFirstStartLooks();
+    emit LayoutStoring();
     TCloseLayoutInput in;
     for (int n = 1; n <= Calendars->Count; ++n) {
         TplCalendarForm *f = Calendars->CalForm[n];
@@ -279,13 +293,14 @@ void TVeltraMainForm::FormCloseQuery()
                                 b ? b->AlphaBlendValue() : 0,
                                 f->Calendar->Month()});
     }
-    in.ShowMonth = ConfigForm->ShowMonth;
-    in.YearField = ConfigForm->CalendarYearText.toStdString();
-    in.MonthField = ConfigForm->CalendarMonthText.toStdString();
+    const TMonthsShown &shown = Settings.Current().Months;
+    in.ShowMonth = shown.ShowMonth;
+    in.YearField = shown.YearField;
+    in.MonthField = shown.MonthField;
     in.Today = Today();
     const auto writes = CloseLayoutWrites(in, TodayCalendarNo);
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        TIniFile ini(Settings.ConfigIniFile());
         ApplyIniWrites(ini, writes);
     } catch (const TReadOnlyFileError &e) {
         // Said already, as a rule, when the run began; the frozen file is as
@@ -309,10 +324,7 @@ void TVeltraMainForm::Close()
         FClosed = true;
         // The editor's question would hold the end, and nobody may be left
         // to answer it.
-        if (Windows.KeepEditorDraft)
-            Windows.KeepEditorDraft();
-        if (ConfigForm)
-            ConfigForm->CloseForProgramEnd();
+        emit Ending();
         Timer1.stop();
         FormCloseQuery();
     }
@@ -337,10 +349,11 @@ void TVeltraMainForm::ReportWriteError(const std::exception &e)
 
 void TVeltraMainForm::Timer1Timer()
 {
-    if (Windows.DayPopupTick)
-        Windows.DayPopupTick();
-    if (Windows.WeatherTick)
-        Windows.WeatherTick();
+    Tick.Run();
+}
+
+void TVeltraMainForm::DayChangeStep()
+{
     const TDateTime today = Today();
     if (today != CurrentDate) {
         const TDateTime yesterday = CurrentDate;
@@ -349,34 +362,75 @@ void TVeltraMainForm::Timer1Timer()
         RepaintOneDayCalendar(yesterday);
         RepaintOneDayCalendar(today);
     }
-    if (Windows.AlarmTick)
-        Windows.AlarmTick();
-    if (Windows.SyncTick)
-        Windows.SyncTick();
-    MonthRollover(today);
+}
+
+void TVeltraMainForm::MonthClockAndStackStep()
+{
+    MonthRollover(Today());
     if (FLayoutStore.Due(Clock.TickCount()))
         FormCloseQuery();
     if (!FTrayWatched)
         TrayAreaChanged();
-    if (!MenuShowCalendar->isChecked())
+    if (!Calendars->Shown())
         return;
-    if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count &&
-        Calendars->CalForm[ShowTimeCalendarNo])
+    if (ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count && Calendars->CalForm[ShowTimeCalendarNo])
         Calendars->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
     Calendars->RestackBackWindows();
 }
 
+bool TVeltraMainForm::PauseTick()
+{
+    const bool ticking = Timer1.isActive();
+    Timer1.stop();
+    return ticking;
+}
+
+void TVeltraMainForm::ResumeTick(bool wasRunning)
+{
+    if (wasRunning)
+        Timer1.start();
+}
+
+void TVeltraMainForm::SetChosenDay(int calNo, TDateTime d)
+{
+    ScheduleFormNo = calNo;
+    TempScheduleDate = d;
+}
+
+void TVeltraMainForm::SetBlink(bool doing, TDateTime day, bool inverted)
+{
+    FBlink.Doing = doing;
+    FBlink.Day = day;
+    FBlink.Inverted = inverted;
+}
+
+void TVeltraMainForm::ShowSyncFailure(const QString &text)
+{
+    if (TrayIcon1 && TrayIcon1->isVisible())
+        TrayIcon1->showMessage(QStringLiteral("Veltra"), text.toHtmlEscaped(), QSystemTrayIcon::Warning);
+    else
+        ShowMessageBox(text, TMessageKind::Critical);
+}
+
+void TVeltraMainForm::SessionEnding()
+{
+    emit Ending();
+    FormCloseQuery();
+}
+
 void TVeltraMainForm::MonthRollover(TDateTime today)
 {
-    if (!ConfigForm || TodayCalendarNo < 1 || TodayCalendarNo > Calendars->Count)
+    if (TodayCalendarNo < 1 || TodayCalendarNo > Calendars->Count)
         return;
     TplCalendarForm *shown = Calendars->CalForm[TodayCalendarNo];
     if (!shown || shown->Calendar->Month() == MonthOf(today))
         return;
     const TDateTime start = Calendars->MoveMonthsFor(today, TodayCalendarNo);
-    if (ConfigForm->ShowMonth == 1) {
-        ConfigForm->CalendarYearText = QString::number(YearOf(start));
-        ConfigForm->CalendarMonthText = QString::number(MonthOf(start));
+    if (Settings.Current().Months.ShowMonth == 1) {
+        TVeltraSettings s = Settings.Current();
+        s.Months.YearField = std::to_string(YearOf(start));
+        s.Months.MonthField = std::to_string(MonthOf(start));
+        Settings.Apply(s, kMonthsPart);
     }
     Calendars->ChangeCalendarPanelCaption();
     Calendars->InitDate(start);
@@ -388,14 +442,6 @@ std::string TVeltraMainForm::GetSekki(TDateTime d) const
     // A day's solar term never changes; the library computes two Sun
     // positions for it, a large share of a grid's paint.
     return FSekki.Get(d);
-}
-
-TDayInfo TVeltraMainForm::GetDayInfo(TDateTime d) const
-{
-    std::string url;
-    if (ConfigForm)
-        url = ForecastAddress(ConfigForm->WeatherSource, ConfigForm->JmaPlace, ConfigForm->WeatherURL.toStdString());
-    return veltra::GetDayInfo(d, url, WeatherData);
 }
 
 QString TVeltraMainForm::TimeText() const
@@ -410,23 +456,22 @@ QString TVeltraMainForm::TimeText() const
 
 const TWeekSettings &TVeltraMainForm::WeekSettings() const
 {
-    static const TWeekSettings defaults;
-    return ConfigForm ? ConfigForm->Week : defaults;
+    return Settings.Current().Week;
 }
 
 TColor TVeltraMainForm::HolidayTextColor(int calNo) const
 {
-    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? Calendars->HolidayTextColor[calNo] : 0xFF;
+    return calNo >= 1 && calNo <= kMaxCalendars ? Calendars->HolidayTextColor[calNo] : 0xFF;
 }
 
 TColor TVeltraMainForm::NoHolidayTextColor(int calNo) const
 {
-    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? Calendars->NoHolidayTextColor[calNo] : 0;
+    return calNo >= 1 && calNo <= kMaxCalendars ? Calendars->NoHolidayTextColor[calNo] : 0;
 }
 
 bool TVeltraMainForm::TextBackColorOpaque() const
 {
-    return MenuTextBackColorOpaque && MenuTextBackColorOpaque->isChecked();
+    return Settings.Current().Looks.TextBackColorOpaque;
 }
 
 TDateTime TVeltraMainForm::Today() const
@@ -436,16 +481,15 @@ TDateTime TVeltraMainForm::Today() const
 
 bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 {
-    inverted = false;
-    return Windows.IsBlinkDay && Windows.IsBlinkDay(date, inverted);
+    inverted = FBlink.Inverted;
+    return FBlink.Doing && date == FBlink.Day;
 }
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
-    if (ScheduleStore)
-        return DayCellFromStore(*ScheduleStore, date);
-    (void)date;
-    return {};
+    if (FDaySource)
+        return FDaySource->DayCell(date);
+    return ScheduleStore ? DayCellFromStore(*ScheduleStore, date) : TDayCellData{};
 }
 
 bool TVeltraMainForm::IsHoliday(TDateTime date, std::string &name) const
@@ -474,10 +518,9 @@ void TVeltraMainForm::OnCalendarClickEvent(TplCalendarForm *form, const QPoint &
         return;
     ScheduleFormNo = form->Tag;
     TempScheduleDate = day;
-    if (Windows.OpenScheduleEditor)
-        Windows.OpenScheduleEditor(form->Tag, day,
-                                   Keys.IsKeyDown(TKey::Shift) ||
-                                       QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+    emit ScheduleEditorRequested(form->Tag, day,
+                                 Keys.IsKeyDown(TKey::Shift) ||
+                                     QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
 }
 
 void TVeltraMainForm::ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos)
@@ -500,13 +543,12 @@ void TVeltraMainForm::HideSizeHint()
 void TVeltraMainForm::ShowHintForm(int calNo)
 {
     // The popup records where the cursor was when it opens.
-    if (Windows.ShowDayPopup)
-        Windows.ShowDayPopup(calNo);
+    emit DayPopupRequested(calNo);
 }
 
 void TVeltraMainForm::ToggleTransparent(int calNo)
 {
-    if (!ConfigForm || !Calendars->Back(calNo))
+    if (!Calendars->Back(calNo))
         return;
     ActiveCalFormNo = calNo;
     MenuTransparentColor->setCheckable(true);
@@ -517,7 +559,7 @@ void TVeltraMainForm::ToggleTransparent(int calNo)
 void TVeltraMainForm::SeeThroughClick(bool transparent)
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
+    if (FIsStart || n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
         return;
     TCalendarOpacity &opacity = Calendars->Opacity;
     QAction *item = transparent ? MenuTransparentColor : MenuNoTransparentColor;
@@ -535,7 +577,7 @@ void TVeltraMainForm::SeeThroughClick(bool transparent)
     else
         opacity.RestoreAlpha(n);
     try {
-        opacity.WriteKeys(ConfigForm->ConfigIniFile().toStdString(), n, transparent);
+        opacity.WriteKeys(Settings.ConfigIniFile(), n, transparent);
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }
@@ -543,7 +585,7 @@ void TVeltraMainForm::SeeThroughClick(bool transparent)
 
 void TVeltraMainForm::MenuShowCalendarClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     const bool show = MenuShowCalendar->isChecked();
     // Without a tray icon the month windows are the only way to this menu:
@@ -557,12 +599,15 @@ void TVeltraMainForm::MenuShowCalendarClick()
 
 void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
+    TVeltraSettings s = Settings.Current();
+    s.Looks.TextBackColorOpaque = !s.Looks.TextBackColorOpaque;
+    Settings.Apply(s, kLooksPart);
     Calendars->RepaintCalendars();
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        Write(ini, kCalendarTextBackColorOpaque, MenuTextBackColorOpaque->isChecked());
+        TIniFile ini(Settings.ConfigIniFile());
+        Write(ini, kCalendarTextBackColorOpaque, s.Looks.TextBackColorOpaque);
     } catch (const std::exception &e) {
         ReportWriteError(e);
     }
@@ -570,12 +615,12 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 
 void TVeltraMainForm::NavigateTo(TDateTime first)
 {
-    if (!ConfigForm || !Calendars->CalForm[1])
+    if (!Calendars->CalForm[1])
         return;
     Timer1.stop();
     Calendars->CalForm[1]->Calendar->SetDate(first);
     Calendars->ChangeCalendarMonth();
-    ConfigForm->ShownMonthsMoved();
+    emit MonthsNavigated();
     Timer1.start();
 }
 
@@ -592,7 +637,7 @@ QRect TVeltraMainForm::WorkArea() const
 
 void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
 {
-    if (wd == 0 || ActiveCalFormNo < 1 || !ConfigForm || ActiveCalFormNo > Calendars->Count)
+    if (wd == 0 || ActiveCalFormNo < 1 || ActiveCalFormNo > Calendars->Count)
         return;
     if (!MouseWheelTime.Pass(Clock.TickCount()))
         return;
@@ -608,7 +653,7 @@ void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
         const TSize size = WheelResize({f->width(), f->height()}, wd, Keys.IsKeyDown(TKey::X), Keys.IsKeyDown(TKey::Y),
                                        {screen.width(), screen.height()});
         f->resize(size.Width, size.Height);
-        Calendars->Resized(n, ConfigForm->SameSize && Calendars->Count > 1);
+        Calendars->Resized(n, Settings.Current().Looks.SameSize && Calendars->Count > 1);
     } else if (grid.contains(globalPos) && f->Calendar->DayAtPoint(f->Calendar->mapFromGlobal(globalPos)) == 0) {
         TBackForm *b = Calendars->ABackForm[n];
         if (!b)
@@ -624,7 +669,7 @@ bool TVeltraMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     // Only widget deliveries: the same event also passes the native window
     // object first and, when ignored, each parent widget.
-    if (!watched->isWidgetType() || FIsStart || !ConfigForm)
+    if (!watched->isWidgetType() || FIsStart)
         return false;
     switch (event->type()) {
     case QEvent::Move:

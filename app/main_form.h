@@ -1,11 +1,12 @@
 // The hidden controller of the program: owns the tray icon, the popup menu,
-// the one-second timer and the state the month windows share, and answers
-// the month windows' requests. Never shown.
+// the one-second timer and the state the month windows share, answers the
+// month windows' requests and tells through its signals what the person
+// asked of the other parts. Never shown.
 #pragma once
 
 #include "app/layout_store_delay.h"
 #include "app/popup_menu.h"
-#include "app/window_hub.h"
+#include "app/tick.h"
 #include "calendar_window/calendar_windows.h"
 #include "calendar_window/day_memo.h"
 #include "calendar_window/month_window.h"
@@ -15,11 +16,16 @@
 #include "platform/single_instance.h"
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
+#include "model/changed_days.h"
+#include "model/day_source.h"
+#include "model/month_geometry.h"
+#include "model/program_shell.h"
 #include "rules/almanac_lookup.h"
-#include "rules/weather_data.h"
+#include "settings/settings_store.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -35,16 +41,13 @@
 
 namespace veltra {
 
-class TVeltraConfigForm;
 class TScheduleStore;
 class TCalendarWindowsHost;
-class TSettingsHost;
-class ISettingsHost;
 
-class TVeltraMainForm : public QObject, public ICalendarFormHost {
+class TVeltraMainForm : public QObject, public ICalendarFormHost, public IProgramShell, public IMonthChoice {
     Q_OBJECT
 public:
-    TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack);
+    TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings);
     ~TVeltraMainForm() override;
 
     // Start-up steps of the controller: data folder, tray icon, menu, the
@@ -66,14 +69,18 @@ public:
     static constexpr std::uint32_t kLayoutStoreDelayMs = TLayoutStoreDelay::kDelayMs;
     // A failed write of settings, for the user: a settings file made
     // read-only is explained once a run, anything else each time.
-    void ReportWriteError(const std::exception &e);
+    void ReportWriteError(const std::exception &e) override;
 
+    // The one-second tick: every step of Tick, in its order.
     void Timer1Timer();
+    // The controller's own steps of the tick: today's mark moving at a new
+    // day; then, after the alarms, the move to the next month, the layout's
+    // delayed store, the clock and the back windows' restacking.
+    void DayChangeStep();
+    void MonthClockAndStackStep();
+    TTick Tick;
     void RepaintOneDayCalendar(TDateTime d) { Calendars->RepaintOneDayCalendar(d); }
     std::string GetSekki(TDateTime d) const;
-    // Solar term, rokuyo, forecast and holiday name of a day, for the day
-    // popup, the editor and the speech.
-    TDayInfo GetDayInfo(TDateTime d) const;
     QString TimeText() const;
     // Wheel handling for the active calendar, at a global cursor position.
     void HandleWheel(int wheelDelta, const QPoint &globalPos);
@@ -117,7 +124,7 @@ public:
     bool IsBlinkDay(TDateTime date, bool &inverted) const override;
     TDayCellData DayCell(TDateTime date) const override;
     bool IsHoliday(TDateTime date, std::string &name) const override;
-    bool IsEditorVisible() const override { return Windows.ScheduleEditorVisible && Windows.ScheduleEditorVisible(); }
+    bool IsEditorVisible() const override { return FEditorVisible; }
     void SetActiveCalFormNo(int calNo) override { ActiveCalFormNo = calNo; }
     void OnFormActivateEvent(TplCalendarForm *form) override;
     void OnFormDeactivateEvent(TplCalendarForm *form) override;
@@ -127,22 +134,49 @@ public:
     void ShowSizeHint(TplCalendarForm *form, const QPoint &globalPos) override;
     void HideSizeHint() override;
     void ShowHintForm(int calNo) override;
-    QPoint LastHintMousePos() const override { return Windows.DayPopupPointer ? Windows.DayPopupPointer() : QPoint(); }
+    QPoint LastHintMousePos() const override { return FDayPopupPointer; }
     void ToggleTransparent(int calNo) override;
     void NavigateTo(TDateTime first) override;
     void ShowMessage(const QString &text) override;
     QRect WorkArea() const override;
 
+    // IProgramShell (also IsStart and ShowMessage above)
+    void OpenHelp() override { MenuHelpClick(); }
+    void OpenVersion() override { emit VersionRequested(); }
+    bool HasVersion() const override { return Answered(&TVeltraMainForm::VersionRequested); }
+    bool OpenInBrowser(const QString &address) override { return OpenAddress && OpenAddress(address); }
+    bool PauseTick() override;
+    void ResumeTick(bool wasRunning) override;
+    // IMonthChoice (also SetActiveCalFormNo above)
+    int ActiveWindowNo() const override { return ActiveCalFormNo; }
+    void SetChosenDay(int calNo, TDateTime d) override;
+
+    // What the other parts tell: the editor shown or hidden, where the day
+    // popup appeared, the blinking day and its phase.
+    void SetEditorVisible(bool visible) { FEditorVisible = visible; }
+    void SetDayPopupPointer(QPoint pointer) { FDayPopupPointer = pointer; }
+    // What the cells show of a day, once the program knows more than the
+    // store (other programs' events); null: the store alone.
+    void SetDaySource(const IDaySource *days) { FDaySource = days; }
+    void SetBlink(bool doing, TDateTime day, bool inverted);
+    // A sync failed: said in the tray when there is one, else in a box.
+    void ShowSyncFailure(const QString &text);
+    // The session is ending: drafts are kept and the layout stored.
+    void SessionEnding();
+    // Whether something answers one of the signals below: an item whose
+    // window is not part of the program stays grey.
+    template <class Signal> bool Answered(Signal signal) const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(signal));
+    }
+
     IClock &Clock;
     IKeyState &Keys;
     IWindowStack &Stack;
-    TVeltraConfigForm *ConfigForm = nullptr;
+    // The settings; the tray menu's check marks follow them.
+    TSettingsStore &Settings;
     // The month windows and their back windows.
     std::unique_ptr<TCalendarWindows> Calendars;
-    // What the settings object is created with.
-    ISettingsHost &SettingsHost();
-    // The windows of the other parts, each wired in where it is created.
-    TWindowHub Windows;
     // Asks for the .ics file of an export (true) or an import; empty when
     // cancelled. Unset: the file dialog. Tests answer without a dialog.
     std::function<QString(bool forSaving)> PickScheduleFile;
@@ -157,6 +191,11 @@ public:
     // Another program runs on the data folder: FormCreate stopped before
     // touching anything in it.
     bool DataFolderInUse = false;
+    // The data folder could not be made in DataFolderAttempts tries, a
+    // second apart: why, for the person. FormCreate stopped there.
+    QString DataFolderError;
+    int DataFolderAttempts = 30;
+    static constexpr unsigned long kDataFolderRetryMs = 1000;
     void SetIsStart(bool v);
     TDateTime CurrentDate = 0;
     QPointer<QSystemTrayIcon> TrayIcon1;
@@ -171,12 +210,6 @@ public:
     std::array<QRect, 13> CalFormRect{};
     bool IsInterSectRectWindow = false;
     TWheelThrottle MouseWheelTime;
-    // The forecast's days as it last told them (weather_speech_setup wires it).
-    TWeatherDataArray WeatherData{};
-    // What the day popup shows for a coming day without forecast text
-    // (fetching, offline, failed), and the credit under a forecast text.
-    QString WeatherStatus;
-    std::string WeatherCredit;
 
     QMenu *PopupMenu1 = nullptr;
     QTimer Timer1;
@@ -199,14 +232,47 @@ public:
     QAction *MenuShowCalendar = nullptr;
     QAction *MenuEnd = nullptr;
 
+signals:
+    // A day's schedule asked for (a click on a day, the menu); `yearly`: its
+    // every-year entry.
+    void ScheduleEditorRequested(int calNo, veltra::TDateTime date, bool yearly);
+    // The pointer rests over month window `calNo`.
+    void DayPopupRequested(int calNo);
+    void ConfigDialogRequested();
+    void SearchRequested();
+    void VersionRequested();
+    // Schedules came in from a file; the alarms read their lines again and
+    // the sync passes them on.
+    void StoreChanged(const veltra::TChangedDays &days);
+    // The program is ending: unsaved editor text is kept as a draft and the
+    // editor closes without its question, the settings dialog stores what it
+    // holds.
+    void Ending();
+    // For the settings object: a count chosen in the tray menu, the weather
+    // site's page asked for, the months moved by window 1's navigation, and
+    // the layout about to be stored (a first start's looks go with it).
+    void CalendarCountChosen(int count);
+    void WeatherSiteRequested();
+    void MonthsNavigated();
+    void LayoutStoring();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreatePopupMenu();
+    void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
 
     bool FIsStart = true;
+    bool FEditorVisible = false;
+    QPoint FDayPopupPointer;
+    const IDaySource *FDaySource = nullptr;
+    struct {
+        bool Doing = false;
+        TDateTime Day = 0;
+        bool Inverted = false;
+    } FBlink;
     // "Config.ini" found read-only at the start, told once the start is over.
     std::string FReadOnlyAtStart;
     bool FClosed = false;
@@ -216,7 +282,6 @@ private:
     bool FTrayWatched = false;
     mutable TDayMemo FSekki;
     std::unique_ptr<TCalendarWindowsHost> FCalendarsHost;
-    std::unique_ptr<TSettingsHost> FSettingsHost;
     // Held for the whole run, beside the per-session lock of main().
     TSingleInstanceLock FDataFolderLock;
 };

@@ -10,7 +10,6 @@
 #include "platform/program_files.h"
 #include "schedules/icalendar.h"
 #include "schedules/schedule_store.h"
-#include "settings_dialog/config_form.h"
 #include "settings/config_keys.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
@@ -59,11 +58,11 @@ void TVeltraMainForm::EnableWindowItems()
 {
     // A window that is not part of the program yet: its item says so by
     // being grey rather than by doing nothing.
-    if (!Windows.OpenScheduleEditor)
+    if (!Answered(&TVeltraMainForm::ScheduleEditorRequested))
         MenuEditSchedule->setEnabled(false);
-    MenuShowConfig->setEnabled(static_cast<bool>(Windows.OpenConfigDialog));
-    MenuSearchSchedule->setEnabled(static_cast<bool>(Windows.OpenSearch));
-    MenuVersion->setEnabled(static_cast<bool>(Windows.OpenVersion));
+    MenuShowConfig->setEnabled(Answered(&TVeltraMainForm::ConfigDialogRequested));
+    MenuSearchSchedule->setEnabled(Answered(&TVeltraMainForm::SearchRequested));
+    MenuVersion->setEnabled(Answered(&TVeltraMainForm::VersionRequested));
     MenuShowCalendar->setEnabled(TrayIcon1 != nullptr);
 }
 
@@ -75,7 +74,7 @@ void TVeltraMainForm::ShowTrayPopup(const QPoint &globalPos)
 
 void TVeltraMainForm::TrayIconLeftClick()
 {
-    if (MenuShowCalendar->isChecked())
+    if (Calendars->Shown())
         return;
     MenuShowCalendar->setChecked(true);
     MenuShowCalendarClick();
@@ -83,8 +82,6 @@ void TVeltraMainForm::TrayIconLeftClick()
 
 void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos)
 {
-    if (!ConfigForm)
-        return;
     TMenuPlace place;
     place.CalNo = form->Tag;
     place.Transparent = Calendars->Opacity.IsCalFormTransparent[form->Tag];
@@ -95,7 +92,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
 
 void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 {
-    TplCalendarForm *f = ConfigForm ? Calendars->Form(n) : nullptr;
+    TplCalendarForm *f = Calendars->Form(n);
     if (!f)
         return;
     TMenuPlace place;
@@ -112,39 +109,39 @@ void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 
 void TVeltraMainForm::MenuEditScheduleClick()
 {
-    if (Windows.OpenScheduleEditor && TempScheduleDate >= 1)
-        Windows.OpenScheduleEditor(ScheduleFormNo, TempScheduleDate, Keys.IsKeyDown(TKey::Shift));
+    if (TempScheduleDate >= 1)
+        emit ScheduleEditorRequested(ScheduleFormNo, TempScheduleDate, Keys.IsKeyDown(TKey::Shift));
 }
 
 void TVeltraMainForm::MenuShowConfigClick()
 {
-    if (Windows.OpenConfigDialog)
-        Windows.OpenConfigDialog();
+    emit ConfigDialogRequested();
 }
 
 void TVeltraMainForm::MenuSearchScheduleClick()
 {
-    if (Windows.OpenSearch)
-        Windows.OpenSearch();
+    emit SearchRequested();
 }
 
 void TVeltraMainForm::MenuVersionClick()
 {
-    if (Windows.OpenVersion)
-        Windows.OpenVersion();
+    emit VersionRequested();
 }
 
 void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
-    // The windows, and the dialog's box and size fields once it exists,
-    // follow the menu.
-    if (fromMenuItem)
-        ConfigForm->SetSameSize(MenuSameSize->isChecked());
+    // The windows, the dialog's box and size fields once it exists, and the
+    // item's check mark follow the setting.
+    if (fromMenuItem) {
+        TVeltraSettings s = Settings.Current();
+        s.Looks.SameSize = !s.Looks.SameSize;
+        Settings.Apply(s, kLooksPart);
+    }
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
-        Write(ini, kCalendarSameSize, MenuSameSize->isChecked());
+        TIniFile ini(Settings.ConfigIniFile());
+        Write(ini, kCalendarSameSize, Settings.Current().Looks.SameSize);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
     }
@@ -154,19 +151,19 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
 {
     if (count < 1 || count > 12 || !SubMenuCalendarCount[count])
         return;
-    if (FIsStart || !ConfigForm) {
+    if (FIsStart) {
         // The radio group already moved its mark; put it back on what is shown.
-        if (ConfigForm && SubMenuCalendarCount[ConfigForm->CalendarCount])
-            SubMenuCalendarCount[ConfigForm->CalendarCount]->setChecked(true);
+        if (QAction *shown = SubMenuCalendarCount[Settings.Current().Months.Count])
+            shown->setChecked(true);
         return;
     }
     SubMenuCalendarCount[count]->setChecked(true);
-    ConfigForm->ApplyCalendarCount(count);
+    emit CalendarCountChosen(count);
 }
 
 void TVeltraMainForm::MenuArrangeClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     Calendars->ArrangeWindows();
 }
@@ -174,7 +171,7 @@ void TVeltraMainForm::MenuArrangeClick()
 void TVeltraMainForm::MenuShowTimeClick()
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
+    if (FIsStart || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
         MenuShowTime->setChecked(ShowTimeCalendarNo == n && n >= 1);
         return;
     }
@@ -192,7 +189,7 @@ void TVeltraMainForm::MenuShowTimeClick()
     }
     Calendars->ChangeCalendarPanelCaption();
     try {
-        TIniFile ini(ConfigForm->ConfigIniFile().toStdString());
+        TIniFile ini(Settings.ConfigIniFile());
         Write(ini, kShowTimeCalendarNo, ShowTimeCalendarNo);
     } catch (const std::exception &e) {
         ShowMessage(QString::fromStdString(e.what()));
@@ -204,8 +201,8 @@ void TVeltraMainForm::MenuWhatDayClick()
     if (TempScheduleDate < 1)
         return;
     std::string base = DefaultOf(kWhatDayArticleBase);
-    if (ConfigForm && ConfigForm->ConfigIniExists())
-        base = Read(TIniFile(ConfigForm->ConfigIniFile().toStdString()), kWhatDayArticleBase);
+    if (QFileInfo::exists(QString::fromStdString(Settings.ConfigIniFile())))
+        base = Read(TIniFile(Settings.ConfigIniFile()), kWhatDayArticleBase);
     const std::string address = WhatDayAddress(base, MonthOf(TempScheduleDate), DayOf(TempScheduleDate));
     if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
         ShowMessage(QStringLiteral("この日何の日の表示に失敗しました。"));
@@ -213,8 +210,7 @@ void TVeltraMainForm::MenuWhatDayClick()
 
 void TVeltraMainForm::MenuShowWeatherSiteClick()
 {
-    if (ConfigForm)
-        ConfigForm->LblWeatherURLClick();
+    emit WeatherSiteRequested();
 }
 
 void TVeltraMainForm::MenuHelpClick()
@@ -271,28 +267,24 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         return;
     }
     try {
-        const TDateTime today = std::floor(CurrentDate);
-        const TIcsContents contents = ReadIcs(text, today - kImportDaysBack, today + kImportDaysAhead);
+        const TIcsImportOptions options;
+        const TIcsSplit split = SplitIcs(text, options.Budget);
         // The terminal tool may have saved since the start: merge with the
         // files as they are now, not with what was read then.
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
-        const TImportSummary summary = MergeIcs(*ScheduleStore, contents);
+        TEventStore events(data);
+        events.Load();
+        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events, options);
         // An imported time today has to raise its alarm like one typed in.
-        if (Windows.RefreshScheduleLists)
-            Windows.RefreshScheduleLists();
-        if (Windows.SchedulesSaved)
-            Windows.SchedulesSaved();
-        if (Calendars)
-            Calendars->RepaintCalendars();
-        ShowMessageBox(
-            QStringLiteral("%1 日分の予定に %2 行を加えました。").arg(summary.DaysChanged).arg(summary.LinesAdded));
+        emit StoreChanged(TChangedDays{{}, {}, true});
+        Calendars->RepaintCalendars();
+        ShowMessageBox(QString::fromStdString(ImportReportText(report)));
     } catch (const TIcsError &e) {
         ShowMessageBox(file + QStringLiteral(": ") + QString::fromStdString(e.what()), TMessageKind::Critical);
     } catch (const std::exception &e) {
         ReportWriteError(e);
-        if (Calendars)
-            Calendars->RepaintCalendars();
+        Calendars->RepaintCalendars();
     }
 }
 

@@ -1,105 +1,91 @@
 #include "app/schedule_watch.h"
 
-#include "app/main_form.h"
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
-#include "settings/ini_file.h"
 
 #include <QDir>
-#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace veltra {
-namespace {
 
-// Each watched file costs one of the user's inotify watches; past this
-// many, changes made in place (not through a new file) in the folders'
-// further files are seen only with the next change of a folder.
-constexpr int kMaxWatchedFiles = 2000;
-
-} // namespace
-
-TScheduleWatch::TScheduleWatch(TVeltraMainForm &mainForm) : FMainForm(mainForm)
+TScheduleWatch::TScheduleWatch(TScheduleStore &store) : FStore(store)
 {
     FSettle.setSingleShot(true);
     FSettle.setInterval(kSettleMs);
     connect(&FSettle, &QTimer::timeout, this, [this] {
         CatchUp();
-        WatchFiles();
+        WatchFolders();
     });
-    const auto changed = [this] {
-        if (!FSettle.isActive())
-            FSettle.start();
-    };
-    connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, changed);
-    connect(&FWatcher, &QFileSystemWatcher::fileChanged, this, changed);
-    WatchFiles();
+    if (FWatch.Usable()) {
+        FNotifier = std::make_unique<QSocketNotifier>(FWatch.Fd(), QSocketNotifier::Read);
+        connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] {
+            TakeReported();
+            if ((!FChanged.empty() || FLost) && !FSettle.isActive())
+                FSettle.start();
+        });
+    }
+    WatchFolders();
 }
 
 QStringList TScheduleWatch::Watched() const
 {
-    return FWatcher.directories() + FWatcher.files();
+    QStringList out;
+    for (const auto &folder : FWatch.Folders())
+        out << QString::fromStdString(folder);
+    return out;
 }
 
-void TScheduleWatch::WatchFiles()
+void TScheduleWatch::WatchFolders()
 {
-    if (FMainForm.DataFolda.isEmpty())
+    const std::string data = FStore.DataFolda();
+    if (data.empty())
         return;
-    const std::string data = FMainForm.DataFolda.toStdString();
-    const QString folders[] = {FMainForm.DataFolda, QString::fromStdString(ScheduleFolderPath(data)),
-                               QString::fromStdString(AllwaysScheduleFolderPath(data))};
-    QStringList wanted;
-    for (const QString &folder : folders)
-        if (QDir(folder).exists() && !FWatcher.directories().contains(folder))
-            wanted << folder;
-    QStringList files{QString::fromStdString(ConfigIniPath(data))};
-    // A name filter would compile a pattern with the toolkit's regular
-    // expressions and load their library's code at every start, for a suffix.
-    for (int i = 1; i < 3; ++i)
-        for (const QString &name : QDir(folders[i]).entryList(QDir::Files))
-            if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-                files << folders[i] + QLatin1Char('/') + name;
-    const QStringList present = FWatcher.files();
-    int count = static_cast<int>(present.size());
-    for (const QString &f : files) {
-        if (count >= kMaxWatchedFiles)
-            break;
-        if (!present.contains(f) && QFileInfo::exists(f)) {
-            wanted << f;
-            ++count;
-        }
+    for (const std::string &folder :
+         {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data), TEventStore(data).Folder()}) {
+        const QString name = QString::fromStdString(folder);
+        // A folder watched for the first time after the start (made late,
+        // or made again) may have changed unseen: read everything once.
+        if (!Watched().contains(name) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
+            FLost = true;
     }
-    if (!wanted.isEmpty())
-        FWatcher.addPaths(wanted);
+    FStarted = true;
+}
+
+void TScheduleWatch::TakeReported()
+{
+    auto changes = FWatch.Take();
+    FLost = FLost || changes.Lost;
+    FChanged.merge(changes.Paths);
 }
 
 bool TScheduleWatch::CatchUp()
 {
-    TScheduleStore *store = FMainForm.ScheduleStore.get();
-    if (!store)
-        return false;
-    TScheduleStore fresh(store->DataFolda());
+    TakeReported();
+    // Without a watch nothing is reported, so everything is looked at.
+    const bool everything = FLost || !FWatch.Usable();
+    const std::string events = TEventStore(FStore.DataFolda()).Folder() + "/";
+    const bool eventsChanged =
+        everything || std::any_of(FChanged.begin(), FChanged.end(),
+                                  [&](const std::string &path) { return path.compare(0, events.size(), events) == 0; });
+    if (eventsChanged)
+        emit EventsChanged();
+    TChangedDays days;
+    bool changed = false;
     try {
-        const TIniFile ini(ConfigIniPath(store->DataFolda()));
-        // A settings file gone or unreadable for the moment would read as no
-        // schedules at all; the store keeps what it has until it is back.
-        if (ini.Status() != TReadStatus::Ok)
-            return false;
-        fresh.Load(ini);
+        changed = FStore.CatchUpWithDisk(everything ? nullptr : &FChanged, &days);
     } catch (const std::exception &e) {
         // Left as it is; the next change is read again.
         std::fprintf(stderr, "Veltra: %s\n", e.what());
         return false;
     }
-    if (fresh == *store)
-        return false;
-    *store = std::move(fresh);
-    if (FMainForm.Calendars)
-        FMainForm.Calendars->RepaintCalendars();
-    if (Changed)
-        Changed();
-    return true;
+    FChanged.clear();
+    FLost = false;
+    if (changed)
+        emit StoreChanged(days);
+    return changed;
 }
 
 } // namespace veltra

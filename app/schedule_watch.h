@@ -3,44 +3,58 @@
 // months and the alarms show them within a moment.
 #pragma once
 
-#include <QFileSystemWatcher>
+#include "model/changed_days.h"
+#include "platform/folder_watch.h"
+
 #include <QObject>
+#include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 
-#include <functional>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace veltra {
 
-class TVeltraMainForm;
+class TScheduleStore;
 
 class TScheduleWatch : public QObject {
     Q_OBJECT
 public:
-    explicit TScheduleWatch(TVeltraMainForm &mainForm);
+    explicit TScheduleWatch(TScheduleStore &store);
 
-    // Reads the store's files as they are now; when that differs from the
-    // store, the store takes it, the months are repainted and Changed runs.
-    // The program's own saves leave files and store alike, so they change
-    // nothing here. Returns whether the store changed.
+    // Reads the files reported changed so far (also those the kernel has
+    // reported and no event has handed on yet); when the store then
+    // differs, StoreChanged tells. The program's own saves leave files and
+    // store alike, so they change nothing here. Returns whether the store
+    // changed.
     bool CatchUp();
 
-    // After the store took another program's change: the alarms' day lists.
-    std::function<void()> Changed;
-
-    // Files and folders any change of which is looked at; refreshed after
-    // each look, since a file replaced through a rename is a new file.
+    // The folders whose files are watched.
     QStringList Watched() const;
 
     // A burst of changes (a file, then "Config.ini") is read once, this long
     // after its first change.
     static constexpr int kSettleMs = 250;
 
-private:
-    void WatchFiles();
+signals:
+    // The store took another program's change.
+    void StoreChanged(const veltra::TChangedDays &days);
+    // Another program (or the sync) wrote the events' folder.
+    void EventsChanged();
 
-    TVeltraMainForm &FMainForm;
-    QFileSystemWatcher FWatcher;
+private:
+    void WatchFolders();
+    void TakeReported();
+
+    TScheduleStore &FStore;
+    TFolderWatch FWatch;
+    std::unique_ptr<QSocketNotifier> FNotifier;
     QTimer FSettle;
+    std::set<std::string> FChanged;
+    bool FLost = false; // changes went unreported: read everything
+    bool FStarted = false;
 };
 
 } // namespace veltra

@@ -1,5 +1,5 @@
-// Wires the forecast and the speech into the running program: the
-// controller's tick and entry points, the settings they read.
+// The forecast and the speech in the running program, over the settings
+// they read.
 #pragma once
 
 #include "weather_speech/speech_player.h"
@@ -9,21 +9,24 @@
 
 namespace veltra {
 
-class TVeltraMainForm;
-class TVeltraConfigForm;
+class IClock;
+class IProgramShell;
+class TDaySource;
+class TSettingsStore;
 
 struct TWeatherSpeech {
     std::unique_ptr<TWeatherForecast> Forecast;
     std::unique_ptr<TSpeech> Speech;
 };
 
-// Creates both, assigns Windows.WeatherTick, WeatherPicture and SpeakDay,
-// keeps the controller's copy of the forecast's days for the day information,
-// and starts the first forecast when an address is set.
-std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(TVeltraMainForm &mainForm, TVeltraConfigForm &configForm);
+// Creates both, following `settings`; the program connects the settings
+// dialog to the forecast. The first forecast is asked for by
+// Forecast->StartUp().
+std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShell &shell, const QString &folda,
+                                                      const QString &dataFolda, const TSettingsStore &settings);
 
 // The summary's inputs for a day as the editor opens it: `editorText` is what
 // the editor shows (in dated mode the every-year text above the dated one).
-TSpeechDay SpeechDayOf(TVeltraMainForm &mainForm, TDateTime date, bool yearly, const QString &editorText);
+TSpeechDay SpeechDayOf(const TDaySource &days, TDateTime date, bool yearly, const QString &editorText);
 
 } // namespace veltra

@@ -1,7 +1,7 @@
 // Every repaint of a month grid recomputes every cell from the stores, the
 // holiday rules and the almanac; this measures twelve full grids. Run with
 // QT_QPA_PLATFORM=offscreen.
-#include "app/day_cell_source.h"
+#include "schedules/day_cell_source.h"
 #include "calendar_window/day_memo.h"
 #include "calendar_window/month_grid.h"
 #include "rules/holidays.h"

@@ -86,13 +86,6 @@ std::string ComposeCellText(bool holiday, const std::string &holidayName, const 
     return text.substr(begin, end - begin);
 }
 
-std::string FirstLineText(const std::vector<std::string> &lines)
-{
-    if (lines.empty())
-        return {};
-    return lines.size() >= 2 ? lines.front() + " 他" : lines.front();
-}
-
 TRect MarkRect(const TRect &cell, int textWidth, int textHeight)
 {
     TRect r;

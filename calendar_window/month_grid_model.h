@@ -3,9 +3,10 @@
 // cell, the text line under a day number and how it breaks into lines.
 #pragma once
 
+#include "model/day_cell.h"
 #include "platform/color_math.h"
 #include "platform/date_time.h"
-#include "rules/week_settings.h"
+#include "model/week_settings.h"
 
 #include <array>
 #include <string>
@@ -60,9 +61,6 @@ bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationa
 std::string ComposeCellText(bool holiday, const std::string &holidayName, const std::string &scheduleText,
                             const std::string &sekki);
 
-// First schedule line of a day, with " 他" when more lines follow.
-std::string FirstLineText(const std::vector<std::string> &lines);
-
 struct TRect {
     int Left = 0, Top = 0, Width = 0, Height = 0;
     int Right() const { return Left + Width; }
@@ -83,18 +81,6 @@ struct TPoint {
 // Marks 2-5 as closed or open polylines inside the frame; mark 1 (the circle)
 // and unknown numbers give none.
 std::vector<std::vector<TPoint>> MarkPolylines(int mark, const TRect &frame);
-
-// What the schedule store holds for one day, as the grid draws it: the
-// dated and yearly day colours, the mark (the yearly one wins when set), the
-// first schedule line (the yearly one wins when it has lines) and whether the
-// user marked the day as a holiday.
-struct TDayCellData {
-    TColor DatedBack = -1;
-    TColor YearlyBack = -1;
-    int Mark = 0;
-    std::string Text;
-    bool PersonalHoliday = false;
-};
 
 // Which cell colour wins: blinking over a day colour over today's highlight.
 struct TDayFill {

@@ -61,6 +61,10 @@ TReadStatus ReadFileHead(const std::string &path, std::string &out, std::uint64_
 // bits; when `path` is a symbolic link, the file it points to is replaced and
 // the link stays. Throws TFileError; the old file is then untouched. A file
 // this process may not write throws TReadOnlyFileError and stays as it is.
+// What is not a regular file is never replaced: a FIFO or a character device
+// (or a link to one) is written into, a FIFO without a reader and anything
+// else (a folder, a disk) throw. Temporary files of `path` that a killed write
+// left beside it are removed first.
 void WriteFileAtomically(const std::string &path, std::string_view data);
 
 // Removes `path`; a file that is already gone is not an error. Throws TFileError.
@@ -69,10 +73,20 @@ void RemoveFile(const std::string &path);
 // Removes what a write cut off by a crash or a kill left in `folder`: regular
 // files of this user named "<name>.tmp-XXXXXX" as WriteFileAtomically makes
 // them, for the names the program writes (*.ini, *.dat, *.txt, *.wav,
-// *.png). Only for
-// start-up, before anything of this program writes. Returns how many were
-// removed.
+// *.png, *.event), unless a write still under way holds them. For start-up. Returns
+// how many were removed.
 int RemoveStaleTempFiles(const std::string &folder);
+
+// What tells one version of a file from another without reading it: a file
+// replaced through a rename is another inode, one written in place has
+// another size or time.
+struct TFileStamp {
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t ModifiedNs = 0, ChangedNs = 0;
+    bool operator==(const TFileStamp &) const = default;
+};
+// All zero for a file that is not there.
+TFileStamp StampOf(const std::string &path);
 
 bool FileExists(const std::string &path);
 bool DirectoryExists(const std::string &path);

@@ -7,6 +7,7 @@
 // inside the client; nothing it reports carries it.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct TDavAnswer {
     std::string ETag; // as the server sent it, quotes included
     std::string Body;
     std::string ErrorText; // for the person, when Status is 0 or not 2xx
+    // ErrorText is the program's own reason (a password it would not send,
+    // a deadline run out) and says more than the status.
+    bool OwnReason = false;
 };
 
 struct TDavRequest {
@@ -31,6 +35,9 @@ struct TDavRequest {
     std::string Href;
     std::vector<std::pair<std::string, std::string>> Headers;
     std::string Body;
+    // For the whole request, answer included: a server that trickles its
+    // answer never reaches a silence timeout but must not hold the sync.
+    std::chrono::milliseconds Deadline{60000};
 };
 
 class IDavClient {

@@ -18,7 +18,7 @@ namespace {
 // they do not know with a different page.
 const QByteArray kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 const QByteArray kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
-class TQtHttpClient final : public QObject, public THttpClient {
+class TQtHttpClient final : public QObject, public IHttpClient {
 public:
     TQtHttpClient();
     ~TQtHttpClient() override;
@@ -182,7 +182,7 @@ void TQtHttpClient::Finish(const QString &failure)
 
 } // namespace
 
-THttpClient *NewQtHttpClient()
+IHttpClient *NewQtHttpClient()
 {
     return new TQtHttpClient;
 }

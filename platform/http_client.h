@@ -28,13 +28,13 @@ struct THttpResult {
     bool RedirectRefused = false;
 };
 
-class THttpClient {
+class IHttpClient {
 public:
     using TDone = std::function<void(const THttpResult &)>;
     // Decides whether a redirect to the given address is followed.
     using TRedirectRule = std::function<bool(const QUrl &)>;
 
-    virtual ~THttpClient() = default;
+    virtual ~IHttpClient() = default;
 
     // GET without following redirects: a redirect is an answer that failed.
     virtual void Get(const QUrl &url, const THttpLimits &limits, TDone done) = 0;
@@ -49,6 +49,6 @@ public:
 
 // The client of the media module; without the module, one whose every
 // request fails (later, like any answer) with a message saying so.
-std::unique_ptr<THttpClient> CreateHttpClient();
+std::unique_ptr<IHttpClient> CreateHttpClient();
 
 } // namespace veltra

@@ -18,7 +18,7 @@ QString ModuleMissingText()
 }
 
 // Without the module every request fails, answered later like a real one.
-class TNoHttpClient final : public THttpClient {
+class TNoHttpClient final : public IHttpClient {
 public:
     void Get(const QUrl &, const THttpLimits &, TDone done) override { Answer(std::move(done)); }
     void Head(const QUrl &, const THttpLimits &, TRedirectRule, TDone done) override { Answer(std::move(done)); }
@@ -103,11 +103,11 @@ const TMediaModule *MediaModule()
     return module;
 }
 
-std::unique_ptr<THttpClient> CreateHttpClient()
+std::unique_ptr<IHttpClient> CreateHttpClient()
 {
     const TMediaModule *m = MediaModule();
-    if (THttpClient *client = m && m->NewHttpClient ? m->NewHttpClient() : nullptr)
-        return std::unique_ptr<THttpClient>(client);
+    if (IHttpClient *client = m && m->NewHttpClient ? m->NewHttpClient() : nullptr)
+        return std::unique_ptr<IHttpClient>(client);
     return std::make_unique<TNoHttpClient>();
 }
 

@@ -19,7 +19,7 @@ namespace veltra {
 
 // What the module gives; every function may return null.
 struct TMediaModule {
-    THttpClient *(*NewHttpClient)();
+    IHttpClient *(*NewHttpClient)();
     ISoundPlayer *(*NewSoundPlayer)();
     ISpeechSynthesiser *(*NewEspeakSynthesiser)();
     IReadingService *(*NewReadingService)();

@@ -5,7 +5,7 @@
 
 namespace veltra {
 
-THttpClient *NewQtHttpClient();
+IHttpClient *NewQtHttpClient();
 ISoundPlayer *NewQtSoundPlayer();
 ISpeechSynthesiser *NewEspeakSynthesiser();
 IReadingService *NewMecabReadingService();

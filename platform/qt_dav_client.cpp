@@ -7,8 +7,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <set>
 
 namespace veltra {
@@ -18,7 +20,6 @@ namespace {
 // A whole calendar's listing can be large, but not this large; a server that
 // sends more is not a calendar server we can use.
 constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
-constexpr int kTransferTimeoutMs = 60000;
 
 class TQtDavClient final : public QObject, public IDavClient {
 public:
@@ -69,13 +70,17 @@ public:
                         return;
                     TDavAnswer a;
                     a.ErrorText = "カレンダーのサーバーが別のサーバーのアドレスを返しました。";
+                    a.OwnReason = true;
                     done(a);
                 },
                 Qt::QueuedConnection);
             return;
         }
         QNetworkRequest r(url);
-        r.setTransferTimeout(kTransferTimeoutMs);
+        // Silence is bounded by the deadline too: a server may think for
+        // minutes before the first byte of a large listing.
+        const auto allowed = std::max<std::chrono::milliseconds>(request.Deadline, std::chrono::milliseconds(1));
+        r.setTransferTimeout(static_cast<int>(std::min<std::chrono::milliseconds::rep>(allowed.count(), INT32_MAX)));
         r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         for (const auto &[name, value] : request.Headers)
             r.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
@@ -86,18 +91,34 @@ public:
             if (received > kMaxAnswerBytes)
                 reply->abort();
         });
+        // The timer belongs to the reply: it goes with it.
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, reply, [reply] {
+            reply->setProperty("veltraLate", true);
+            reply->abort();
+        });
+        deadline->start(allowed);
         connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
             FReplies.erase(reply);
             reply->deleteLater();
             TDavAnswer a;
             a.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             a.ETag = reply->rawHeader("ETag").toStdString();
-            a.Body = reply->readAll().toStdString();
+            if (!reply->property("veltraLate").toBool())
+                a.Body = reply->readAll().toStdString();
             if (a.Status == 0 || reply->error() != QNetworkReply::NoError)
                 a.ErrorText = reply->errorString().toStdString();
-            if (reply->property("veltraPlain").toBool())
+            if (reply->property("veltraLate").toBool()) {
+                a.Status = 0;
+                a.ErrorText = "サーバーの応答が時間内に終わりませんでした。";
+                a.OwnReason = true;
+            }
+            if (reply->property("veltraPlain").toBool()) {
                 a.ErrorText = "暗号化されていない接続(http)ではパスワードを送りません。"
                               "https で始まるアドレスを使ってください。";
+                a.OwnReason = true;
+            }
             done(a);
         });
     }

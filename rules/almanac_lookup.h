@@ -4,7 +4,8 @@
 #pragma once
 
 #include "platform/date_time.h"
-#include "rules/weather_data.h"
+#include "model/day_info.h"
+#include "model/weather_data.h"
 
 #include <string>
 
@@ -18,13 +19,6 @@ std::string GetRokuyo(TDateTime d);
 
 // What the day popup, the editor and the speech tell about a day: solar
 // term, rokuyo, forecast (see FindForecast) and holiday name.
-struct TDayInfo {
-    std::string Sekki;
-    std::string Rokuyo;
-    std::string Weather;
-    std::string Holiday;
-    int PictureIndex = -1; // the forecast day whose picture goes with Weather; -1 none
-};
 TDayInfo GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData);
 
 } // namespace veltra

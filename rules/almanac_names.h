@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/date_time.h"
-#include "rules/weather_data.h"
+#include "model/weather_data.h"
 
 #include <string>
 

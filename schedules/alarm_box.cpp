@@ -2,7 +2,13 @@
 
 #include "platform/desktop_notifications.h"
 #include "schedules/schedule_boxes.h"
-#include "schedules/schedule_host.h"
+#include "model/day_source.h"
+#include "model/month_geometry.h"
+#include "model/program_shell.h"
+#include "platform/clock.h"
+#include "settings/settings_store.h"
+#include "schedules/day_cell_source.h"
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 
 #include <cmath>
@@ -26,9 +32,14 @@ QString AlarmText(int leadMinutes, const std::string &line)
 
 } // namespace
 
-TScheduleAlarms::TScheduleAlarms(IScheduleHost &host) : FHost(host)
+TScheduleAlarms::TScheduleAlarms(IDaySource &days, IMonthGeometry &months, IProgramShell &shell, IClock &clock,
+                                 const TSettingsStore &settings)
+    : FDays(days), FMonths(months), FShell(shell), FClock(clock), FSettings(settings)
 {
-    Blink.RepaintDay = [this](TDateTime day) { FHost.RepaintDay(day); };
+    Blink.RepaintDay = [this](TDateTime day) {
+        emit BlinkChanged(Blink.IsDoing(), Blink.Day(), Blink.IsInverted());
+        FMonths.RepaintDay(day);
+    };
     FAfterWait.setSingleShot(true);
     FAfterWait.setInterval(kAfterWaitMs);
     connect(&FAfterWait, &QTimer::timeout, this, [this] { IsAlarming = false; });
@@ -37,20 +48,26 @@ TScheduleAlarms::TScheduleAlarms(IScheduleHost &host) : FHost(host)
 
 void TScheduleAlarms::RefreshDayLists()
 {
-    FListsDay = FHost.Today();
-    if (const TScheduleStore *store = FHost.Store()) {
+    FListsDay = std::floor(FClock.Now());
+    if (const TScheduleStore *store = FDays.Store()) {
         GetOneDaySchedule(*store, FListsDay, FListsDay, TodayScheduleSL, TomorrowScheduleSL);
         GetOneDaySchedule(*store, FListsDay + 1, FListsDay, TodayScheduleSL, TomorrowScheduleSL);
     }
+    // Other programs' timed events ring as the day's own timed lines do.
+    for (const auto &[day, lines] :
+         {std::pair{FListsDay, &TodayScheduleSL}, std::pair{FListsDay + 1, &TomorrowScheduleSL}})
+        for (const TEventOccurrence &o : FDays.DayEvents(day))
+            if (!o.AllDay && FirstDayOf(o) == day)
+                lines->push_back(EventLine(o, day));
 }
 
 void TScheduleAlarms::AlarmTick()
 {
-    if (FHost.Today() != FListsDay)
+    if (std::floor(FClock.Now()) != FListsDay)
         RefreshDayLists();
-    const TDateTime now = FHost.Clock().Now();
+    const TDateTime now = FClock.Now();
     Blink.Step(now);
-    const TAlarmSettings settings = FHost.AlarmSettings();
+    const TAlarmSettings settings = FSettings.Current().Alarms;
     const std::int64_t nowMs = ToMilliseconds(now);
     const TDateTime today = std::floor(now);
     if (settings.Alarm && !IsAlarming) {
@@ -77,9 +94,9 @@ void TScheduleAlarms::StopBlink()
 {
     if (!Blink.IsDoing())
         return;
-    const bool ticking = FHost.PauseTick();
+    const bool ticking = FShell.PauseTick();
     Blink.Stop();
-    FHost.ResumeTick(ticking);
+    FShell.ResumeTick(ticking);
 }
 
 void TScheduleAlarms::ShowAlarm(const TAlarmMatch &match, int leadMinutes, TAlarmStyle style)
@@ -114,7 +131,7 @@ void TScheduleAlarms::SendNotification(const TAlarmMatch &match, int leadMinutes
             if (OpenDay)
                 OpenDay(match.Day);
         } else if (key == "snooze") {
-            FSnoozed.push_back({ToMilliseconds(FHost.Clock().Now()) + kSnoozeMinutes * 60'000, match, leadMinutes});
+            FSnoozed.push_back({ToMilliseconds(FClock.Now()) + kSnoozeMinutes * 60'000, match, leadMinutes});
         }
     };
     const auto onFailed = [this, boxIfRefused, text = AlarmText(leadMinutes, match.Line)] {

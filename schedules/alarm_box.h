@@ -18,15 +18,20 @@
 
 namespace veltra {
 
-class IScheduleHost;
+class IClock;
+class IDaySource;
 class IDesktopNotifications;
+class IMonthGeometry;
+class IProgramShell;
+class TSettingsStore;
 enum class TAlarmStyle;
 
 class TScheduleAlarms : public QObject {
     Q_OBJECT
 public:
-    // Builds today's and tomorrow's lines from the host's store.
-    explicit TScheduleAlarms(IScheduleHost &host);
+    // Builds today's and tomorrow's lines from the store.
+    TScheduleAlarms(IDaySource &days, IMonthGeometry &months, IProgramShell &shell, IClock &clock,
+                    const TSettingsStore &settings);
 
     // Blink step, then the message check, then the blink check; a new day
     // first rebuilds the lines.
@@ -55,6 +60,10 @@ public:
     // Alarms put off by the person that have not come back yet.
     std::size_t SnoozedCount() const { return FSnoozed.size(); }
 
+signals:
+    // The blink started, flipped or ended; the day's cell is repainted next.
+    void BlinkChanged(bool doing, veltra::TDateTime day, bool inverted);
+
 private:
     struct TSnoozed {
         std::int64_t DueMs = 0;
@@ -65,7 +74,11 @@ private:
     void ShowBox(const QString &text);
     void SendNotification(const TAlarmMatch &match, int leadMinutes, bool boxIfRefused);
 
-    IScheduleHost &FHost;
+    IDaySource &FDays;
+    IMonthGeometry &FMonths;
+    IProgramShell &FShell;
+    IClock &FClock;
+    const TSettingsStore &FSettings;
     TAlarmChecker FChecker;
     TDateTime FListsDay = 0;
     QPointer<QMessageBox> FBox;

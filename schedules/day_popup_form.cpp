@@ -1,11 +1,13 @@
 #include "schedules/day_popup_form.h"
 
+#include "model/day_source.h"
+#include "model/month_geometry.h"
+#include "platform/clock.h"
 #include "platform/open_address.h"
 #include "platform/qt_color.h"
 #include "platform/plain_text.h"
 #include "schedules/day_popup_text.h"
 #include "schedules/schedule_boxes.h"
-#include "schedules/schedule_host.h"
 #include "schedules/schedule_store.h"
 
 #include <QApplication>
@@ -42,8 +44,9 @@ TPopupRect ToPopupRect(const QRect &r)
 
 } // namespace
 
-THintForm::THintForm(IScheduleHost &host)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FHost(host)
+THintForm::THintForm(IDaySource &days, const IMonthGeometry &months, IClock &clock)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FDays(days), FMonths(months),
+      FClock(clock)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Veltra day popup"));
@@ -87,7 +90,7 @@ void THintForm::ShowHintForm(int calNo)
 {
     if (FSettle.isActive() || QApplication::activePopupWidget())
         return;
-    const auto spot = FHost.GridSpot(calNo, CursorPos());
+    const auto spot = FMonths.GridSpot(calNo, CursorPos());
     if (!spot)
         return;
     const TPopupRect cell = PopupCellRect(spot->Size.width(), spot->Size.height(), spot->Column, spot->Row);
@@ -115,7 +118,7 @@ void THintForm::AfterSettle()
     if ((EditorVisible && EditorVisible()) || QApplication::activePopupWidget())
         return;
     const QPoint pointer = CursorPos();
-    const auto spot = FHost.GridSpot(FCalNo, pointer);
+    const auto spot = FMonths.GridSpot(FCalNo, pointer);
     if (!spot)
         return;
     const QPoint p = pointer - spot->Origin;
@@ -129,13 +132,13 @@ void THintForm::AfterSettle()
         return;
     }
     const TDateTime d = EncodeDate(spot->Year, spot->Month, day);
-    const TDayInfo info = FHost.DayInfo(d);
+    const TDayInfo info = FDays.DayInfo(d);
     const QString title = QString::fromStdString(PopupTitle(spot->Month, day, info.Holiday, info.Rokuyo, info.Sekki));
     if (isVisible() && LblTitle->text() == title)
         return;
 
     std::string dated, yearly;
-    if (const TScheduleStore *store = FHost.Store()) {
+    if (const TScheduleStore *store = FDays.Store()) {
         if (const auto ref = store->FindDayEntry(d))
             dated = TrimText(LinesToText(ref->Record->SL[ref->K]));
         const auto *y =
@@ -143,10 +146,12 @@ void THintForm::AfterSettle()
         if (y && !y->SL.empty())
             yearly = TrimText(LinesToText(y->SL));
     }
+    if (const std::string events = PopupEventsText(FDays.DayEvents(d), d); !events.empty())
+        dated = dated.empty() ? events : dated + "\r\n" + events;
     const std::string description = TrimText(PopupDescription(info.Weather, yearly, dated));
     QPixmap picture;
     if (info.PictureIndex >= 0)
-        picture = QPixmap::fromImage(FHost.WeatherPicture(info.PictureIndex));
+        picture = QPixmap::fromImage(FDays.WeatherPicture(info.PictureIndex));
     SetContent(title, QString::fromStdString(description), picture, spot->FontFamily);
 
     TPopupPlaceInput in;
@@ -171,8 +176,9 @@ void THintForm::AfterSettle()
     show();
     raise();
     // 0 means "hidden by the program"; a tick count of 0 is taken as 1.
-    HintShowTime = std::max<std::uint32_t>(1, FHost.Clock().TickCount());
+    HintShowTime = std::max<std::uint32_t>(1, FClock.TickCount());
     OldMousePos = pointer;
+    emit Shown(pointer);
 }
 
 void THintForm::SetContent(const QString &title, const QString &description, const QPixmap &picture,
@@ -242,7 +248,7 @@ void THintForm::HideTick()
 {
     if (HintShowTime == 0 || !isVisible())
         return;
-    if (TickDistance(FHost.Clock().TickCount(), HintShowTime) <= kHideAfterMs)
+    if (TickDistance(FClock.TickCount(), HintShowTime) <= kHideAfterMs)
         return;
     if (geometry().contains(CursorPos()))
         return;

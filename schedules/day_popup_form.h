@@ -14,12 +14,14 @@ class QLabel;
 
 namespace veltra {
 
-class IScheduleHost;
+class IClock;
+class IDaySource;
+class IMonthGeometry;
 
 class THintForm : public QWidget {
     Q_OBJECT
 public:
-    explicit THintForm(IScheduleHost &host);
+    THintForm(IDaySource &days, const IMonthGeometry &months, IClock &clock);
     ~THintForm() override;
 
     // The pointer rests over month window `calNo`: after a short settle the
@@ -57,6 +59,10 @@ public:
     // Nothing appears while the editor is open.
     std::function<bool()> EditorVisible;
 
+signals:
+    // The popup appeared with the pointer here (OldMousePos).
+    void Shown(QPoint pointer);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -65,7 +71,9 @@ private:
     void LblDescriptionDblClick();
     void OpenOne(const QString &address);
 
-    IScheduleHost &FHost;
+    IDaySource &FDays;
+    const IMonthGeometry &FMonths;
+    IClock &FClock;
     QTimer FSettle;
     int FCalNo = 0;
     QRect FCell; // in the grid's coordinates

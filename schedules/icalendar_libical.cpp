@@ -20,6 +20,10 @@ constexpr const char *kKind = "X-VELTRA-KIND";
 constexpr const char *kLines = "X-VELTRA-LINES";
 constexpr const char *kMark = "X-VELTRA-MARK";
 constexpr const char *kColour = "X-VELTRA-COLOR";
+// The day's personal holiday override: "1" a holiday, "0" not a holiday.
+constexpr const char *kHoliday = "X-VELTRA-HOLIDAY";
+// The zone of every time in a line: the program's times are Japan's.
+constexpr const char *kZone = "Asia/Tokyo";
 // The text in base64, for a text that a TEXT value cannot carry: readers
 // strip white space at the ends, and control characters are not allowed.
 constexpr const char *kExactText = "X-VELTRA-TEXT";
@@ -123,6 +127,39 @@ std::string WithoutControls(std::string_view text)
     return out;
 }
 
+std::string Trimmed(std::string_view text)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+// Texts that say the same once what a TEXT value or another program may
+// have done to them is undone: line ends, blanks at the ends of lines,
+// empty lines at the end, control characters.
+std::string Plain(std::string_view text)
+{
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        auto at = text.find('\n', from);
+        std::string_view line = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        out += Trimmed(WithoutControls(line));
+        out += '\n';
+        if (at == std::string_view::npos)
+            break;
+        from = at + 1;
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string ToBase64(std::string_view bytes)
@@ -175,9 +212,27 @@ icalcomponent *NewEvent(const std::string &uid, std::time_t stamp)
     return event;
 }
 
+// What other programs show as the entry's title: its first line that says
+// something, else what the day carries. Never empty: a calendar without a
+// title shows nothing to tap.
+std::string EntrySummary(const TLineList &lines, std::int32_t mark, std::optional<bool> holiday)
+{
+    for (const auto &line : lines) {
+        const std::string shown = Trimmed(WithoutControls(line));
+        if (!shown.empty())
+            return shown;
+    }
+    static constexpr const char *kMarks[] = {"○", "□", "△", "X", "◇"};
+    if (mark >= 1 && mark <= 5)
+        return kMarks[mark - 1];
+    if (holiday)
+        return *holiday ? "休日" : "休日ではない日";
+    return "予定";
+}
+
 // The entry itself: an all-day event holding the whole text.
 icalcomponent *EntryEvent(const std::string &uid, std::time_t stamp, icaltimetype day, bool yearly,
-                          const TLineList &lines, std::int32_t mark, std::int32_t colour)
+                          const TLineList &lines, std::int32_t mark, std::int32_t colour, std::optional<bool> holiday)
 {
     icalcomponent *event = NewEvent(uid, stamp);
     icalcomponent_add_property(event, icalproperty_new_dtstart(day));
@@ -185,8 +240,7 @@ icalcomponent *EntryEvent(const std::string &uid, std::time_t stamp, icaltimetyp
     if (yearly)
         icalcomponent_add_property(event, icalproperty_new_rrule(icalrecurrencetype_from_string("FREQ=YEARLY")));
     const std::string text = JoinLines(lines);
-    icalcomponent_add_property(event,
-                               icalproperty_new_summary(lines.empty() ? "" : WithoutControls(lines.front()).c_str()));
+    icalcomponent_add_property(event, icalproperty_new_summary(EntrySummary(lines, mark, holiday).c_str()));
     if (!lines.empty())
         icalcomponent_add_property(event, icalproperty_new_description(WithoutControls(text).c_str()));
     if (!SurvivesTextValue(text))
@@ -196,16 +250,36 @@ icalcomponent *EntryEvent(const std::string &uid, std::time_t stamp, icaltimetyp
     AddX(event, kLines, std::to_string(lines.size()));
     AddX(event, kMark, std::to_string(mark));
     AddX(event, kColour, std::to_string(colour));
+    if (holiday)
+        AddX(event, kHoliday, *holiday ? "1" : "0");
     return event;
 }
 
-// Each time in a line, for calendars that only show and ring timed events.
-// Marked as derived, so that reading the file back does not add the line a
-// second time.
-void AddTimedEvents(icalcomponent *cal, const std::string &uidBase, std::time_t stamp, icaltimetype day, bool yearly,
-                    const TLineList &lines, int leadMinutes)
+icalcomponent *JapanZone()
 {
-    int n = 0;
+    icalcomponent *zone = icalcomponent_new(ICAL_VTIMEZONE_COMPONENT);
+    icalcomponent_add_property(zone, icalproperty_new_tzid(kZone));
+    icalcomponent *standard = icalcomponent_new(ICAL_XSTANDARD_COMPONENT);
+    icaltimetype start = icaltime_null_time();
+    start.year = 1970;
+    start.month = 1;
+    start.day = 1;
+    icalcomponent_add_property(standard, icalproperty_new_dtstart(start));
+    icalcomponent_add_property(standard, icalproperty_new_tzoffsetfrom(9 * 3600));
+    icalcomponent_add_property(standard, icalproperty_new_tzoffsetto(9 * 3600));
+    icalcomponent_add_property(standard, icalproperty_new_tzname("JST"));
+    icalcomponent_add_component(zone, standard);
+    return zone;
+}
+
+// Each time in a line, for calendars that only show and ring timed events,
+// in Japan's time with the alarm at the program's lead. Marked as derived,
+// so that reading the file back does not add the line a second time. The
+// n-th has the UID uidStem + "-at-" + n + "@veltra".
+std::vector<icalcomponent *> TimedEvents(const std::string &uidStem, std::time_t stamp, icaltimetype day, bool yearly,
+                                         const TLineList &lines, int leadMinutes)
+{
+    std::vector<icalcomponent *> out;
     for (const auto &line : lines) {
         for (const auto &time : ScheduledTimesInLine(line)) {
             icaltimetype at = day;
@@ -213,12 +287,16 @@ void AddTimedEvents(icalcomponent *cal, const std::string &uidBase, std::time_t 
             at.hour = time.Hour;
             at.minute = time.Minute;
             at.second = 0;
-            icalcomponent *event = NewEvent(uidBase + "-" + std::to_string(n++), stamp);
-            icalcomponent_add_property(event, icalproperty_new_dtstart(at));
+            icalcomponent *event = NewEvent(uidStem + "-at-" + std::to_string(out.size()) + "@veltra", stamp);
+            icalproperty *start = icalproperty_new_dtstart(at);
+            icalproperty_add_parameter(start, icalparameter_new_tzid(kZone));
+            icalcomponent_add_property(event, start);
             if (yearly)
                 icalcomponent_add_property(event,
                                            icalproperty_new_rrule(icalrecurrencetype_from_string("FREQ=YEARLY")));
-            const std::string shown = WithoutControls(line);
+            std::string shown = Trimmed(WithoutControls(line));
+            if (shown.empty())
+                shown = "予定";
             icalcomponent_add_property(event, icalproperty_new_summary(shown.c_str()));
             AddX(event, kKind, "alarm");
             icalcomponent *alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
@@ -229,9 +307,10 @@ void AddTimedEvents(icalcomponent *cal, const std::string &uidBase, std::time_t 
             trigger.duration = icaldurationtype_from_int(-std::max(0, leadMinutes) * 60);
             icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
             icalcomponent_add_component(event, alarm);
-            icalcomponent_add_component(cal, event);
+            out.push_back(event);
         }
     }
+    return out;
 }
 
 std::string Digits(const char *format, int a, int b = 0, int c = 0)
@@ -282,6 +361,53 @@ std::string OneLine(const char *text)
     return s;
 }
 
+// One of this program's entries as another program may have left it. The
+// X- copy is exact, but a person who changed the title or the description
+// in another calendar meant that: a changed description is the new text, a
+// changed title the new first line.
+TImportedDay OwnDay(icalcomponent *event)
+{
+    TImportedDay day;
+    day.Exact = true;
+    day.MarkNo = NumberOr(GetX(event, kMark), 0);
+    day.DayBackColor = NumberOr(GetX(event, kColour), -1);
+    if (const auto holiday = GetX(event, kHoliday); holiday && (*holiday == "0" || *holiday == "1"))
+        day.Holiday = *holiday == "1";
+    const auto count = NumberOr(GetX(event, kLines), -1);
+    const char *description = icalcomponent_get_description(event);
+    const std::string written = description ? description : "";
+    std::optional<std::string> exact;
+    if (const auto x = GetX(event, kExactText))
+        exact = FromBase64(*x);
+    std::string text = written;
+    bool asWritten = true;
+    if (exact) {
+        if (Plain(written) == Plain(WithoutControls(*exact)))
+            text = std::move(*exact);
+        else
+            asWritten = false;
+    }
+    std::size_t lines = count < 0 ? (text.empty() ? 0 : 1) : static_cast<std::size_t>(count);
+    if (!asWritten || (lines == 0 && !text.empty()))
+        lines = text.empty() ? 0 : 1;
+    day.Lines = SplitLines(text, lines);
+
+    // The titles this program wrote for the text (older versions: the first
+    // line as it stood); any other is the person's.
+    const std::string summary = Trimmed(OneLine(icalcomponent_get_summary(event)));
+    const TLineList asRead = exact ? SplitLines(*exact, std::max<std::size_t>(lines, 1)) : day.Lines;
+    const std::string oldTitle = day.Lines.empty() ? "" : Trimmed(WithoutControls(day.Lines.front()));
+    const std::string oldExactTitle = asRead.empty() ? "" : Trimmed(WithoutControls(asRead.front()));
+    if (summary != EntrySummary(day.Lines, day.MarkNo, day.Holiday) &&
+        summary != EntrySummary(asRead, day.MarkNo, day.Holiday) && summary != oldTitle && summary != oldExactTitle) {
+        if (day.Lines.empty())
+            day.Lines.push_back(summary);
+        else
+            day.Lines.front() = summary;
+    }
+    return day;
+}
+
 class TReader {
 public:
     TReader(TIcsContents &out, TDateTime first, TDateTime last) : FOut(out), FFirst(first), FLast(last) {}
@@ -308,17 +434,7 @@ private:
 
     void Own(icalcomponent *event, icaltimetype start, bool yearly)
     {
-        TImportedDay day;
-        day.Exact = true;
-        const auto count = NumberOr(GetX(event, kLines), -1);
-        const char *description = icalcomponent_get_description(event);
-        std::string text = description ? description : "";
-        if (const auto exact = GetX(event, kExactText))
-            if (auto decoded = FromBase64(*exact))
-                text = std::move(*decoded);
-        day.Lines = SplitLines(text, count < 0 ? (text.empty() ? 0 : 1) : static_cast<std::size_t>(count));
-        day.MarkNo = NumberOr(GetX(event, kMark), 0);
-        day.DayBackColor = NumberOr(GetX(event, kColour), -1);
+        TImportedDay day = OwnDay(event);
         TImportedDay *slot = nullptr;
         if (yearly) {
             if (!IsValidDate(kYearlyBaseYear, start.month, start.day)) {
@@ -460,11 +576,18 @@ std::string CalendarIcs(const std::vector<TIcsEntry> &entries, int leadMinutes, 
 {
     TComponentPtr cal = NewCalendar();
     icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
+    bool zoned = false;
     for (const TIcsEntry &entry : entries) {
         const auto [stem, day] = EntryStemAndDay(entry);
-        icalcomponent_add_component(
-            cal.get(), EntryEvent(stem + "@veltra", stamp, day, entry.Yearly, *entry.Lines, entry.Mark, entry.Colour));
-        AddTimedEvents(cal.get(), stem + "-at", stamp, day, entry.Yearly, *entry.Lines, leadMinutes);
+        icalcomponent_add_component(cal.get(), EntryEvent(stem + "@veltra", stamp, day, entry.Yearly, *entry.Lines,
+                                                          entry.Mark, entry.Colour, entry.Holiday));
+        for (icalcomponent *timed : TimedEvents(stem, stamp, day, entry.Yearly, *entry.Lines, leadMinutes)) {
+            if (!zoned) {
+                icalcomponent_add_component(cal.get(), JapanZone());
+                zoned = true;
+            }
+            icalcomponent_add_component(cal.get(), timed);
+        }
     }
     return AsText(cal.get());
 }
@@ -473,9 +596,79 @@ std::string OneEntryIcs(const TIcsEntry &entry, std::time_t stamp)
 {
     TComponentPtr cal = NewCalendar();
     const auto [stem, day] = EntryStemAndDay(entry);
-    icalcomponent_add_component(
-        cal.get(), EntryEvent(stem + "@veltra", stamp, day, entry.Yearly, *entry.Lines, entry.Mark, entry.Colour));
+    icalcomponent_add_component(cal.get(), EntryEvent(stem + "@veltra", stamp, day, entry.Yearly, *entry.Lines,
+                                                      entry.Mark, entry.Colour, entry.Holiday));
     return AsText(cal.get());
+}
+
+std::vector<std::string> TimedIcs(const TIcsEntry &entry, int leadMinutes, std::time_t stamp)
+{
+    std::vector<std::string> out;
+    const auto [stem, day] = EntryStemAndDay(entry);
+    for (icalcomponent *timed : TimedEvents(stem, stamp, day, entry.Yearly, *entry.Lines, leadMinutes)) {
+        TComponentPtr cal = NewCalendar();
+        icalcomponent_add_component(cal.get(), JapanZone());
+        icalcomponent_add_component(cal.get(), timed);
+        out.push_back(AsText(cal.get()));
+    }
+    return out;
+}
+
+// The calendars of a text: the root itself or the ones it holds.
+std::vector<icalcomponent *> Calendars(icalcomponent *root)
+{
+    std::vector<icalcomponent *> calendars;
+    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.push_back(root);
+    } else {
+        for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+            calendars.push_back(c);
+    }
+    return calendars;
+}
+
+// One resource of this program read back: no rule is expanded and no zone
+// converted, so the work is that of parsing the text.
+std::optional<TImportedDay> ReadEntry(std::string_view text, const TIcsEntry &which)
+{
+    const std::string copy(text);
+    TComponentPtr root(icalparser_parse_string(copy.c_str()));
+    if (!root)
+        return std::nullopt;
+    const auto calendars = Calendars(root.get());
+    if (calendars.empty())
+        return std::nullopt;
+    const auto [stem, unused] = EntryStemAndDay(which);
+    icalcomponent *plain = nullptr;
+    for (icalcomponent *cal : calendars) {
+        for (icalcomponent *e = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); e;
+             e = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
+            const icaltimetype start = icalcomponent_get_dtstart(e);
+            const bool sameDay =
+                start.month == which.Month && start.day == which.Day && (which.Yearly || start.year == which.Year);
+            const auto kind = GetX(e, kKind);
+            if (kind && *kind == (which.Yearly ? "yearly" : "day") && sameDay)
+                return OwnDay(e);
+            const char *uid = icalcomponent_get_uid(e);
+            if (!kind && !plain && (sameDay || (uid && std::string_view(uid) == stem + "@veltra")))
+                plain = e;
+        }
+    }
+    TImportedDay day;
+    day.Exact = true;
+    // Rewritten by a program that dropped our properties: its title and
+    // description are what is left of the text.
+    if (plain) {
+        const char *description = icalcomponent_get_description(plain);
+        const std::string summary = Trimmed(OneLine(icalcomponent_get_summary(plain)));
+        if (description && *description)
+            day.Lines = SplitLines(description, 1);
+        else if (!summary.empty())
+            day.Lines = {summary};
+    }
+    // A resource that no longer speaks of its day says the day is empty.
+    return day;
 }
 
 TIcsContents ReadCalendar(std::string_view text, TDateTime first, TDateTime last)
@@ -484,14 +677,7 @@ TIcsContents ReadCalendar(std::string_view text, TDateTime first, TDateTime last
     TComponentPtr root(icalparser_parse_string(copy.c_str()));
     if (!root)
         throw TIcsError("no iCalendar data");
-    std::vector<icalcomponent *> calendars;
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        calendars.push_back(root.get());
-    } else {
-        for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            calendars.push_back(c);
-    }
+    const std::vector<icalcomponent *> calendars = Calendars(root.get());
     if (calendars.empty())
         throw TIcsError("no VCALENDAR in the data");
     TIcsContents out;
@@ -512,6 +698,8 @@ TIcsContents ReadCalendar(std::string_view text, TDateTime first, TDateTime last
 
 extern "C" const veltra::TIcalendarModule *VeltraIcalendarModule()
 {
-    static const veltra::TIcalendarModule module{veltra::CalendarIcs, veltra::OneEntryIcs, veltra::ReadCalendar};
+    static const veltra::TIcalendarModule module{veltra::CalendarIcs,  veltra::OneEntryIcs,
+                                                 veltra::ReadCalendar, veltra::IcalendarEventsPart(),
+                                                 veltra::TimedIcs,     veltra::ReadEntry};
     return &module;
 }

@@ -8,6 +8,7 @@
 
 #include "schedules/icalendar.h"
 
+#include <optional>
 #include <vector>
 
 namespace veltra {
@@ -23,7 +24,18 @@ struct TIcsEntry {
     const TLineList *Lines = nullptr;
     std::int32_t Mark = 0;
     std::int32_t Colour = -1;
+    std::optional<bool> Holiday; // dated entries: the day's personal holiday override
 };
+
+// The events of other programs: splitting an import, expanding, editing;
+// as the functions of icalendar.h of the same names describe them.
+struct TIcalendarEventsPart {
+    TIcsSplit (*SplitIcs)(std::string_view text, const TIcsBudget &budget);
+    TExpansion (*ExpandEvents)(const std::vector<const TStoredEvent *> &events, TDateTime first, TDateTime last,
+                               const TIcsBudget &budget);
+    std::string (*EditEvent)(const std::string &ics, const TEventEdit &edit);
+};
+const TIcalendarEventsPart *IcalendarEventsPart();
 
 struct TIcalendarModule {
     // A whole calendar: each entry, and the timed events of its lines.
@@ -32,6 +44,11 @@ struct TIcalendarModule {
     std::string (*EntryIcs)(const TIcsEntry &entry, std::time_t stamp);
     // As ReadIcs describes it, TIcsError included.
     TIcsContents (*ReadIcs)(std::string_view text, TDateTime first, TDateTime last);
+    const TIcalendarEventsPart *Events;
+    // As EntryTimedIcs and ReadEntryIcs describe them; `which` names the
+    // entry, its Lines are not read.
+    std::vector<std::string> (*TimedIcs)(const TIcsEntry &entry, int leadMinutes, std::time_t stamp);
+    std::optional<TImportedDay> (*ReadEntry)(std::string_view text, const TIcsEntry &which);
 };
 
 inline constexpr const char *kIcalendarModuleFile = "libveltra-icalendar.so";

@@ -2,6 +2,7 @@
 // the window.
 #pragma once
 
+#include "model/week_settings.h"
 #include "platform/date_time.h"
 
 #include <array>
@@ -20,6 +21,10 @@ struct TWeeklyHolidays {
     std::array<bool, 7> PartOf{};   // only in the weeks of NumberOf
     std::array<bool, 5> NumberOf{}; // first ... fifth week of the month
 };
+inline TWeeklyHolidays WeeklyHolidaysOf(const TWeekSettings &week)
+{
+    return {week.HolidayAll, week.HolidayPartOf, week.HolidayNumberOf};
+}
 
 struct TEditorContent {
     std::string Caption;

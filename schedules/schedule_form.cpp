@@ -1,6 +1,9 @@
 #include "schedules/schedule_form.h"
 
 #include "schedules/alarm_box.h"
+#include "model/day_source.h"
+#include "model/month_geometry.h"
+#include "model/program_shell.h"
 #include "platform/open_address.h"
 #include "platform/qt_color.h"
 #include "rules/holidays.h"
@@ -8,14 +11,13 @@
 #include "schedules/outside_change.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_editor_content.h"
-#include "schedules/schedule_host.h"
+#include "settings/settings_store.h"
 #include "schedules/schedule_store.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -53,8 +55,10 @@ QString ToFieldText(const std::string &storeText)
 
 } // namespace
 
-TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
-    : QDialog(nullptr), FHost(host), FAlarms(alarms)
+TScheduleForm::TScheduleForm(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
+                             const TSettingsStore &settings, TScheduleAlarms &alarms)
+    : QDialog(nullptr), FDays(days), FMonths(months), FChoice(choice), FShell(shell), FSettings(settings),
+      FAlarms(alarms)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
@@ -157,7 +161,7 @@ TScheduleForm::TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms)
 
 int TScheduleForm::WindowColor() const
 {
-    return FHost.WindowColor(FHost.ActiveCalFormNo()).value_or(0xFFFFFF);
+    return FMonths.WindowColor(FChoice.ActiveWindowNo()).value_or(0xFFFFFF);
 }
 
 void TScheduleForm::SetSwatch(int colour)
@@ -178,12 +182,11 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
 {
     TempScheduleDate = std::floor(date);
     ScheduleFormNo = calNo;
-    FHost.SetChosenDay(calNo, TempScheduleDate);
+    FChoice.SetChosenDay(calNo, TempScheduleDate);
     IsAllways = yearly;
     FormInit();
-    FHost.SpeakDay(TempScheduleDate, IsAllways, MemoText());
-    QCoreApplication::processEvents();
-    QScreen *screen = FHost.WindowScreen(calNo);
+    emit Opened(TempScheduleDate, IsAllways, MemoText());
+    QScreen *screen = FMonths.WindowScreen(calNo);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
@@ -192,7 +195,7 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
         move(s.left() + (s.width() - outer.width()) / 2, s.top() + (s.height() - outer.height()) / 2);
     }
     IsScheduleSaved = true;
-    FOpenedDiskText = FHost.Store() ? FHost.Store()->DiskText(TempScheduleDate, IsAllways) : std::string();
+    FOpenedDiskText = FDays.Store() ? FDays.Store()->DiskText(TempScheduleDate, IsAllways) : std::string();
     show();
     raise();
     activateWindow();
@@ -200,9 +203,22 @@ void TScheduleForm::Open(int calNo, TDateTime date, bool yearly)
     MemoSchedule->setFocus();
 }
 
+void TScheduleForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    emit VisibilityChanged(isVisible());
+}
+
+void TScheduleForm::hideEvent(QHideEvent *event)
+{
+    // A minimised editor is still open.
+    QDialog::hideEvent(event);
+    emit VisibilityChanged(isVisible());
+}
+
 void TScheduleForm::OfferDraft()
 {
-    TScheduleStore *store = FHost.Store();
+    TScheduleStore *store = FDays.Store();
     if (!store)
         return;
     std::optional<std::string> draft;
@@ -221,9 +237,9 @@ void TScheduleForm::KeepDraft()
 {
     if (!isVisible())
         return;
-    if (!IsScheduleSaved && FHost.Store()) {
+    if (!IsScheduleSaved && FDays.Store()) {
         try {
-            FHost.Store()->SaveDraft(TempScheduleDate, IsAllways, MemoText().toStdString());
+            FDays.Store()->SaveDraft(TempScheduleDate, IsAllways, MemoText().toStdString());
         } catch (const std::exception &e) {
             // Nobody is left to answer a box.
             std::fprintf(stderr, "Veltra: %s\n", e.what());
@@ -237,11 +253,11 @@ void TScheduleForm::FormInit()
 {
     CheckBoxIsHolidayChangedByProc = true;
     const TDateTime d = TempScheduleDate;
-    const TWeeklyHolidays week = FHost.WeeklyHolidays();
+    const TWeeklyHolidays week = WeeklyHolidaysOf(FSettings.Current().Week);
     std::string holidayName;
     const bool national = IsHoliday(d, holidayName);
     TEditorContent c;
-    if (const TScheduleStore *store = FHost.Store())
+    if (const TScheduleStore *store = FDays.Store())
         c = ScheduleEditorContent(*store, d, IsAllways, week, national);
 
     setWindowTitle(QString::fromStdString(c.Caption));
@@ -254,15 +270,14 @@ void TScheduleForm::FormInit()
     CheckBoxDayBackColor->setChecked(c.Colour.has_value());
     CheckBoxDayBackColorChangedByProc = false;
     SetSwatch(c.Colour ? *c.Colour : WindowColor());
-    QCoreApplication::processEvents();
     CheckBoxIsHolidayChangedByProc = false;
 }
 
 bool TScheduleForm::BtnSaveScheduleClick()
 {
-    if (FHost.IsStart() || CheckBoxIsHolidayChangedByProc || !FHost.Store())
+    if (FShell.IsStart() || CheckBoxIsHolidayChangedByProc || !FDays.Store())
         return false;
-    TScheduleStore &store = *FHost.Store();
+    TScheduleStore &store = *FDays.Store();
     const TDateTime d = TempScheduleDate;
     const int mark = std::max(0, MarkButtons->checkedId());
     const int colour = FSwatch == WindowColor() ? -1 : FSwatch;
@@ -273,7 +288,7 @@ bool TScheduleForm::BtnSaveScheduleClick()
     const std::string diskText = store.DiskText(d, IsAllways);
     const bool changedOutside = diskText != FOpenedDiskText;
     if (changedOutside)
-        FHost.CatchUpWithDisk();
+        emit OutsideChangeFound();
     try {
         int y, m, day;
         DecodeDate(d, y, m, day);
@@ -298,28 +313,28 @@ bool TScheduleForm::BtnSaveScheduleClick()
                         this);
     }
     FAlarms.IsAlarming = false;
-    const bool ticking = FHost.PauseTick();
+    const bool ticking = FShell.PauseTick();
     FAlarms.StopBlink();
     FAlarms.RefreshDayLists();
-    FHost.ResumeTick(ticking);
+    FShell.ResumeTick(ticking);
     RepaintCalendar();
     IsScheduleSaved = true;
-    FHost.SchedulesSaved();
+    emit Saved();
     return true;
 }
 
 void TScheduleForm::RepaintCalendar()
 {
-    FHost.RepaintWindow(ScheduleFormNo);
+    FMonths.RepaintWindow(ScheduleFormNo);
 }
 
 void TScheduleForm::CheckBoxIsHolidayClick(bool checked)
 {
-    if (FHost.IsStart() || CheckBoxIsHolidayChangedByProc)
+    if (FShell.IsStart() || CheckBoxIsHolidayChangedByProc)
         return;
-    if (!IsAllways && FHost.Store()) {
+    if (!IsAllways && FDays.Store()) {
         try {
-            FHost.Store()->SavePersonalHoliday(TempScheduleDate, checked);
+            FDays.Store()->SavePersonalHoliday(TempScheduleDate, checked);
         } catch (const std::exception &e) {
             ShowScheduleBox(QMessageBox::Critical, QString::fromStdString(e.what()), this);
         }

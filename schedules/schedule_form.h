@@ -18,13 +18,18 @@ class QPushButton;
 
 namespace veltra {
 
-class IScheduleHost;
+class IDaySource;
+class IMonthChoice;
+class IMonthGeometry;
+class IProgramShell;
 class TScheduleAlarms;
+class TSettingsStore;
 
 class TScheduleForm : public QDialog {
     Q_OBJECT
 public:
-    TScheduleForm(IScheduleHost &host, TScheduleAlarms &alarms);
+    TScheduleForm(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
+                  const TSettingsStore &settings, TScheduleAlarms &alarms);
 
     // Fills the editor for `date` and shows it above the calendars, in the
     // middle of calendar `calNo`'s screen.
@@ -62,7 +67,20 @@ public:
     std::function<bool()> AskRestoreDraft;
     std::function<bool(const QString &address)> OpenAddress;
 
+signals:
+    // Filled for a day and about to show: the day's summary may be spoken,
+    // with the text as the editor shows it, in its mode.
+    void Opened(veltra::TDateTime date, bool yearly, const QString &editorText);
+    // An entry was stored.
+    void Saved();
+    // The entry's file changed since the editor opened it: the store is to
+    // take in what the files hold now before the save goes on.
+    void OutsideChangeFound();
+    void VisibilityChanged(bool visible);
+
 protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,7 +95,11 @@ private:
     void MemoScheduleDblClick();
     void RepaintCalendar();
 
-    IScheduleHost &FHost;
+    IDaySource &FDays;
+    IMonthGeometry &FMonths;
+    IMonthChoice &FChoice;
+    IProgramShell &FShell;
+    const TSettingsStore &FSettings;
     TScheduleAlarms &FAlarms;
     bool CheckBoxDayBackColorChangedByProc = false;
     bool CheckBoxIsHolidayChangedByProc = false;

@@ -257,6 +257,24 @@ std::string TScheduleStore::DiskText(TDateTime d, bool yearly) const
 
 void TScheduleStore::Load(const TIniFile &ini)
 {
+    LoadReusing(ini, nullptr, nullptr);
+}
+
+void TScheduleStore::LoadReusing(const TIniFile &ini, const TScheduleStore *previous,
+                                 const std::set<std::string> *changed)
+{
+    // The texts the previous contents hold, by the file they came from.
+    std::map<TDateTime, std::pair<const TLineList *, TTextEncoding>> knownDays;
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::pair<const TLineList *, TTextEncoding>> knownYearly;
+    if (previous) {
+        for (const auto &r : previous->Schedule)
+            for (std::size_t k = 0; k < r.Date.size(); ++k)
+                knownDays.try_emplace(r.Date[k], &r.SL[k], r.Encoding[k]);
+        for (const auto &r : previous->AllwaysSchedule)
+            knownYearly.try_emplace(std::make_pair(r.Month, r.Day), &r.SL, r.Encoding);
+    }
+    const auto unchanged = [&](const std::string &path) { return changed && !changed->contains(path); };
+    FIniStamp = ini.Stamp();
     ScheduleCount = std::max(0, Read(ini, kScheduleCount));
     AllwaysScheduleCount = std::max(0, Read(ini, kAllwaysScheduleCount));
     PersonalHolidayValueCount = std::max(0, Read(ini, kPersonalHolidayCount));
@@ -273,8 +291,13 @@ void TScheduleStore::Load(const TIniFile &ini)
         r.Day = static_cast<std::uint16_t>(Read(ini, kAllwaysScheduleDay(i)));
         r.MarkNo = Read(ini, kAllwaysScheduleMarkNo(i));
         r.DayBackColor = Read(ini, kAllwaysScheduleDayBackColor(i));
-        if (const auto encoding = texts.Read(YearlyTextPath(r.Month, r.Day), r.SL))
+        const std::string path = YearlyTextPath(r.Month, r.Day);
+        if (const auto known = knownYearly.find({r.Month, r.Day}); known != knownYearly.end() && unchanged(path)) {
+            r.SL = *known->second.first;
+            r.Encoding = known->second.second;
+        } else if (const auto encoding = texts.Read(path, r.SL)) {
             r.Encoding = *encoding;
+        }
         AllwaysSchedule.push_back(std::move(r));
     }
 
@@ -292,7 +315,14 @@ void TScheduleStore::Load(const TIniFile &ini)
             r.MarkNo.push_back(Read(ini, kScheduleMarkNo(i, k)));
             r.DayBackColor.push_back(Read(ini, kScheduleDayBackColor(i, k)));
             TLineList lines;
-            const auto encoding = texts.Read(DayTextPath(d), lines);
+            std::optional<TTextEncoding> encoding;
+            const std::string path = DayTextPath(d);
+            if (const auto known = knownDays.find(d); known != knownDays.end() && unchanged(path)) {
+                lines = *known->second.first;
+                encoding = known->second.second;
+            } else {
+                encoding = texts.Read(path, lines);
+            }
             r.SL.push_back(std::move(lines));
             r.Encoding.push_back(encoding.value_or(TTextEncoding::Cp932));
         }
@@ -314,12 +344,37 @@ void TScheduleStore::Load(const TIniFile &ini)
         }
         PersonalHoliday.push_back(std::move(r));
     }
+    Reindex();
+}
+
+void TScheduleStore::Reindex()
+{
+    FIndex = TIndex{};
+    for (std::size_t i = 0; i < Schedule.size(); ++i)
+        FIndex.Month.try_emplace(Schedule[i].Month, i);
+    for (std::size_t i = 0; i < AllwaysSchedule.size(); ++i)
+        FIndex.Day.try_emplace(std::make_pair(AllwaysSchedule[i].Month, AllwaysSchedule[i].Day), i);
+    for (std::size_t i = 0; i < PersonalHoliday.size(); ++i)
+        FIndex.PersonalMonth.try_emplace(PersonalHoliday[i].Month, i);
+    FIndex.Records = Schedule.size();
+    FIndex.Yearly = AllwaysSchedule.size();
+    FIndex.Personal = PersonalHoliday.size();
 }
 
 std::optional<TDayEntryRef> TScheduleStore::FindDayEntry(TDateTime d) const
 {
     d = WholeDay(d);
     const TDateTime m = FirstOfMonth(d);
+    if (FIndex.Records == Schedule.size()) {
+        const auto it = FIndex.Month.find(m);
+        if (it == FIndex.Month.end())
+            return std::nullopt;
+        const TSchedule &r = Schedule[it->second];
+        for (std::size_t k = 0; k < r.Date.size(); ++k)
+            if (r.Date[k] == d)
+                return TDayEntryRef{&r, k};
+        return std::nullopt;
+    }
     for (const auto &r : Schedule) {
         if (r.Month != m)
             continue;
@@ -333,6 +388,10 @@ std::optional<TDayEntryRef> TScheduleStore::FindDayEntry(TDateTime d) const
 
 const TAllwaysSchedule *TScheduleStore::FindYearlyEntry(std::uint16_t month, std::uint16_t day) const
 {
+    if (FIndex.Yearly == AllwaysSchedule.size()) {
+        const auto it = FIndex.Day.find({month, day});
+        return it == FIndex.Day.end() ? nullptr : &AllwaysSchedule[it->second];
+    }
     for (const auto &r : AllwaysSchedule)
         if (r.Month == month && r.Day == day)
             return &r;
@@ -350,6 +409,16 @@ std::optional<bool> TScheduleStore::FindPersonalHoliday(TDateTime d) const
 {
     d = WholeDay(d);
     const TDateTime m = FirstOfMonth(d);
+    if (FIndex.Personal == PersonalHoliday.size()) {
+        const auto it = FIndex.PersonalMonth.find(m);
+        if (it == FIndex.PersonalMonth.end())
+            return std::nullopt;
+        const TPersonalHoliday &r = PersonalHoliday[it->second];
+        for (std::size_t k = 0; k < r.Date.size(); ++k)
+            if (r.Date[k] == d)
+                return r.Value[k];
+        return std::nullopt;
+    }
     for (const auto &r : PersonalHoliday) {
         if (r.Month != m)
             continue;
@@ -373,103 +442,336 @@ TLineList TScheduleStore::OneDaySchedule(TDateTime d) const
     return lines;
 }
 
+// "Config.ini" as it is on disk now, with the look-ups a save needs, made
+// once per take of the lock: which record holds a month (or a yearly day)
+// and, for the records a save touches, which entry holds a day.
+struct TScheduleStore::TDiskView {
+    struct TEntries {
+        std::int32_t DateCount = 0;
+        std::map<TDateTime, std::int32_t> NoOfDate; // the first entry of each day
+    };
+
+    explicit TDiskView(const std::string &dataFolda) : Ini(TIniFile::OpenForUpdate(ConfigIniPath(dataFolda)))
+    {
+        ScheduleCount = std::max(0, Read(Ini, kScheduleCount));
+        AllwaysCount = std::max(0, Read(Ini, kAllwaysScheduleCount));
+        PersonalCount = std::max(0, Read(Ini, kPersonalHolidayCount));
+        for (const auto &[i, section] : NumberedSections(Ini, kScheduleMonth.Section, ScheduleCount)) {
+            if (const TDateTime m = Read(Ini, kScheduleMonth(i)); m > 0) {
+                if (!ScheduleOfMonth.try_emplace(m, i).second)
+                    LaterScheduleOfMonth[m].push_back(i);
+            }
+        }
+        for (const auto &[i, section] : NumberedSections(Ini, kAllwaysScheduleMonth.Section, AllwaysCount))
+            YearlyOfDay.try_emplace({static_cast<std::uint16_t>(Read(Ini, kAllwaysScheduleMonth(i))),
+                                     static_cast<std::uint16_t>(Read(Ini, kAllwaysScheduleDay(i)))},
+                                    i);
+        for (const auto &[i, section] : NumberedSections(Ini, kPersonalHolidayDateCount.Section, PersonalCount))
+            if (const TDateTime m = Read(Ini, kPersonalHolidayMonth(i)); m > 0)
+                PersonalOfMonth.try_emplace(m, i);
+    }
+
+    TEntries &ScheduleEntries(std::int32_t i, bool fresh)
+    {
+        auto [it, added] = FScheduleEntries.try_emplace(i);
+        if (added && !fresh) {
+            it->second.DateCount = std::max(0, Read(Ini, kScheduleDateCount(i)));
+            const std::string section = kScheduleMonth(i).Section;
+            for (const auto k :
+                 EntryNumbers(Ini, section, {kScheduleDate.Name, kScheduleMarkNo.Name, kScheduleDayBackColor.Name},
+                              it->second.DateCount))
+                it->second.NoOfDate.try_emplace(Read(Ini, kScheduleDate(i, k)), k);
+        }
+        return it->second;
+    }
+
+    TEntries &PersonalEntries(std::int32_t i, bool fresh)
+    {
+        auto [it, added] = FPersonalEntries.try_emplace(i);
+        if (added && !fresh) {
+            it->second.DateCount = std::max(0, Read(Ini, kPersonalHolidayDateCount(i)));
+            const std::string section = kPersonalHolidayDateCount(i).Section;
+            for (const auto k : EntryNumbers(Ini, section, {kPersonalHolidayDate.Name, kPersonalHolidayValue.Name},
+                                             it->second.DateCount))
+                it->second.NoOfDate.try_emplace(Read(Ini, kPersonalHolidayDate(i, k)), k);
+        }
+        return it->second;
+    }
+
+    TIniFile Ini;
+    std::int32_t ScheduleCount = 0, AllwaysCount = 0, PersonalCount = 0;
+    std::map<TDateTime, std::int32_t> ScheduleOfMonth, PersonalOfMonth;
+    // Further records of a month, which only a hand-edited file has: a day
+    // already stored in one of them is saved there.
+    std::map<TDateTime, std::vector<std::int32_t>> LaterScheduleOfMonth;
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::int32_t> YearlyOfDay;
+
+private:
+    std::map<std::int32_t, TEntries> FScheduleEntries, FPersonalEntries;
+};
+
+namespace {
+
+// The record numbered `index` in memory, made (empty) where memory has none:
+// another program added it, or this save does.
+template <class R> R &RecordNumbered(std::vector<R> &records, std::int32_t index)
+{
+    auto it =
+        std::lower_bound(records.begin(), records.end(), index, [](const R &r, std::int32_t i) { return r.Index < i; });
+    if (it == records.end() || it->Index != index) {
+        R fresh;
+        fresh.Index = index;
+        it = records.insert(it, std::move(fresh));
+    }
+    return *it;
+}
+
+// Position of entry number `no` in a record's lists, made where missing.
+std::size_t EntryNumbered(TSchedule &r, std::int32_t no)
+{
+    const auto it = std::lower_bound(r.EntryNo.begin(), r.EntryNo.end(), no);
+    const auto at = it - r.EntryNo.begin();
+    if (it == r.EntryNo.end() || *it != no) {
+        r.EntryNo.insert(it, no);
+        r.Date.insert(r.Date.begin() + at, 0);
+        r.SL.insert(r.SL.begin() + at, TLineList{});
+        r.MarkNo.insert(r.MarkNo.begin() + at, 0);
+        r.DayBackColor.insert(r.DayBackColor.begin() + at, -1);
+        r.Encoding.insert(r.Encoding.begin() + at, TTextEncoding::Cp932);
+    }
+    return static_cast<std::size_t>(at);
+}
+
+std::size_t EntryNumbered(TPersonalHoliday &r, std::int32_t no)
+{
+    const auto it = std::lower_bound(r.EntryNo.begin(), r.EntryNo.end(), no);
+    const auto at = it - r.EntryNo.begin();
+    if (it == r.EntryNo.end() || *it != no) {
+        r.EntryNo.insert(it, no);
+        r.Date.insert(r.Date.begin() + at, 0);
+        r.Value.insert(r.Value.begin() + at, false);
+    }
+    return static_cast<std::size_t>(at);
+}
+
+// The number a new record or entry gets: the count as the file has it.
+std::int32_t NumberFor(std::map<TDateTime, std::int32_t> &of, TDateTime key, std::int32_t &count,
+                       const std::string &path, bool &fresh)
+{
+    const auto it = of.find(key);
+    fresh = it == of.end();
+    if (!fresh)
+        return it->second;
+    const std::int32_t no = Grow(count, path);
+    of.emplace(key, no);
+    return no;
+}
+
+} // namespace
+
+template <class F> void TScheduleStore::Saving(F &&save)
+{
+    if (FBatch) {
+        try {
+            save(*FBatch);
+        } catch (...) {
+            Reindex();
+            throw;
+        }
+        Reindex();
+        return;
+    }
+    TDiskView view(FDataFolda);
+    // Another program wrote since this store last looked: what it wrote is
+    // still to be taken in, so the stamp stays the old one.
+    const bool known = view.Ini.Stamp() == FIniStamp;
+    FBatch = &view;
+    const auto note = [&] {
+        if (known)
+            FIniStamp = view.Ini.Stamp();
+    };
+    try {
+        save(view);
+    } catch (...) {
+        FBatch = nullptr;
+        Reindex();
+        // What was set before the failure is written all the same; the
+        // failure the caller hears of is the first one.
+        try {
+            view.Ini.EndUpdate();
+            note();
+        } catch (const std::exception &) {
+        }
+        throw;
+    }
+    FBatch = nullptr;
+    Reindex();
+    view.Ini.EndUpdate();
+    note();
+}
+
+bool TScheduleStore::TakeTextFile(const std::string &path, TChangedDays *days)
+{
+    // A dated file "yyyy_MM_dd.txt" or a yearly one "M_d.txt" of an entry
+    // the store has; the names are matched by making them again.
+    const auto slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash == std::string::npos ? 0 : slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    int y = 0, m = 0, d = 0;
+    TLineList *lines = nullptr;
+    TTextEncoding *encoding = nullptr;
+    TChangedDays touched;
+    if (folder == ScheduleFolderPath(FDataFolda) && std::sscanf(name.c_str(), "%d_%d_%d", &y, &m, &d) == 3 &&
+        IsValidDate(y, m, d) && DayTextPath(EncodeDate(y, m, d)) == path) {
+        const auto ref = FindDayEntry(EncodeDate(y, m, d));
+        if (!ref)
+            return false;
+        // The store's own record, reached through the look-up.
+        auto &record = const_cast<TSchedule &>(*ref->Record);
+        lines = &record.SL[ref->K];
+        encoding = &record.Encoding[ref->K];
+        touched.Dates.push_back(EncodeDate(y, m, d));
+    } else if (folder == AllwaysScheduleFolderPath(FDataFolda) && std::sscanf(name.c_str(), "%d_%d", &m, &d) == 2 &&
+               m > 0 && m <= 0xFFFF && d > 0 && d <= 0xFFFF &&
+               YearlyTextPath(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)) == path) {
+        const TAllwaysSchedule *yearly = FindYearlyEntry(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d));
+        if (!yearly)
+            return false;
+        auto &record = const_cast<TAllwaysSchedule &>(*yearly);
+        lines = &record.SL;
+        encoding = &record.Encoding;
+        touched.Yearly.emplace_back(m, d);
+    } else {
+        return false;
+    }
+    const auto text = ReadText(path);
+    TLineList fresh = text ? TextToLines(text->Text) : TLineList{};
+    const TTextEncoding freshEncoding = text ? text->Encoding : *encoding;
+    if (fresh == *lines && freshEncoding == *encoding)
+        return false;
+    *lines = std::move(fresh);
+    *encoding = freshEncoding;
+    if (days)
+        days->Add(touched);
+    return true;
+}
+
+bool TScheduleStore::CatchUpWithDisk(const std::set<std::string> *changed, TChangedDays *days)
+{
+    const std::string iniPath = ConfigIniPath(FDataFolda);
+    if (!changed || !(StampOf(iniPath) == FIniStamp)) {
+        const TIniFile ini(iniPath);
+        // A settings file gone or unreadable for the moment would read as
+        // no schedules at all; the store keeps what it has until it is back.
+        if (ini.Status() != TReadStatus::Ok)
+            return false;
+        TScheduleStore fresh(FDataFolda);
+        fresh.LoadReusing(ini, this, changed);
+        if (fresh == *this) {
+            FIniStamp = fresh.FIniStamp;
+            return false;
+        }
+        *this = std::move(fresh);
+        if (days)
+            days->All = true;
+        return true;
+    }
+    bool any = false;
+    for (const auto &path : *changed)
+        any = TakeTextFile(path, days) || any;
+    return any;
+}
+
+void TScheduleStore::SaveTogether(const std::function<void()> &saves)
+{
+    Saving([&](TDiskView &) { saves(); });
+}
+
 void TScheduleStore::SaveDayEntry(TDateTime d, std::string_view text, std::int32_t mark, std::int32_t colour)
 {
     d = WholeDay(d);
     CheckSavable(d);
     const TDateTime m = FirstOfMonth(d);
     const std::string textPath = DayTextPath(d);
-    TSchedule *record = nullptr;
-    std::size_t k = 0;
-    bool unchanged = false;
-
-    for (auto &r : Schedule) {
-        if (r.Month != m)
-            continue;
-        const auto it = std::find(r.Date.begin(), r.Date.end(), d);
-        if (it != r.Date.end()) {
-            record = &r;
-            k = static_cast<std::size_t>(it - r.Date.begin());
-            TLineList lines = TextToLines(text);
-            unchanged = lines == record->SL[k];
-            record->SL[k] = std::move(lines);
-            record->MarkNo[k] = mark;
-            record->DayBackColor[k] = colour;
-            break;
-        }
-    }
-    if (!record) {
-        for (auto &r : Schedule) {
-            if (r.Month == m) {
-                record = &r;
-                break;
+    Saving([&](TDiskView &view) {
+        const std::string &path = view.Ini.FileName();
+        bool freshRecord = false, freshEntry = false;
+        std::int32_t i = NumberFor(view.ScheduleOfMonth, m, view.ScheduleCount, path, freshRecord);
+        if (const auto later = view.LaterScheduleOfMonth.find(m); later != view.LaterScheduleOfMonth.end()) {
+            if (!view.ScheduleEntries(i, freshRecord).NoOfDate.contains(d)) {
+                for (const std::int32_t j : later->second) {
+                    if (view.ScheduleEntries(j, false).NoOfDate.contains(d)) {
+                        i = j;
+                        break;
+                    }
+                }
             }
         }
-        if (!record) {
-            TSchedule fresh;
-            fresh.Index = Grow(ScheduleCount, ConfigIniPath(FDataFolda));
-            fresh.Month = m;
-            Schedule.push_back(std::move(fresh));
-            record = &Schedule.back();
-        }
-        record->EntryNo.push_back(Grow(record->DateCount, ConfigIniPath(FDataFolda)));
-        record->Date.push_back(d);
-        record->SL.push_back(TextToLines(text));
-        record->MarkNo.push_back(mark);
-        record->DayBackColor.push_back(colour);
-        record->Encoding.push_back(TTextEncoding::Cp932);
-        k = record->Date.size() - 1;
-    }
+        auto &entries = view.ScheduleEntries(i, freshRecord);
+        const std::int32_t no = NumberFor(entries.NoOfDate, d, entries.DateCount, path, freshEntry);
 
-    const std::int32_t i = record->Index;
-    const std::int32_t no = record->EntryNo[k];
-    TIniFile ini(ConfigIniPath(FDataFolda));
-    ApplyIniWrites(ini, {Set(kScheduleCount, ScheduleCount), Set(kScheduleMonth(i), m),
-                         Set(kScheduleDateCount(i), record->DateCount), Set(kScheduleDate(i, no), d)});
-    WriteOrRemoveText(textPath, record->SL[k], record->Encoding[k], unchanged);
-    ApplyIniWrites(ini, {Set(kScheduleMarkNo(i, no), mark), Set(kScheduleDayBackColor(i, no), colour)});
+        TSchedule &record = RecordNumbered(Schedule, i);
+        if (record.Month != m) {
+            record = TSchedule{};
+            record.Index = i;
+            record.Month = m;
+        }
+        record.DateCount = entries.DateCount;
+        ScheduleCount = view.ScheduleCount;
+        const std::size_t before = record.EntryNo.size();
+        const std::size_t k = EntryNumbered(record, no);
+        TLineList lines = TextToLines(text);
+        const bool unchanged = record.EntryNo.size() == before && record.Date[k] == d && lines == record.SL[k];
+        record.Date[k] = d;
+        record.SL[k] = std::move(lines);
+        record.MarkNo[k] = mark;
+        record.DayBackColor[k] = colour;
+
+        ApplyIniWrites(view.Ini, {Set(kScheduleCount, ScheduleCount), Set(kScheduleMonth(i), m),
+                                  Set(kScheduleDateCount(i), record.DateCount), Set(kScheduleDate(i, no), d)});
+        WriteOrRemoveText(textPath, record.SL[k], record.Encoding[k], unchanged);
+        ApplyIniWrites(view.Ini, {Set(kScheduleMarkNo(i, no), mark), Set(kScheduleDayBackColor(i, no), colour)});
+    });
 }
 
 void TScheduleStore::SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text, std::int32_t mark,
                                      std::int32_t colour)
 {
     const std::string textPath = YearlyTextPath(month, day);
-    TAllwaysSchedule *record = nullptr;
-    bool unchanged = false;
-    for (auto &r : AllwaysSchedule) {
-        if (r.Month == month && r.Day == day) {
-            record = &r;
-            break;
+    Saving([&](TDiskView &view) {
+        std::int32_t i;
+        if (const auto it = view.YearlyOfDay.find({month, day}); it != view.YearlyOfDay.end()) {
+            i = it->second;
+        } else {
+            i = Grow(view.AllwaysCount, view.Ini.FileName());
+            view.YearlyOfDay.emplace(std::make_pair(month, day), i);
         }
-    }
-    if (record) {
+        AllwaysScheduleCount = view.AllwaysCount;
+        const auto found = std::lower_bound(AllwaysSchedule.begin(), AllwaysSchedule.end(), i,
+                                            [](const TAllwaysSchedule &r, std::int32_t n) { return r.Index < n; });
+        const bool known =
+            found != AllwaysSchedule.end() && found->Index == i && found->Month == month && found->Day == day;
+        TAllwaysSchedule &record = RecordNumbered(AllwaysSchedule, i);
+        if (!known) {
+            record = TAllwaysSchedule{};
+            record.Index = i;
+            record.Month = month;
+            record.Day = day;
+        }
         TLineList lines = TextToLines(text);
-        unchanged = lines == record->SL;
-        record->SL = std::move(lines);
-        if (record->SL.empty() && !unchanged)
-            RemoveFile(textPath);
-        record->MarkNo = mark;
-        record->DayBackColor = colour;
-    } else {
-        TAllwaysSchedule fresh;
-        fresh.Index = Grow(AllwaysScheduleCount, ConfigIniPath(FDataFolda));
-        fresh.Month = month;
-        fresh.Day = day;
-        fresh.SL = TextToLines(text);
-        fresh.MarkNo = mark;
-        fresh.DayBackColor = colour;
-        AllwaysSchedule.push_back(std::move(fresh));
-        record = &AllwaysSchedule.back();
-    }
+        const bool unchanged = known && lines == record.SL;
+        record.SL = std::move(lines);
+        record.MarkNo = mark;
+        record.DayBackColor = colour;
 
-    const std::int32_t i = record->Index;
-    TIniFile ini(ConfigIniPath(FDataFolda));
-    ApplyIniWrites(ini, {Set(kAllwaysScheduleCount, AllwaysScheduleCount), Set(kAllwaysScheduleMonth(i), month),
-                         Set(kAllwaysScheduleDay(i), day)});
-    // A new entry without text also clears a file left over from a
-    // hand-edited settings file, so that it cannot come back at the next start.
-    WriteOrRemoveText(textPath, record->SL, record->Encoding, unchanged);
-    ApplyIniWrites(ini, {Set(kAllwaysScheduleMarkNo(i), mark), Set(kAllwaysScheduleDayBackColor(i), colour)});
+        ApplyIniWrites(view.Ini, {Set(kAllwaysScheduleCount, AllwaysScheduleCount),
+                                  Set(kAllwaysScheduleMonth(i), month), Set(kAllwaysScheduleDay(i), day)});
+        // A new entry without text also clears a file left over from a
+        // hand-edited settings file, so that it cannot come back at the next
+        // start.
+        WriteOrRemoveText(textPath, record.SL, record.Encoding, unchanged);
+        ApplyIniWrites(view.Ini, {Set(kAllwaysScheduleMarkNo(i), mark), Set(kAllwaysScheduleDayBackColor(i), colour)});
+    });
 }
 
 void TScheduleStore::SavePersonalHoliday(TDateTime d, bool value)
@@ -477,38 +779,87 @@ void TScheduleStore::SavePersonalHoliday(TDateTime d, bool value)
     d = WholeDay(d);
     CheckSavable(d);
     const TDateTime m = FirstOfMonth(d);
-    TPersonalHoliday *record = nullptr;
-    for (auto &r : PersonalHoliday) {
-        if (r.Month == m) {
-            record = &r;
-            break;
-        }
-    }
-    if (!record) {
-        TPersonalHoliday fresh;
-        fresh.Index = Grow(PersonalHolidayValueCount, ConfigIniPath(FDataFolda));
-        fresh.Month = m;
-        PersonalHoliday.push_back(std::move(fresh));
-        record = &PersonalHoliday.back();
-    }
-    const auto it = std::find(record->Date.begin(), record->Date.end(), d);
-    std::size_t k;
-    if (it != record->Date.end()) {
-        k = static_cast<std::size_t>(it - record->Date.begin());
-        record->Value[k] = value;
-    } else {
-        record->EntryNo.push_back(Grow(record->DateCount, ConfigIniPath(FDataFolda)));
-        record->Date.push_back(d);
-        record->Value.push_back(value);
-        k = record->Date.size() - 1;
-    }
+    Saving([&](TDiskView &view) {
+        const std::string &path = view.Ini.FileName();
+        bool freshRecord = false, freshEntry = false;
+        const std::int32_t i = NumberFor(view.PersonalOfMonth, m, view.PersonalCount, path, freshRecord);
+        auto &entries = view.PersonalEntries(i, freshRecord);
+        const std::int32_t no = NumberFor(entries.NoOfDate, d, entries.DateCount, path, freshEntry);
 
-    const std::int32_t i = record->Index;
-    const std::int32_t no = record->EntryNo[k];
-    TIniFile ini(ConfigIniPath(FDataFolda));
-    ApplyIniWrites(ini, {Set(kPersonalHolidayCount, PersonalHolidayValueCount), Set(kPersonalHolidayMonth(i), m),
-                         Set(kPersonalHolidayDateCount(i), record->DateCount), Set(kPersonalHolidayDate(i, no), d),
-                         Set(kPersonalHolidayValue(i, no), value)});
+        TPersonalHoliday &record = RecordNumbered(PersonalHoliday, i);
+        if (record.Month != m) {
+            record = TPersonalHoliday{};
+            record.Index = i;
+            record.Month = m;
+        }
+        record.DateCount = entries.DateCount;
+        PersonalHolidayValueCount = view.PersonalCount;
+        const std::size_t k = EntryNumbered(record, no);
+        record.Date[k] = d;
+        record.Value[k] = value;
+
+        ApplyIniWrites(view.Ini, {Set(kPersonalHolidayCount, PersonalHolidayValueCount),
+                                  Set(kPersonalHolidayMonth(i), m), Set(kPersonalHolidayDateCount(i), record.DateCount),
+                                  Set(kPersonalHolidayDate(i, no), d), Set(kPersonalHolidayValue(i, no), value)});
+    });
+}
+
+void TScheduleStore::TakeEntryFromDisk(std::uint16_t month, std::uint16_t day)
+{
+    Saving([&](TDiskView &view) {
+        const auto it = view.YearlyOfDay.find({month, day});
+        if (it == view.YearlyOfDay.end())
+            return;
+        const std::int32_t i = it->second;
+        TAllwaysSchedule &record = RecordNumbered(AllwaysSchedule, i);
+        record.Month = month;
+        record.Day = day;
+        record.MarkNo = Read(view.Ini, kAllwaysScheduleMarkNo(i));
+        record.DayBackColor = Read(view.Ini, kAllwaysScheduleDayBackColor(i));
+        const auto text = ReadText(YearlyTextPath(month, day));
+        record.SL = text ? TextToLines(text->Text) : TLineList{};
+        record.Encoding = text ? text->Encoding : TTextEncoding::Cp932;
+        AllwaysScheduleCount = std::max(AllwaysScheduleCount, view.AllwaysCount);
+    });
+}
+
+void TScheduleStore::TakeEntryFromDisk(TDateTime d)
+{
+    d = WholeDay(d);
+    Saving([&](TDiskView &view) {
+        const TDateTime m = FirstOfMonth(d);
+        const auto month = view.ScheduleOfMonth.find(m);
+        if (month == view.ScheduleOfMonth.end())
+            return;
+        const std::int32_t i = month->second;
+        auto &entries = view.ScheduleEntries(i, false);
+        const auto entry = entries.NoOfDate.find(d);
+        if (entry == entries.NoOfDate.end())
+            return;
+        const std::int32_t no = entry->second;
+        TSchedule &record = RecordNumbered(Schedule, i);
+        if (record.Month != m) {
+            record = TSchedule{};
+            record.Index = i;
+            record.Month = m;
+        }
+        record.DateCount = std::max(record.DateCount, entries.DateCount);
+        ScheduleCount = std::max(ScheduleCount, view.ScheduleCount);
+        const std::size_t k = EntryNumbered(record, no);
+        record.Date[k] = d;
+        record.MarkNo[k] = Read(view.Ini, kScheduleMarkNo(i, no));
+        record.DayBackColor[k] = Read(view.Ini, kScheduleDayBackColor(i, no));
+        const auto text = ReadText(DayTextPath(d));
+        record.SL[k] = text ? TextToLines(text->Text) : TLineList{};
+        record.Encoding[k] = text ? text->Encoding : TTextEncoding::Cp932;
+    });
+}
+
+bool TScheduleStore::operator==(const TScheduleStore &other) const
+{
+    return FDataFolda == other.FDataFolda && ScheduleCount == other.ScheduleCount && Schedule == other.Schedule &&
+           AllwaysScheduleCount == other.AllwaysScheduleCount && AllwaysSchedule == other.AllwaysSchedule &&
+           PersonalHolidayValueCount == other.PersonalHolidayValueCount && PersonalHoliday == other.PersonalHoliday;
 }
 
 void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today, TLineList &todayScheduleSL,

@@ -9,11 +9,16 @@
 // look-up matches, so leaving them out changes no result.
 #pragma once
 
+#include "model/changed_days.h"
+#include "platform/atomic_file.h"
 #include "platform/date_time.h"
 #include "schedules/schedule_text.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +90,16 @@ public:
     // entries, dated entries, personal overrides.
     void Load(const TIniFile &ini);
 
+    // Takes in what other programs changed on disk since the store last
+    // read or wrote it. `changed` names the files reported changed (paths
+    // as DayTextPath, YearlyTextPath and ConfigIniPath make them); only
+    // those are read, and "Config.ini" only when its stamp is not the one
+    // this store last saw, so the store's own saves cost nothing here.
+    // Without `changed` (changes were lost), everything is read again. A
+    // settings file that cannot be read leaves the store as it is. Returns
+    // whether the store changed, and adds to `days` (when given) which.
+    bool CatchUpWithDisk(const std::set<std::string> *changed, TChangedDays *days = nullptr);
+
     // Look-ups; the first match in record order wins.
     std::optional<TDayEntryRef> FindDayEntry(TDateTime d) const;
     const TAllwaysSchedule *FindYearlyEntry(std::uint16_t month, std::uint16_t day) const;
@@ -95,15 +110,30 @@ public:
     // The day's schedule lines: the yearly lines, then the dated lines.
     TLineList OneDaySchedule(TDateTime d) const;
 
-    // Each save changes memory first, then writes the entry through to
-    // "Config.ini" and to its text file. A failure throws TFileError (the
-    // system's error text in what()) and ends the save there: the change in
-    // memory and the keys already written stay. A day outside the years
-    // 1..9999 throws std::invalid_argument and changes nothing.
+    // Each save takes the data folder's lock (so that another program's
+    // save is never lost or overwritten), reads "Config.ini" as it is on
+    // disk now, finds the entry there (numbers of records and entries are
+    // the file's, also where another program added some since this store
+    // was loaded), changes memory and writes the entry's text file and the
+    // settings file once. A failure throws TFileError (the system's error
+    // text in what()) and ends the save there: the change in memory and the
+    // keys set before it stay. A day outside the years 1..9999 throws
+    // std::invalid_argument and changes nothing.
     void SaveDayEntry(TDateTime d, std::string_view text, std::int32_t mark, std::int32_t colour);
     void SaveYearlyEntry(std::uint16_t month, std::uint16_t day, std::string_view text, std::int32_t mark,
                          std::int32_t colour);
     void SavePersonalHoliday(TDateTime d, bool value);
+
+    // The saves `saves` makes share one take of the lock, one read and one
+    // write of "Config.ini" (an import of many days). Throws what they
+    // throw; what was saved before stays saved.
+    void SaveTogether(const std::function<void()> &saves);
+    // Memory takes the dated entry of d (or the yearly entry of a month and
+    // day) as the files hold it now. Inside SaveTogether, a change merged
+    // into what memory then holds keeps what another program saved a
+    // moment before.
+    void TakeEntryFromDisk(TDateTime d);
+    void TakeEntryFromDisk(std::uint16_t month, std::uint16_t day);
 
     // Editor text that was not saved when the program had to end: kept as
     // UTF-8 beside the settings until that day's entry is opened again. A
@@ -125,10 +155,30 @@ public:
 
     // Same entries, texts and numbers: a fresh load that equals the store
     // holds nothing another program changed.
-    bool operator==(const TScheduleStore &) const = default;
+    bool operator==(const TScheduleStore &other) const;
 
 private:
+    struct TDiskView;
+    template <class F> void Saving(F &&save);
+    // Load, taking the texts of files not in `changed` from `previous`.
+    void LoadReusing(const TIniFile &ini, const TScheduleStore *previous, const std::set<std::string> *changed);
+    bool TakeTextFile(const std::string &path, TChangedDays *days);
+    void Reindex();
+
+    // Where each month's (and yearly day's) first record is, so that a
+    // look-up costs the same in a store of many years; rebuilt after every
+    // change of the records. Code that fills the public arrays itself
+    // leaves it behind (the sizes tell), and the look-ups then scan.
+    struct TIndex {
+        std::size_t Records = 0, Yearly = 0, Personal = 0;
+        std::map<TDateTime, std::size_t> Month, PersonalMonth;
+        std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> Day;
+    };
+    TIndex FIndex;
+
     std::string FDataFolda;
+    TFileStamp FIniStamp;        // "Config.ini" as this store last read or wrote it
+    TDiskView *FBatch = nullptr; // the files as SaveTogether found them
 };
 
 // Rebuilds today's list when d is today, tomorrow's when d is tomorrow, and

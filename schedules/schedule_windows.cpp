@@ -3,24 +3,28 @@
 #include "schedules/alarm_box.h"
 #include "schedules/day_popup_form.h"
 #include "schedules/schedule_form.h"
-#include "schedules/schedule_host.h"
+#include "model/month_geometry.h"
+#include "model/program_shell.h"
 #include "schedules/search_form.h"
 
 #include <algorithm>
 
 namespace veltra {
 
-TScheduleWindows::TScheduleWindows(IScheduleHost &host) : FHost(host)
+TScheduleWindows::TScheduleWindows(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
+                                   IClock &clock, const TSettingsStore &settings)
+    : FDays(days), FMonths(months), FChoice(choice), FShell(shell), FClock(clock), FSettings(settings)
 {
-    Alarms = std::make_unique<TScheduleAlarms>(host);
+    Alarms = std::make_unique<TScheduleAlarms>(days, months, shell, clock, settings);
     Alarms->OpenDay = [this](TDateTime day) {
         int y, m, d;
         DecodeDate(day, y, m, d);
-        int calNo = FHost.WindowShowing(y, m);
+        int calNo = FMonths.WindowShowing(y, m);
         if (calNo == 0)
-            calNo = std::max(1, FHost.ActiveCalFormNo());
+            calNo = std::max(1, FChoice.ActiveWindowNo());
         OpenScheduleEditor(calNo, day, false);
     };
+    connect(Alarms.get(), &TScheduleAlarms::BlinkChanged, this, &TScheduleWindows::BlinkChanged);
 }
 
 TScheduleWindows::~TScheduleWindows() = default;
@@ -28,33 +32,39 @@ TScheduleWindows::~TScheduleWindows() = default;
 THintForm &TScheduleWindows::HintForm()
 {
     if (!FHintForm) {
-        FHintForm = std::make_unique<THintForm>(FHost);
+        FHintForm = std::make_unique<THintForm>(FDays, FMonths, FClock);
         FHintForm->EditorVisible = [this] { return IsEditorVisible(); };
+        connect(FHintForm.get(), &THintForm::Shown, this, &TScheduleWindows::DayPopupShown);
     }
     return *FHintForm;
 }
 
 TScheduleForm &TScheduleWindows::ScheduleForm()
 {
-    if (!FScheduleForm)
-        FScheduleForm = std::make_unique<TScheduleForm>(FHost, *Alarms);
+    if (!FScheduleForm) {
+        FScheduleForm = std::make_unique<TScheduleForm>(FDays, FMonths, FChoice, FShell, FSettings, *Alarms);
+        TScheduleForm *form = FScheduleForm.get();
+        connect(form, &TScheduleForm::Saved, this, &TScheduleWindows::SchedulesSaved);
+        connect(form, &TScheduleForm::VisibilityChanged, this, &TScheduleWindows::EditorVisibilityChanged);
+        connect(form, &TScheduleForm::Opened, this, &TScheduleWindows::EditorOpened);
+        connect(form, &TScheduleForm::OutsideChangeFound, this, &TScheduleWindows::OutsideChangeFound);
+    }
     return *FScheduleForm;
 }
 
 TSearchScheduleForm &TScheduleWindows::SearchScheduleForm()
 {
     if (!FSearchScheduleForm) {
-        FSearchScheduleForm = std::make_unique<TSearchScheduleForm>(FHost);
-        FSearchScheduleForm->OpenScheduleEditor = [this](int calNo, TDateTime date, bool yearly) {
-            OpenScheduleEditor(calNo, date, yearly);
-        };
+        FSearchScheduleForm = std::make_unique<TSearchScheduleForm>(FDays, FMonths, FChoice, FClock);
+        connect(FSearchScheduleForm.get(), &TSearchScheduleForm::HitOpened, this,
+                &TScheduleWindows::OpenScheduleEditor);
     }
     return *FSearchScheduleForm;
 }
 
 void TScheduleWindows::OpenScheduleEditor(int calNo, TDateTime date, bool yearly)
 {
-    if (FHost.IsStart() || IsEditorVisible())
+    if (FShell.IsStart() || IsEditorVisible())
         return;
     if (FHintForm)
         FHintForm->HideByProgram();
@@ -90,7 +100,7 @@ QPoint TScheduleWindows::DayPopupPointer() const
 
 void TScheduleWindows::OpenSearch()
 {
-    if (!FHost.IsStart())
+    if (!FShell.IsStart())
         SearchScheduleForm().Open();
 }
 
@@ -107,6 +117,11 @@ bool TScheduleWindows::IsBlinkDay(TDateTime date, bool &inverted) const
 void TScheduleWindows::StopBlink()
 {
     Alarms->StopBlink();
+}
+
+void TScheduleWindows::RefreshDayLists()
+{
+    Alarms->RefreshDayLists();
 }
 
 } // namespace veltra

@@ -1,29 +1,38 @@
 // The schedule windows of the running program: the day popup, the editor,
-// the search and the tick's alarm work, reaching the rest of the program
-// through the host. Each window is built the first time it is needed: most
-// of the day the calendar only sits on the desktop.
+// the search and the tick's alarm work. They ask the rest of the program
+// through the small interfaces they are given and tell it what happened
+// through their signals. Each window is built the first time it is needed:
+// most of the day the calendar only sits on the desktop.
 #pragma once
 
 #include "platform/date_time.h"
 
+#include <QObject>
 #include <QPoint>
+#include <QString>
 
 #include <memory>
 
 namespace veltra {
 
-class IScheduleHost;
+class IClock;
+class IDaySource;
+class IMonthChoice;
+class IMonthGeometry;
+class IProgramShell;
 class THintForm;
 class TScheduleForm;
 class TSearchScheduleForm;
+class TSettingsStore;
 class TScheduleAlarms;
 
-class TScheduleWindows {
+class TScheduleWindows : public QObject {
+    Q_OBJECT
 public:
-    explicit TScheduleWindows(IScheduleHost &host);
-    ~TScheduleWindows();
+    TScheduleWindows(IDaySource &days, IMonthGeometry &months, IMonthChoice &choice, IProgramShell &shell,
+                     IClock &clock, const TSettingsStore &settings);
+    ~TScheduleWindows() override;
 
-    // The entry points the program calls.
     // The openers of the editor: the popup hides first, and nothing opens
     // while the editor is already up.
     void OpenScheduleEditor(int calNo, TDateTime date, bool yearly);
@@ -40,6 +49,9 @@ public:
     bool IsBlinkDay(TDateTime date, bool &inverted) const;
     // The one stop of a blink, for the settings dialog too.
     void StopBlink();
+    // The store changed under the alarms (a sync, an import, another
+    // program): today's and tomorrow's lines are read again.
+    void RefreshDayLists();
 
     // The windows, built on first use.
     THintForm &HintForm();
@@ -48,8 +60,24 @@ public:
 
     std::unique_ptr<TScheduleAlarms> Alarms;
 
+signals:
+    // The editor stored an entry.
+    void SchedulesSaved();
+    void EditorVisibilityChanged(bool visible);
+    // The editor opened a day (the speech may say it).
+    void EditorOpened(veltra::TDateTime date, bool yearly, const QString &editorText);
+    // The editor found its entry's file changed by another program.
+    void OutsideChangeFound();
+    void DayPopupShown(QPoint pointer);
+    void BlinkChanged(bool doing, veltra::TDateTime day, bool inverted);
+
 private:
-    IScheduleHost &FHost;
+    IDaySource &FDays;
+    IMonthGeometry &FMonths;
+    IMonthChoice &FChoice;
+    IProgramShell &FShell;
+    IClock &FClock;
+    const TSettingsStore &FSettings;
     std::unique_ptr<THintForm> FHintForm;
     std::unique_ptr<TScheduleForm> FScheduleForm;
     std::unique_ptr<TSearchScheduleForm> FSearchScheduleForm;

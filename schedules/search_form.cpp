@@ -2,7 +2,9 @@
 #include "platform/plain_text.h"
 
 #include "schedules/schedule_boxes.h"
-#include "schedules/schedule_host.h"
+#include "model/day_source.h"
+#include "model/month_geometry.h"
+#include "platform/clock.h"
 #include "schedules/schedule_store.h"
 
 #include <QButtonGroup>
@@ -31,7 +33,9 @@ QFont PixelFont(int pixels, bool bold = false)
 
 } // namespace
 
-TSearchScheduleForm::TSearchScheduleForm(IScheduleHost &host) : QDialog(nullptr), FHost(host)
+TSearchScheduleForm::TSearchScheduleForm(const IDaySource &days, const IMonthGeometry &months, IMonthChoice &choice,
+                                         IClock &clock)
+    : QDialog(nullptr), FDays(days), FMonths(months), FChoice(choice), FClock(clock)
 {
     setWindowTitle(QStringLiteral("予定の検索"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
@@ -118,12 +122,12 @@ void TSearchScheduleForm::BtnSearchClick()
     const auto words = SearchWords(typed.toStdString());
     if (words.empty())
         return;
-    const TScheduleStore *store = FHost.Store();
+    const TScheduleStore *store = FDays.Store();
     if (!store || (store->ScheduleCount == 0 && store->AllwaysScheduleCount == 0)) {
         ShowScheduleBox(QMessageBox::Information, QStringLiteral("まだ予定が登録されていません。"), this);
         return;
     }
-    FHits = SearchSchedules(*store, words, YearOf(FHost.Today()));
+    FHits = SearchSchedules(*store, words, YearOf(FClock.Now()));
     if (FHits.empty()) {
         FillGrid();
         ShowScheduleBox(QMessageBox::Information,
@@ -153,14 +157,14 @@ void TSearchScheduleForm::FillGrid()
 
 void TSearchScheduleForm::OpenHit(int row)
 {
-    if (row < 0 || row >= static_cast<int>(FHits.size()) || !OpenScheduleEditor)
+    if (row < 0 || row >= static_cast<int>(FHits.size()))
         return;
     const TSearchHit &hit = FHits[row];
     // Stacked over the calendar showing the day's month when there is one.
-    const int calNo = FHost.WindowShowing(YearOf(hit.Date), MonthOf(hit.Date));
+    const int calNo = FMonths.WindowShowing(YearOf(hit.Date), MonthOf(hit.Date));
     if (calNo > 0)
-        FHost.SetActiveCalFormNo(calNo);
-    OpenScheduleEditor(calNo, hit.Date, hit.Yearly);
+        FChoice.SetActiveCalFormNo(calNo);
+    emit HitOpened(calNo, hit.Date, hit.Yearly);
 }
 
 bool TSearchScheduleForm::eventFilter(QObject *watched, QEvent *event)

@@ -16,12 +16,15 @@ class QTableWidget;
 
 namespace veltra {
 
-class IScheduleHost;
+class IClock;
+class IDaySource;
+class IMonthChoice;
+class IMonthGeometry;
 
 class TSearchScheduleForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSearchScheduleForm(IScheduleHost &host);
+    TSearchScheduleForm(const IDaySource &days, const IMonthGeometry &months, IMonthChoice &choice, IClock &clock);
 
     // Shows the window in the middle of the screen; the last results stay.
     void Open();
@@ -36,9 +39,10 @@ public:
 
     const std::vector<TSearchHit> &Hits() const { return FHits; }
 
-    // Opens a hit's day in the editor, over the month window `calNo` (0 for
-    // none).
-    std::function<void(int calNo, TDateTime date, bool yearly)> OpenScheduleEditor;
+signals:
+    // A hit was chosen: its day goes to the editor, over the month window
+    // `calNo` (0 for none).
+    void HitOpened(int calNo, veltra::TDateTime date, bool yearly);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,7 +51,10 @@ private:
     void FillGrid();
     void OpenHit(int row);
 
-    IScheduleHost &FHost;
+    const IDaySource &FDays;
+    const IMonthGeometry &FMonths;
+    IMonthChoice &FChoice;
+    IClock &FClock;
     std::vector<TSearchHit> FHits;
 };
 

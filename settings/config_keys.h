@@ -14,6 +14,7 @@
 // without a file.
 #pragma once
 
+#include "model/jma_place.h"
 #include "platform/date_time.h"
 #include "settings/ini_file.h"
 
@@ -216,8 +217,7 @@ inline constexpr TConfigKey<TIniType::String> kWeatherSource{"Weather", "Source"
 // the area within it; empty until a place is chosen.
 inline constexpr TConfigKey<TIniType::String> kJmaOffice{"Jma", "Office", ""};
 inline constexpr TConfigKey<TIniType::String> kJmaArea{"Jma", "Area", ""};
-inline constexpr TConfigKey<TIniType::String> kJmaBaseAddress{"Jma", "BaseAddress",
-                                                              "https://www.jma.go.jp/bosai/forecast/data/forecast/"};
+inline constexpr TConfigKey<TIniType::String> kJmaBaseAddress{"Jma", "BaseAddress", kJmaDefaultBaseAddress};
 
 // CalDAV sync of the schedules with one calendar collection: its address and
 // the user name; empty address, no sync. The password lives in the desktop's

@@ -2,8 +2,10 @@
 #include "platform/utf8.h"
 
 #include "platform/cp932.h"
+#include "platform/file_lock.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -64,6 +66,11 @@ void CheckName(std::string_view name, std::string_view forbidden)
     if (name.empty() || Trim(name).size() != name.size() || name.find_first_of(forbidden) != std::string_view::npos ||
         name.front() == ';' || name.front() == '#' || name.front() == '[')
         throw std::invalid_argument("unusable name in the settings file: " + std::string(name));
+}
+
+bool IsAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string OneLine(std::string_view value)
@@ -153,13 +160,47 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName))
     Reload();
 }
 
+TIniFile TIniFile::OpenForUpdate(std::string fileName)
+{
+    TIniFile ini(std::move(fileName), 0);
+    ini.BeginUpdate();
+    return ini;
+}
+
+// One write outside a batch is a batch of its own.
+class TIniFile::TOneWrite {
+public:
+    explicit TOneWrite(TIniFile &ini) : FIni(ini) { FIni.BeginUpdate(); }
+    ~TOneWrite()
+    {
+        // Left by an exception: nothing is written, the lock goes.
+        if (!FDone && --FIni.FUpdateDepth == 0)
+            FIni.FLock.reset();
+    }
+    TOneWrite(const TOneWrite &) = delete;
+    TOneWrite &operator=(const TOneWrite &) = delete;
+    void Done()
+    {
+        FDone = true;
+        FIni.EndUpdate();
+    }
+
+private:
+    TIniFile &FIni;
+    bool FDone = false;
+};
+
 void TIniFile::Reload()
 {
     std::string bytes;
     FReadError = 0;
+    // Before the read: a file replaced in between then looks changed,
+    // never the other way round.
+    FStamp = StampOf(FFileName);
     FStatus = ReadFileBounded(FFileName, bytes, kMaxIniBytes, &FReadError);
     if (FStatus != TReadStatus::Ok)
         bytes.clear();
+    FBytesRead = bytes.size();
     Parse(bytes);
 }
 
@@ -324,27 +365,11 @@ std::int32_t TIniFile::ReadColor(std::string_view section, std::string_view key,
     return ReadInteger(section, key, defaultValue);
 }
 
-void TIniFile::BeforeWrite()
-{
-    // Another object may have written since this one read the file; start
-    // from what is on disk so that its keys survive. A batch read it at
-    // BeginUpdate.
-    if (FUpdateDepth == 0)
-        Reload();
-}
-
-void TIniFile::AfterWrite()
-{
-    FDirty = true;
-    if (FUpdateDepth == 0)
-        Save();
-}
-
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     CheckName(section, "]\r\n");
     CheckName(key, "=\r\n");
-    BeforeWrite();
+    TOneWrite write(*this);
     const std::string v = OneLine(value);
     TSection *s = FindSection(section);
     if (!s) {
@@ -370,7 +395,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         s->Keys.emplace(FoldIniName(key), at);
         s->EndOfKeys = at + 1;
     }
-    AfterWrite();
+    FDirty = true;
+    write.Done();
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
@@ -395,41 +421,48 @@ void TIniFile::WriteColor(std::string_view section, std::string_view key, std::i
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
-    BeforeWrite();
-    TSection *s = FindSection(section);
-    if (!s)
-        return;
-    const auto it = s->Keys.find(FoldIniName(Trim(key)));
-    if (it == s->Keys.end())
-        return;
-    s->Body.erase(s->Body.begin() + static_cast<std::ptrdiff_t>(it->second));
-    IndexSection(*s);
-    AfterWrite();
+    TOneWrite write(*this);
+    if (TSection *s = FindSection(section)) {
+        if (const auto it = s->Keys.find(FoldIniName(Trim(key))); it != s->Keys.end()) {
+            s->Body.erase(s->Body.begin() + static_cast<std::ptrdiff_t>(it->second));
+            IndexSection(*s);
+            FDirty = true;
+        }
+    }
+    write.Done();
 }
 
 void TIniFile::BeginUpdate()
 {
-    if (FUpdateDepth++ == 0)
+    if (FUpdateDepth == 0) {
+        // Another object may have written since this one read the file; the
+        // batch starts from what is on disk, and nobody writes until it ends.
+        FLock = std::make_shared<TFileLock>(LockPath());
         Reload();
+    }
+    ++FUpdateDepth;
 }
 
 void TIniFile::EndUpdate()
 {
-    if (FUpdateDepth == 0)
+    if (FUpdateDepth == 0 || --FUpdateDepth > 0)
         return;
-    if (--FUpdateDepth == 0 && FDirty)
+    const auto lock = std::move(FLock);
+    if (FDirty)
         Save();
 }
 
 std::string TIniFile::Serialize(bool utf8) const
 {
     std::string out;
+    out.reserve(FBytesRead + 4096);
     if (utf8)
         out += kUtf8Bom;
     auto put = [&](const TLine &line) -> bool {
         if (line.HasRaw && utf8 == FUtf8Bom) {
             out += line.Raw;
-        } else if (utf8) {
+        } else if (utf8 || IsAscii(line.Text)) {
+            // Nearly every line of a settings file: the same bytes either way.
             out += line.Text;
         } else if (auto bytes = Utf8ToCp932(line.Text)) {
             out += *bytes;
@@ -472,6 +505,7 @@ void TIniFile::Save()
         Reload();
         throw;
     }
+    FStamp = StampOf(FFileName);
     FUtf8Bom = utf8;
     FStatus = TReadStatus::Ok;
     FDirty = false;

@@ -2,10 +2,12 @@
 // lines, names matched without regard to letter case.
 //
 // The object reads the file when it is made and answers reads from that copy.
-// Every write first re-reads the file, applies the change and replaces the
-// file on disk before it returns, so two objects on the same file never undo
-// each other's writes. Between BeginUpdate and EndUpdate the writes are
-// collected and the file is replaced once, at EndUpdate.
+// Every write takes the file's lock (shared with every other program that
+// writes the data folder), re-reads the file, applies the change and
+// replaces the file on disk before it returns, so two objects on the same
+// file, in one process or in two, never undo each other's writes. Between
+// BeginUpdate and EndUpdate the lock is held and the writes are collected;
+// the file is replaced once, at EndUpdate.
 //
 // On disk the file is code page 932 with CR LF line ends, as the program has
 // always written it. Lines the object does not change are written back byte
@@ -18,6 +20,7 @@
 #include "platform/atomic_file.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,16 +46,26 @@ std::string FoldIniName(std::string_view name);
 // including impossible dates such as 2019/02/30.
 std::optional<TDateTime> ParseIniDate(std::string_view text);
 
+class TFileLock;
+
 class TIniFile {
 public:
     explicit TIniFile(std::string fileName);
+    // Takes the lock, then reads: a batch (as after BeginUpdate) over the
+    // file as it is on disk now, read once; EndUpdate writes it and lets go.
+    static TIniFile OpenForUpdate(std::string fileName);
 
     const std::string &FileName() const { return FFileName; }
+    // The lock file beside it: the file's name followed by ".lock".
+    std::string LockPath() const { return FFileName + ".lock"; }
     // Whether the file could be read at the last (re)load; a missing file
     // reads as empty, a file over kMaxIniBytes or one that cannot be opened
     // reads as empty too, and then refuses writes rather than overwrite it.
     TReadStatus Status() const { return FStatus; }
     bool Utf8WithBom() const { return FUtf8Bom; }
+    // The file as this object last read or wrote it; another writer since
+    // then gives the file another stamp.
+    const TFileStamp &Stamp() const { return FStamp; }
 
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
@@ -82,8 +95,9 @@ public:
     void WriteColor(std::string_view section, std::string_view key, std::int32_t value);
     void DeleteKey(std::string_view section, std::string_view key);
 
-    // Nested calls count; only the outermost EndUpdate writes. EndUpdate
-    // throws like a write; the batch is over either way.
+    // Nested calls count; only the outermost EndUpdate writes. BeginUpdate
+    // throws TFileError when another program holds the lock too long;
+    // EndUpdate throws like a write; the batch is over either way.
     void BeginUpdate();
     void EndUpdate();
 
@@ -91,6 +105,9 @@ public:
     void Reload();
 
 private:
+    // Neither reads nor locks yet.
+    TIniFile(std::string fileName, int) : FFileName(std::move(fileName)) {}
+
     struct TLine {
         std::string Text; // UTF-8
         std::string Raw;  // the bytes read, kept while the line is unchanged
@@ -111,18 +128,20 @@ private:
     void Parse(std::string_view bytes);
     void IndexSection(TSection &s);
     void AddLine(std::string text, std::string raw, bool hasRaw);
-    void BeforeWrite();
-    void AfterWrite();
+    class TOneWrite;
     void Save();
     std::string Serialize(bool utf8) const;
 
     std::string FFileName;
     TReadStatus FStatus = TReadStatus::Missing;
+    TFileStamp FStamp;
+    std::size_t FBytesRead = 0;
     int FReadError = 0;
     bool FUtf8Bom = false;
     int FUpdateDepth = 0;
     bool FDirty = false;
-    std::vector<TSection> FSections; // [0]: lines before the first header
+    std::shared_ptr<TFileLock> FLock; // held from the outermost BeginUpdate to its EndUpdate
+    std::vector<TSection> FSections;  // [0]: lines before the first header
     std::unordered_map<std::string, size_t> FSectionIndex;
 };
 

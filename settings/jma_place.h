@@ -1,8 +1,9 @@
-// Which forecast the calendar shows, and for the national weather service
-// (気象庁) the place: its forecast office and an area within the office. The
-// offices are fixed; the areas are named by each office's document.
+// The national weather service's offices, and the forecast's source and place
+// as "Config.ini" holds them. The offices are fixed; the areas are named by
+// each office's document.
 #pragma once
 
+#include "model/jma_place.h"
 #include "settings/config_keys.h"
 
 #include <span>
@@ -10,8 +11,6 @@
 #include <string_view>
 
 namespace veltra {
-
-enum class TWeatherSource { Jma, Site };
 
 struct TJmaOffice {
     std::string_view Code, Name;
@@ -21,15 +20,6 @@ struct TJmaOffice {
 std::span<const TJmaOffice> JmaOffices();
 // The office's name, or an empty text for a code that is not an office.
 std::string_view JmaOfficeName(std::string_view code);
-
-struct TJmaArea {
-    std::string Code, Name;
-};
-
-struct TJmaPlace {
-    std::string Office, Area;
-    std::string BaseAddress{*kJmaBaseAddress.Default};
-};
 
 // The stored source; without one, a file that names a forecast page keeps
 // the weather site and every other file (a new one too) uses the service.

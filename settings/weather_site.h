@@ -15,6 +15,7 @@ struct TWeatherSite {
     std::string ForecastPrefix{*kWeatherSiteForecastPrefix.Default};
     std::string OldForecastPrefix{*kWeatherSiteOldForecastPrefix.Default};
     std::string TopAddress{*kWeatherSiteTopAddress.Default};
+    bool operator==(const TWeatherSite &) const = default;
 };
 
 // The site as the settings file names it; missing keys keep the defaults.

@@ -2,6 +2,7 @@
 #include "platform/plain_text.h"
 
 #include "platform/qt_color.h"
+#include "settings/qt_font_record.h"
 #include "settings_dialog/color_box.h"
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/config_rules.h"
@@ -62,7 +63,7 @@ QSize ScreenSize()
 
 } // namespace
 
-TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(parent), F(form)
+TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(parent), Form(form)
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
@@ -172,7 +173,7 @@ TAppearanceTab::TAppearanceTab(TVeltraConfigForm &form, QWidget *parent) : QWidg
     connect(CheckBoxSameMonthBackColor, &QCheckBox::clicked, this,
             [this](bool checked) { SameMonthBackColorClick(checked); });
     connect(CheckBoxTextOutline, &QCheckBox::clicked, this, [this](bool checked) { TextOutlineClick(checked); });
-    connect(CheckBoxSameSize, &QCheckBox::clicked, this, [this](bool checked) { F.SetSameSize(checked); });
+    connect(CheckBoxSameSize, &QCheckBox::clicked, this, [this](bool checked) { Form.SetSameSize(checked); });
     connect(BtnChangeCalendarSize, &QPushButton::clicked, this, [this] { BtnChangeCalendarSizeClick(); });
     connect(LECalendarWidth, &QLineEdit::returnPressed, this, [this] { BtnChangeCalendarSizeClick(); });
     connect(LECalendarHeight, &QLineEdit::returnPressed, this, [this] { BtnChangeCalendarSizeClick(); });
@@ -192,7 +193,7 @@ std::vector<QComboBox *> TAppearanceTab::TekiyoLists() const
 
 bool TAppearanceTab::Quiet() const
 {
-    return F.UiLoading || F.Host().IsStart();
+    return Form.UiLoading || Form.Shell().IsStart();
 }
 
 std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
@@ -200,10 +201,10 @@ std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
     const int k = list->currentIndex();
     std::vector<int> out;
     if (k == 0) {
-        for (int n = 1; n <= F.CalendarCount; ++n)
-            if (F.Host().WindowExists(n))
+        for (int n = 1; n <= Form.CalendarCount(); ++n)
+            if (Form.Months().Exists(n))
                 out.push_back(n);
-    } else if (k >= 1 && k <= F.CalendarCount && F.Host().WindowExists(k)) {
+    } else if (k >= 1 && k <= Form.CalendarCount() && Form.Months().Exists(k)) {
         out.push_back(k);
     }
     return out;
@@ -212,18 +213,18 @@ std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
 int TAppearanceTab::ShownWindow(const QComboBox *list) const
 {
     const int k = list->currentIndex();
-    return k <= 0 ? 1 : std::min(k, F.CalendarCount);
+    return k <= 0 ? 1 : std::min(k, Form.CalendarCount());
 }
 
 void TAppearanceTab::FillTekiyoComboBoxes(int firstYear, int firstMonth)
 {
-    const auto items = TekiyoItems(firstYear, firstMonth, F.CalendarCount);
+    const auto items = TekiyoItems(firstYear, firstMonth, Form.CalendarCount());
     for (QComboBox *list : TekiyoLists()) {
         const QSignalBlocker quiet(list);
         list->clear();
         for (const std::string &item : items)
             list->addItem(QString::fromStdString(item));
-        list->setCurrentIndex(F.CalendarCount == 1 ? 1 : 0);
+        list->setCurrentIndex(Form.CalendarCount() == 1 ? 1 : 0);
     }
     LoadTekiyoValues();
 }
@@ -248,46 +249,60 @@ void TAppearanceTab::PrepareShow()
 
 void TAppearanceTab::LoadFromFields()
 {
-    ColorBoxDayTextColor->SetSelected(F.DayTextColor);
-    ColorBoxHolidayTextColor->SetSelected(F.HolidayTextColor);
-    ColorBoxCalendarBackColor->SetSelected(F.CalendarBackColor);
-    ColorBoxYearMonthBackColor->SetSelected(F.CalendarPanelColor);
+    const TLooks &looks = Form.Edit.Looks;
+    ColorBoxDayTextColor->SetSelected(looks.DayTextColor);
+    ColorBoxHolidayTextColor->SetSelected(looks.HolidayTextColor);
+    ColorBoxCalendarBackColor->SetSelected(looks.BackColor);
+    ColorBoxYearMonthBackColor->SetSelected(looks.PanelColor);
     {
         const QSignalBlocker quiet(TrackBarAlphaBlend);
-        TrackBarAlphaBlend->setValue(F.AlphaBlend);
+        TrackBarAlphaBlend->setValue(looks.AlphaBlend);
     }
-    CheckBoxSameSize->setChecked(F.SameSize);
-    LblFontName->setText(F.FontName);
-    LblFontName->setFont(QFont(F.FontName));
+    CheckBoxSameSize->setChecked(looks.SameSize);
+    LblFontName->setText(Form.FontName());
+    LblFontName->setFont(QFont(Form.FontName()));
+}
+
+const TMonthLooks &TAppearanceTab::MonthLooks(int n) const
+{
+    return Form.Store().Current().Looks.Month[n];
+}
+
+void TAppearanceTab::ApplyToMonths(const QComboBox *list, const std::function<void(TMonthLooks &)> &change)
+{
+    for (int n : Targets(list))
+        change(Form.Edit.Looks.Month[n]);
+    Form.ApplyEdit(kLooksPart);
 }
 
 void TAppearanceTab::ShowFontName(int calNo)
 {
-    if (!F.Host().WindowExists(calNo))
+    if (!Form.Months().Exists(calNo))
         return;
-    const TWindowLooksView f = F.Host().WindowLooks(calNo);
-    const QFont grid = f.GridFont;
-    QFont shown(grid.family());
-    shown.setBold(f.PanelFont.bold());
-    shown.setItalic(f.PanelFont.italic());
-    LblFontName->setText(grid.family());
+    const TMonthFonts fonts = Form.Months().Fonts(calNo);
+    const QString face = QString::fromStdString(fonts.Grid.Name);
+    QFont shown(face);
+    shown.setBold(fonts.Panel.Style & fsBold);
+    shown.setItalic(fonts.Panel.Style & fsItalic);
+    LblFontName->setText(face);
     LblFontName->setFont(shown);
     LblFontName->setAutoFillBackground(true);
-    LblFontName->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }")
-                                   .arg(f.PanelFontColor.name(), ColorToQColor(f.Panel).name()));
+    LblFontName->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; }")
+            .arg(ColorToQColor(fonts.Panel.Color).name(), ColorToQColor(MonthLooks(calNo).Panel).name()));
 }
 
 void TAppearanceTab::TekiyoPicked(QComboBox *list)
 {
-    if (F.Host().IsStart())
+    if (Form.Shell().IsStart())
         return;
     const bool chosen = list->currentIndex() >= 0;
     const int k = ShownWindow(list);
-    const bool exists = F.Host().WindowExists(k);
+    const bool exists = Form.Months().Exists(k);
     if (chosen && !exists)
         return;
-    const TWindowLooksView f = exists ? F.Host().WindowLooks(k) : TWindowLooksView{};
-    F.ConfigChangedByComboBox = true;
+    const TMonthLooks f = exists ? MonthLooks(k) : TMonthLooks{};
+    Form.ConfigChangedByComboBox = true;
     if (list == ComboBoxFontTekiyo) {
         BtnCalendarFont->setEnabled(chosen);
         if (chosen)
@@ -295,19 +310,19 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxDayTextColorTekiyo) {
         ColorBoxDayTextColor->setEnabled(chosen);
         if (chosen) {
-            F.DayTextColor = f.NoHolidayText;
-            ColorBoxDayTextColor->SetSelected(f.NoHolidayText);
+            Form.Edit.Looks.DayTextColor = f.DayText;
+            ColorBoxDayTextColor->SetSelected(f.DayText);
         }
     } else if (list == ComboBoxHolidayTextColorTekiyo) {
         ColorBoxHolidayTextColor->setEnabled(chosen);
         if (chosen) {
-            F.HolidayTextColor = f.HolidayText;
+            Form.Edit.Looks.HolidayTextColor = f.HolidayText;
             ColorBoxHolidayTextColor->SetSelected(f.HolidayText);
         }
     } else if (list == ComboBoxCalendarBackColorTekiyo) {
         ColorBoxCalendarBackColor->setEnabled(chosen);
         if (chosen)
-            ColorBoxCalendarBackColor->SetSelected(f.BackWindow);
+            ColorBoxCalendarBackColor->SetSelected(f.Back);
     } else if (list == ComboBoxYearMonthBackColorTekiyo) {
         CheckBoxSameMonthBackColor->setEnabled(chosen);
         ColorBoxYearMonthBackColor->setEnabled(chosen && !CheckBoxSameMonthBackColor->isChecked());
@@ -316,8 +331,8 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxAlphaBlendTekiyo) {
         TrackBarAlphaBlend->setEnabled(chosen);
         if (chosen) {
-            TrackBarAlphaBlend->setValue(f.Alpha);
-            F.AlphaBlend = TrackBarAlphaBlend->value();
+            TrackBarAlphaBlend->setValue(Form.Months().OpacityOf(k).Alpha);
+            Form.Edit.Looks.AlphaBlend = TrackBarAlphaBlend->value();
         }
     } else if (list == ComboBoxTextOutlineTekiyo) {
         CheckBoxTextOutline->setEnabled(chosen);
@@ -326,71 +341,74 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxCalendarSizeTekiyo) {
         LECalendarWidth->setEnabled(chosen);
         LECalendarHeight->setEnabled(chosen);
-        if (chosen && (list->currentIndex() >= 1 || F.SameSize)) {
-            LECalendarWidth->setText(QString::number(f.Size.width()));
-            LECalendarHeight->setText(QString::number(f.Size.height()));
+        if (chosen && (list->currentIndex() >= 1 || Form.SameSize())) {
+            LECalendarWidth->setText(QString::number(Form.Months().Width(k)));
+            LECalendarHeight->setText(QString::number(Form.Months().Height(k)));
         }
     }
-    F.ConfigChangedByComboBox = false;
+    Form.ConfigChangedByComboBox = false;
+    // The colour a list shows is the one a new month takes.
+    Form.ApplyEdit(kLooksPart);
 }
 
 void TAppearanceTab::DayTextColorChanged(TColor c)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.DayTextColor = c;
-    for (int n : Targets(ComboBoxDayTextColorTekiyo))
-        F.Host().SetDayTextColor(n, c);
+    Form.Edit.Looks.DayTextColor = c;
+    Form.ApplyEdit(kLooksPart);
+    ApplyToMonths(ComboBoxDayTextColorTekiyo, [c](TMonthLooks &m) { m.DayText = c; });
 }
 
 void TAppearanceTab::HolidayTextColorChanged(TColor c)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.HolidayTextColor = c;
-    for (int n : Targets(ComboBoxHolidayTextColorTekiyo))
-        F.Host().SetHolidayTextColor(n, c);
+    Form.Edit.Looks.HolidayTextColor = c;
+    Form.ApplyEdit(kLooksPart);
+    ApplyToMonths(ComboBoxHolidayTextColorTekiyo, [c](TMonthLooks &m) { m.HolidayText = c; });
 }
 
 void TAppearanceTab::BackColorChanged(TColor c)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.CalendarBackColor = c;
-    for (int n : Targets(ComboBoxCalendarBackColorTekiyo))
-        F.Host().ApplyCalendarBackColor(n);
+    Form.Edit.Looks.BackColor = c;
+    Form.ApplyEdit(kLooksPart);
+    ApplyToMonths(ComboBoxCalendarBackColorTekiyo, [c](TMonthLooks &m) { m.Back = c; });
 }
 
 void TAppearanceTab::PanelColorChanged(TColor c)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.CalendarPanelColor = c;
-    for (int n : Targets(ComboBoxYearMonthBackColorTekiyo))
-        F.Host().SetPanelColor(n, c);
+    Form.Edit.Looks.PanelColor = c;
+    Form.ApplyEdit(kLooksPart);
+    ApplyToMonths(ComboBoxYearMonthBackColorTekiyo, [c](TMonthLooks &m) { m.Panel = c; });
 }
 
 void TAppearanceTab::AlphaChanged(int value)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
-    F.AlphaBlend = value;
+    Form.Edit.Looks.AlphaBlend = value;
+    Form.ApplyEdit(kLooksPart);
     for (int n : Targets(ComboBoxAlphaBlendTekiyo))
-        F.Host().SetAlpha(n, value);
+        Form.Months().SetOpacity(n, value);
 }
 
 void TAppearanceTab::SameMonthBackColorClick(bool checked)
 {
-    if (Quiet() || F.ConfigChangedByComboBox)
+    if (Quiet() || Form.ConfigChangedByComboBox)
         return;
     if (checked && ComboBoxYearMonthBackColorTekiyo->currentIndex() >= 0) {
-        for (int n : Targets(ComboBoxYearMonthBackColorTekiyo))
-            F.Host().SetPanelColor(n, F.Host().WindowLooks(n).FormBack);
+        ApplyToMonths(ComboBoxYearMonthBackColorTekiyo, [](TMonthLooks &m) { m.Panel = m.Back; });
         const int k = ShownWindow(ComboBoxYearMonthBackColorTekiyo);
-        if (F.Host().WindowExists(k)) {
-            const TColor panel = F.Host().WindowLooks(k).Panel;
+        if (Form.Months().Exists(k)) {
+            const TColor panel = MonthLooks(k).Panel;
             ColorBoxYearMonthBackColor->SetSelected(panel);
-            F.CalendarPanelColor = panel;
+            Form.Edit.Looks.PanelColor = panel;
+            Form.ApplyEdit(kLooksPart);
         }
     }
     ColorBoxYearMonthBackColor->setEnabled(!checked);
@@ -400,31 +418,27 @@ void TAppearanceTab::TextOutlineClick(bool checked)
 {
     if (Quiet())
         return;
-    for (int n : Targets(ComboBoxTextOutlineTekiyo))
-        F.Host().SetTextOutline(n, checked);
+    ApplyToMonths(ComboBoxTextOutlineTekiyo, [checked](TMonthLooks &m) { m.TextOutline = checked; });
 }
 
 void TAppearanceTab::BtnCalendarFontClick()
 {
     if (ComboBoxFontTekiyo->currentIndex() < 0) {
-        F.Message(QStringLiteral("適用月を選択してください。"));
+        Form.Message(QStringLiteral("適用月を選択してください。"));
         return;
     }
     const int k = ShownWindow(ComboBoxFontTekiyo);
-    if (!F.Host().WindowExists(k))
+    if (!Form.Months().Exists(k))
         return;
-    const TWindowLooksView looks = F.Host().WindowLooks(k);
-    QFont font = looks.GridFont;
-    QColor color = looks.PanelFontColor;
+    const TMonthFonts fonts = Form.Months().Fonts(k);
+    QFont font = FontFromRecord(fonts.Grid);
+    QColor color = ColorToQColor(fonts.Panel.Color);
     if (!ChooseFont || !ChooseFont(font, color))
         return;
-    F.CalendarFont = InPoints(font);
-    F.CalendarFontColor = color;
-    F.Host().SetFontChangedByBtn(true);
+    Form.Edit.Looks.CalendarFont = RecordFromFont(InPoints(font), color);
+    Form.ApplyEdit(kLooksPart);
     for (int n : Targets(ComboBoxFontTekiyo))
-        F.Host().ApplyCalendarFont(n);
-    F.Host().SetFontChangedByBtn(false);
-    F.FontName = F.CalendarFont.family();
+        Form.Months().ApplyCalendarFont(n);
     ShowFontName(k);
 }
 
@@ -441,46 +455,45 @@ void TAppearanceTab::ShowSameSize(bool sameSize)
     const bool chosen = ComboBoxCalendarSizeTekiyo->currentIndex() >= 0;
     LECalendarWidth->setEnabled(chosen);
     LECalendarHeight->setEnabled(chosen);
-    if (!sameSize || F.CalendarCount <= 1 || !F.Host().WindowExists(1))
+    if (!sameSize || Form.CalendarCount() <= 1 || !Form.Months().Exists(1))
         return;
-    const QSize first = F.Host().WindowLooks(1).Size;
-    LECalendarWidth->setText(QString::number(first.width()));
-    LECalendarHeight->setText(QString::number(first.height()));
+    LECalendarWidth->setText(QString::number(Form.Months().Width(1)));
+    LECalendarHeight->setText(QString::number(Form.Months().Height(1)));
 }
 
 void TAppearanceTab::BtnChangeCalendarSizeClick()
 {
     const int k = ComboBoxCalendarSizeTekiyo->currentIndex();
-    if (k < 0 || F.Host().IsStart())
+    if (k < 0 || Form.Shell().IsStart())
         return;
     const QSize screen = ScreenSize();
-    const bool all = k == 0 || F.SameSize;
-    const int target = all ? 1 : std::min(k, F.CalendarCount);
-    if (!F.Host().WindowExists(target))
+    const bool all = k == 0 || Form.SameSize();
+    const int target = all ? 1 : std::min(k, Form.CalendarCount());
+    if (!Form.Months().Exists(target))
         return;
-    QSize size = F.Host().WindowLooks(target).Size;
+    QSize size(Form.Months().Width(target), Form.Months().Height(target));
     const TSizeField w = CheckCalendarSize(LECalendarWidth->text().toStdString(), screen.width());
     if (!w.Valid) {
-        F.Message(QStringLiteral("横サイズが不正です。"));
+        Form.Message(QStringLiteral("横サイズが不正です。"));
         return;
     }
     if (w.Corrected)
         LECalendarWidth->setText(QString::number(w.Value));
     size.setWidth(w.Value);
-    F.Host().SetWindowSize(target, size);
+    Form.Months().SetSize(target, size.width(), size.height());
     const TSizeField h = CheckCalendarSize(LECalendarHeight->text().toStdString(), screen.height());
     if (!h.Valid) {
-        F.Message(QStringLiteral("縦サイズが不正です。"));
+        Form.Message(QStringLiteral("縦サイズが不正です。"));
         return;
     }
     if (h.Corrected)
         LECalendarHeight->setText(QString::number(h.Value));
-    size = F.Host().WindowLooks(target).Size;
+    size = QSize(Form.Months().Width(target), Form.Months().Height(target));
     size.setHeight(h.Value);
-    F.Host().SetWindowSize(target, size);
-    F.Host().Resized(target, all);
-    if (all && k == 0 && !F.SameSize)
-        F.SetSameSize(true);
+    Form.Months().SetSize(target, size.width(), size.height());
+    Form.Months().FitSizes(target, all);
+    if (all && k == 0 && !Form.SameSize())
+        Form.SetSameSize(true);
 }
 
 } // namespace veltra

@@ -46,41 +46,41 @@ QScrollArea *Scrolled(QWidget *page)
 
 } // namespace
 
-TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
+TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : Form(form)
 {
-    auto *layout = new QVBoxLayout(&F);
+    auto *layout = new QVBoxLayout(&Form);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
 
-    MainMenu = new QMenuBar(&F);
+    MainMenu = new QMenuBar(&Form);
     QAction *help = MainMenu->addAction(QStringLiteral("使い方(&H)"));
     QAction *version = MainMenu->addAction(QStringLiteral("バージョン情報(&V)"));
     layout->setMenuBar(MainMenu);
     // The same guide and message as the popup menu's help.
-    QObject::connect(help, &QAction::triggered, &F, [this] { F.Host().ShowHelp(); });
-    QObject::connect(version, &QAction::triggered, &F, [this] {
-        if (F.Host().CanShowVersion())
-            F.Host().ShowVersion();
+    QObject::connect(help, &QAction::triggered, &Form, [this] { Form.Shell().OpenHelp(); });
+    QObject::connect(version, &QAction::triggered, &Form, [this] {
+        if (Form.Shell().HasVersion())
+            Form.Shell().OpenVersion();
     });
     MenuVersion = version;
 
-    PageControl1 = new QTabWidget(&F);
+    PageControl1 = new QTabWidget(&Form);
     PageControl1->setTabPosition(QTabWidget::East);
     PageControl1->setUsesScrollButtons(false);
-    Months = new TMonthsTab(F, nullptr);
-    Appearance = new TAppearanceTab(F, nullptr);
-    Options = new TOptionsTab(F, nullptr);
+    Months = new TMonthsTab(Form, nullptr);
+    Appearance = new TAppearanceTab(Form, nullptr);
+    Options = new TOptionsTab(Form, nullptr);
     PageControl1->addTab(Scrolled(Months), QStringLiteral("表示する月・休日の曜日他"));
     PageControl1->addTab(Scrolled(Appearance), QStringLiteral("フォント・文字色他"));
     PageControl1->addTab(Scrolled(Options), QStringLiteral("天気予報・アラーム他"));
     layout->addWidget(PageControl1, 1);
 
-    Button1 = new QPushButton(QStringLiteral("操作方法"), &F);
+    Button1 = new QPushButton(QStringLiteral("操作方法"), &Form);
     Button1->setAutoDefault(false);
-    QObject::connect(Button1, &QPushButton::clicked, &F, [this] { Button1Click(); });
+    QObject::connect(Button1, &QPushButton::clicked, &Form, [this] { Button1Click(); });
     layout->addWidget(Button1);
 
-    LblHelp = NewPlainLabel(QString::fromUtf8(kHelpText), &F);
+    LblHelp = NewPlainLabel(QString::fromUtf8(kHelpText), &Form);
     LblHelp->setFixedHeight(kHelpHeight);
     LblHelp->setWordWrap(true);
     LblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -91,7 +91,7 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : F(form)
     LblHelp->hide();
     layout->addWidget(LblHelp);
 
-    F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
+    Form.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
 }
 
 void TConfigDialogUi::UseRightSideTabFont(const QString &face)
@@ -106,20 +106,20 @@ void TConfigDialogUi::UseRightSideTabFont(const QString &face)
 
 void TConfigDialogUi::LoadFromFields()
 {
-    const bool was = F.UiLoading;
-    F.UiLoading = true;
+    const bool was = Form.UiLoading;
+    Form.UiLoading = true;
     Months->LoadFromFields();
     Appearance->LoadFromFields();
     Options->LoadFromFields();
-    F.UiLoading = was;
+    Form.UiLoading = was;
 }
 
 void TConfigDialogUi::PrepareShow()
 {
     PageControl1->setCurrentIndex(0);
-    MenuVersion->setEnabled(F.Host().CanShowVersion());
+    MenuVersion->setEnabled(Form.Shell().HasVersion());
     LblHelp->hide();
-    F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
+    Form.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
     LoadFromFields();
     Appearance->PrepareShow();
     Months->UpdateMonthModeItems();
@@ -131,17 +131,17 @@ void TConfigDialogUi::PrepareShow()
 
 void TConfigDialogUi::Button1Click()
 {
-    if (F.height() == kConfigDialogHeight) {
+    if (Form.height() == kConfigDialogHeight) {
         // As tall as the wrapped text needs: a taller desktop font pushed
         // the last line out of the old fixed height.
         LblHelp->ensurePolished(); // its style sheet sets the font
         const int help = std::max(kHelpHeight, LblHelp->heightForWidth(kConfigDialogWidth - 8));
         LblHelp->setFixedHeight(help);
-        F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight + help + 5);
+        Form.setFixedSize(kConfigDialogWidth, kConfigDialogHeight + help + 5);
         LblHelp->show();
     } else {
         LblHelp->hide();
-        F.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
+        Form.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
     }
 }
 

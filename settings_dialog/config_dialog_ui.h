@@ -50,7 +50,7 @@ public:
     TOptionsTab *Options = nullptr;
 
 private:
-    TVeltraConfigForm &F;
+    TVeltraConfigForm &Form;
 };
 
 // Texts used by the dialog that other parts may show too.

@@ -20,19 +20,17 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace veltra {
 namespace {
 
-int PositiveOr(int value, int fallback)
+// Font.dat as the font it stands for: the program's character set, and a
+// size the toolkit gave when the record had none.
+TFontFileRecord AsWritten(const TFontFileRecord &r)
 {
-    return value > 0 ? value : fallback;
-}
-
-int InRange(int value, int low, int high, int fallback)
-{
-    return value >= low && value <= high ? value : fallback;
+    return RecordFromFont(FontFromRecord(r), ColorToQColor(r.Color));
 }
 
 // The program's Japanese face, so kanji captions and new months keep one
@@ -55,17 +53,52 @@ QString TabCaptionFace()
 
 } // namespace
 
-TVeltraConfigForm::TVeltraConfigForm(ISettingsHost &host) : QDialog(nullptr), FHost(host)
+TVeltraConfigForm::TVeltraConfigForm(TSettingsStore &store, IMonthLooks &months, IProgramShell &shell, IClock &clock)
+    : QDialog(nullptr), FStore(store), FMonths(months), FShell(shell), FClock(clock)
 {
     setWindowTitle(QStringLiteral("ヴェルトラの設定"));
-    Message = [this](const QString &text) { FHost.ShowMessage(text); };
+    Message = [this](const QString &text) { FShell.ShowMessage(text); };
+    Edit = FStore.Current();
+    connect(&FStore, &TSettingsStore::Changed, this, &TVeltraConfigForm::StoreChanged);
+}
+
+void TVeltraConfigForm::StoreChanged(TSettingsParts parts)
+{
+    // The forecast and the account change only when the dialog closes, and
+    // then from this copy; everything else may change behind its back (the
+    // tray menu, a new month, the month navigation).
+    const TVeltraSettings &now = FStore.Current();
+    if (parts.Has(kMonthsPart))
+        Edit.Months = now.Months;
+    if (parts.Has(kLooksPart))
+        Edit.Looks = now.Looks;
+    if (parts.Has(kWeekPart)) {
+        Edit.Week = now.Week;
+        Edit.MonthMode = now.MonthMode;
+    }
+    if (parts.Has(kAlarmsPart))
+        Edit.Alarms = now.Alarms;
+    if (parts.Has(kSpeechPart))
+        Edit.SpeakPlan = now.SpeakPlan;
+    // The box, the size list and the size fields follow "same size", from
+    // the dialog or the tray menu.
+    if (now.Looks.SameSize != FSameSizeShown) {
+        FSameSizeShown = now.Looks.SameSize;
+        if (Ui)
+            Ui->SameSizeChanged(FSameSizeShown);
+    }
 }
 
 TVeltraConfigForm::~TVeltraConfigForm() = default;
 
+TDateTime TVeltraConfigForm::Today() const
+{
+    return std::floor(FClock.Now());
+}
+
 QString TVeltraConfigForm::ConfigIniFile() const
 {
-    return QString::fromStdString(ConfigIniPath(FHost.DataFolder()));
+    return QString::fromStdString(FStore.ConfigIniFile());
 }
 
 bool TVeltraConfigForm::ConfigIniExists() const
@@ -75,22 +108,16 @@ bool TVeltraConfigForm::ConfigIniExists() const
 
 void TVeltraConfigForm::FormCreate()
 {
-    // The looks every window falls back on: the desktop's icon-title face in
-    // the dialog's 13-pixel height.
-    SystemFont = QFont(IconTitleFace());
-    SystemFont.setPixelSize(13);
-    FontName = SystemFont.family();
-    const TDateTime today = FHost.Today();
-    CalendarYearText = QString::number(YearOf(today));
-    CalendarMonthText = QString::number(MonthOf(today));
-    CalendarCount = 1;
-    Week.HolidayAll = {true, false, false, false, false, false, true};
-    CalendarFont = QFont(FontName);
-    CalendarFont.setPointSize(10);
-    CalendarFont.setBold(true);
-    CalendarFontColor = ColorToQColor(DayTextColor);
-    SystemFont = CalendarFont;
-    SystemFontColor = CalendarFontColor;
+    // The looks every window falls back on: the desktop's icon-title face,
+    // bold, in the weekday colour.
+    TVeltraSettings start = FirstStartSettings(Today());
+    TFontFileRecord face;
+    face.Name = IconTitleFace().toStdString();
+    face.Size = 10;
+    face.Style = fsBold;
+    face.Color = start.Looks.DayTextColor;
+    start.Looks.CalendarFont = start.Looks.SystemFont = face;
+    Edit = start;
     if (!Autostart)
         Autostart = std::make_unique<TXdgAutostart>(TXdgAutostart::FromEnvironment());
     ALinkFilePath = QString::fromStdString(
@@ -106,65 +133,29 @@ void TVeltraConfigForm::ReadSettings()
 {
     FIniExistedAtStart = ConfigIniExists();
     if (!FIniExistedAtStart) {
-        // A first start: the notations of a new installation.
-        MonthMode = 4;
-        Week.WeekDayMode = 1;
+        // A first start: its looks stay until they are written.
+        Edit.Looks.FirstStartLooks = true;
+        ApplyEdit(kAllParts);
         return;
     }
     const TIniFile ini(ConfigIniFile().toStdString());
-    CalendarCount = InRange(Read(ini, kCalendarCount), 1, kMaxCalendars, DefaultOf(kCalendarCount));
-    FHost.CheckCountItem(CalendarCount);
-    ShowMonth = InRange(Read(ini, kCalendarShowMonth), 0, 1, DefaultOf(kCalendarShowMonth));
-    const TDateTime month = ReadOr(ini, kCalendarMonth, FHost.Today());
-    CalendarYearText = QString::number(YearOf(month));
-    CalendarMonthText = QString::number(MonthOf(month));
-    CalendarMonthsText = QString::number(CalendarCount);
-    CalendarBackColor = Read(ini, kCalendarBackColor);
-    CalendarPanelColor = Read(ini, kCalendarPanelColor);
-    HolidayTextColor = Read(ini, kCalendarHolidayTextColor);
-    DayTextColor = Read(ini, kCalendarDayTextColor);
-    AlphaBlend = InRange(Read(ini, kCalendarAlphaBlendValue), 0, 255, DefaultOf(kCalendarAlphaBlendValue));
-    for (int i = 0; i < 7; ++i)
-        Week.HolidayAll[i] = Read(ini, kCalendarHolidayOfWeek(i));
-    for (int i = 0; i < 5; ++i)
-        Week.HolidayNumberOf[i] = Read(ini, kCalendarHolidayOfWeekNumberOf(i));
-    for (int i = 0; i < 7; ++i)
-        Week.HolidayPartOf[i] = Read(ini, kCalendarHolidayOfWeekPartOf(i));
-    Week.StartOfWeek = InRange(Read(ini, kCalendarStartOfWeek), 0, 6, DefaultOf(kCalendarStartOfWeek));
-    MonthMode = InRange(Read(ini, kCalendarMonthMode), 0, 6, DefaultOf(kCalendarMonthMode));
-    Week.WeekDayMode = InRange(Read(ini, kCalendarWeekDayMode), 0, 1, DefaultOf(kCalendarWeekDayMode));
-    SameSize = Read(ini, kCalendarSameSize);
-    FHost.CheckSameSizeItem(SameSize);
-    ReadWeatherURL(ini);
-    CalDavAddress = QString::fromStdString(Read(ini, kCalDavAddress));
-    CalDavUser = QString::fromStdString(Read(ini, kCalDavUser));
-    SpeakPlan = Read(ini, kCalendarSpeakPlan);
-    IsAlarm = Read(ini, kScheduleIsAlarm);
-    // A hand-edited lead time that is no positive number reads as the default.
-    if (IsAlarm)
-        AlarmTime = PositiveOr(Read(ini, kScheduleAlarmTime), DefaultOf(kScheduleAlarmTime));
-    IsTenmetu = Read(ini, kScheduleIsTenmetu);
-    if (IsTenmetu)
-        TenmetuTime = PositiveOr(Read(ini, kScheduleTenmetuTime), DefaultOf(kScheduleTenmetuTime));
-    AlarmStyle = InRange(Read(ini, kScheduleAlarmStyle), 0, 2, DefaultOf(kScheduleAlarmStyle));
-    CalendarFontColor = ColorToQColor(DayTextColor);
-    if (const auto rec = ReadFontFile(CalendarFontPath(FHost.DataFolder()))) {
-        const QString name = QString::fromStdString(rec->Name);
-        if (QFontDatabase::families().contains(name)) {
-            CalendarFont = FontFromRecord(*rec);
-            CalendarFontColor = ColorToQColor(rec->Color);
-            FontName = name;
-        }
+    Edit = ReadVeltraSettings(ini, Edit, Today());
+    CalendarMonthsText = QString::number(Edit.Months.Count);
+    RewriteOldWeatherURL();
+    if (const auto rec = ReadFontFile(CalendarFontPath(FStore.DataFolder()))) {
+        if (QFontDatabase::families().contains(QString::fromStdString(rec->Name)))
+            Edit.Looks.CalendarFont = *rec;
     }
+    ApplyEdit(kAllParts);
 }
 
 void TVeltraConfigForm::FinishCreation()
 {
-    FHost.SetupWindows(false);
+    FMonths.SetUp(false);
     StartMark("windows set up");
-    FHost.UpdateTodayCalendarNo();
+    emit ShownMonthsChanged();
     // The first forecast is fetched here once the forecast exists.
-    FHost.FinishStart();
+    emit StartFinished();
 }
 
 void TVeltraConfigForm::ApplyCalendarCount(int count)
@@ -185,20 +176,19 @@ void TVeltraConfigForm::BtnOKClick()
         return;
     }
     // The tick moves months on and restacks windows; not while they are rebuilt.
-    const bool ticking = FHost.PauseTick();
-    CalendarCount = count;
-    FHost.SetupWindows(true);
+    const bool ticking = FShell.PauseTick();
+    Edit.Months.Count = count;
+    ApplyEdit(kMonthsPart);
+    FMonths.SetUp(true);
     if (isVisible()) {
         raise();
         activateWindow();
     }
-    FHost.UpdateTodayCalendarNo();
-    FHost.CheckCountItem(count);
+    emit ShownMonthsChanged();
     WriteShownMonths(count);
     if (Ui)
         Ui->LoadFromFields();
-    if (ticking || !FHost.IsStart())
-        FHost.StartTick();
+    FShell.ResumeTick(ticking || !FShell.IsStart());
 }
 
 void TVeltraConfigForm::InitDate(TDateTime dd)
@@ -211,17 +201,18 @@ void TVeltraConfigForm::InitDate(TDateTime dd)
 void TVeltraConfigForm::ShownMonthsMoved()
 {
     int year = 0, month = 0;
-    if (!FHost.FirstShownMonth(year, month))
+    if (!FMonths.FirstShownMonth(year, month))
         return;
-    const TDateTime today = FHost.Today();
+    const TDateTime today = Today();
     if (year == YearOf(today) && month == MonthOf(today)) {
-        ShowMonth = 0;
+        Edit.Months.ShowMonth = 0;
     } else {
-        ShowMonth = 1;
-        CalendarYearText = QString::number(year);
-        CalendarMonthText = QString::number(month);
+        Edit.Months.ShowMonth = 1;
+        Edit.Months.YearField = std::to_string(year);
+        Edit.Months.MonthField = std::to_string(month);
     }
-    FHost.UpdateTodayCalendarNo();
+    ApplyEdit(kMonthsPart);
+    emit ShownMonthsChanged();
     WriteShownMonths(0);
 }
 
@@ -231,60 +222,62 @@ void TVeltraConfigForm::WriteShownMonths(int count)
         std::vector<TIniWrite> writes;
         if (count > 0)
             writes.push_back(Set(kCalendarCount, count));
-        writes.push_back(Set(kCalendarShowMonth, ShowMonth));
+        writes.push_back(Set(kCalendarShowMonth, Edit.Months.ShowMonth));
         // A month the fields cannot name is stored as today's.
         TDateTime month = 0;
-        if (!TryEncodeDate(FieldToInt(CalendarYearText.toStdString()), FieldToInt(CalendarMonthText.toStdString()), 1,
-                           month))
-            month = FHost.Today();
+        if (!TryEncodeDate(FieldToInt(Edit.Months.YearField), FieldToInt(Edit.Months.MonthField), 1, month))
+            month = Today();
         writes.push_back(Set(kCalendarMonth, month));
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, writes);
     } catch (const std::exception &e) {
-        FHost.ReportWriteError(e);
+        FShell.ReportWriteError(e);
     }
 }
 
-TLooksState TVeltraConfigForm::CurrentLooks() const
+std::vector<TIniWrite> TVeltraConfigForm::LooksWrites() const
 {
-    TLooksState st;
-    st.BackColor = CalendarBackColor;
-    st.PanelColor = CalendarPanelColor;
-    st.HolidayTextColor = HolidayTextColor;
-    st.DayTextColor = DayTextColor;
-    st.AlphaBlend = AlphaBlend;
-    for (const TWindowLooksView &w : FHost.ShownLooks())
-        st.Windows.push_back({w.GridBack, w.Panel, w.HolidayText, w.DayText, w.Transparent, w.Alpha, w.TextOutline});
-    st.HolidayAll = Week.HolidayAll;
-    st.HolidayNumberOf = Week.HolidayNumberOf;
-    st.HolidayPartOf = Week.HolidayPartOf;
-    st.StartOfWeek = Week.StartOfWeek;
-    st.MonthMode = MonthMode;
-    st.WeekDayMode = Week.WeekDayMode;
-    st.SameSize = SameSize;
-    return st;
+    const TVeltraSettings &s = FStore.Current();
+    std::vector<TMonthLooks> months;
+    for (int n = 1; n <= s.Months.Count && FMonths.Exists(n); ++n) {
+        TMonthLooks m = s.Looks.Month[n];
+        // The opacity is the window's own now; the weekday colour as stored
+        // is the grid font's.
+        const TMonthOpacity opacity = FMonths.OpacityOf(n);
+        m.Alpha = opacity.Alpha;
+        m.Transparent = opacity.Transparent;
+        m.DayText = FMonths.Fonts(n).Grid.Color;
+        months.push_back(m);
+    }
+    return veltra::LooksWrites(s, months);
 }
 
 void TVeltraConfigForm::SaveCalendarLooks()
 {
-    const std::string dataFolder = FHost.DataFolder();
+    const std::string dataFolder = FStore.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
-        ApplyIniWrites(ini, LooksWrites(CurrentLooks()));
-        WriteFontFile(CalendarFontPath(dataFolder), RecordFromFont(CalendarFont, CalendarFontColor));
-        FHost.SavePanelFonts();
-        FLooksWritten = true;
+        ApplyIniWrites(ini, LooksWrites());
+        WriteFontFile(CalendarFontPath(dataFolder), AsWritten(FStore.Current().Looks.CalendarFont));
+        FMonths.SavePanelFonts();
+        LooksWritten();
     } catch (const std::exception &e) {
         if (dynamic_cast<const TReadOnlyFileError *>(&e))
-            FHost.ReportWriteError(e);
+            FShell.ReportWriteError(e);
         else
             Message(QString::fromStdString(e.what()));
     }
 }
 
+void TVeltraConfigForm::LooksWritten()
+{
+    Edit.Looks.FirstStartLooks = false;
+    ApplyEdit(kLooksPart);
+}
+
 void TVeltraConfigForm::WriteFirstStartLooks()
 {
-    if (FIniExistedAtStart || FLooksWritten)
+    if (!FirstStartLooksInForce())
         return;
     // The session may be ending: there is nobody to show a box to.
     const auto message = Message;
@@ -293,15 +286,12 @@ void TVeltraConfigForm::WriteFirstStartLooks()
     Message = message;
 }
 
-void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
+void TVeltraConfigForm::RewriteOldWeatherURL()
 {
-    WeatherSite = ReadWeatherSite(ini);
-    WeatherSource = EditedWeatherSource = WeatherSourceOf(ini);
-    JmaPlace = EditedJmaPlace = ReadJmaPlace(ini);
     bool changed = false;
-    const std::string url = ConvertOldWeatherURL(Read(ini, kWeatherURL), WeatherSite, changed);
+    const std::string url = ConvertOldWeatherURL(Edit.Forecast.Address, Edit.Forecast.Site, changed);
+    Edit.Forecast.Address = url;
     WeatherURL = QString::fromStdString(url);
-    ForecastURL = WeatherURL;
     if (!changed)
         return;
     // Written back at once, before the forecast or anything else reads it.
@@ -315,7 +305,7 @@ void TVeltraConfigForm::ReadWeatherURL(const TIniFile &ini)
 
 void TVeltraConfigForm::OpenDialog()
 {
-    if (FHost.IsStart())
+    if (FShell.IsStart())
         return;
     if (isVisible()) {
         raise();
@@ -351,69 +341,72 @@ TConfigDialogUi &TVeltraConfigForm::DialogUi()
 bool TVeltraConfigForm::FormCloseQuery()
 {
     int firstYear = 0, firstMonth = 0;
-    if (CalendarMonthsConfigChanged && FHost.FirstShownMonth(firstYear, firstMonth)) {
-        const TMonthsFields tidy = TidyMonthsEdits(firstYear, firstMonth, MonthOf(FHost.Today()));
-        ShowMonth = tidy.ShowMonth;
+    if (CalendarMonthsConfigChanged && FMonths.FirstShownMonth(firstYear, firstMonth)) {
+        const TMonthsFields tidy = TidyMonthsEdits(firstYear, firstMonth, MonthOf(Today()));
+        Edit.Months.ShowMonth = tidy.ShowMonth;
         if (tidy.SetYearMonth) {
-            CalendarYearText = QString::number(tidy.Year);
-            CalendarMonthText = QString::number(tidy.Month);
+            Edit.Months.YearField = std::to_string(tidy.Year);
+            Edit.Months.MonthField = std::to_string(tidy.Month);
         }
-        CalendarMonthsText = QString::number(CalendarCount);
+        ApplyEdit(kMonthsPart);
+        CalendarMonthsText = QString::number(CalendarCount());
         CalendarMonthsConfigChanged = false;
         if (Ui)
             Ui->LoadFromFields();
     }
     TOptionsState opt;
     opt.WeatherField = WeatherURL.toStdString();
-    opt.AcceptedAddress = SetWeatherURL(opt.WeatherField, WeatherSite);
-    opt.SpeakPlan = SpeakPlan;
-    opt.IsAlarm = IsAlarm;
-    opt.AlarmTime = AlarmTime;
-    opt.IsTenmetu = IsTenmetu;
-    opt.TenmetuTime = TenmetuTime;
-    opt.UseJma = EditedWeatherSource == TWeatherSource::Jma;
-    opt.JmaOffice = EditedJmaPlace.Office;
-    opt.JmaArea = EditedJmaPlace.Area;
-    opt.AlarmStyle = AlarmStyle;
+    opt.AcceptedAddress = SetWeatherURL(opt.WeatherField, Edit.Forecast.Site);
+    opt.SpeakPlan = Edit.SpeakPlan;
+    opt.IsAlarm = Edit.Alarms.Alarm;
+    opt.AlarmTime = Edit.Alarms.AlarmLead;
+    opt.IsTenmetu = Edit.Alarms.Blink;
+    opt.TenmetuTime = Edit.Alarms.BlinkLead;
+    opt.UseJma = Edit.Forecast.Source == TWeatherSource::Jma;
+    opt.JmaOffice = Edit.Forecast.Place.Office;
+    opt.JmaArea = Edit.Forecast.Place.Area;
+    opt.AlarmStyle = StoredAlarmStyle(Edit.Alarms.Style);
     bool refused = false;
-    std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
+    std::vector<TIniWrite> writes = LooksWrites();
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
     writes.insert(writes.end(), options.begin(), options.end());
     const std::vector<TIniWrite> source = WeatherSourceWrites(opt);
     writes.insert(writes.end(), source.begin(), source.end());
     const std::vector<TIniWrite> style = AlarmStyleWrites(opt);
     writes.insert(writes.end(), style.begin(), style.end());
-    const std::string calDavAddress = CalDavAddress.trimmed().toStdString();
-    const std::string calDavUser = CalDavUser.trimmed().toStdString();
+    const std::string calDavAddress = QString::fromStdString(Edit.CalDav.Address).trimmed().toStdString();
+    const std::string calDavUser = QString::fromStdString(Edit.CalDav.User).trimmed().toStdString();
     writes.push_back(calDavAddress.empty() ? Erase(kCalDavAddress) : Set(kCalDavAddress, calDavAddress));
     writes.push_back(calDavUser.empty() ? Erase(kCalDavUser) : Set(kCalDavUser, calDavUser));
-    const std::string dataFolder = FHost.DataFolder();
+    const std::string dataFolder = FStore.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, writes);
-        WriteFontFile(CalendarFontPath(dataFolder), RecordFromFont(CalendarFont, CalendarFontColor));
-        FHost.SavePanelFonts();
-        FLooksWritten = true;
+        WriteFontFile(CalendarFontPath(dataFolder), AsWritten(FStore.Current().Looks.CalendarFont));
+        FMonths.SavePanelFonts();
+        LooksWritten();
     } catch (const std::exception &e) {
         Message(QString::fromStdString(e.what()));
     }
     if (!CalDavPassword.isEmpty() && !calDavAddress.empty())
-        FHost.StoreCalDavPassword(calDavAddress, calDavUser, CalDavPassword.toStdString());
+        emit CalDavPasswordGiven(calDavAddress, calDavUser, CalDavPassword.toStdString());
     CalDavPassword.clear();
-    FHost.CalDavSettingsChanged();
+    // The sync follows a changed account.
+    Edit.CalDav = {calDavAddress, calDavUser};
+    ApplyEdit(kCalDavPart);
     if (refused) {
         Message(QStringLiteral("天気予報のURLが不正です。\n天気予報を表示するのなら再度設定してください。\n"
                                "表示しないならURL欄の文字を削除してください。"));
         DialogUi().FocusWeatherField();
         return false;
     }
-    ForecastURL = WeatherURL;
-    const bool sourceChanged = EditedWeatherSource != WeatherSource;
+    const TForecastSettings &was = FStore.Current().Forecast;
+    const bool sourceChanged = Edit.Forecast.Source != was.Source;
     const bool placeChanged =
-        EditedJmaPlace.Office != JmaPlace.Office || EditedJmaPlace.Area != JmaPlace.Area || sourceChanged;
-    WeatherSource = EditedWeatherSource;
-    JmaPlace = EditedJmaPlace;
-    if (WeatherSource == TWeatherSource::Jma) {
+        Edit.Forecast.Place.Office != was.Place.Office || Edit.Forecast.Place.Area != was.Place.Area || sourceChanged;
+    Edit.Forecast.Address = WeatherURL.toStdString();
+    ApplyEdit(kForecastPart);
+    if (Edit.Forecast.Source == TWeatherSource::Jma) {
         if (placeChanged && GetWeather)
             GetWeather();
         return true;
@@ -461,25 +454,22 @@ void TVeltraConfigForm::reject()
 
 void TVeltraConfigForm::LblWeatherURLClick()
 {
-    const std::string address = WeatherSiteAddress(WeatherURL.toStdString(), WeatherSite);
-    if (FHost.OpenAddress(QString::fromStdString(address)))
+    const TWeatherSite &site = Edit.Forecast.Site;
+    const std::string address = WeatherSiteAddress(WeatherURL.toStdString(), site);
+    if (FShell.OpenInBrowser(QString::fromStdString(address)))
         return;
-    Message(HasAddressOpener() ? QString::fromStdString(WeatherSite.Name) + QStringLiteral("に接続できませんでした。")
+    Message(HasAddressOpener() ? QString::fromStdString(site.Name) + QStringLiteral("に接続できませんでした。")
                                : NoAddressOpenerText());
 }
 
 void TVeltraConfigForm::SetSameSize(bool sameSize)
 {
-    if (FHost.IsStart())
+    if (FShell.IsStart())
         return;
-    SameSize = sameSize;
-    FHost.CheckSameSizeItem(sameSize);
-    // The windows follow here, not in the tab: the tray menu's item must work
-    // in a run where the dialog was never built.
-    if (sameSize && CalendarCount > 1 && FHost.WindowExists(1))
-        FHost.SameSizeAsFirst();
-    if (Ui)
-        Ui->SameSizeChanged(sameSize);
+    // The windows follow the setting: the tray menu's item works in a run
+    // where the dialog was never built.
+    Edit.Looks.SameSize = sameSize;
+    ApplyEdit(kLooksPart);
 }
 
 } // namespace veltra

@@ -1,16 +1,20 @@
-// The settings object: holds every setting of the program and hands what
-// changes to the program through ISettingsHost. Created once at start-up
-// and kept for the whole run; the dialog's tabs are built on top of it the
-// first time the dialog opens, so a calendar nobody configures never holds them.
+// The settings object: reads the settings into the store, and as a dialog
+// edits a copy of them and applies it. What it asks of the month windows
+// goes through IMonthLooks, of the program through IProgramShell; what it
+// does to the rest it signals. Created once at start-up and kept for the
+// whole run; the dialog's tabs are built on top of it the first time the
+// dialog opens, so a calendar nobody configures never holds them.
 #pragma once
 
 #include "platform/autostart.h"
 #include "platform/color_math.h"
-#include "rules/week_settings.h"
 #include "settings/config_keys.h"
 #include "settings/jma_place.h"
+#include "settings/settings_store.h"
 #include "settings/weather_site.h"
-#include "settings_dialog/settings_host.h"
+#include "model/program_shell.h"
+#include "platform/clock.h"
+#include "settings/month_looks.h"
 
 #include <QDialog>
 #include <QFont>
@@ -24,12 +28,11 @@ namespace veltra {
 
 class TIniFile;
 class TConfigDialogUi;
-struct TLooksState;
 
 class TVeltraConfigForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TVeltraConfigForm(ISettingsHost &host);
+    TVeltraConfigForm(TSettingsStore &store, IMonthLooks &months, IProgramShell &shell, IClock &clock);
     ~TVeltraConfigForm() override;
 
     // Creation: reads the settings, then sets up and shows the month windows
@@ -62,12 +65,14 @@ public:
     void WriteFirstStartLooks();
     // After a start without "Config.ini", until those looks are written: a
     // "Config.ini" made meanwhile by other writes holds no looks to load.
-    bool FirstStartLooksInForce() const { return !FIniExistedAtStart && !FLooksWritten; }
+    bool FirstStartLooksInForce() const { return FStore.Current().Looks.FirstStartLooks; }
     // Opens the weather site: the forecast page entered, or the site's top.
     void LblWeatherURLClick();
     // "Same size for all", from the dialog or the tray menu item.
     void SetSameSize(bool sameSize);
-    ISettingsHost &Host() const { return FHost; }
+    IMonthLooks &Months() const { return FMonths; }
+    IProgramShell &Shell() const { return FShell; }
+    TDateTime Today() const;
     // The first month shown is now `dd`: the "apply to" lists count from it.
     void InitDate(TDateTime dd);
     // After the month navigation of window 1: the months fields follow the
@@ -76,39 +81,45 @@ public:
 
     // The looks of the settings and of each window.
     void SaveCalendarLooks();
-    TLooksState CurrentLooks() const;
+    std::vector<TIniWrite> LooksWrites() const;
 
     QString ConfigIniFile() const;
     bool ConfigIniExists() const;
 
-    int CalendarCount = 1;
+    // The settings as the dialog edits them. The looks, the weeks, the
+    // alarms and the speech reach the store as they change; the months
+    // through "OK", the forecast and the CalDAV account when it closes.
+    TVeltraSettings Edit;
+    TSettingsStore &Store() const { return FStore; }
+    // Edit's `parts` into the store.
+    void ApplyEdit(TSettingsParts parts) { FStore.Apply(Edit, parts); }
 
-    // Values of the dialog's controls.
-    int ShowMonth = 0;
-    QString CalendarYearText, CalendarMonthText;
-    int MonthMode = 4;
-    TWeekSettings Week; // first weekday, weekday notation, weekly holidays
-    bool SameSize = *kCalendarSameSize.Default;
-    TColor CalendarBackColor = *kCalendarBackColor.Default;   // also the background colour box
-    TColor CalendarPanelColor = *kCalendarPanelColor.Default; // also the header colour box
-    TColor HolidayTextColor = *kCalendarHolidayTextColor.Default;
-    TColor DayTextColor = *kCalendarDayTextColor.Default;
-    int AlphaBlend = *kCalendarAlphaBlendValue.Default;
-    QString WeatherURL;
-    // The address the forecast follows: as read at start, then as the dialog
-    // last closed with it. Half-typed text in the field never reaches it.
-    QString ForecastURL;
-    bool SpeakPlan = *kCalendarSpeakPlan.Default;
-    bool IsAlarm = *kScheduleIsAlarm.Default;
+    // The names the rest of the program knew these settings by.
+    int CalendarCount() const { return FStore.Current().Months.Count; }
+    int ShowMonth() const { return Edit.Months.ShowMonth; }
+    QString CalendarYearText() const { return QString::fromStdString(Edit.Months.YearField); }
+    QString CalendarMonthText() const { return QString::fromStdString(Edit.Months.MonthField); }
+    int MonthMode() const { return FStore.Current().MonthMode; }
+    const TWeekSettings &Week() const { return FStore.Current().Week; }
+    bool SameSize() const { return FStore.Current().Looks.SameSize; }
+    TColor CalendarBackColor() const { return FStore.Current().Looks.BackColor; }
+    TColor CalendarPanelColor() const { return FStore.Current().Looks.PanelColor; }
+    bool IsTenmetu() const { return FStore.Current().Alarms.Blink; }
+    int AlarmStyle() const { return StoredAlarmStyle(FStore.Current().Alarms.Style); }
+    // The forecast as it follows the settings: the address as read at start,
+    // then as the dialog last closed with it; half-typed text in the field
+    // never reaches it.
+    QString ForecastURL() const { return QString::fromStdString(FStore.Current().Forecast.Address); }
+    TWeatherSource WeatherSource() const { return FStore.Current().Forecast.Source; }
+    const TJmaPlace &JmaPlace() const { return FStore.Current().Forecast.Place; }
+    const TWeatherSite &WeatherSite() const { return FStore.Current().Forecast.Site; }
+    QString FontName() const { return QString::fromStdString(Edit.Looks.CalendarFont.Name); }
+
+    // What the dialog's fields hold beyond the settings.
+    QString WeatherURL; // the weather address field as typed
     // The caption over the weather address: the forecast's place once known.
     QString WeatherCaption = QStringLiteral("天気予報URL:");
     void ShowWeatherCaption(const QString &caption);
-    int AlarmTime = *kScheduleAlarmTime.Default;
-    bool IsTenmetu = *kScheduleIsTenmetu.Default;
-    int TenmetuTime = *kScheduleTenmetuTime.Default;
-    // kScheduleAlarmStyle: 0 box, 1 notification, 2 both.
-    int AlarmStyle = *kScheduleAlarmStyle.Default;
-    QString FontName;
     QString CalendarMonthsText = QStringLiteral("1");
     bool StartUp = false;
 
@@ -119,18 +130,9 @@ public:
     QString ALinkFilePath;
     // True while stored values are put into the dialog's widgets.
     bool UiLoading = false;
-    TWeatherSite WeatherSite;
-    // The forecast's source and the weather service's place as the forecast
-    // uses them; the dialog edits the copies below, which replace these when
-    // it closes.
-    TWeatherSource WeatherSource = TWeatherSource::Jma;
-    TJmaPlace JmaPlace;
-    TWeatherSource EditedWeatherSource = TWeatherSource::Jma;
-    TJmaPlace EditedJmaPlace;
-    // CalDAV sync: the collection's address and user as stored; the password
-    // typed into the dialog goes to the secret store when it closes and is
-    // forgotten here (empty: the stored one stays).
-    QString CalDavAddress, CalDavUser, CalDavPassword;
+    // The password typed into the dialog goes to the secret store when it
+    // closes and is forgotten here (empty: the stored one stays).
+    QString CalDavPassword;
     // The areas of an office chosen in the dialog: asked through
     // LookUpJmaAreas (assigned by the forecast), answered by ShowJmaAreas.
     std::function<void(const QString &office)> LookUpJmaAreas;
@@ -144,24 +146,36 @@ public:
     // Empty until the dialog is first opened.
     std::unique_ptr<TConfigDialogUi> Ui;
 
-    QFont CalendarFont;
-    QColor CalendarFontColor;
-    QFont SystemFont;
-    QColor SystemFontColor;
+signals:
+    // The creation ended: the start-up phase is over and the tick may run.
+    void StartFinished();
+    // The months shown moved or grew: which one shows today may have changed.
+    void ShownMonthsChanged();
+    // A CalDAV password typed into the dialog, for the desktop's secret store.
+    void CalDavPasswordGiven(const std::string &address, const std::string &user, const std::string &password);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
 private:
-    void ReadWeatherURL(const TIniFile &ini);
+    // An address of the old form, rewritten and written back at once.
+    void RewriteOldWeatherURL();
+    // The looks are in "Config.ini" now, a first start's too.
+    void LooksWritten();
     // "ShowMonth" and "Month" as the months fields hold them, and "Count"
     // when `count` is above 0.
     void WriteShownMonths(int count);
 
-    ISettingsHost &FHost;
+    // The store's changes from outside the dialog reach its copy.
+    void StoreChanged(TSettingsParts parts);
+
+    TSettingsStore &FStore;
+    IMonthLooks &FMonths;
+    IProgramShell &FShell;
+    IClock &FClock;
+    bool FSameSizeShown = true;
     bool FIniExistedAtStart = false;
-    bool FLooksWritten = false;
     bool FProgramEnding = false;
     // The first month the "apply to" lists count from.
     TDateTime FTekiyoDate = 0;

@@ -69,7 +69,7 @@ template <std::size_t N> void ReadChecks(const QListWidget *list, std::array<boo
 
 } // namespace
 
-TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(parent), F(form)
+TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(parent), Form(form)
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
@@ -155,49 +155,49 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
     connect(RadioGroupShowMonth, &QButtonGroup::idClicked, this, [this](int id) {
         if (Quiet())
             return;
-        F.ShowMonth = id;
+        Form.Edit.Months.ShowMonth = id;
         MonthsFieldEdited(true);
     });
     connect(LECalendarYear, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (Quiet())
             return;
-        F.CalendarYearText = t;
+        Form.Edit.Months.YearField = t.toStdString();
         MonthsFieldEdited(true);
     });
     connect(LECalendarMonth, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (Quiet())
             return;
-        F.CalendarMonthText = t;
+        Form.Edit.Months.MonthField = t.toStdString();
         MonthsFieldEdited(true);
     });
     connect(LECalendarMonths, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (Quiet())
             return;
-        F.CalendarMonthsText = t;
+        Form.CalendarMonthsText = t;
         MonthsFieldEdited(false);
     });
     connect(LECalendarMonths, &QLineEdit::returnPressed, this, [this] { BtnOK->click(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] {
-        if (!F.Host().IsStart())
-            F.BtnOKClick();
+        if (!Form.Shell().IsStart())
+            Form.BtnOKClick();
     });
     connect(ComboBoxMonthMode, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (Quiet() || index < 0)
             return;
-        F.MonthMode = index;
-        F.Host().ChangeCaptions();
+        Form.Edit.MonthMode = index;
+        Form.ApplyEdit(kWeekPart);
     });
     connect(RadioGroupWeekDayMode, &QButtonGroup::idClicked, this, [this](int id) {
         if (Quiet())
             return;
-        F.Week.WeekDayMode = id;
-        F.Host().RepaintCalendars();
+        Form.Edit.Week.WeekDayMode = id;
+        Form.ApplyEdit(kWeekPart);
     });
     connect(RadioGroupFirstDayOfWeek, &QButtonGroup::idClicked, this, [this](int id) {
         if (Quiet())
             return;
-        F.Week.StartOfWeek = id;
-        F.Host().RepaintCalendars();
+        Form.Edit.Week.StartOfWeek = id;
+        Form.ApplyEdit(kWeekPart);
     });
     for (QListWidget *list : {CheckListBoxHolidayAll, CheckListBoxHolidayNumberOf, CheckListBoxHolidayPartOf})
         connect(list, &QListWidget::itemChanged, this, [this] { HolidayListChanged(); });
@@ -205,12 +205,12 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
 
 bool TMonthsTab::Quiet() const
 {
-    return F.UiLoading || F.Host().IsStart();
+    return Form.UiLoading || Form.Shell().IsStart();
 }
 
 void TMonthsTab::MonthsFieldEdited(bool renewExamples)
 {
-    F.CalendarMonthsConfigChanged = true;
+    Form.CalendarMonthsConfigChanged = true;
     if (renewExamples)
         UpdateMonthModeItems();
 }
@@ -219,34 +219,36 @@ void TMonthsTab::HolidayListChanged()
 {
     if (Quiet())
         return;
-    ReadChecks(CheckListBoxHolidayAll, F.Week.HolidayAll);
-    ReadChecks(CheckListBoxHolidayNumberOf, F.Week.HolidayNumberOf);
-    ReadChecks(CheckListBoxHolidayPartOf, F.Week.HolidayPartOf);
-    F.Host().RepaintCalendars();
+    TWeekSettings &week = Form.Edit.Week;
+    ReadChecks(CheckListBoxHolidayAll, week.HolidayAll);
+    ReadChecks(CheckListBoxHolidayNumberOf, week.HolidayNumberOf);
+    ReadChecks(CheckListBoxHolidayPartOf, week.HolidayPartOf);
+    Form.ApplyEdit(kWeekPart);
 }
 
 void TMonthsTab::LoadFromFields()
 {
     const QSignalBlocker b1(LECalendarYear), b2(LECalendarMonth), b3(LECalendarMonths), b4(ComboBoxMonthMode);
-    if (QAbstractButton *b = RadioGroupShowMonth->button(F.ShowMonth))
+    const TVeltraSettings &s = Form.Edit;
+    if (QAbstractButton *b = RadioGroupShowMonth->button(s.Months.ShowMonth))
         b->setChecked(true);
-    LECalendarYear->setText(F.CalendarYearText);
-    LECalendarMonth->setText(F.CalendarMonthText);
-    LECalendarMonths->setText(F.CalendarMonthsText);
-    ComboBoxMonthMode->setCurrentIndex(std::clamp(F.MonthMode, 0, 6));
-    if (QAbstractButton *b = RadioGroupWeekDayMode->button(F.Week.WeekDayMode))
+    LECalendarYear->setText(QString::fromStdString(s.Months.YearField));
+    LECalendarMonth->setText(QString::fromStdString(s.Months.MonthField));
+    LECalendarMonths->setText(Form.CalendarMonthsText);
+    ComboBoxMonthMode->setCurrentIndex(std::clamp(s.MonthMode, 0, 6));
+    if (QAbstractButton *b = RadioGroupWeekDayMode->button(s.Week.WeekDayMode))
         b->setChecked(true);
-    if (QAbstractButton *b = RadioGroupFirstDayOfWeek->button(F.Week.StartOfWeek))
+    if (QAbstractButton *b = RadioGroupFirstDayOfWeek->button(s.Week.StartOfWeek))
         b->setChecked(true);
-    LoadChecks(CheckListBoxHolidayAll, F.Week.HolidayAll);
-    LoadChecks(CheckListBoxHolidayNumberOf, F.Week.HolidayNumberOf);
-    LoadChecks(CheckListBoxHolidayPartOf, F.Week.HolidayPartOf);
+    LoadChecks(CheckListBoxHolidayAll, s.Week.HolidayAll);
+    LoadChecks(CheckListBoxHolidayNumberOf, s.Week.HolidayNumberOf);
+    LoadChecks(CheckListBoxHolidayPartOf, s.Week.HolidayPartOf);
     UpdateMonthModeItems();
 }
 
 void TMonthsTab::UpdateMonthModeItems()
 {
-    const TDateTime today = F.Host().Today();
+    const TDateTime today = Form.Today();
     const auto items = MonthModeItems(YearOf(today), MonthOf(today), EraYearText(today));
     const QSignalBlocker quiet(ComboBoxMonthMode);
     for (int i = 0; i < static_cast<int>(items.size()) && i < ComboBoxMonthMode->count(); ++i)

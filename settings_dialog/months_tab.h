@@ -39,7 +39,7 @@ private:
     void MonthsFieldEdited(bool renewExamples);
     void HolidayListChanged();
 
-    TVeltraConfigForm &F;
+    TVeltraConfigForm &Form;
 };
 
 } // namespace veltra

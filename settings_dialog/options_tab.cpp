@@ -123,7 +123,7 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
 }
 
-TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(parent), F(form)
+TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(parent), Form(form)
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
@@ -266,123 +266,134 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
     connect(CheckBoxStartUp, &QCheckBox::clicked, this, [this](bool checked) { CheckBoxStartUpClick(checked); });
     connect(LEWeatherURL, &QLineEdit::textChanged, this, [this](const QString &text) {
         LEWeatherURL->setToolTip(PlainToolTip(text));
-        if (F.UiLoading)
+        if (Form.UiLoading)
             return;
-        F.WeatherURL = text;
-        if (F.Host().IsStart())
+        Form.WeatherURL = text;
+        if (Form.Shell().IsStart())
             return;
-        F.ShowWeatherCaption(QStringLiteral("天気予報URL:"));
-        F.WeatherURLChanged = true;
+        Form.ShowWeatherCaption(QStringLiteral("天気予報URL:"));
+        Form.WeatherURLChanged = true;
     });
-    LblWeatherURL->OnClick = [this] { F.LblWeatherURLClick(); };
+    LblWeatherURL->OnClick = [this] { Form.LblWeatherURLClick(); };
     connect(ComboBoxWeatherSource, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (F.UiLoading)
+        if (Form.UiLoading)
             return;
-        F.EditedWeatherSource = index == 0 ? TWeatherSource::Jma : TWeatherSource::Site;
+        Form.Edit.Forecast.Source = index == 0 ? TWeatherSource::Jma : TWeatherSource::Site;
         ShowWeatherSource();
     });
     connect(ComboBoxJmaOffice, &QComboBox::currentIndexChanged, this, [this] {
-        if (!F.UiLoading)
+        if (!Form.UiLoading)
             JmaOfficeChosen();
     });
     connect(FAreaDelay, &QTimer::timeout, this, [this] {
-        if (F.LookUpJmaAreas && !F.EditedJmaPlace.Office.empty())
-            F.LookUpJmaAreas(QString::fromStdString(F.EditedJmaPlace.Office));
+        if (Form.LookUpJmaAreas && !Form.Edit.Forecast.Place.Office.empty())
+            Form.LookUpJmaAreas(QString::fromStdString(Form.Edit.Forecast.Place.Office));
     });
     connect(ComboBoxJmaArea, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (F.UiLoading || index < 0)
+        if (Form.UiLoading || index < 0)
             return;
-        F.EditedJmaPlace.Area = ComboBoxJmaArea->itemData(index).toString().toStdString();
+        Form.Edit.Forecast.Place.Area = ComboBoxJmaArea->itemData(index).toString().toStdString();
         ShowJmaPlace();
     });
-    connect(LECalDavAddress, &QLineEdit::textEdited, this, [this](const QString &text) { F.CalDavAddress = text; });
-    connect(LECalDavUser, &QLineEdit::textEdited, this, [this](const QString &text) { F.CalDavUser = text; });
-    connect(LECalDavPassword, &QLineEdit::textEdited, this, [this](const QString &text) { F.CalDavPassword = text; });
+    connect(LECalDavAddress, &QLineEdit::textEdited, this,
+            [this](const QString &text) { Form.Edit.CalDav.Address = text.toStdString(); });
+    connect(LECalDavUser, &QLineEdit::textEdited, this,
+            [this](const QString &text) { Form.Edit.CalDav.User = text.toStdString(); });
+    connect(LECalDavPassword, &QLineEdit::textEdited, this,
+            [this](const QString &text) { Form.CalDavPassword = text; });
     connect(CheckBoxSpeakPlan, &QCheckBox::toggled, this, [this](bool on) {
-        if (!Quiet())
-            F.SpeakPlan = on;
+        if (!Quiet()) {
+            Form.Edit.SpeakPlan = on;
+            Form.ApplyEdit(kSpeechPart);
+        }
     });
     connect(CheckBoxAlarm, &QCheckBox::toggled, this, [this](bool on) {
-        if (!Quiet())
-            F.IsAlarm = on;
+        if (!Quiet()) {
+            Form.Edit.Alarms.Alarm = on;
+            Form.ApplyEdit(kAlarmsPart);
+        }
     });
     connect(ComboBoxAlarmTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
-        if (!Quiet())
-            F.AlarmTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleAlarmTime));
+        if (!Quiet()) {
+            Form.Edit.Alarms.AlarmLead = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleAlarmTime));
+            Form.ApplyEdit(kAlarmsPart);
+        }
     });
     connect(ComboBoxAlarmStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!Quiet() && index >= 0)
-            F.AlarmStyle = index;
+        if (!Quiet() && index >= 0) {
+            Form.Edit.Alarms.Style = AlarmStyleOf(index);
+            Form.ApplyEdit(kAlarmsPart);
+        }
     });
     connect(CheckBoxScheduleTenmetu, &QCheckBox::toggled, this, [this](bool on) {
         if (Quiet())
             return;
-        F.IsTenmetu = on;
-        if (!on)
-            F.Host().StopBlink();
+        Form.Edit.Alarms.Blink = on;
+        // A running blink ends when the alarms follow this.
+        Form.ApplyEdit(kAlarmsPart);
     });
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
             return;
-        F.TenmetuTime = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleTenmetuTime));
-        // A running blink ends; the next one starts from the new lead time.
-        if (F.IsTenmetu)
-            F.Host().StopBlink();
+        Form.Edit.Alarms.BlinkLead = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleTenmetuTime));
+        // A running blink ends when the alarms follow this; the next one
+        // starts from the new lead time.
+        Form.ApplyEdit(kAlarmsPart);
     });
 }
 
 bool TOptionsTab::Quiet() const
 {
-    return F.UiLoading || F.Host().IsStart();
+    return Form.UiLoading || Form.Shell().IsStart();
 }
 
 void TOptionsTab::CheckBoxStartUpClick(bool checked)
 {
-    if (Quiet() || !F.Autostart)
+    if (Quiet() || !Form.Autostart)
         return;
     const std::string program = RunningProgramPath(QCoreApplication::applicationFilePath().toStdString());
     if (checked) {
-        const std::string path = F.Autostart->CreateShortCut(program, "ヴェルトラ");
-        F.CreateShortCutOk = !path.empty();
-        if (F.CreateShortCutOk) {
-            F.ALinkFilePath = QString::fromStdString(path);
-            F.StartUp = true;
-            F.Message(QStringLiteral("スタートアップに登録しました。"));
+        const std::string path = Form.Autostart->CreateShortCut(program, "ヴェルトラ");
+        Form.CreateShortCutOk = !path.empty();
+        if (Form.CreateShortCutOk) {
+            Form.ALinkFilePath = QString::fromStdString(path);
+            Form.StartUp = true;
+            Form.Message(QStringLiteral("スタートアップに登録しました。"));
         } else {
-            F.Message(QStringLiteral("スタートアップに登録できませんでした。"));
+            Form.Message(QStringLiteral("スタートアップに登録できませんでした。"));
             const QSignalBlocker quiet(CheckBoxStartUp);
             CheckBoxStartUp->setChecked(false);
-            F.StartUp = false;
+            Form.StartUp = false;
         }
         return;
     }
-    F.StartUp = false;
-    if (F.Autostart->DeleteShortCut(F.ALinkFilePath.toStdString())) {
-        F.ALinkFilePath.clear();
-        F.Message(QStringLiteral("スタートアップから削除しました。"));
+    Form.StartUp = false;
+    if (Form.Autostart->DeleteShortCut(Form.ALinkFilePath.toStdString())) {
+        Form.ALinkFilePath.clear();
+        Form.Message(QStringLiteral("スタートアップから削除しました。"));
     } else {
-        F.Message(QStringLiteral("スタートアップから削除できませんでした。"));
+        Form.Message(QStringLiteral("スタートアップから削除できませんでした。"));
     }
 }
 
 void TOptionsTab::ShowWeatherSource()
 {
-    const bool jma = F.EditedWeatherSource == TWeatherSource::Jma;
+    const bool jma = Form.Edit.Forecast.Source == TWeatherSource::Jma;
     JmaBox->setVisible(jma);
     SiteBox->setVisible(!jma);
 }
 
 void TOptionsTab::JmaOfficeChosen()
 {
-    F.EditedJmaPlace.Office = ComboBoxJmaOffice->currentData().toString().toStdString();
-    F.EditedJmaPlace.Area.clear();
+    Form.Edit.Forecast.Place.Office = ComboBoxJmaOffice->currentData().toString().toStdString();
+    Form.Edit.Forecast.Place.Area.clear();
     {
         const QSignalBlocker quiet(ComboBoxJmaArea);
         ComboBoxJmaArea->clear();
     }
     ComboBoxJmaArea->setEnabled(false);
     ShowJmaPlace(QStringLiteral("（地域を取得中…）"));
-    if (F.EditedJmaPlace.Office.empty())
+    if (Form.Edit.Forecast.Place.Office.empty())
         FAreaDelay->stop();
     else
         FAreaDelay->start();
@@ -390,14 +401,14 @@ void TOptionsTab::JmaOfficeChosen()
 
 void TOptionsTab::ShowJmaAreas(const QString &office, const std::vector<TJmaArea> &areas)
 {
-    if (office.toStdString() != F.EditedJmaPlace.Office)
+    if (office.toStdString() != Form.Edit.Forecast.Place.Office)
         return;
     {
         const QSignalBlocker quiet(ComboBoxJmaArea);
         ComboBoxJmaArea->clear();
         int chosen = 0;
         for (const TJmaArea &area : areas) {
-            if (area.Code == F.EditedJmaPlace.Area)
+            if (area.Code == Form.Edit.Forecast.Place.Area)
                 chosen = ComboBoxJmaArea->count();
             ComboBoxJmaArea->addItem(QString::fromStdString(area.Name), QString::fromStdString(area.Code));
         }
@@ -405,13 +416,13 @@ void TOptionsTab::ShowJmaAreas(const QString &office, const std::vector<TJmaArea
     }
     ComboBoxJmaArea->setEnabled(!areas.empty());
     if (!areas.empty())
-        F.EditedJmaPlace.Area = ComboBoxJmaArea->currentData().toString().toStdString();
+        Form.Edit.Forecast.Place.Area = ComboBoxJmaArea->currentData().toString().toStdString();
     ShowJmaPlace(areas.empty() ? QStringLiteral("（地域を取得できません）") : QString());
 }
 
 void TOptionsTab::ShowJmaPlace(const QString &note)
 {
-    const std::string &office = F.EditedJmaPlace.Office;
+    const std::string &office = Form.Edit.Forecast.Place.Office;
     if (office.empty()) {
         LblJmaPlace->setText(QStringLiteral("天気予報: 地方と地域を選んでください"));
         return;
@@ -424,43 +435,46 @@ void TOptionsTab::LoadFromFields()
 {
     const QSignalBlocker b1(CheckBoxStartUp), b2(CheckBoxSpeakPlan), b3(CheckBoxAlarm), b4(CheckBoxScheduleTenmetu),
         b5(LEWeatherURL);
-    CheckBoxStartUp->setChecked(F.StartUp);
-    LblWeather->SetFullText(F.WeatherCaption);
-    LEWeatherURL->setText(F.WeatherURL);
-    LEWeatherURL->setToolTip(PlainToolTip(F.WeatherURL));
+    CheckBoxStartUp->setChecked(Form.StartUp);
+    LblWeather->SetFullText(Form.WeatherCaption);
+    LEWeatherURL->setText(Form.WeatherURL);
+    LEWeatherURL->setToolTip(PlainToolTip(Form.WeatherURL));
     // The link sits over the explanation's leading blanks; a long name is
     // cut rather than run across the tab.
     const QFontMetrics fm = LblWeatherURL->fontMetrics();
-    LblWeatherURL->setText(fm.elidedText(BoundedText(QString::fromStdString(F.WeatherSite.Name), 1000, 1),
+    LblWeatherURL->setText(fm.elidedText(BoundedText(QString::fromStdString(Form.WeatherSite().Name), 1000, 1),
                                          Qt::ElideRight, fm.horizontalAdvance(QString(12, QChar(0x3000)))));
     LblWeatherURL->adjustSize();
-    CheckBoxSpeakPlan->setChecked(F.SpeakPlan);
-    CheckBoxAlarm->setChecked(F.IsAlarm);
-    CheckBoxScheduleTenmetu->setChecked(F.IsTenmetu);
-    ShowLeadTime(ComboBoxAlarmTime, kAlarmTimeItems, F.AlarmTime);
-    ShowLeadTime(ComboBoxScheduleTenmetuTime, kTenmetuTimeItems, F.TenmetuTime);
+    const TAlarmSettings &alarms = Form.Edit.Alarms;
+    CheckBoxSpeakPlan->setChecked(Form.Edit.SpeakPlan);
+    CheckBoxAlarm->setChecked(alarms.Alarm);
+    CheckBoxScheduleTenmetu->setChecked(alarms.Blink);
+    ShowLeadTime(ComboBoxAlarmTime, kAlarmTimeItems, alarms.AlarmLead);
+    ShowLeadTime(ComboBoxScheduleTenmetuTime, kTenmetuTimeItems, alarms.BlinkLead);
     {
         const QSignalBlocker b(ComboBoxAlarmStyle);
-        ComboBoxAlarmStyle->setCurrentIndex(F.AlarmStyle);
+        ComboBoxAlarmStyle->setCurrentIndex(StoredAlarmStyle(alarms.Style));
     }
-    LECalDavAddress->setText(F.CalDavAddress);
-    LECalDavUser->setText(F.CalDavUser);
+    // What the dialog last closed with; an edit not closed with is dropped.
+    Form.Edit.CalDav = Form.Store().Current().CalDav;
+    LECalDavAddress->setText(QString::fromStdString(Form.Edit.CalDav.Address));
+    LECalDavUser->setText(QString::fromStdString(Form.Edit.CalDav.User));
     LECalDavPassword->clear();
-    F.CalDavPassword.clear();
+    Form.CalDavPassword.clear();
 
-    F.EditedWeatherSource = F.WeatherSource;
-    F.EditedJmaPlace = F.JmaPlace;
+    Form.Edit.Forecast.Source = Form.WeatherSource();
+    Form.Edit.Forecast.Place = Form.JmaPlace();
     const QSignalBlocker b6(ComboBoxWeatherSource), b7(ComboBoxJmaOffice), b8(ComboBoxJmaArea);
-    ComboBoxWeatherSource->setItemText(1, QString::fromStdString(F.WeatherSite.Name));
-    ComboBoxWeatherSource->setCurrentIndex(F.WeatherSource == TWeatherSource::Jma ? 0 : 1);
+    ComboBoxWeatherSource->setItemText(1, QString::fromStdString(Form.WeatherSite().Name));
+    ComboBoxWeatherSource->setCurrentIndex(Form.WeatherSource() == TWeatherSource::Jma ? 0 : 1);
     ShowWeatherSource();
-    const int office = ComboBoxJmaOffice->findData(QString::fromStdString(F.JmaPlace.Office));
+    const int office = ComboBoxJmaOffice->findData(QString::fromStdString(Form.JmaPlace().Office));
     ComboBoxJmaOffice->setCurrentIndex(office < 0 ? 0 : office);
     ComboBoxJmaArea->clear();
     ComboBoxJmaArea->setEnabled(false);
     ShowJmaPlace(office > 0 ? QStringLiteral("（地域を取得中…）") : QString());
-    if (office > 0 && F.LookUpJmaAreas)
-        F.LookUpJmaAreas(QString::fromStdString(F.JmaPlace.Office));
+    if (office > 0 && Form.LookUpJmaAreas)
+        Form.LookUpJmaAreas(QString::fromStdString(Form.JmaPlace().Office));
 }
 
 } // namespace veltra

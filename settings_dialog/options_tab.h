@@ -91,7 +91,7 @@ private:
     void ShowJmaPlace(const QString &note = {});
     QTimer *FAreaDelay = nullptr;
 
-    TVeltraConfigForm &F;
+    TVeltraConfigForm &Form;
 };
 
 } // namespace veltra

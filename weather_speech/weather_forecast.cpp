@@ -36,7 +36,7 @@ QString WeatherStatusText(TWeatherStatus status)
     return {};
 }
 
-TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent) : QObject(parent), H(std::move(host))
+TWeatherForecast::TWeatherForecast(TWeatherForecastHost host, QObject *parent) : QObject(parent), FHost(std::move(host))
 {
     FPageLimits.MaxBytes = 2 * 1024 * 1024;
     FIconLimits.MaxBytes = 256 * 1024;
@@ -55,7 +55,7 @@ bool TWeatherForecast::Configured() const
 {
     if (UsesJma())
         return !JmaDocumentAddress(FJmaPlace()).empty();
-    return !H.EnteredAddress().isEmpty();
+    return !FHost.EnteredAddress().isEmpty();
 }
 
 void TWeatherForecast::SetNetworkWatch(std::unique_ptr<INetworkWatch> watch)
@@ -76,9 +76,14 @@ void TWeatherForecast::NetworkChanged(bool online)
     if (FStatus == TWeatherStatus::Offline || FStatus == TWeatherStatus::Failed || FTimes.TryCount > 0) {
         if (FBusy || !Configured())
             return;
-        FTimes.GetTime = H.Clock.Now();
+        FTimes.GetTime = FHost.Clock.Now();
         GetWeather();
     }
+}
+
+void TWeatherForecast::NoteCredit()
+{
+    FCredit = UsesJma() ? "出典：気象庁" : "";
 }
 
 void TWeatherForecast::SetStatus(TWeatherStatus status)
@@ -86,19 +91,20 @@ void TWeatherForecast::SetStatus(TWeatherStatus status)
     if (status == FStatus)
         return;
     FStatus = status;
+    NoteCredit();
     emit StatusChanged(status);
 }
 
 void TWeatherForecast::Failed(TDateTime now)
 {
     if (WeatherFetchFailed(FTimes, now))
-        H.ShowMessage(QStringLiteral("天気予報の取得に失敗しました。"));
+        FHost.ShowMessage(QStringLiteral("天気予報の取得に失敗しました。"));
     SetStatus(FNetwork && !FNetwork->Online() ? TWeatherStatus::Offline : TWeatherStatus::Failed);
 }
 
 QString TWeatherForecast::IconFile(int index) const
 {
-    return H.DataFolda + QStringLiteral("/WeatherIcon/Weather%1.png").arg(index);
+    return FHost.DataFolda + QStringLiteral("/WeatherIcon/Weather%1.png").arg(index);
 }
 
 QImage TWeatherForecast::Picture(int index) const
@@ -113,33 +119,33 @@ void TWeatherForecast::StartUp()
     if (!Configured())
         return;
     GetWeather();
-    FTimes.GetTime = H.Clock.Now();
+    FTimes.GetTime = FHost.Clock.Now();
 }
 
 void TWeatherForecast::Tick()
 {
     if (UsesJma()) {
         // A changed place is fetched when the settings dialog closes.
-        if (!FBusy && Configured() && WeatherScheduleTick(FTimes, H.Clock.Now()))
+        if (!FBusy && Configured() && WeatherScheduleTick(FTimes, FHost.Clock.Now()))
             GetWeather();
         return;
     }
-    const QString entered = H.EnteredAddress();
+    const QString entered = FHost.EnteredAddress();
     if (entered.isEmpty() || FBusy)
         return;
     if (entered != FFetchedFor) {
         // The dialog closed with a new address while a fetch still ran.
-        FTimes.GetTime = H.Clock.Now();
+        FTimes.GetTime = FHost.Clock.Now();
         GetWeather();
         return;
     }
-    if (WeatherScheduleTick(FTimes, H.Clock.Now()))
+    if (WeatherScheduleTick(FTimes, FHost.Clock.Now()))
         GetWeather();
 }
 
 void TWeatherForecast::AddressChanged()
 {
-    FTimes.GetTime = H.Clock.Now();
+    FTimes.GetTime = FHost.Clock.Now();
     GetWeather();
 }
 
@@ -155,12 +161,12 @@ void TWeatherForecast::GetWeather()
         GetJmaWeather();
         return;
     }
-    FFetchedFor = H.EnteredAddress();
-    const std::string address = SetWeatherURL(FFetchedFor.toStdString(), H.Site);
+    FFetchedFor = FHost.EnteredAddress();
+    const std::string address = SetWeatherURL(FFetchedFor.toStdString(), FHost.Site);
     if (address.empty()) {
-        H.ShowMessage(QString::fromStdString(H.Site.Name) +
-                      QStringLiteral("のサイト変更のため以前に設定したURLでは天気予報を取得できなくなりました。\r"
-                                     "もう一度設定画面で天気予報URLを設定してください。"));
+        FHost.ShowMessage(QString::fromStdString(FHost.Site.Name) +
+                          QStringLiteral("のサイト変更のため以前に設定したURLでは天気予報を取得できなくなりました。\r"
+                                         "もう一度設定画面で天気予報URLを設定してください。"));
         return;
     }
     FBusy = true;
@@ -171,7 +177,7 @@ void TWeatherForecast::GetWeather()
 
 void TWeatherForecast::PageAnswered(const THttpResult &result)
 {
-    const TDateTime now = H.Clock.Now();
+    const TDateTime now = FHost.Clock.Now();
     const TWeatherPage page =
         result.Ok ? ParseWeatherPage(
                         std::string_view(result.Body.constData(), static_cast<std::size_t>(result.Body.size())), now)
@@ -188,6 +194,7 @@ void TWeatherForecast::PageAnswered(const THttpResult &result)
     FPlaceCaption = QStringLiteral("天気予報URL: ") + QString::fromStdString(page.PlaceName);
     emit PlaceCaptionChanged(FPlaceCaption);
     if (!page.DateFound) {
+        NoteCredit();
         emit ForecastChanged(FData);
         End();
         return;
@@ -213,8 +220,9 @@ void TWeatherForecast::PageAnswered(const THttpResult &result)
         else if (QFile::exists(gif))
             QFile::remove(gif);
     }
+    NoteCredit();
     emit ForecastChanged(FData);
-    QDir().mkpath(H.DataFolda + QStringLiteral("/WeatherIcon"));
+    QDir().mkpath(FHost.DataFolda + QStringLiteral("/WeatherIcon"));
     DownloadIcon(0);
 }
 
@@ -232,7 +240,7 @@ void TWeatherForecast::GetJmaWeather()
 
 void TWeatherForecast::JmaAnswered(const THttpResult &result, const TJmaPlace &place)
 {
-    const TDateTime now = H.Clock.Now();
+    const TDateTime now = FHost.Clock.Now();
     const TJmaForecast forecast =
         result.Ok
             ? ParseJmaForecast(std::string_view(result.Body.constData(), static_cast<std::size_t>(result.Body.size())),
@@ -248,7 +256,7 @@ void TWeatherForecast::JmaAnswered(const THttpResult &result, const TJmaPlace &p
     FPlaceCaption = QString::fromStdString(JmaPlaceCaption(place.Office, forecast.Area.Name));
     emit PlaceCaptionChanged(FPlaceCaption);
     const std::array<TJmaDay, 10> days = JmaTenDays(forecast, now);
-    QDir().mkpath(H.DataFolda + QStringLiteral("/WeatherIcon"));
+    QDir().mkpath(FHost.DataFolda + QStringLiteral("/WeatherIcon"));
     bool any = false;
     for (std::size_t i = 0; i < days.size(); ++i) {
         TWeatherData &day = FData[i];
@@ -261,6 +269,7 @@ void TWeatherForecast::JmaAnswered(const THttpResult &result, const TJmaPlace &p
     RebuildPictures();
     // A document that covers none of the coming days is as good as none.
     SetStatus(any ? TWeatherStatus::None : TWeatherStatus::Failed);
+    NoteCredit();
     emit ForecastChanged(FData);
     End();
 }
@@ -278,7 +287,7 @@ void TWeatherForecast::WriteJmaIcon(int index, int code)
     try {
         WriteFileAtomically(file.toStdString(), png);
     } catch (const TFileError &e) {
-        H.ShowError(QString::fromStdString(e.what()));
+        FHost.ShowError(QString::fromStdString(e.what()));
     }
 }
 
@@ -323,7 +332,7 @@ void TWeatherForecast::DownloadIcon(int index)
     Http().Get(FIconUrls[static_cast<std::size_t>(index)], FIconLimits, [this, index](const THttpResult &r) {
         if (!r.Ok) {
             // The texts stay; the pictures keep their last complete state.
-            H.ShowError(r.ErrorText);
+            FHost.ShowError(r.ErrorText);
             End();
             return;
         }
@@ -331,7 +340,7 @@ void TWeatherForecast::DownloadIcon(int index)
             WriteFileAtomically(IconFile(index).toStdString(),
                                 std::string_view(r.Body.constData(), static_cast<std::size_t>(r.Body.size())));
         } catch (const TFileError &e) {
-            H.ShowError(QString::fromStdString(e.what()));
+            FHost.ShowError(QString::fromStdString(e.what()));
             End();
             return;
         }
@@ -367,7 +376,7 @@ void TWeatherForecast::End()
     emit Finished();
 }
 
-THttpClient &TWeatherForecast::Http()
+IHttpClient &TWeatherForecast::Http()
 {
     if (!FHttp)
         FHttp = CreateHttpClient();

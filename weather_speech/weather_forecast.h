@@ -7,7 +7,7 @@
 #include "platform/http_client.h"
 
 #include <memory>
-#include "rules/weather_data.h"
+#include "model/weather_data.h"
 #include "weather_speech/weather_schedule.h"
 #include "settings/jma_place.h"
 #include "settings/weather_site.h"
@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace veltra {
@@ -64,7 +65,7 @@ public:
     const TWeatherTimes &Times() const { return FTimes; }
 
     // Made on first use: the network parts are loaded only when asked for.
-    THttpClient &Http();
+    IHttpClient &Http();
     void SetLimits(const THttpLimits &page, const THttpLimits &icon) { FPageLimits = page, FIconLimits = icon; }
 
     // The national weather service as a second source: `source` tells which
@@ -78,6 +79,9 @@ public:
     using TAreasDone = std::function<void(const QString &office, const std::vector<TJmaArea> &areas)>;
     void LookUpAreas(const QString &office, TAreasDone done);
     TWeatherStatus Status() const { return FStatus; }
+    // The source named under a forecast text (the weather service's), as
+    // it was when the status or the texts last changed; empty for a site.
+    const std::string &Credit() const { return FCredit; }
     // Whether the network is up, where the system can tell; a fetch is
     // retried as soon as it comes back. Tests pass their own.
     void SetNetworkWatch(std::unique_ptr<INetworkWatch> watch);
@@ -102,15 +106,16 @@ private:
     void WriteJmaIcon(int index, int code);
     void Failed(TDateTime now);
     void SetStatus(TWeatherStatus status);
+    void NoteCredit();
     void DownloadIcon(int index);
     void RebuildPictures();
     void End();
     QString IconFile(int index) const;
 
-    TWeatherForecastHost H;
+    TWeatherForecastHost FHost;
     TWeatherDataArray FData{};
     TWeatherTimes FTimes;
-    std::unique_ptr<THttpClient> FHttp;
+    std::unique_ptr<IHttpClient> FHttp;
     THttpLimits FPageLimits;
     THttpLimits FIconLimits;
     bool FBusy = false;
@@ -121,9 +126,10 @@ private:
     QString FPlaceCaption;
     std::function<TWeatherSource()> FSource;
     std::function<TJmaPlace()> FJmaPlace;
-    std::unique_ptr<THttpClient> FAreaHttp;
+    std::unique_ptr<IHttpClient> FAreaHttp;
     std::map<QString, std::vector<TJmaArea>> FKnownAreas;
     TWeatherStatus FStatus = TWeatherStatus::None;
+    std::string FCredit;
     std::unique_ptr<INetworkWatch> FNetwork;
     std::function<std::unique_ptr<INetworkWatch>()> FMakeNetworkWatch;
 };

@@ -1,7 +1,9 @@
 // Writes the stored lunisolar tables that stored_years.cpp compiles in: each
-// year from FirstStoredYear to LastStoredYear built by BuildLunisolarYear from
-// zeroed tables, as the library builds a year it has no stored tables for,
-// packed where the packing gives it back whole.
+// year from FirstStoredYear to LastStoredYear made by ComputeLunisolarYear, as
+// the library makes a year it has no stored tables for, packed where the
+// packing gives it back whole. Every day of every year is also looked up in
+// tables carried over from year to year, as a caller asking day by day has
+// them, and the build fails where the two answers differ.
 // Built and run during the build; linked with the computing sources only.
 #include "hoshimi_internal.h"
 #include "packed_years.h"
@@ -21,6 +23,31 @@ bool StoredLunisolarYear(int64_t, TLunisolarYear &)
 
 namespace {
 
+int DaysInMonth(int64_t year, int month)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+bool SameDates(const hoshimi::TLunisolarYear &a, const hoshimi::TLunisolarYear &b, int64_t year)
+{
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= DaysInMonth(year, month); ++day) {
+            const hoshimi::TLunisolarDate x = hoshimi::LookUpLunisolarDate(a, year, month, day);
+            const hoshimi::TLunisolarDate y = hoshimi::LookUpLunisolarDate(b, year, month, day);
+            if (x.Month != y.Month || x.Day != y.Day || x.Rokuyo != y.Rokuyo) {
+                std::fprintf(stderr, "year_tables: %lld-%d-%d is %lld/%lld alone, %lld/%lld day by day\n",
+                             static_cast<long long>(year), month, day, static_cast<long long>(x.Month),
+                             static_cast<long long>(x.Day), static_cast<long long>(y.Month),
+                             static_cast<long long>(y.Day));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 template <typename T, typename From> bool Fits(From v)
 {
     return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
@@ -37,9 +64,15 @@ int main(int argc, char **argv)
     }
     std::vector<int64_t> newMoons, monthNumbers;
     std::string packed, whole;
+    // The run starts with the year before the first, as ComputeLunisolarYear
+    // does.
+    TLunisolarYear dayByDay{};
+    BuildLunisolarYear(FirstStoredYear - 1, dayByDay);
     for (int64_t Y = FirstStoredYear; Y <= LastStoredYear; ++Y) {
-        TLunisolarYear t{};
-        BuildLunisolarYear(Y, t);
+        const TLunisolarYear t = ComputeLunisolarYear(Y);
+        BuildLunisolarYear(Y, dayByDay);
+        if (!SameDates(t, dayByDay, Y))
+            return 1;
         TPackedYear p{};
         if (PackYear(t, p)) {
             packed += "    {" + std::to_string(p.FirstNewMoon) + ", " + std::to_string(p.NewMoonBits) + "u, " +

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +49,32 @@ void ExpectCases(const TRokuyoCase *begin, const TRokuyoCase *end)
             EXPECT_EQ(r.Name, c->Name) << date;
         }
     }
+}
+
+// The library without its stored years, asked day by day: the tables of each
+// year are built over those of the year asked before, as a caller stepping
+// through the days finds them.
+class TDayByDay {
+public:
+    hoshimi::TLunisolarDate Ask(int y, int m, int d)
+    {
+        if (!FAsked || y != FYear) {
+            hoshimi::BuildLunisolarYear(y, FTables);
+            FYear = y;
+            FAsked = true;
+        }
+        return hoshimi::LookUpLunisolarDate(FTables, y, m, d);
+    }
+
+private:
+    hoshimi::TLunisolarYear FTables;
+    int FYear = 0;
+    bool FAsked = false;
+};
+
+std::string DateText(const TCivilDate &c)
+{
+    return std::to_string(c.Year) + "-" + std::to_string(c.Month) + "-" + std::to_string(c.Day);
 }
 
 } // namespace
@@ -92,28 +119,78 @@ TEST(RokuyoDll, YearsWithFixedMonthNumbers)
     ExpectCases(std::begin(cases), std::end(cases));
 }
 
+TEST(RokuyoDll, YearsWhoseNumberingSkipsAMonth)
+{
+    // A month holds two principal terms and the numbering leaves entries
+    // alone, which keep what the year before put there: asked day by day the
+    // library gives these, 1965's as the published almanac does, and so it
+    // must whatever was asked before.
+    const TRokuyoCase cases[] = {
+        {1965, 11, 22, 9, 30, 1, nullptr}, {1965, 11, 23, 11, 1, 4, "大安"},  {1965, 12, 22, 11, 30, 3, nullptr},
+        {1965, 12, 23, 12, 1, 5, nullptr}, {1965, 12, 31, 12, 9, 1, nullptr}, {2053, 2, 19, 1, 1, 0, "先勝"},
+        {2053, 2, 26, 1, 8, 1, nullptr},
+    };
+    hoshimi::ForgetLunisolarYears();
+    ExpectCases(std::begin(cases), std::end(cases));
+    hoshimi::ForgetLunisolarYears();
+    for (int year : {2060, 1966, 2052, 1964})
+        LunarOf(year, 6, 1);
+    ExpectCases(std::begin(cases), std::end(cases));
+}
+
+TEST(RokuyoDll, EveryDayAsACallerAskingDayByDayGetsIt)
+{
+    // Every day of 1900-2100 and of a year in about every hundred across the
+    // stored ones and beyond, asked through the exports in day order, after
+    // the last day of the year before.
+    std::vector<int> years = {0, 10000, 10001};
+    for (int year = 1; year <= 9999; year += 97)
+        years.push_back(year);
+    std::vector<std::pair<long, long>> spans = {{ModifiedJulianDate(1899, 12, 31), ModifiedJulianDate(2100, 12, 31)}};
+    for (int year : years)
+        spans.push_back({ModifiedJulianDate(year - 1, 12, 31), ModifiedJulianDate(year, 12, 31)});
+    for (const auto &[first, last] : spans) {
+        TDayByDay dayByDay;
+        dayByDay.Ask(CivilFromMjd(first).Year, 12, 31);
+        LunarOf(CivilFromMjd(first).Year, 12, 31);
+        for (long mjd = first + 1; mjd <= last; ++mjd) {
+            const TCivilDate c = CivilFromMjd(mjd);
+            const hoshimi::TLunisolarDate expected = dayByDay.Ask(c.Year, c.Month, c.Day);
+            const TLunar r = LunarOf(c.Year, c.Month, c.Day);
+            ASSERT_EQ(r.Month, expected.Month) << DateText(c);
+            ASSERT_EQ(r.Day, expected.Day) << DateText(c);
+            ASSERT_EQ(r.Rokuyo, expected.Rokuyo) << DateText(c);
+        }
+    }
+}
+
 TEST(RokuyoDll, DaysRunOnWithoutGapsThroughLeapAndCorrectedYears)
 {
     // Day by day the lunisolar date advances by one, or starts a month of
     // 29 or 30 days that is the next month or the leap month of the last;
     // the rokuyo follows its rule throughout.
     // 1851, 1965, 2147 and 2185 hold a month with two principal terms that the
-    // fixed corrections do not cover.
+    // fixed corrections do not cover; there the months still run on, but the
+    // numbering skips or repeats one of them (see YearsWhoseNumberingSkipsAMonth).
+    const std::vector<int> skipping = {1851, 1965, 2147, 2185};
     for (int year : {2012, 2017, 2020, 2023, 2033, 2034, 1851, 1965, 2147, 2185}) {
+        const bool numberedInTurn = std::find(skipping.begin(), skipping.end(), year) == skipping.end();
         const long first = ModifiedJulianDate(year, 1, 1), last = ModifiedJulianDate(year, 12, 31);
         TLunar prev = LunarOf(year, 1, 1);
         for (long mjd = first + 1; mjd <= last; ++mjd) {
             const TCivilDate c = CivilFromMjd(mjd);
             const TLunar r = LunarOf(c.Year, c.Month, c.Day);
-            const std::string date =
-                std::to_string(c.Year) + "-" + std::to_string(c.Month) + "-" + std::to_string(c.Day);
+            const std::string date = DateText(c);
             if (r.Day != 1) {
                 ASSERT_EQ(r.Month, prev.Month) << date;
                 ASSERT_EQ(r.Day, prev.Day + 1) << date;
             } else {
                 ASSERT_TRUE(prev.Day == 29 || prev.Day == 30) << date;
                 const int next = std::abs(prev.Month) % 12 + 1;
-                ASSERT_TRUE(r.Month == next || (prev.Month > 0 && r.Month == -prev.Month)) << date << " " << r.Month;
+                if (numberedInTurn) {
+                    ASSERT_TRUE(r.Month == next || (prev.Month > 0 && r.Month == -prev.Month))
+                        << date << " " << r.Month;
+                }
             }
             ASSERT_EQ(r.Rokuyo, ((std::abs(r.Month) - 1) % 6 + r.Day - 1) % 6) << date;
             prev = r;
@@ -121,49 +198,45 @@ TEST(RokuyoDll, DaysRunOnWithoutGapsThroughLeapAndCorrectedYears)
     }
 }
 
-TEST(RokuyoDll, KeptYearsGiveWhatAFreshBuildGives)
+TEST(RokuyoDll, KeptYearsGiveWhatACallerAskingDayByDayGets)
 {
     // Dates of many years asked in a shuffled order, so that kept years are
     // reused, pushed out and rebuilt, and consecutive calls cross year ends.
-    // Each answer must equal the look-up in tables built for that year alone
-    // from entries that hold rubbish, whatever was asked before.
+    // Each answer must equal what the library without its stored years gives
+    // when asked day by day, whatever was asked before.
     std::vector<long> days;
     for (int year = 1890; year <= 2110; ++year) {
         for (const auto &md : {std::pair{1, 1}, std::pair{1, 31}, std::pair{2, 15}, std::pair{6, 30}, std::pair{11, 20},
                                std::pair{12, 31}})
             days.push_back(ModifiedJulianDate(year, md.first, md.second));
     }
+    std::map<long, hoshimi::TLunisolarDate> expected;
+    TDayByDay dayByDay;
+    dayByDay.Ask(1889, 12, 31);
+    for (long mjd = ModifiedJulianDate(1890, 1, 1); mjd <= ModifiedJulianDate(2110, 12, 31); ++mjd) {
+        const TCivilDate c = CivilFromMjd(mjd);
+        expected[mjd] = dayByDay.Ask(c.Year, c.Month, c.Day);
+    }
     std::mt19937 random(23);
     std::shuffle(days.begin(), days.end(), random);
 
     hoshimi::ForgetLunisolarYears();
-    std::vector<hoshimi::TLunisolarYear> fresh(2111 - 1890);
-    for (int year = 1890; year <= 2110; ++year) {
-        hoshimi::TLunisolarYear &t = fresh[year - 1890];
-        std::fill(std::begin(t.NewMoons), std::end(t.NewMoons), 987654);
-        std::fill(std::begin(t.MonthNumbers), std::end(t.MonthNumbers), -77);
-        hoshimi::BuildLunisolarYear(year, t);
-    }
     for (long mjd : days) {
         const TCivilDate c = CivilFromMjd(mjd);
         const TLunar kept = LunarOf(c.Year, c.Month, c.Day);
-        const hoshimi::TLunisolarDate expected =
-            hoshimi::LookUpLunisolarDate(fresh[c.Year - 1890], c.Year, c.Month, c.Day);
-        const std::string date = std::to_string(c.Year) + "-" + std::to_string(c.Month) + "-" + std::to_string(c.Day);
-        ASSERT_EQ(kept.Month, expected.Month) << date;
-        ASSERT_EQ(kept.Day, expected.Day) << date;
-        ASSERT_EQ(kept.Rokuyo, expected.Rokuyo) << date;
+        ASSERT_EQ(kept.Month, expected[mjd].Month) << DateText(c);
+        ASSERT_EQ(kept.Day, expected[mjd].Day) << DateText(c);
+        ASSERT_EQ(kept.Rokuyo, expected[mjd].Rokuyo) << DateText(c);
     }
 }
 
 TEST(RokuyoDll, StoredYearsAreWhatTheLibraryComputes)
 {
-    // The stored tables stand in for a build from zeroed tables; every entry
+    // The stored tables stand in for ComputeLunisolarYear; every entry
     // counts, the unused ones too. Outside the stored years nothing is stored
     // and the tables handed in stay as they were.
     for (int64_t year = hoshimi::FirstStoredYear - 2; year <= hoshimi::LastStoredYear + 2; ++year) {
-        hoshimi::TLunisolarYear built{};
-        hoshimi::BuildLunisolarYear(year, built);
+        const hoshimi::TLunisolarYear computed = hoshimi::ComputeLunisolarYear(year);
         hoshimi::TLunisolarYear stored;
         std::fill(std::begin(stored.NewMoons), std::end(stored.NewMoons), 987654);
         std::fill(std::begin(stored.MonthNumbers), std::end(stored.MonthNumbers), -77);
@@ -173,10 +246,10 @@ TEST(RokuyoDll, StoredYearsAreWhatTheLibraryComputes)
             EXPECT_EQ(stored.NewMoons[0], 987654) << year;
             continue;
         }
-        ASSERT_TRUE(std::equal(std::begin(built.NewMoons), std::end(built.NewMoons), std::begin(stored.NewMoons)))
+        ASSERT_TRUE(std::equal(std::begin(computed.NewMoons), std::end(computed.NewMoons), std::begin(stored.NewMoons)))
             << year;
-        ASSERT_TRUE(
-            std::equal(std::begin(built.MonthNumbers), std::end(built.MonthNumbers), std::begin(stored.MonthNumbers)))
+        ASSERT_TRUE(std::equal(std::begin(computed.MonthNumbers), std::end(computed.MonthNumbers),
+                               std::begin(stored.MonthNumbers)))
             << year;
     }
 }

@@ -6,7 +6,7 @@
 // the test's own over the program's connection: the bus keeps one sender's
 // messages in order, so once the service has answered it, it has seen every
 // Notify sent before.
-#include "app/schedule_host.h"
+#include "app/program_start.h"
 #include "schedules/alarm_box.h"
 #include "schedules/schedule_form.h"
 #include "schedules/schedule_store.h"
@@ -73,9 +73,11 @@ struct TProgram : test::TProgram {
     {
         Main.ScheduleStore->SaveDayEntry(kToday, line, 0, -1);
         Alarms().RefreshDayLists();
-        Config->AlarmTime = 5;
-        Config->IsTenmetu = false;
-        Config->AlarmStyle = style;
+        EditSettings(kAlarmsPart, [style](TVeltraSettings &s) {
+            s.Alarms.AlarmLead = 5;
+            s.Alarms.Blink = false;
+            s.Alarms.Style = AlarmStyleOf(style);
+        });
     }
     void TickAt(int hour, int minute, int second)
     {
@@ -213,7 +215,7 @@ private slots:
             p.Config->OpenDialog();
             p.Config->DialogUi().Options->ComboBoxAlarmStyle->setCurrentIndex(2);
             p.Config->close();
-            QCOMPARE(p.Config->AlarmStyle, 2);
+            QCOMPARE(p.Config->AlarmStyle(), 2);
             QCOMPARE(p.Ini().ReadInteger("Schedule", "AlarmStyle", 0), 2);
             p.TickAt(9, 55, 0);
             QCOMPARE(OpenBoxes().size(), 1);
@@ -223,7 +225,7 @@ private slots:
         Bus.unregisterService(kName);
         Service.Calls.clear();
         TProgram p;
-        QCOMPARE(p.Config->AlarmStyle, 2);
+        QCOMPARE(p.Config->AlarmStyle(), 2);
         p.Schedule("会議 [10:00]", 1);
         p.TickAt(9, 55, 0);
         QCOMPARE(OpenBoxes().size(), 1);

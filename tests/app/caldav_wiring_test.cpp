@@ -7,6 +7,7 @@
 #include "schedules/icalendar.h"
 #include "schedules/schedule_store.h"
 #include "settings/config_keys.h"
+#include "tests/support/paint_recorder.h"
 #include "tests/support/radicale.h"
 #include "tests/support/test_program.h"
 
@@ -39,38 +40,79 @@ private:
     std::unique_ptr<ISecretStore> FStore = CreateMemorySecretStore();
 };
 
+test::TProgramOptions SyncOptions()
+{
+    test::TProgramOptions options;
+    options.ScheduleWindows = true;
+    options.CalDav = true;
+    return options;
+}
+
+// The account on the server, as the settings dialog hands it over.
+void GiveAccount(test::TProgram &p, const test::TRadicale &server)
+{
+    p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
+        s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
+    });
+    emit p.Config->CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+}
+
 } // namespace
 
 class CalDavWiringTest : public QObject {
     Q_OBJECT
 private slots:
+    void init();
+    void cleanup();
     void syncsAfterASaveAndEveryQuarterHour();
+    void aSyncRepaintsOnlyTheDaysItChanged();
+
+private:
+    // Another machine on the same calendar.
+    std::unique_ptr<IDavClient> OtherMachine() const;
+
+    std::unique_ptr<test::TTemporaryHome> Home;
+    std::unique_ptr<QTemporaryDir> ServerDir;
+    std::unique_ptr<test::TRadicale> Server;
 };
 
-void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
+void CalDavWiringTest::init()
 {
     if (!test::RadicaleInstalled())
         QSKIP("radicale is not installed");
-    test::TTemporaryHome home;
-    QTemporaryDir serverDir;
-    test::TRadicale server(serverDir.path().toStdString());
-    QVERIFY(server.Start());
+    Home = std::make_unique<test::TTemporaryHome>();
+    ServerDir = std::make_unique<QTemporaryDir>();
+    Server = std::make_unique<test::TRadicale>(ServerDir->path().toStdString());
+    QVERIFY(Server->Start());
+}
 
-    test::TProgramOptions options;
-    options.ScheduleWindows = true;
-    test::TProgram p(options);
-    {
-        TIniFile ini = p.Ini();
-        Write(ini, kCalDavAddress, server.Collection());
-        Write(ini, kCalDavUser, std::string(test::kRadicaleUser));
-    }
+void CalDavWiringTest::cleanup()
+{
+    Server.reset();
+    ServerDir.reset();
+    Home.reset();
+}
+
+std::unique_ptr<IDavClient> CalDavWiringTest::OtherMachine() const
+{
+    auto other = CreateDavClient();
+    other->SetAccount(Server->Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    return other;
+}
+
+void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
+{
+    test::TRadicale &server = *Server;
+
+    test::TProgramOptions options = SyncOptions();
     int syncs = 0;
-    TCalDavSetup setup(p.Main, std::make_unique<TCountingSecrets>(syncs));
-    p.Main.Windows.StoreCalDavPassword(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    options.CalDavSecrets = [&syncs] { return std::make_unique<TCountingSecrets>(syncs); };
+    test::TProgram p(options);
+    GiveAccount(p, server);
 
     TScheduleStore &store = *p.Main.ScheduleStore;
     store.SaveDayEntry(EncodeDate(2026, 12, 20), "忘年会\r\n", 0, -1);
-    p.Main.Windows.SchedulesSaved();
+    emit p.Windows->Windows.SchedulesSaved();
     p.Main.Timer1Timer();
     const QString uploaded = QString::fromStdString(server.CalendarFolder() + "/day-20261220.ics");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(uploaded), 20000);
@@ -81,8 +123,7 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
 
     // Another machine adds a day; it comes with the sync a quarter of an
     // hour later, not at the next tick.
-    auto other = CreateDavClient();
-    other->SetAccount(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    auto other = OtherMachine();
     const TDateTime day = EncodeDate(2026, 12, 21);
     std::optional<int> status;
     other->Send({"PUT", "day-20261221.ics", {{"If-None-Match", "*"}}, EntryIcs(false, day, {"大掃除"}, 3, -1, 0)},
@@ -101,6 +142,41 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
     QCOMPARE(ref.Record->SL[ref.K], TLineList{"大掃除"});
     QCOMPARE(ref.Record->MarkNo[ref.K], 3);
     QVERIFY(QFile::exists(state));
+}
+
+// Two days another machine wrote come with the first sync: their two cells
+// are painted again, not the month.
+void CalDavWiringTest::aSyncRepaintsOnlyTheDaysItChanged()
+{
+    auto other = OtherMachine();
+    int created = 0;
+    for (const int day : {21, 22}) {
+        const std::string name = "day-202612" + std::to_string(day) + ".ics";
+        other->Send(
+            {"PUT", name, {{"If-None-Match", "*"}}, EntryIcs(false, EncodeDate(2026, 12, day), {"大掃除"}, 0, -1, 0)},
+            [&](const TDavAnswer &a) { created += a.Status == 201; });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(created, 2, 20000);
+
+    test::TProgram p(SyncOptions());
+    GiveAccount(p, *Server);
+    auto *grid = p.Form(1)->Calendar;
+    QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
+    test::TPaintRecorder painted(grid, p.Form(1));
+    test::Settle();
+    painted.Region = QRegion();
+
+    p.Main.Timer1Timer();
+    const TScheduleStore &store = *p.Main.ScheduleStore;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        store.FindDayEntry(EncodeDate(2026, 12, 21)) && store.FindDayEntry(EncodeDate(2026, 12, 22)), 20000);
+    test::Settle();
+    QTRY_VERIFY(!painted.Region.isEmpty());
+    // Where a line of text appeared the window's shape changed, and only the
+    // changed part of it is painted again: inside the two cells, in both.
+    const QRect day21 = test::CellOf(grid, 21), day22 = test::CellOf(grid, 22);
+    QVERIFY(painted.Region.subtracted(QRegion(day21) | QRegion(day22)).isEmpty());
+    QVERIFY(painted.Region.intersects(day21) && painted.Region.intersects(day22));
 }
 
 } // namespace veltra

@@ -3,7 +3,7 @@
 // changes: each tab, the close that writes the settings, and what the next
 // start reads back. The tabs' parts that need no month window are tested
 // with a stand-in for the program in tests/settings_dialog/.
-#include "app/schedule_host.h"
+#include "app/program_start.h"
 #include "app/weather_speech_setup.h"
 #include "schedules/alarm_box.h"
 #include "settings_dialog/appearance_tab.h"
@@ -45,7 +45,7 @@ namespace {
 
 // The settings object's messages are kept, not shown.
 struct TProgram : test::TProgram {
-    TProgram() : test::TProgram(StartOptions()) {}
+    explicit TProgram(test::TProgramOptions options = StartOptions()) : test::TProgram(options) {}
     TMonthsTab &Months() const { return *Config->DialogUi().Months; }
     TAppearanceTab &Looks() const { return *Config->DialogUi().Appearance; }
     TOptionsTab &Options() const { return *Config->DialogUi().Options; }
@@ -59,6 +59,18 @@ struct TProgram : test::TProgram {
     {
         test::TProgramOptions options;
         options.CaptureMessages = true;
+        return options;
+    }
+    static test::TProgramOptions ScheduleWindows()
+    {
+        test::TProgramOptions options = StartOptions();
+        options.ScheduleWindows = true;
+        return options;
+    }
+    static test::TProgramOptions WithForecast()
+    {
+        test::TProgramOptions options = StartOptions();
+        options.Forecast = true;
         return options;
     }
 };
@@ -113,7 +125,7 @@ private slots:
             QCOMPARE(p.Form(1)->Calendar->CellText(0, 0), QStringLiteral("Mon"));
             p.Months().CheckListBoxHolidayPartOf->item(1)->setCheckState(Qt::Checked);
             p.Months().CheckListBoxHolidayNumberOf->item(1)->setCheckState(Qt::Checked);
-            QVERIFY(p.Config->Week.HolidayPartOf[1] && p.Config->Week.HolidayNumberOf[1]);
+            QVERIFY(p.Config->Week().HolidayPartOf[1] && p.Config->Week().HolidayNumberOf[1]);
             p.Months().ComboBoxMonthMode->setCurrentIndex(0);
             QCOMPARE(p.Form(1)->BevelLabel1->Caption(), QStringLiteral("2026年12月 "));
             QVERIFY(p.Config->close());
@@ -139,14 +151,14 @@ private slots:
             p.Months().LECalendarMonths->setText(QString::fromUtf8(bad));
             p.Months().BtnOK->click();
             QCOMPARE(p.Messages.takeLast(), QStringLiteral("カレンダーの数は半角で1～12を入力してください。"));
-            QCOMPARE(p.Config->CalendarCount, 1);
+            QCOMPARE(p.Config->CalendarCount(), 1);
             QVERIFY(p.Main.Timer1.isActive());
         }
         // Small months, so that four fit beside each other on the screen.
         p.Form(1)->resize(200, 200);
         p.Main.Calendars->ABackForm[1]->resize(200, 200);
         p.SetCount(4);
-        QCOMPARE(p.Config->CalendarCount, 4);
+        QCOMPARE(p.Config->CalendarCount(), 4);
         QVERIFY(p.Main.Timer1.isActive());
         QVERIFY(p.Main.SubMenuCalendarCount[4]->isChecked());
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
@@ -184,9 +196,9 @@ private slots:
         p.Months().LECalendarMonths->setText(QStringLiteral("5"));
         QVERIFY(p.Config->CalendarMonthsConfigChanged);
         QVERIFY(p.Config->close());
-        QCOMPARE(p.Config->ShowMonth, 0);
+        QCOMPARE(p.Config->ShowMonth(), 0);
         QCOMPARE(p.Months().LECalendarMonths->text(), QStringLiteral("1"));
-        QCOMPARE(p.Config->CalendarCount, 1);
+        QCOMPARE(p.Config->CalendarCount(), 1);
     }
 
     void yearAndMonthThatAreNoDateShowTheCurrentMonth()
@@ -269,7 +281,7 @@ private slots:
         t.CheckBoxSameMonthBackColor->click();
         QCOMPARE(p.Form(3)->PanelColor(), 0x336699);
         QVERIFY(!t.ColorBoxYearMonthBackColor->isEnabled());
-        QCOMPARE(p.Config->CalendarPanelColor, 0x336699);
+        QCOMPARE(p.Config->CalendarPanelColor(), 0x336699);
 
         QVERIFY(p.Config->close());
         const TIniFile ini = p.Ini();
@@ -356,7 +368,7 @@ private slots:
         p.SetCount(2);
         auto &t = p.Looks();
         t.CheckBoxSameSize->click(); // off
-        QVERIFY(!p.Config->SameSize && !p.Main.MenuSameSize->isChecked());
+        QVERIFY(!p.Config->SameSize() && !p.Main.MenuSameSize->isChecked());
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         Pick(t.ComboBoxCalendarSizeTekiyo, 0);
         t.LECalendarWidth->setText(QStringLiteral("150"));
@@ -367,7 +379,7 @@ private slots:
         QCOMPARE(p.Form(2)->size(), QSize(200, screen.height()));
         QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(200, screen.height()));
         // Item 0 turns "same size" back on, with the tray menu item.
-        QVERIFY(p.Config->SameSize && t.CheckBoxSameSize->isChecked());
+        QVERIFY(p.Config->SameSize() && t.CheckBoxSameSize->isChecked());
         QVERIFY(p.Main.MenuSameSize->isChecked());
 
         // A valid width with an empty height: the width is used, the message
@@ -385,9 +397,9 @@ private slots:
 
     void clearingTheBlinkOptionStopsABlinkingDay()
     {
-        TProgram p;
-        TWiredScheduleWindows schedules(p.Main);
-        TScheduleBlink &blink = schedules.Windows.Alarms->Blink;
+        TProgram p(TProgram::ScheduleWindows());
+        p.Main.Timer1.start(); // running, as in the program
+        TScheduleBlink &blink = p.Windows->Windows.Alarms->Blink;
         p.Config->OpenDialog();
         blink.Start(EncodeDate(2026, 12, 16), EncodeDate(2026, 12, 16) + 0.9);
         p.Options().ComboBoxScheduleTenmetuTime->setEditText(QStringLiteral("30"));
@@ -396,7 +408,7 @@ private slots:
         blink.Start(EncodeDate(2026, 12, 16), EncodeDate(2026, 12, 16) + 0.9);
         p.Options().CheckBoxScheduleTenmetu->click();
         QVERIFY(!blink.IsDoing());
-        QVERIFY(!p.Config->IsTenmetu);
+        QVERIFY(!p.Config->IsTenmetu());
     }
 
     // Typing an address asks for nothing: no fetch, no "site changed" box
@@ -413,8 +425,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[WeatherSite]\r\nForecastPrefix=" + prefix.toUtf8() + "\r\n");
         }
-        TProgram p;
-        const auto weather = SetUpWeatherAndSpeech(p.Main, *p.Config);
+        TProgram p(TProgram::WithForecast());
+        const auto &weather = p.Core.WeatherSpeech;
         int fetches = 0;
         p.Config->GetWeather = [&fetches] { ++fetches; };
         p.Config->OpenDialog();
@@ -431,7 +443,7 @@ private slots:
         QCOMPARE(fetches, 0);
         QVERIFY(p.Config->close());
         QCOMPARE(fetches, 1);
-        QCOMPARE(p.Config->ForecastURL, address);
+        QCOMPARE(p.Config->ForecastURL(), address);
     }
 
     // A message of the dialog (through the program's shared box) belongs to

@@ -69,6 +69,27 @@ private slots:
     }
     void cleanup() { Home.reset(); }
 
+    // A data folder that cannot be made is tried a bounded number of times,
+    // a second apart, and then the start gives up saying why; nothing of the
+    // settings is made.
+    void aDataFolderThatCannotBeMadeEndsTheStartWithItsReason()
+    {
+        QFile blocker(QString::fromStdString(ScheduleFolderPath(Data.toStdString())));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where its folder must go
+        blocker.close();
+        TFakeClock clock(EncodeDate(2026, 12, 16) + 0.5);
+        TFakeKeys keys;
+        TNoStack stack;
+        TStderrCapture err;
+        TProgramCore core(clock, keys, stack);
+        core.Main.DataFolderAttempts = 2;
+        QVERIFY(!core.Start());
+        QVERIFY(!core.Main.DataFolderError.isEmpty());
+        QVERIFY(!core.Main.DataFolderInUse);
+        QVERIFY(!core.Config);
+        QCOMPARE(err.Text().count(core.Main.DataFolderError), 2);
+    }
+
     // A signal during start-up asks for the end before the event loop runs;
     // that request used to be lost and every later one refused.
     void anEndRequestedBeforeTheEventLoopEndsIt()

@@ -5,6 +5,7 @@
 #include "settings/font_file.h"
 #include "settings/ini_file.h"
 #include "app/theme.h"
+#include "tests/support/paint_recorder.h"
 #include "tests/support/test_program.h"
 
 #include <QBackingStore>
@@ -24,6 +25,7 @@
 namespace veltra {
 namespace {
 
+using test::Settle;
 using test::TProgram;
 
 // Where the wheel resizes a window: its header.
@@ -175,7 +177,7 @@ private slots:
     {
         TProgram p;
         QVERIFY(!p.Main.IsStart());
-        QCOMPARE(p.Config->CalendarCount, 1);
+        QCOMPARE(p.Config->CalendarCount(), 1);
         QVERIFY(p.Form(2) == nullptr);
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(p.Form(1)->geometry(), QRect(work.right() + 1 - 500, work.bottom() + 1 - 500, 500, 500));
@@ -257,7 +259,7 @@ private slots:
         // The end of a first start also stores the looks it started with,
         // so the calendar does not change its colours or notation by itself.
         QCOMPARE(again.Form(1)->Color(), 10757677);
-        QCOMPARE(again.Config->MonthMode, 4);
+        QCOMPARE(again.Config->MonthMode(), 4);
         QCOMPARE(again.Form(1)->BevelLabel1->Caption(), QStringLiteral("December 2026 "));
     }
 
@@ -304,7 +306,7 @@ private slots:
                     "[CalForm2]\r\nLeft=-5000\r\nTop=200\r\nWidth=400\r\nHeight=400\r\n");
         }
         TProgram p;
-        QCOMPARE(p.Config->CalendarCount, 2);
+        QCOMPARE(p.Config->CalendarCount(), 2);
         QVERIFY(p.Main.SubMenuCalendarCount[2]->isChecked());
         // Left of every monitor: the desktop's top-left corner; same size as
         // window 1 because "SameSize" defaults to on.
@@ -323,14 +325,14 @@ private slots:
         p.Main.NavigateTo(EncodeDate(2027, 1, 1));
         QCOMPARE(p.Form(1)->Calendar->Date(), EncodeDate(2027, 1, 31));
         QCOMPARE(p.Form(2)->Calendar->Date(), EncodeDate(2027, 2, 28));
-        QCOMPARE(p.Config->ShowMonth, 1);
-        QCOMPARE(p.Config->CalendarYearText, QStringLiteral("2027"));
+        QCOMPARE(p.Config->ShowMonth(), 1);
+        QCOMPARE(p.Config->CalendarYearText(), QStringLiteral("2027"));
         QCOMPARE(p.Main.TodayCalendarNo, 0);
         const TIniFile ini(p.Config->ConfigIniFile().toStdString());
         QCOMPARE(ini.ReadInteger("Calendar", "ShowMonth", -1), 1);
         QCOMPARE(ini.ReadDate("Calendar", "Month", 0), EncodeDate(2027, 1, 1));
         p.Main.NavigateTo(EncodeDate(2026, 12, 1));
-        QCOMPARE(p.Config->ShowMonth, 0);
+        QCOMPARE(p.Config->ShowMonth(), 0);
         QCOMPARE(p.Main.TodayCalendarNo, 1);
     }
 
@@ -367,17 +369,17 @@ private slots:
         QCOMPARE(p.Form(2)->Color(), 15793151); // window 1's colour is the default
 
         // A font chosen with the dialog's button: 10 points gives a 13-point header.
-        p.Config->CalendarFont.setPointSize(10);
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.CalendarFont.Size = 10; });
         p.Main.Calendars->FontChangedByBtn = true;
         p.Main.Calendars->ApplyCalendarFont(2);
         QCOMPARE(p.Form(2)->Calendar->GridFont().pointSize(), 10);
         QCOMPARE(p.Form(2)->PanelFont().pointSize(), 13);
         // Cream background: entry fields turn white; any other colour, cream.
-        p.Config->CalendarBackColor = 15793151;
-        p.Main.Calendars->ApplyCalendarBackColor(1);
+        // Window 1 is cream already: another colour first, so that cream is a change.
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 0x808080; });
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 15793151; });
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#ffffff"));
-        p.Config->CalendarBackColor = 0x808080;
-        p.Main.Calendars->ApplyCalendarBackColor(1);
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 0x808080; });
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#fffbf0"));
         QCOMPARE(p.Main.Calendars->ABackForm[1]->Color(), 0x808080);
 
@@ -398,8 +400,9 @@ private slots:
         TProgram p;
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 2, 4)), std::string("立春"));
         QCOMPARE(p.Main.GetSekki(EncodeDate(2024, 1, 2)), std::string());
-        p.Main.WeatherData[0] = {EncodeDate(2024, 1, 1), "晴れ", ""};
-        const TDayInfo info = p.Main.GetDayInfo(EncodeDate(2024, 1, 1));
+        TWeatherDataArray forecast{};
+        forecast[0] = {EncodeDate(2024, 1, 1), "晴れ", ""};
+        const TDayInfo info = p.Core.Days->PlainDayInfo(EncodeDate(2024, 1, 1), forecast);
         QCOMPARE(info.Rokuyo, std::string("赤口"));
         QCOMPARE(info.Holiday, std::string("元日"));
         QCOMPARE(info.Weather, std::string()); // no forecast address set
@@ -427,6 +430,24 @@ private slots:
         QCOMPARE(p.Main.CurrentDate, EncodeDate(2027, 1, 1));
     }
 
+    // The tick's steps keep one order whichever parts the program has: the
+    // popup's hide rule, the forecast, the day change, the blink and the
+    // alarms, the sync, then the month, the layout, the clock and the
+    // stacking.
+    void tickStepsKeepTheirOrder()
+    {
+        {
+            test::TProgramOptions options;
+            options.ScheduleWindows = options.Forecast = options.CalDav = true;
+            TProgram p(options);
+            QCOMPARE(p.Main.Tick.Steps(),
+                     (std::vector<std::string>{"day popup", "forecast", "day change", "blink and alarms", "sync",
+                                               "month, clock and stacking"}));
+        }
+        TProgram bare;
+        QCOMPARE(bare.Main.Tick.Steps(), (std::vector<std::string>{"day change", "month, clock and stacking"}));
+    }
+
     // The clock ticking on within a day repaints no day; the day changing
     // repaints yesterday's cell and today's, not the month.
     void dayChangeRepaintsOnlyTheTwoCells()
@@ -434,7 +455,7 @@ private slots:
         TProgram p;
         auto *grid = p.Form(1)->Calendar;
         QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
-        TPaintRecorder painted(grid, p.Form(1));
+        test::TPaintRecorder painted(grid, p.Form(1));
         Settle();
         painted.Region = QRegion();
 
@@ -447,12 +468,7 @@ private slots:
         p.Main.Timer1Timer();
         Settle();
         QTRY_VERIFY(!painted.Region.isEmpty());
-        auto cell = [grid](int day) {
-            int c = 0, r = 0;
-            grid->Model().CellOfDay(day, c, r);
-            return QRect(c * grid->ColWidth(), r * grid->RowHeight(), grid->ColWidth(), grid->RowHeight());
-        };
-        QCOMPARE(painted.Region, QRegion(cell(16)) | QRegion(cell(17)));
+        QCOMPARE(painted.Region, QRegion(test::CellOf(grid, 16)) | QRegion(test::CellOf(grid, 17)));
     }
 
     // An idle month gives its paint buffer back; the next repaint, however
@@ -483,30 +499,6 @@ private slots:
     }
 
 private:
-    // Runs what is pending until nothing is: the posted paints and the window
-    // shape updates they start on zero-interval timers, which paint again
-    // where the shape changed. No real time needs to pass for any of it.
-    static void Settle()
-    {
-        auto *events = QCoreApplication::eventDispatcher();
-        for (int round = 0; round < 100 && events->processEvents(QEventLoop::AllEvents); ++round) {
-        }
-    }
-
-    // What a widget was asked to repaint on the screen (the window's shape
-    // is found by painting it into an image; that does not count).
-    struct TPaintRecorder : QObject {
-        TPaintRecorder(QWidget *w, TplCalendarForm *form) : Form(form) { w->installEventFilter(this); }
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint && !Form->RenderingShape())
-                Region |= static_cast<QPaintEvent *>(e)->region();
-            return false;
-        }
-        TplCalendarForm *Form;
-        QRegion Region;
-    };
-
     std::unique_ptr<test::TTemporaryHome> Home;
 };
 

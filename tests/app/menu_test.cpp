@@ -1,5 +1,6 @@
 // The popup menu driven through its actions, with the controller and the
 // settings object on the offscreen platform in a home folder of their own.
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 #include "settings/ini_file.h"
 #include "tests/support/test_program.h"
@@ -55,13 +56,18 @@ private slots:
                    "END:VCALENDAR\r\n");
         file.close();
         int refreshed = 0;
-        p.Main.Windows.RefreshScheduleLists = [&] { ++refreshed; };
+        QObject::connect(&p.Main, &TVeltraMainForm::StoreChanged, [&] { ++refreshed; });
         p.Main.MenuImportSchedules->trigger();
-        QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
-        QCOMPARE(refreshed, 1); // the alarms know the imported times
+        // Another program's event stays an event, beside the day's own text.
+        QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine"}));
+        QCOMPARE(refreshed, 1);
         TScheduleStore reread(p.Main.DataFolda.toStdString());
         reread.Load(TIniFile(p.Main.DataFolda.toStdString() + "/Config.ini"));
-        QCOMPARE(reread.OneDaySchedule(day), (TLineList{"mine", "[09:00] theirs"}));
+        QCOMPARE(reread.OneDaySchedule(day), (TLineList{"mine"}));
+        TEventStore events(p.Main.DataFolda.toStdString());
+        events.Load();
+        QVERIFY(events.Find("ics:1@t"));
+        QVERIFY(events.Find("ics:1@t")->Ics.find("SUMMARY:theirs") != std::string::npos);
     }
 
     void trayOpeningAndLeftClick()
@@ -79,16 +85,16 @@ private slots:
         p.Main.PopupMenu1->hide();
 
         int opened = 0;
-        p.Main.Windows.OpenConfigDialog = [&] { ++opened; };
+        QObject::connect(&p.Main, &TVeltraMainForm::ConfigDialogRequested, [&] { ++opened; });
         p.Main.ShowTrayPopup(QPoint(10, 10));
         QVERIFY(p.Main.MenuShowConfig->isEnabled());
         p.Main.MenuShowConfig->trigger();
         QCOMPARE(opened, 1);
 
         // Calendars hidden: a left click on the icon brings them back.
+        // (Hidden by hand: without a tray the menu item refuses to hide them.)
         p.Main.MenuShowCalendar->setChecked(false);
-        p.Form(1)->hide();
-        p.Main.Calendars->ABackForm[1]->hide();
+        p.Main.Calendars->SetShown(false);
         p.Main.TrayIconLeftClick();
         QVERIFY(p.Main.MenuShowCalendar->isChecked());
         QVERIFY(p.Form(1)->isVisible());
@@ -98,7 +104,7 @@ private slots:
     void gridOpeningOnADayAndOffIt()
     {
         TProgram p;
-        p.Main.Windows.OpenScheduleEditor = [](int, TDateTime, bool) {};
+        QObject::connect(&p.Main, &TVeltraMainForm::ScheduleEditorRequested, [](int, TDateTime, bool) {});
         // May 2026 begins on a Friday: the 3rd is the Sunday of the second week.
         p.Main.ShowGridPopup(1, p.GridPoint(1, 0, 2));
         QCOMPARE(p.Main.MenuWhatDay->text(), QStringLiteral("この日何の日? 5月3日(&W)"));
@@ -134,10 +140,10 @@ private slots:
         TProgram p;
         TDateTime opened = 0;
         int openedOn = 0;
-        p.Main.Windows.OpenScheduleEditor = [&](int calNo, TDateTime d, bool) {
+        QObject::connect(&p.Main, &TVeltraMainForm::ScheduleEditorRequested, [&](int calNo, TDateTime d, bool) {
             openedOn = calNo;
             opened = d;
-        };
+        });
         auto *back = p.Main.Calendars->ABackForm[1];
         const QPoint day3 = back->mapFromGlobal(p.GridPoint(1, 0, 2));
         QTest::mouseClick(back, Qt::LeftButton, {}, day3);
@@ -248,7 +254,7 @@ private slots:
     {
         TProgram p;
         p.Main.SubMenuCalendarCount[4]->trigger();
-        QCOMPARE(p.Config->CalendarCount, 4);
+        QCOMPARE(p.Config->CalendarCount(), 4);
         for (int n = 1; n <= 4; ++n)
             QVERIFY(p.Form(n) && p.Form(n)->isVisible() && p.Main.Calendars->ABackForm[n]->isVisible());
         for (int n = 1; n <= 12; ++n)
@@ -382,7 +388,7 @@ private slots:
         p.Form(2)->resize(300, 300);
         QVERIFY(p.Main.MenuSameSize->isChecked());
         p.Main.MenuSameSize->trigger();
-        QVERIFY(!p.Config->SameSize);
+        QVERIFY(!p.Config->SameSize());
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", true), false);
         p.Main.ActiveCalFormNo = 2;
         p.Main.HandleWheel(-120, p.Form(2)->mapToGlobal(QPoint(p.Form(2)->width() / 2, 5)));
@@ -392,7 +398,7 @@ private slots:
         // back window take window 1's size at once.
         QVERIFY(!p.Config->Ui);
         p.Main.MenuSameSize->trigger();
-        QVERIFY(p.Config->SameSize);
+        QVERIFY(p.Config->SameSize());
         QCOMPARE(p.Ini().ReadBool("Calendar", "SameSize", false), true);
         QCOMPARE(p.Form(2)->size(), QSize(300, 300));
         QCOMPARE(p.Main.Calendars->ABackForm[2]->size(), QSize(300, 300));

@@ -1,7 +1,7 @@
 // Schedule files changed by another program while the calendar runs: the
 // store, the months and the alarms take them in, and the editor's save keeps
 // both its own text and what the other program wrote.
-#include "app/schedule_host.h"
+#include "app/program_start.h"
 #include "platform/atomic_file.h"
 #include "schedules/alarm_box.h"
 #include "schedules/outside_change.h"

@@ -4,8 +4,9 @@
 // Their timers' work runs by hand and the tick reads the fake clock: no test
 // waits on real time.
 #include "about/version_form.h"
-#include "app/schedule_host.h"
+#include "app/program_start.h"
 #include "schedules/alarm_box.h"
+#include "schedules/day_events.h"
 #include "schedules/day_popup_form.h"
 #include "schedules/schedule_form.h"
 #include "schedules/schedule_store.h"
@@ -87,6 +88,36 @@ private slots:
         CloseBoxes();
         SetWriteFaultHookForTesting(nullptr);
         Home.reset();
+    }
+
+    // A phone's weekly event, kept as the event it is: every Thursday's cell
+    // shows it after the day's own lines, and tomorrow's alarm list has it.
+    void otherProgramsEventsShowOnEveryDayTheyRecur()
+    {
+        TProgram p;
+        TDayEvents &events = *p.Core.Events;
+        TStoredEvent weekly;
+        weekly.Key = "ics:weekly@phone";
+        weekly.Uid = "weekly@phone";
+        weekly.Ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\n"
+                     "UID:weekly@phone\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261210T010000Z\r\n"
+                     "DTEND:20261210T020000Z\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:定例会\r\nLOCATION:会議室\r\n"
+                     "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        p.Store().SaveDayEntry(EncodeDate(2026, 12, 24), "大掃除\r\n", 0, -1);
+        events.Store().Put(weekly);
+        events.Changed();
+        // 01:00 UTC is 10:00 here.
+        QTRY_COMPARE(p.Main.DayCell(EncodeDate(2026, 12, 10)).Text, std::string("[10:00] 定例会"));
+        for (const int day : {17, 31})
+            QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, day)).Text, std::string("[10:00] 定例会"));
+        QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, 24)).Text, std::string("大掃除 他"));
+        QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, 16)).Text, std::string());
+        QCOMPARE(p.Alarms().TomorrowScheduleSL, TLineList{"[10:00] 定例会"});
+        // Gone from the store, gone from the days.
+        events.Store().Remove(weekly.Key);
+        events.Changed();
+        QTRY_COMPARE(p.Main.DayCell(EncodeDate(2026, 12, 10)).Text, std::string());
+        QVERIFY(p.Alarms().TomorrowScheduleSL.empty());
     }
 
     void clickOpensTheEditorAndSaveWritesTheDay()
@@ -330,8 +361,10 @@ private slots:
         const TDateTime today = EncodeDate(2026, 12, 16);
         p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
         GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
-        p.Config->AlarmTime = 5;
-        p.Config->TenmetuTime = 60;
+        p.EditSettings(kAlarmsPart, [](TVeltraSettings &s) {
+            s.Alarms.AlarmLead = 5;
+            s.Alarms.BlinkLead = 60;
+        });
 
         p.Clock.NowValue = today + (9 * 60 + 54) / 1440.0;
         p.Main.Timer1Timer();
@@ -462,7 +495,7 @@ private slots:
         const TDateTime today = EncodeDate(2026, 12, 16);
         p.Store().SaveDayEntry(today, "会議 [10:00]", 0, -1);
         GetOneDaySchedule(p.Store(), today, today, p.Alarms().TodayScheduleSL, p.Alarms().TomorrowScheduleSL);
-        p.Config->AlarmTime = 5;
+        p.EditSettings(kAlarmsPart, [](TVeltraSettings &s) { s.Alarms.AlarmLead = 5; });
         p.Main.OnCalendarClickEvent(p.Main.Calendars->CalForm[1], p.CellCentre(4, 3)); // the 17th
         QVERIFY(p.Editor().isVisible());
 
@@ -557,9 +590,10 @@ private slots:
             QString Text;
         };
         QList<TSpoken> spoken;
-        p.Main.Windows.SpeakDay = [&](TDateTime d, bool yearly, const QString &text) {
-            spoken << TSpoken{d, yearly, text};
-        };
+        QObject::connect(&p.Windows->Windows, &TScheduleWindows::EditorOpened,
+                         [&](TDateTime d, bool yearly, const QString &text) {
+                             spoken << TSpoken{d, yearly, text};
+                         });
         p.Store().SaveYearlyEntry(12, 9, "記念日", 0, -1);
         p.Store().SaveDayEntry(EncodeDate(2026, 12, 9), "会議", 0, -1);
 

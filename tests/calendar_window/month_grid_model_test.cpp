@@ -77,9 +77,6 @@ TEST(MonthGridModel, CellTextComposition)
     EXPECT_EQ(ComposeCellText(false, "", "", "立春"), "立春");
     EXPECT_EQ(ComposeCellText(true, "元日", "", ""), "元日");
     EXPECT_EQ(ComposeCellText(true, "振替休日", "", "春分"), "振替休日  春分"); // inner blanks stay
-    EXPECT_EQ(FirstLineText({"a", "b", "c"}), "a 他");
-    EXPECT_EQ(FirstLineText({"a"}), "a");
-    EXPECT_EQ(FirstLineText({}), "");
 }
 
 TEST(MonthGridModel, MarksFitTheirFrame)

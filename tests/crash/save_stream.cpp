@@ -5,6 +5,9 @@
 //
 //   save_stream run  <data folder> <first number>   saves until killed
 //   save_stream dump <data folder>                  one line per save target
+//   save_stream days <data folder> <count>          saves the dated entries
+//                                                   "stream N" and ends
+//   save_stream list <data folder>                  "YYYY-MM-DD text" per day
 //
 // "run" writes "begin N" before save N and "done N" once it returned, each
 // with one write() to stdout, so that what the driver reads after a SIGKILL is
@@ -176,6 +179,45 @@ int Dump(const std::string &data)
     return 0;
 }
 
+// The days of "days": every other day from 2026-01-01 (the odd ones are
+// left to a second writer), in an order that visits the months at random, so
+// that two writers keep meeting in the same month records.
+TDateTime StreamDay(long n, long count)
+{
+    return EncodeDate(2026, 1, 1) + 2.0 * static_cast<double>((n * 7919) % count);
+}
+
+int Days(const std::string &data, long count)
+{
+    if (!CreateDataFolder(data) || count <= 0 || count % 7919 == 0)
+        return 2;
+    // Loaded once, as the calendar's store is: what the other writer adds
+    // later is never read before a save.
+    TScheduleStore store(data);
+    store.Load(TIniFile(ConfigIniPath(data)));
+    Say("ready");
+    for (long n = 0; n < count; ++n)
+        store.SaveDayEntry(StreamDay(n, count), "stream " + std::to_string(n), static_cast<std::int32_t>(n % 6), -1);
+    Say("done");
+    return 0;
+}
+
+int List(const std::string &data)
+{
+    TScheduleStore store(data);
+    store.Load(TIniFile(ConfigIniPath(data)));
+    for (const TSchedule &r : store.Schedule) {
+        for (std::size_t k = 0; k < r.Date.size(); ++k) {
+            int y, m, d;
+            DecodeDate(r.Date[k], y, m, d);
+            char day[16];
+            std::snprintf(day, sizeof day, "%04d-%02d-%02d", y, m, d);
+            Say(std::string(day) + " " + (r.SL[k].empty() ? std::string() : r.SL[k].front()));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -186,12 +228,17 @@ int main(int argc, char **argv)
             return Run(argv[2], std::strtol(argv[3], nullptr, 10));
         if (mode == "dump" && argc == 3)
             return Dump(argv[2]);
+        if (mode == "days" && argc == 4)
+            return Days(argv[2], std::strtol(argv[3], nullptr, 10));
+        if (mode == "list" && argc == 3)
+            return List(argv[2]);
     } catch (const std::exception &e) {
         // A failed save is reported by the line, so a driver that fails
         // writes on purpose can see which save it was.
         Say(std::string("failed ") + e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: save_stream run <data folder> <first number> | dump <data folder>\n");
+    std::fprintf(stderr, "usage: save_stream run <data folder> <first number> | dump <data folder> |\n"
+                         "       save_stream days <data folder> <count> | list <data folder>\n");
     return 2;
 }

@@ -5,6 +5,7 @@
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
 #include "tests/support/loaded_store.h"
+#include "tests/support/local_zone.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdlib>
@@ -14,29 +15,6 @@ namespace veltra {
 namespace {
 
 using test::ReadBytes;
-
-// Stands for Japan without needing the zone database.
-class LocalZone {
-public:
-    explicit LocalZone(const char *tz)
-    {
-        if (const char *old = std::getenv("TZ"))
-            FOld = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (FOld)
-            setenv("TZ", FOld->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> FOld;
-};
 
 class ICalendarTest : public ::testing::Test {
 protected:
@@ -51,7 +29,8 @@ protected:
     test::TTempFolder Dir;
     std::string DataA = DataFolderOf(Dir.Path() + "/a");
     std::string DataB = DataFolderOf(Dir.Path() + "/b");
-    LocalZone Japan{"JST-9"};
+    // Stands for Japan without needing the zone database.
+    test::LocalZone Japan{"JST-9"};
 };
 
 std::string Repeat(std::string_view piece, int times)
@@ -172,11 +151,20 @@ TEST_F(ICalendarTest, ExportShapeAndMonth)
         a.SaveDayEntry(EncodeDate(2019, 4, 1), "april\r\n", 0, -1);
         a.SaveYearlyEntry(3, 9, "march yearly\r\n", 0, -1);
         a.SaveYearlyEntry(5, 9, "may yearly\r\n", 0, -1);
+        a.SaveDayEntry(EncodeDate(2019, 6, 1), "", 3, -1);
+        a.SavePersonalHoliday(EncodeDate(2019, 6, 2), true);
+        a.SavePersonalHoliday(EncodeDate(2019, 3, 5), false);
     }
     const std::string all = ExportIcs(Loaded(DataA), 10, 0);
+    // A day without text is titled by what it carries; the personal holiday
+    // travels with the day.
+    for (const char *expected : {"SUMMARY:△", "SUMMARY:休日", "X-VELTRA-HOLIDAY:1", "X-VELTRA-HOLIDAY:0"})
+        EXPECT_NE(all.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(all.find("SUMMARY:\r\n"), std::string::npos);
     for (const char *expected :
-         {"DTSTART;VALUE=DATE:20190305", "SUMMARY:[10:00] dentist", "DTSTART:20190305T100000", "BEGIN:VALARM",
-          "TRIGGER:-PT10M", "DTSTART;VALUE=DATE:20000309", "RRULE:FREQ=YEARLY", "april", "may yearly"})
+         {"DTSTART;VALUE=DATE:20190305", "SUMMARY:[10:00] dentist", "DTSTART;TZID=Asia/Tokyo:20190305T100000",
+          "BEGIN:VTIMEZONE", "TZID:Asia/Tokyo", "UID:day-20190305-at-0@veltra", "BEGIN:VALARM", "TRIGGER:-PT10M",
+          "DTSTART;VALUE=DATE:20000309", "RRULE:FREQ=YEARLY", "april", "may yearly"})
         EXPECT_NE(all.find(expected), std::string::npos) << expected;
     EXPECT_NE(all.find("DESCRIPTION:[10:00] dentist\\nno time here"), std::string::npos);
 
@@ -190,6 +178,8 @@ TEST_F(ICalendarTest, ExportShapeAndMonth)
     TScheduleStore b = Loaded(DataB);
     MergeIcs(b, ReadIcs(all, EncodeDate(2019, 1, 1), EncodeDate(2019, 12, 31)));
     EXPECT_EQ(Loaded(DataB).OneDaySchedule(EncodeDate(2019, 3, 5)), (TLineList{"[10:00] dentist", "no time here"}));
+    EXPECT_EQ(Loaded(DataB).FindPersonalHoliday(EncodeDate(2019, 6, 2)), true);
+    EXPECT_EQ(Loaded(DataB).FindPersonalHoliday(EncodeDate(2019, 3, 5)), false);
 }
 
 // Both sides stay: the day's own lines first, then what it lacked; a mark or
@@ -227,6 +217,36 @@ TEST_F(ICalendarTest, ImportMergesWithoutLosingEitherSide)
     EXPECT_EQ(b.OneDaySchedule(day + 1), TLineList{"only there"});
 
     EXPECT_EQ(MergeIcs(b, ReadIcs(ics, EncodeDate(2019, 1, 1), EncodeDate(2019, 12, 31))).DaysChanged, 0);
+}
+
+// The import merges each day into what its files hold when it gets there,
+// not into what the store held when it was loaded: a day another program
+// saved in between keeps its lines, and a new month record of the other
+// program keeps its number.
+TEST_F(ICalendarTest, ImportMergesIntoWhatAnotherProgramSavedSinceTheLoad)
+{
+    const TDateTime day = EncodeDate(2019, 3, 5), later = EncodeDate(2019, 6, 1);
+    {
+        TScheduleStore a = Loaded(DataA);
+        a.SaveDayEntry(day, "imported", 0, -1);
+        a.SaveDayEntry(later, "imported later", 0, -1);
+        a.SaveYearlyEntry(3, 5, "yearly imported", 0, -1);
+    }
+    const std::string ics = ExportIcs(Loaded(DataA), 5, 0);
+    TScheduleStore b = Loaded(DataB);
+    {
+        TScheduleStore other = Loaded(DataB);
+        other.SaveDayEntry(EncodeDate(2019, 4, 1), "other's month", 0, -1);
+        other.SaveDayEntry(day, "other's line", 2, -1);
+        other.SaveYearlyEntry(3, 5, "other's yearly", 0, -1);
+    }
+    MergeIcs(b, ReadIcs(ics, EncodeDate(2019, 1, 1), EncodeDate(2019, 12, 31)));
+    const TScheduleStore after = Loaded(DataB);
+    EXPECT_EQ(after.OneDaySchedule(day), (TLineList{"other's yearly", "yearly imported", "other's line", "imported"}));
+    EXPECT_EQ(after.FindDayEntry(day)->Record->MarkNo[0], 2);
+    EXPECT_EQ(after.OneDaySchedule(EncodeDate(2019, 4, 1)), TLineList{"other's month"});
+    EXPECT_EQ(after.OneDaySchedule(later), TLineList{"imported later"});
+    EXPECT_EQ(after.ScheduleCount, 3);
 }
 
 // A file as another calendar program writes it: a zone of its own, a timed

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace veltra {
@@ -315,14 +316,163 @@ TEST_F(ScheduleStoreTest, AFailedTextWriteEndsTheSaveAndKeepsTheOldFile)
     const TDateTime d = EncodeDate(2019, 3, 5);
     store.SaveDayEntry(d, "old", 1, -1);
     SetWriteFaultHookForTesting([calls = 0](std::string_view step) mutable {
-        // Let the first rewrite of Config.ini through, fail the text file.
-        return step == "rename" && ++calls == 2 ? EACCES : 0;
+        // The text file is the save's first replacement; Config.ini follows.
+        return step == "rename" && ++calls == 1 ? EACCES : 0;
     });
     EXPECT_THROW(store.SaveDayEntry(d, "new", 2, -1), TFileError);
     SetWriteFaultHookForTesting(nullptr);
     EXPECT_EQ(ReadBytes(DayFile("2019_03_05.txt")), "old\r\n");
     EXPECT_EQ(store.Schedule[0].SL[0], TLineList{"new"}); // memory keeps the change
     EXPECT_EQ(TIniFile(ConfigIniPath(Data)).ReadInteger("Schedule0", "MarkNo0", 0), 1);
+}
+
+// Two stores loaded from the same folder (the calendar and veltra-cal) save
+// in turn, each knowing nothing of the other's saves: every save finds its
+// record and entry numbers in the file as it is now, so neither overwrites
+// the other, and each save writes Config.ini once.
+TEST_F(ScheduleStoreTest, StoresLoadedTogetherKeepEachOthersRecords)
+{
+    TScheduleStore a = Loaded(), b = Loaded();
+    const TDateTime march = EncodeDate(2019, 3, 1), april = EncodeDate(2019, 4, 1);
+    int renames = 0;
+    SetWriteFaultHookForTesting([&](std::string_view step) {
+        renames += step == "rename";
+        return 0;
+    });
+    a.SaveDayEntry(march + 4, "a 5th", 1, -1);
+    EXPECT_EQ(renames, 2); // the text file and Config.ini, once each
+    b.SaveDayEntry(april, "b april", 0, -1);
+    b.SaveDayEntry(march + 8, "b 9th", 2, -1);
+    a.SaveDayEntry(march + 9, "a 10th", 3, -1);
+    b.SaveDayEntry(march + 4, "b 5th", 4, -1); // a's entry, saved over
+    a.SaveYearlyEntry(3, 5, "a yearly", 0, -1);
+    b.SaveYearlyEntry(3, 5, "", 5, -1);
+    b.SaveYearlyEntry(12, 24, "b yearly", 0, -1);
+    a.SavePersonalHoliday(march + 1, true);
+    b.SavePersonalHoliday(march + 2, false);
+    renames = 0;
+    a.SavePersonalHoliday(april + 1, true);
+    EXPECT_EQ(renames, 1);
+    SetWriteFaultHookForTesting(nullptr);
+
+    const TScheduleStore after = Loaded();
+    EXPECT_EQ(after.ScheduleCount, 2);
+    ASSERT_EQ(after.Schedule.size(), 2u);
+    EXPECT_EQ(after.Schedule[0].Month, march);
+    EXPECT_EQ(after.Schedule[0].EntryNo, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(after.Schedule[1].Month, april);
+    EXPECT_EQ(after.OneDaySchedule(march + 4), TLineList{"b 5th"});
+    EXPECT_EQ(after.OneDaySchedule(march + 8), TLineList{"b 9th"});
+    EXPECT_EQ(after.OneDaySchedule(march + 9), TLineList{"a 10th"});
+    EXPECT_EQ(after.OneDaySchedule(april), TLineList{"b april"});
+    EXPECT_EQ(after.FindDayEntry(march + 4)->Record->MarkNo[0], 4);
+    EXPECT_EQ(after.AllwaysScheduleCount, 2);
+    EXPECT_EQ(after.FindYearlyEntry(3, 5)->MarkNo, 5);
+    EXPECT_EQ(after.FindYearlyEntry(3, 5)->SL, TLineList{});
+    EXPECT_FALSE(fs::exists(YearFile("3_5.txt")));
+    EXPECT_EQ(after.FindYearlyEntry(12, 24)->SL, TLineList{"b yearly"});
+    EXPECT_EQ(after.PersonalHolidayValueCount, 2);
+    EXPECT_EQ(after.FindPersonalHoliday(march + 1), true);
+    EXPECT_EQ(after.FindPersonalHoliday(march + 2), false);
+    EXPECT_EQ(after.FindPersonalHoliday(april + 1), true);
+
+    // What a store saved is in its memory under the file's numbers; what it
+    // never saw is for the next load (or TakeEntryFromDisk) to bring.
+    EXPECT_EQ(b.FindDayEntry(march + 9), std::nullopt);
+    b.TakeEntryFromDisk(march + 9);
+    EXPECT_EQ(b.OneDaySchedule(march + 9), TLineList{"a 10th"});
+    EXPECT_EQ(b.Schedule[0].EntryNo, (std::vector<std::int32_t>{0, 1, 2}));
+    a.TakeEntryFromDisk(12, 24);
+    EXPECT_EQ(a.FindYearlyEntry(12, 24)->SL, TLineList{"b yearly"});
+}
+
+// Catching up with the disk reads the files reported changed and
+// "Config.ini" only when another program replaced it: the store's own saves
+// change nothing, and a text nobody reported is not read.
+TEST_F(ScheduleStoreTest, CatchingUpReadsOnlyWhatChanged)
+{
+    const TDateTime d1 = EncodeDate(2019, 3, 5), d2 = EncodeDate(2019, 3, 6), d3 = EncodeDate(2019, 7, 1);
+    TScheduleStore store = Loaded();
+    store.SaveDayEntry(d1, "one", 0, -1);
+    store.SaveDayEntry(d2, "two", 0, -1);
+    store.SaveYearlyEntry(4, 1, "every year", 0, -1);
+    const std::set<std::string> own{ConfigIniPath(Data), store.DayTextPath(d1), store.YearlyTextPath(4, 1)};
+    EXPECT_FALSE(store.CatchUpWithDisk(&own));
+
+    {
+        TScheduleStore other = Loaded();
+        other.SaveDayEntry(d1, "one, changed", 2, -1);
+        other.SaveDayEntry(d3, "new month", 0, -1);
+    }
+    WriteBytes(DayFile("2019_03_06.txt"), "two, unreported\r\n");
+    const std::set<std::string> reported{ConfigIniPath(Data), store.DayTextPath(d1)};
+    EXPECT_TRUE(store.CatchUpWithDisk(&reported));
+    EXPECT_EQ(store.OneDaySchedule(d1), TLineList{"one, changed"});
+    EXPECT_EQ(store.FindDayEntry(d1)->Record->MarkNo[0], 2);
+    EXPECT_EQ(store.OneDaySchedule(d3), TLineList{"new month"});
+    EXPECT_EQ(store.OneDaySchedule(d2), TLineList{"two"});
+
+    const std::set<std::string> text{store.DayTextPath(d2), store.DayTextPath(d1)};
+    TChangedDays days;
+    EXPECT_TRUE(store.CatchUpWithDisk(&text, &days));
+    EXPECT_EQ(store.OneDaySchedule(d2), TLineList{"two, unreported"});
+    EXPECT_EQ(days.Dates, std::vector<TDateTime>{d2}); // d1 read again, the same
+    EXPECT_FALSE(days.All);
+    WriteBytes(YearFile("4_1.txt"), "every other year\r\n");
+    const std::set<std::string> yearly{store.YearlyTextPath(4, 1), Data + "/Schedule/notes.txt"};
+    EXPECT_TRUE(store.CatchUpWithDisk(&yearly));
+    EXPECT_EQ(store.FindYearlyEntry(4, 1)->SL, TLineList{"every other year"});
+    EXPECT_FALSE(store.CatchUpWithDisk(nullptr)); // all read again: nothing new
+    EXPECT_EQ(store, Loaded());
+
+    // A save that finds another program's records first leaves them to be
+    // taken in: the store's next catch-up reads "Config.ini".
+    TScheduleStore(Loaded()).SaveDayEntry(d3 + 1, "theirs", 0, -1);
+    store.SaveDayEntry(d3 + 2, "mine", 0, -1);
+    const std::set<std::string> none;
+    days = {};
+    EXPECT_TRUE(store.CatchUpWithDisk(&none, &days));
+    EXPECT_EQ(store.OneDaySchedule(d3 + 1), TLineList{"theirs"});
+    EXPECT_TRUE(days.All);
+}
+
+// A loaded store looks up through its index; one whose arrays were filled
+// by hand scans them. Both answer alike, also for a hand-edited file with
+// two records of one month or of one yearly day, where the first one wins.
+TEST_F(ScheduleStoreTest, IndexedAndScannedLookUpsAgree)
+{
+    WriteBytes(ConfigIniPath(Data),
+               "[Schedule]\r\nCount=3\r\n"
+               "[Schedule0]\r\nMonth=2019/03/01\r\nDateCount=2\r\nDate0=2019/03/05\r\nMarkNo0=1\r\n"
+               "Date1=2019/03/05\r\nMarkNo1=2\r\n"
+               "[Schedule1]\r\nMonth=2019/03/01\r\nDateCount=1\r\nDate0=2019/03/06\r\n"
+               "[Schedule2]\r\nMonth=2019/04/01\r\nDateCount=1\r\nDate0=2019/04/01\r\nMarkNo0=3\r\n"
+               "[AllwaysSchedule]\r\nCount=2\r\n"
+               "[AllwaysSchedule0]\r\nMonth=3\r\nDay=5\r\nMarkNo=4\r\n"
+               "[AllwaysSchedule1]\r\nMonth=3\r\nDay=5\r\nMarkNo=5\r\n"
+               "[PersonalHolidayValue]\r\nCount=2\r\n"
+               "[PersonalHolidayValue0]\r\nMonth=2019/03/01\r\nDateCount=1\r\nDate0=2019/03/05\r\nValue0=1\r\n"
+               "[PersonalHolidayValue1]\r\nMonth=2019/03/01\r\nDateCount=1\r\nDate0=2019/03/06\r\nValue0=0\r\n");
+    const TScheduleStore indexed = Loaded();
+    TScheduleStore scanned(Data);
+    scanned.Schedule = indexed.Schedule;
+    scanned.AllwaysSchedule = indexed.AllwaysSchedule;
+    scanned.PersonalHoliday = indexed.PersonalHoliday;
+    const auto mark = [](const TScheduleStore &s, TDateTime d) {
+        const auto ref = s.FindDayEntry(d);
+        return ref ? ref->Record->MarkNo[ref->K] : -1;
+    };
+    for (TDateTime d = EncodeDate(2019, 3, 4); d <= EncodeDate(2019, 4, 2); d += 1) {
+        EXPECT_EQ(mark(indexed, d), mark(scanned, d));
+        EXPECT_EQ(indexed.FindPersonalHoliday(d), scanned.FindPersonalHoliday(d));
+        EXPECT_EQ(indexed.FindYearlyEntry(d) ? indexed.FindYearlyEntry(d)->MarkNo : -1,
+                  scanned.FindYearlyEntry(d) ? scanned.FindYearlyEntry(d)->MarkNo : -1);
+    }
+    EXPECT_EQ(mark(indexed, EncodeDate(2019, 3, 5)), 1);
+    EXPECT_EQ(mark(indexed, EncodeDate(2019, 3, 6)), -1);
+    EXPECT_EQ(mark(indexed, EncodeDate(2019, 4, 1)), 3);
+    EXPECT_EQ(indexed.FindYearlyEntry(3, 5)->MarkNo, 4);
+    EXPECT_EQ(indexed.FindPersonalHoliday(EncodeDate(2019, 3, 6)), std::nullopt);
 }
 
 } // namespace

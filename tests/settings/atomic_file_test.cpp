@@ -5,9 +5,15 @@
 #include "settings/ini_file.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace veltra {
@@ -68,6 +74,112 @@ TEST(AtomicFile, AReadOnlyFileIsLeftAsItIs)
     EXPECT_NO_THROW(TIniFile(ini).WriteInteger("Calendar", "Count", 5));
 }
 
+std::vector<std::string> NamesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int ErrorOfWrite(const std::string &path, std::string_view data)
+{
+    try {
+        WriteFileAtomically(path, data);
+    } catch (const TFileError &e) {
+        return e.ErrorNumber();
+    }
+    return 0;
+}
+
+// An export to a FIFO, a settings file linked to one, a folder where a file
+// should be: the node stays what it was, and a reader gets the text.
+TEST(AtomicFile, WhatIsNotARegularFileIsWrittenIntoOrRefusedNeverReplaced)
+{
+    test::TTempFolder dir;
+    const std::string fifo = dir / "schedules.ics", link = dir / "Config.ini", folder = dir / "Font.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, link);
+    fs::create_directory(folder);
+    for (const std::string &target : {fifo, link}) {
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(ErrorOfWrite(target, "BEGIN:VCALENDAR"), 0) << target;
+        char got[64] = {};
+        EXPECT_EQ(::read(reader, got, sizeof got), 15) << target;
+        EXPECT_STREQ(got, "BEGIN:VCALENDAR") << target;
+        ::close(reader);
+    }
+    // Nobody reading: refused at once rather than waited on.
+    EXPECT_EQ(ErrorOfWrite(fifo, "text"), ENXIO);
+    EXPECT_EQ(ErrorOfWrite(folder, "text"), EISDIR);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"Config.ini", "Font.dat", "schedules.ics"}));
+}
+
+TEST(AtomicFile, ADeviceIsWrittenIntoNeverReplaced)
+{
+    // Nodes of the test's own, so that a fault cannot reach the machine's.
+    test::TTempFolder dir;
+    const std::string null = dir / "null", full = dir / "full", link = dir / "schedules.ics";
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "device nodes cannot be made here";
+    const int probe = ::open(null.c_str(), O_WRONLY);
+    if (probe < 0)
+        GTEST_SKIP() << "device nodes cannot be opened here";
+    ::close(probe);
+    fs::create_symlink(full, link);
+    EXPECT_EQ(ErrorOfWrite(null, "gone"), 0);
+    EXPECT_EQ(ErrorOfWrite(link, "no room"), ENOSPC);
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(null)));
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(full)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"full", "null", "schedules.ics"}));
+}
+
+// An export killed before its rename leaves its temporary file in a folder
+// that no start-up sweeps; the next write of that file takes it away, and
+// leaves a write still under way and other files' alone.
+TEST(AtomicFile, AWriteCutOffByAKillIsClearedByTheNextWriteOfItsFile)
+{
+    test::TTempFolder dir;
+    const std::string target = dir / "schedules.ics";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetWriteFaultHookForTesting([](std::string_view step) {
+            if (step == "rename")
+                ::_exit(0);
+            return 0;
+        });
+        WriteFileAtomically(target, "cut off");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> left = NamesIn(dir.Path());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left[0].starts_with("schedules.ics.tmp-")) << left[0];
+
+    const std::string live = target + ".tmp-Live01", other = dir / "other.ics.tmp-Ab12Cd";
+    WriteBytes(live, "");
+    WriteBytes(other, "");
+    const int held = ::open(live.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    WriteFileAtomically(target, "whole");
+    EXPECT_EQ(ReadBytes(target), "whole");
+    EXPECT_EQ(NamesIn(dir.Path()),
+              (std::vector<std::string>{"other.ics.tmp-Ab12Cd", "schedules.ics", "schedules.ics.tmp-Live01"}));
+    ::close(held);
+    WriteFileAtomically(target, "again");
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"other.ics.tmp-Ab12Cd", "schedules.ics"}));
+}
+
 TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
 {
     test::TTempFolder dir;
@@ -89,12 +201,35 @@ TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
     for (std::size_t i = 3; i < kept.size(); ++i)
         WriteBytes(kept[i], "keep");
 
+    // A write of veltra-cal under way holds its file.
+    const std::string held = data + "/Config.ini.tmp-Held01";
+    WriteBytes(held, "");
+    const int lock = ::open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
     EXPECT_EQ(RemoveStaleWrites(data), 4);
     for (const auto &p : stale)
         EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << p;
     for (const auto &p : kept)
         EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p;
     EXPECT_EQ(ReadBytes(kept[0]), "[Calendar]\r\n");
+    EXPECT_TRUE(fs::exists(held));
+    ::close(lock);
+}
+
+TEST(AtomicFile, StaleWritesOfTheEventsStoreAreSwept)
+{
+    test::TTempFolder dir;
+    const std::string data = dir.Path();
+    ASSERT_TRUE(CreateDataFolder(data));
+    fs::create_directory(data + "/Events");
+    const std::string stale = data + "/Events/0123456789abcdef.event.tmp-Ab12Cd";
+    const std::string kept = data + "/Events/0123456789abcdef.event";
+    WriteBytes(stale, "cut off");
+    WriteBytes(kept, "keep");
+    EXPECT_EQ(RemoveStaleWrites(data), 1);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(kept));
 }
 
 TEST(AtomicFile, StaleSoundAndPictureWritesAreSweptToo)

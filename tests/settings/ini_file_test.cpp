@@ -2,9 +2,11 @@
 
 #include "tests/support/temp_folder.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace veltra {
 namespace {
@@ -216,8 +218,9 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileAndIsReported)
         EXPECT_EQ(ini.ReadInteger("Calendar", "Count", 0), 3) << step;
     }
     SetWriteFaultHookForTesting(nullptr);
-    // No temporary files are left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
+    // No temporary files are left behind; the lock file stays for the next writer.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2);
+    EXPECT_TRUE(std::filesystem::exists(Path + ".lock"));
 
     TIniFile nowhere(Dir / "no-such-folder/Config.ini");
     EXPECT_THROW(nowhere.WriteInteger("S", "a", 1), TFileError);
@@ -270,6 +273,42 @@ TEST_F(IniFileTest, ManySectionsAndABatchOfWrites)
         ini.WriteInteger("Calendar", "Key" + std::to_string(i), i);
     ini.EndUpdate();
     EXPECT_EQ(TIniFile(Path).ReadInteger("Calendar", "Key49", 0), 49);
+}
+
+// A batch holds the file's lock: a write of another object waits for it and
+// is then merged into what the batch wrote. OpenForUpdate reads once and the
+// batch writes once.
+TEST_F(IniFileTest, ABatchHoldsOffOtherWritersAndNeitherIsLost)
+{
+    WriteBytes(Path, kLegacy);
+    std::atomic<int> renames{0};
+    SetWriteFaultHookForTesting([&](std::string_view step) {
+        renames += step == "rename";
+        return 0;
+    });
+    std::thread other;
+    {
+        TIniFile batch = TIniFile::OpenForUpdate(Path);
+        other = std::thread([&] { TIniFile(Path).WriteInteger("Other", "Key", 2); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        batch.WriteInteger("Calendar", "Count", 7);
+        batch.WriteInteger("Calendar", "Extra", 8);
+        EXPECT_EQ(renames, 0);
+        EXPECT_EQ(ReadBytes(Path), kLegacy);
+        batch.EndUpdate();
+    }
+    other.join();
+    SetWriteFaultHookForTesting(nullptr);
+    EXPECT_EQ(renames, 2); // the batch's one write, then the other's
+    const TIniFile after(Path);
+    EXPECT_EQ(after.ReadInteger("Calendar", "Count", 0), 7);
+    EXPECT_EQ(after.ReadInteger("Calendar", "Extra", 0), 8);
+    EXPECT_EQ(after.ReadInteger("Other", "Key", 0), 2);
+    // Byte for byte the old file but for the three changes.
+    std::string expected = kLegacy;
+    expected.replace(37, 1, "7");
+    expected.insert(expected.find("\r\n\r\n") + 2, "Extra=8\r\n");
+    EXPECT_EQ(ReadBytes(Path), expected + "[Other]\r\nKey=2\r\n");
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include "app/main_form.h"
 #include "app/program_start.h"
-#include "app/schedule_host.h"
 #include "calendar_window/calendar_windows.h"
 #include "calendar_window/month_window.h"
 #include "schedules/schedule_form.h"
@@ -49,6 +48,11 @@ struct TProgramOptions {
     // The schedule windows wired in as at start-up; the tick is stopped, the
     // test ticks by hand, and the editor closes without asking.
     bool ScheduleWindows = false;
+    // The forecast and the speech, as at start-up.
+    bool Forecast = false;
+    // The CalDAV sync, its passwords in memory unless a test gives its own.
+    bool CalDav = false;
+    std::function<std::unique_ptr<ISecretStore>()> CalDavSecrets;
 };
 
 struct TProgram {
@@ -62,7 +66,8 @@ struct TProgram {
     TProgramCore Core{Clock, Keys, Stack};
     TVeltraMainForm &Main = Core.Main;
     TVeltraConfigForm *Config = nullptr;
-    std::unique_ptr<TWiredScheduleWindows> Windows;
+    // The schedule windows and the watch of the files, when asked for.
+    TScheduleParts *Windows = nullptr;
 
     explicit TProgram(const TProgramOptions &options = {}) : Clock(options.Now)
     {
@@ -83,19 +88,32 @@ struct TProgram {
             };
         Core.Start(hooks);
         Config = Core.Config.get();
-        if (options.ScheduleWindows) {
-            Windows = std::make_unique<TWiredScheduleWindows>(Main);
+        TProgramParts parts;
+        parts.ScheduleWindows = options.ScheduleWindows;
+        parts.Forecast = options.Forecast;
+        if (options.CalDav)
+            parts.CalDavSecrets =
+                options.CalDavSecrets ? options.CalDavSecrets : [] { return CreateMemorySecretStore(); };
+        if (Config)
+            Core.Assemble(parts);
+        Windows = Core.Schedules.get();
+        if (Windows) {
             Main.Timer1.stop();
             Windows->Windows.ScheduleForm().AskSaveOnClose = [] { return false; };
             Windows->Windows.ScheduleForm().AskRestoreDraft = [] { return false; };
         }
     }
-    // The schedule windows go before the settings object and the controller.
-    ~TProgram() { Windows.reset(); }
     TProgram(const TProgram &) = delete;
     TProgram &operator=(const TProgram &) = delete;
 
     TplCalendarForm *Form(int n) const { return Main.Calendars->CalForm[n]; }
+    // Changes the settings as the dialog would, `parts` at once.
+    template <class F> void EditSettings(TSettingsParts parts, F &&edit)
+    {
+        TVeltraSettings s = Core.Settings.Current();
+        edit(s);
+        Core.Settings.Apply(s, parts);
+    }
     TIniFile Ini() const { return TIniFile(Config->ConfigIniFile().toStdString()); }
     // The centre of a grid cell of window n, on the screen.
     QPoint GridPoint(int n, int column, int row) const

@@ -4,6 +4,7 @@
 // module on purpose and does not link its code.
 #include "platform/dav_client.h"
 #include "schedules/caldav_sync.h"
+#include "schedules/event_store.h"
 #include "schedules/icalendar.h"
 #include "schedules/schedule_store.h"
 #include "tests/support/temp_folder.h"
@@ -33,7 +34,8 @@ TEST(IcalendarWithoutModule, EveryUseFailsAndTheSyncTouchesNothing)
 
     TRecordingDavClient client;
     const std::string statePath = dir / "CalDavSync.txt";
-    TCalDavSync sync(store, client, statePath, "https://example.invalid/cal/");
+    TEventStore events(dir.Path());
+    TCalDavSync sync(store, events, client, statePath, "https://example.invalid/cal/");
     bool called = false;
     TSyncReport report;
     sync.Run(EncodeDate(2027, 1, 3), 0, [&](const TSyncReport &r) {

@@ -1,4 +1,4 @@
-#include "app/day_cell_source.h"
+#include "schedules/day_cell_source.h"
 
 #include "schedules/schedule_store.h"
 
@@ -80,6 +80,13 @@ TEST(DayCellSource, DatedYearlyAndPersonalEntries)
     EXPECT_FALSE(DayCellFromStore(store, d5).PersonalHoliday);
     EXPECT_FALSE(DayCellFromStore(store, d3).PersonalHoliday);
     EXPECT_EQ(DayCellFromStore(store, EncodeDate(2024, 6, 3)).Text, "");
+}
+
+TEST(DayCellSource, FirstLineTellsOfMore)
+{
+    EXPECT_EQ(FirstLineText({"a", "b", "c"}), "a 他");
+    EXPECT_EQ(FirstLineText({"a"}), "a");
+    EXPECT_EQ(FirstLineText({}), "");
 }
 
 } // namespace

@@ -12,6 +12,7 @@ struct TWeekSettings {
     std::array<bool, 7> HolidayAll{true, false, false, false, false, false, true};
     std::array<bool, 5> HolidayNumberOf{};
     std::array<bool, 7> HolidayPartOf{};
+    bool operator==(const TWeekSettings &) const = default;
 };
 
 } // namespace veltra
