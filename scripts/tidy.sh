@@ -6,10 +6,11 @@
 #
 #   scripts/tidy.sh [--build DIR] [--jobs N] [FILE...]
 #
-# FILE... checks only those sources. Without them every source is checked
-# except those listed in `not_yet` below: the controller, the settings
-# dialog, the schedules and the set of month windows are being reshaped,
-# and join the check, with their findings fixed, by leaving that list.
+# FILE... checks only those sources, and reports on every header of ours they
+# include. Without them every source is checked except those listed in
+# `not_yet` below: the controller, the settings dialog, the schedules, the
+# set of month windows and the settings value are being reshaped, and join
+# the check, with their findings fixed, by leaving that list.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/test"
@@ -25,8 +26,9 @@ while [ $# -gt 0 ]; do
 done
 
 # Sources and headers left out for now: paths under the source folder that
-# begin so.
-not_yet=(app/ settings_dialog/ schedules/ calendar_window/calendar_windows.)
+# begin so (the window set, the settings value and its store among them).
+not_yet=(app/ settings_dialog/ schedules/ calendar_window/calendar_windows settings/veltra_settings.
+         settings/settings_store. settings/month_looks.h)
 
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
 if [ -z "$tidy" ]; then

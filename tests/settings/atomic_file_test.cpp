@@ -220,7 +220,7 @@ TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
 TEST(AtomicFile, StaleWritesOfTheEventsStoreAreSwept)
 {
     test::TTempFolder dir;
-    const std::string data = dir.Path();
+    const std::string &data = dir.Path();
     ASSERT_TRUE(CreateDataFolder(data));
     fs::create_directory(data + "/Events");
     const std::string stale = data + "/Events/0123456789abcdef.event.tmp-Ab12Cd";
