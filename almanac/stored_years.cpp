@@ -40,7 +40,8 @@ bool StoredLunisolarYear(int64_t Y, TLunisolarYear &t)
         for (int i = 0; i < s->NewMoonCount; ++i)
             built.NewMoons[i] = WholeNewMoons[s->NewMoonsAt + i];
         for (int i = 0; i < s->MonthNumberCount; ++i)
-            built.MonthNumbers[i] = WholeMonthNumbers[s->MonthNumbersAt + i];
+            built.MonthNumbers[i] =
+                static_cast<int64_t>(WholeMonthNumbers[s->MonthNumbersAt + i]); // signed: leap months
     }
     t = built;
     return true;

@@ -10,8 +10,6 @@
 
 namespace veltra {
 
-struct TWeatherSite;
-
 enum class TMenuOpener { Tray, Header, Grid };
 
 // An unset field leaves the item as the last opening left it.

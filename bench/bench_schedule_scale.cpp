@@ -28,7 +28,7 @@ std::string FolderOf(long lines)
     if (const auto it = made.find(lines); it != made.end())
         return it->second;
     const fs::path root = fs::temp_directory_path() / ("veltra-bench-scale-" + std::to_string(lines));
-    const std::string data = DataFolderOf(root.string());
+    std::string data = DataFolderOf(root.string());
     // Made once: the saves leave the folder as large as it was.
     if (fs::exists(root / "made")) {
         made.emplace(lines, data);
@@ -90,7 +90,8 @@ void BM_SaveDay(benchmark::State &state)
     const long lines = state.range(0);
     const std::string data = FolderOf(lines);
     TScheduleStore store = LoadedStore(data);
-    const TDateTime day = EncodeDate(1990, 1, 1) + static_cast<double>(lines / 2);
+    const long middle = lines / 2;
+    const TDateTime day = EncodeDate(1990, 1, 1) + static_cast<double>(middle);
     long n = 0;
     for (auto _ : state)
         store.SaveDayEntry(day, ++n % 2 ? "[10:00] moved" : "[11:00] moved again", 0, -1);

@@ -122,6 +122,7 @@ std::vector<TCellTextLine> FitCellText(const std::vector<std::u16string> &allNam
             std::all_of(names.begin(), names.end(),
                         [&](const std::u16string &n) { return width(n, size) <= space.Width; })) {
             std::vector<TCellTextLine> lines;
+            lines.reserve(names.size());
             for (const auto &n : names)
                 lines.push_back({n, size});
             return lines;

@@ -1,6 +1,7 @@
 #include "calendar_window/month_grid.h"
 
 #include "platform/text_outline.h"
+#include "rules/notation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -149,8 +150,8 @@ int TplCalendarFormCalendar::DayAtPoint(const QPoint &p) const
 QString TplCalendarFormCalendar::CellText(int column, int row) const
 {
     if (row == 0 && column >= 0 && column < kGridColumns) {
-        const int mode = FHost ? FHost->WeekSettings().WeekDayMode : 1;
-        return QString::fromStdString(ShortWeekdayName(FModel.WeekdayOfColumn(column), mode));
+        const int mode = FHost ? FHost->WeekSettings().WeekDayMode : WeekDayModeEnglish;
+        return QString::fromStdString(WeekdayName(FModel.WeekdayOfColumn(column), mode));
     }
     const int d = FModel.DayAt(column, row);
     return d > 0 ? QString::number(d) : QString();
@@ -467,8 +468,6 @@ void TplCalendarFormCalendar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         FPressed = true;
-    else if (event->button() == Qt::RightButton)
-        emit RightButtonDown(event->position().toPoint());
     QWidget::mousePressEvent(event);
 }
 

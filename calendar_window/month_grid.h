@@ -104,7 +104,6 @@ signals:
     void CellClicked(const QPoint &pos);
     void CellDoubleClicked(const QPoint &pos);
     void HoverMoved(const QPoint &pos);
-    void RightButtonDown(const QPoint &pos);
     void Painted();
     void DateChanged();
 

@@ -51,14 +51,6 @@ bool TMonthGridModel::CellOfDay(int day, int &column, int &row) const
     return true;
 }
 
-std::string ShortWeekdayName(int weekday, int weekDayMode)
-{
-    static const char *const kJapanese[7] = {"日", "月", "火", "水", "木", "金", "土"};
-    static const char *const kEnglish[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    weekday = ((weekday % 7) + 7) % 7;
-    return weekDayMode == 1 ? kEnglish[weekday] : kJapanese[weekday];
-}
-
 bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationalHoliday, bool personalHoliday)
 {
     if (weekday >= 0 && weekday < 7 && week.HolidayAll[weekday])

@@ -51,10 +51,6 @@ private:
     int FMonthOffset = 1;
 };
 
-// Weekday names of the header row: mode 0 Japanese single characters,
-// mode 1 English three-letter names.
-std::string ShortWeekdayName(int weekday, int weekDayMode);
-
 // Holiday colouring of a cell. `day` is 0 for the header row and empty cells,
 // which can only be coloured by the every-week rule.
 bool IsCellHoliday(const TWeekSettings &week, int weekday, int day, bool nationalHoliday, bool personalHoliday);

@@ -214,7 +214,8 @@ int Pitch(int side, int cells, int area)
 {
     if (cells <= 1 || side * cells <= area)
         return side;
-    return std::max(0, (area - side) / (cells - 1));
+    // cells > 1 here; the analyser loses that on the way from its caller.
+    return std::max(0, (area - side) / (cells - 1)); // NOLINT(clang-analyzer-core.DivideZero)
 }
 
 } // namespace

@@ -42,7 +42,7 @@ std::vector<TBevelLayer> BevelLayers(TBevelType type, int b)
 QString BevelText(const QString &caption)
 {
     QString text = caption;
-    const int amp = text.indexOf(QLatin1Char('&'));
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
     if (amp >= 0)
         text.remove(amp, 1);
     return text;

@@ -53,7 +53,7 @@ std::string KatakanaToHiragana(std::string_view s)
     return out;
 }
 
-class TMecabReading : public IReadingService {
+class TMecabReading final : public IReadingService {
 public:
     ~TMecabReading() override { Close(); }
 

@@ -72,7 +72,7 @@ QString FitTextToHeight(const QString &text, const QFont &font, int width, int m
 
 QString PlainToolTip(const QString &text)
 {
-    const QString shown = BoundedText(text, 500, 10);
+    QString shown = BoundedText(text, 500, 10);
     // The tooltip takes markup only for text that looks like it; other text
     // stays as it is, markup goes in escaped.
     if (!Qt::mightBeRichText(shown))

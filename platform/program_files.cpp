@@ -21,11 +21,10 @@ std::string_view ProgramDataFromProgramFolder()
 
 std::string FindProgramFile(const std::string &programFolder, std::string_view name)
 {
-    const std::string beside = programFolder + "/" + std::string(name);
+    std::string beside = programFolder + "/" + std::string(name);
     if (IsRegularFile(beside))
         return beside;
-    const std::string installed =
-        programFolder + "/" + std::string(ProgramDataFromProgramFolder()) + "/" + std::string(name);
+    std::string installed = programFolder + "/" + std::string(ProgramDataFromProgramFolder()) + "/" + std::string(name);
     if (IsRegularFile(installed))
         return installed;
     return beside;

@@ -36,19 +36,13 @@ std::string GetRokuyo(TDateTime d)
     return RokuyoName(rokuyo);
 }
 
-void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData, std::string &sekki,
-                std::string &rokuyo, std::string &weather, std::string &holiday, int &balloonImageIndex)
-{
-    rokuyo = GetRokuyo(d);
-    sekki = GetSekki(d);
-    IsHoliday(d, holiday);
-    FindForecast(d, weatherUrl, weatherData, weather, balloonImageIndex);
-}
-
 TDayInfo GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData)
 {
     TDayInfo info;
-    GetDayInfo(d, weatherUrl, weatherData, info.Sekki, info.Rokuyo, info.Weather, info.Holiday, info.PictureIndex);
+    info.Rokuyo = GetRokuyo(d);
+    info.Sekki = GetSekki(d);
+    IsHoliday(d, info.Holiday);
+    FindForecast(d, weatherUrl, weatherData, info.Weather, info.PictureIndex);
     return info;
 }
 

@@ -17,13 +17,8 @@ std::string GetSekki(TDateTime d);
 // Rokuyo name of the date.
 std::string GetRokuyo(TDateTime d);
 
-// Everything the day popup, the editor and the speech say about a date:
-// solar term, rokuyo, forecast (see FindForecast) and holiday name.
-// `balloonImageIndex` changes only when a forecast text is found.
-void GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData, std::string &sekki,
-                std::string &rokuyo, std::string &weather, std::string &holiday, int &balloonImageIndex);
-
-// What the day popup, the editor and the speech tell about a day (see above).
+// What the day popup, the editor and the speech tell about a day: solar
+// term, rokuyo, forecast (see FindForecast) and holiday name.
 TDayInfo GetDayInfo(TDateTime d, const std::string &weatherUrl, const TWeatherDataArray &weatherData);
 
 } // namespace veltra

@@ -53,7 +53,7 @@ std::string EnglishMonthName(int month)
 std::string MonthCaptionText(int year, int month, int monthMode)
 {
     const std::string y = std::to_string(year);
-    const std::string m = std::to_string(month);
+    std::string m = std::to_string(month);
     switch (monthMode) {
     case MonthModeYearMonthKanji:
         return y + "年" + m + "月";

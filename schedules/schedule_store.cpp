@@ -868,14 +868,6 @@ bool TScheduleStore::operator==(const TScheduleStore &other) const
            PersonalHolidayValueCount == other.PersonalHolidayValueCount && PersonalHoliday == other.PersonalHoliday;
 }
 
-void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today, TLineList &todayScheduleSL,
-                       TLineList &tomorrowScheduleSL)
-{
-    store.Load(ini);
-    GetOneDaySchedule(store, today, today, todayScheduleSL, tomorrowScheduleSL);
-    GetOneDaySchedule(store, today + 1, today, todayScheduleSL, tomorrowScheduleSL);
-}
-
 void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today, TLineList &todayScheduleSL,
                        TLineList &tomorrowScheduleSL)
 {

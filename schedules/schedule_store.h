@@ -181,11 +181,6 @@ private:
     TDiskView *FBatch = nullptr; // the files as SaveTogether found them
 };
 
-// The controller's start-up step: loads the store from the open settings file
-// and builds today's and tomorrow's schedule lines.
-void LoadScheduleStore(TScheduleStore &store, const TIniFile &ini, TDateTime today, TLineList &todayScheduleSL,
-                       TLineList &tomorrowScheduleSL);
-
 // Rebuilds today's list when d is today, tomorrow's when d is tomorrow, and
 // leaves both alone for any other day.
 void GetOneDaySchedule(const TScheduleStore &store, TDateTime d, TDateTime today, TLineList &todayScheduleSL,

@@ -38,8 +38,8 @@ packages=(
   clang libclang-rt-14-dev
   # the Debian package (dependency list) and its install test
   dpkg-dev file desktop-file-utils
-  # scripts/lint.sh: the spelling and the layout of the C++ sources
-  codespell clang-format-14
+  # scripts/lint.sh: the spelling and the layout of the C++ sources; scripts/tidy.sh
+  codespell clang-format-14 clang-tidy-14
   # the alarm notification test's private session bus (dbus-run-session)
   dbus-daemon
   # tests only: the CalDAV server the sync test starts on loopback

@@ -103,7 +103,7 @@ TUserFolders TUserFolders::FromProcess()
 
 std::string FindDocumentsFolder(const TUserFolders &folders)
 {
-    const std::string home = StripTrailingSlashes(folders.Home);
+    std::string home = StripTrailingSlashes(folders.Home);
     std::string config = folders.XdgConfigHome;
     // A relative XDG_CONFIG_HOME is invalid and is to be ignored.
     if (config.empty() || config.front() != '/')

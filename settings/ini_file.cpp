@@ -432,26 +432,6 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key)
     write.Done();
 }
 
-void TIniFile::EraseSection(std::string_view section)
-{
-    TOneWrite write(*this);
-    const auto folded = FoldIniName(Trim(section));
-    bool found = false;
-    for (size_t i = FSections.size(); i-- > 1;) {
-        if (FoldIniName(FSections[i].Name) == folded) {
-            FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(i));
-            found = true;
-        }
-    }
-    if (found) {
-        FSectionIndex.clear();
-        for (size_t i = 1; i < FSections.size(); ++i)
-            FSectionIndex.try_emplace(FoldIniName(FSections[i].Name), i);
-        FDirty = true;
-    }
-    write.Done();
-}
-
 void TIniFile::BeginUpdate()
 {
     if (FUpdateDepth == 0) {

@@ -96,7 +96,6 @@ public:
     void WriteDate(std::string_view section, std::string_view key, TDateTime value);
     void WriteColor(std::string_view section, std::string_view key, std::int32_t value);
     void DeleteKey(std::string_view section, std::string_view key);
-    void EraseSection(std::string_view section);
 
     // Nested calls count; only the outermost EndUpdate writes. BeginUpdate
     // throws TFileError when another program holds the lock too long;

@@ -96,7 +96,9 @@ struct TLowPrecisionEvent {
 TLowPrecisionEvent LowPrecisionEvent(bool moon, const TPlace &p, int side, double h0, double startHour)
 {
     using namespace std::chrono;
-    const double n0 = (sys_days{year{p.Year} / p.Month / p.Day} - sys_days{2000y / 1 / 1}).count() - 0.5 - 9.0 / 24;
+    const double n0 =
+        static_cast<double>((sys_days{year{p.Year} / p.Month / p.Day} - sys_days{2000y / 1 / 1}).count()) - 0.5 -
+        9.0 / 24;
     const double phi = p.Lat * kRad;
     double t = startHour / 24, hourAngle = 0;
     TRaDec b{};

@@ -45,7 +45,7 @@ namespace {
 
 // The settings object's messages are kept, not shown.
 struct TProgram : test::TProgram {
-    explicit TProgram(test::TProgramOptions options = StartOptions()) : test::TProgram(options) {}
+    explicit TProgram(const test::TProgramOptions &options = StartOptions()) : test::TProgram(options) {}
     TMonthsTab &Months() const { return *Config->DialogUi().Months; }
     TAppearanceTab &Looks() const { return *Config->DialogUi().Appearance; }
     TOptionsTab &Options() const { return *Config->DialogUi().Options; }

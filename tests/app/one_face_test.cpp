@@ -24,7 +24,7 @@ QSet<QString> MappedFontFiles()
     if (!maps.open(QIODevice::ReadOnly))
         return files;
     for (const QByteArray &line : maps.readAll().split('\n')) {
-        const int slash = line.indexOf('/');
+        const qsizetype slash = line.indexOf('/');
         if (slash < 0)
             continue;
         const QString path = QString::fromLocal8Bit(line.mid(slash));

@@ -20,7 +20,8 @@ int Pitch(int size)
     return size + 2;
 }
 
-std::vector<TCellTextLine> Fit(std::vector<std::u16string> names, int width, int height, int base = 9, int floor = 7)
+std::vector<TCellTextLine> Fit(const std::vector<std::u16string> &names, int width, int height, int base = 9,
+                               int floor = 7)
 {
     return FitCellText(names, {width, height, base, floor}, Width, Pitch);
 }

@@ -1,4 +1,5 @@
 #include "calendar_window/month_grid_model.h"
+#include "rules/notation.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ TEST(MonthGridModel, EmptyCellsHeaderAndOutside)
     EXPECT_FALSE(g.SetStartOfWeek(0));
     EXPECT_TRUE(g.SetStartOfWeek(1));
     EXPECT_EQ(g.WeekdayOfColumn(6), 0);
-    EXPECT_EQ(ShortWeekdayName(g.WeekdayOfColumn(0), 1), "Mon");
-    EXPECT_EQ(ShortWeekdayName(g.WeekdayOfColumn(6), 0), "日");
+    EXPECT_EQ(WeekdayName(g.WeekdayOfColumn(0), WeekDayModeEnglish), "Mon");
+    EXPECT_EQ(WeekdayName(g.WeekdayOfColumn(6), WeekDayModeJapanese), "日");
 }
 
 TEST(MonthGridModel, HolidayFlag)

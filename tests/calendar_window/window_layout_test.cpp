@@ -232,6 +232,7 @@ TEST(WindowLayout, CloseWritesLayoutOfShownCalendarsOnly)
     int todayNo = -1;
     const auto writes = CloseLayoutWrites(in, todayNo);
     std::vector<std::string> keys;
+    keys.reserve(writes.size());
     for (const auto &w : writes)
         keys.push_back(w.Section + "/" + w.Key);
     const std::vector<std::string> expected = {"Calendar/Count",

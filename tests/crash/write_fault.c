@@ -6,7 +6,7 @@
  * Only replacement files (".tmp-" in the name) and the renames and removals
  * of files are touched, so the X connection and the logs keep working. A
  * root user ignores folder permissions, so chmod alone cannot show this. */
-#define _GNU_SOURCE
+/* RTLD_NEXT needs _GNU_SOURCE, which the build defines for this file. */
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -56,7 +56,7 @@ static int IsReplacementFile(int fd)
     return strstr(target, ".tmp-") != NULL;
 }
 
-#define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+#define NEXT(name) ((__typeof__(&(name)))dlsym(RTLD_NEXT, #name))
 
 ssize_t write(int fd, const void *buf, size_t count)
 {

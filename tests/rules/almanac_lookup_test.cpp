@@ -16,21 +16,20 @@ TEST(GetDayInfo, CombinesAlmanacHolidayAndForecast)
 {
     TWeatherDataArray data{};
     data[1] = {EncodeDate(2024, 1, 1), "晴れ", "sun.png"};
-    std::string sekki = "stale", rokuyo, weather, holiday;
-    int index = -1;
 
-    GetDayInfo(EncodeDate(2024, 1, 1), "https://weather.example/", data, sekki, rokuyo, weather, holiday, index);
-    EXPECT_EQ(rokuyo, "赤口");
-    EXPECT_EQ(holiday, "元日");
-    EXPECT_EQ(sekki, "");
-    EXPECT_EQ(weather, "晴れ");
-    EXPECT_EQ(index, 1);
+    const TDayInfo newYear = GetDayInfo(EncodeDate(2024, 1, 1), "https://weather.example/", data);
+    EXPECT_EQ(newYear.Rokuyo, "赤口");
+    EXPECT_EQ(newYear.Holiday, "元日");
+    EXPECT_EQ(newYear.Sekki, "");
+    EXPECT_EQ(newYear.Weather, "晴れ");
+    EXPECT_EQ(newYear.PictureIndex, 1);
 
-    GetDayInfo(EncodeDate(2024, 2, 10), "", data, sekki, rokuyo, weather, holiday, index);
-    EXPECT_EQ(rokuyo, "先勝");
-    EXPECT_EQ(holiday, "");
-    EXPECT_EQ(weather, "");
-    EXPECT_EQ(index, 1);
+    // Without the forecast's address no forecast is told, and no picture.
+    const TDayInfo plain = GetDayInfo(EncodeDate(2024, 2, 10), "", data);
+    EXPECT_EQ(plain.Rokuyo, "先勝");
+    EXPECT_EQ(plain.Holiday, "");
+    EXPECT_EQ(plain.Weather, "");
+    EXPECT_EQ(plain.PictureIndex, -1);
 }
 
 } // namespace

@@ -431,8 +431,8 @@ TEST_F(CalDavSyncTest, FirstSyncAtScale)
     r = b.Run();
     const qint64 again = t.elapsed();
     EXPECT_EQ(r.Uploaded + r.Downloaded, 0);
-    std::printf("first sync of %d entries: %.1f s; with nothing changed: %.2f s\n", count, first / 1000.0,
-                again / 1000.0);
+    std::printf("first sync of %d entries: %.1f s; with nothing changed: %.2f s\n", count,
+                static_cast<double>(first) / 1000.0, static_cast<double>(again) / 1000.0);
 }
 
 TEST_F(CalDavSyncTest, WrongPasswordFailsWithoutShowingIt)

@@ -278,7 +278,7 @@ struct TMachine {
     }
     TSyncReport RunOk()
     {
-        const TSyncReport r = Run();
+        TSyncReport r = Run();
         EXPECT_TRUE(r.Ok) << r.ErrorText;
         return r;
     }

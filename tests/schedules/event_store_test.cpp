@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 const std::string kIcs = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a@b\r\nDTSTART:20270104T100000Z\r\n"
                          "SUMMARY:\xE4\xBC\x9A\xE8\xAD\xB0\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 
-TStoredEvent Synced(std::string href, std::string etag)
+TStoredEvent Synced(const std::string &href, std::string etag)
 {
     return {"dav:" + href, TEventOrigin::Synced, href, std::move(etag), "a@b", kIcs};
 }
@@ -100,6 +100,7 @@ TEST_F(EventStoreTest, PutsManyAtOnceOrNone)
     TEventStore store(Dir.Path());
     store.Put(Imported("kept", "old"));
     std::vector<TStoredEvent> many;
+    many.reserve(51);
     for (int i = 0; i < 50; ++i)
         many.push_back(Imported("n" + std::to_string(i)));
     many.push_back(Imported("kept", "new"));

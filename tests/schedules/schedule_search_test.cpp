@@ -40,6 +40,7 @@ protected:
     std::vector<std::string> Lines(const std::vector<TSearchHit> &hits)
     {
         std::vector<std::string> out;
+        out.reserve(hits.size());
         for (const auto &h : hits)
             out.push_back(h.DateText + " " + h.Line);
         return out;

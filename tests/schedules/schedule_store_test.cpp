@@ -294,8 +294,11 @@ TEST_F(ScheduleStoreTest, TodayAndTomorrowLists)
     store.SaveDayEntry(today, "dated", 0, -1);
     store.SaveDayEntry(today + 1, "next", 0, -1);
 
+    // Loaded as the program starts, its lists built as the alarms build them.
     TLineList todaySL, tomorrowSL;
-    LoadScheduleStore(store, TIniFile(ConfigIniPath(Data)), today, todaySL, tomorrowSL);
+    store.Load(TIniFile(ConfigIniPath(Data)));
+    GetOneDaySchedule(store, today, today, todaySL, tomorrowSL);
+    GetOneDaySchedule(store, today + 1, today, todaySL, tomorrowSL);
     EXPECT_EQ(todaySL, (TLineList{"yearly", "dated"}));
     EXPECT_EQ(tomorrowSL, TLineList{"next"});
 

@@ -183,7 +183,7 @@ TEST(AtomicFile, AWriteCutOffByAKillIsClearedByTheNextWriteOfItsFile)
 TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
 {
     test::TTempFolder dir;
-    const std::string data = dir.Path();
+    const std::string &data = dir.Path();
     ASSERT_TRUE(CreateDataFolder(data));
     const std::vector<std::string> stale = {data + "/Config.ini.tmp-a1B2c3", data + "/Font_3.dat.tmp-ZZZZZZ",
                                             ScheduleFolderPath(data) + "/2024_05_01.txt.tmp-q9W8e7",
@@ -220,7 +220,7 @@ TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
 TEST(AtomicFile, StaleWritesOfTheEventsStoreAreSwept)
 {
     test::TTempFolder dir;
-    const std::string data = dir.Path();
+    const std::string &data = dir.Path();
     ASSERT_TRUE(CreateDataFolder(data));
     fs::create_directory(data + "/Events");
     const std::string stale = data + "/Events/0123456789abcdef.event.tmp-Ab12Cd";
@@ -235,7 +235,7 @@ TEST(AtomicFile, StaleWritesOfTheEventsStoreAreSwept)
 TEST(AtomicFile, StaleSoundAndPictureWritesAreSweptToo)
 {
     test::TTempFolder dir;
-    const std::string data = dir.Path();
+    const std::string &data = dir.Path();
     ASSERT_TRUE(CreateDataFolder(data));
     const std::string stale[] = {data + "/Speak.wav.tmp-Xy12Zw",
                                  WeatherIconFolderPath(data) + "/Weather0.png.tmp-abc123",

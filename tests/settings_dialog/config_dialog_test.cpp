@@ -67,7 +67,7 @@ public:
 
 std::string TestDataFolder()
 {
-    const std::string folder = DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess()));
+    std::string folder = DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess()));
     CreateDataFolder(folder);
     return folder;
 }

@@ -76,6 +76,7 @@ TEST(ConfigRules, UnappliedMonthsEditsFollowWindowOne)
 std::vector<std::string> Keys(const std::vector<TIniWrite> &ops)
 {
     std::vector<std::string> keys;
+    keys.reserve(ops.size());
     for (const TIniWrite &op : ops)
         keys.push_back(op.Section + "/" + op.Key);
     return keys;

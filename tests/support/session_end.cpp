@@ -189,6 +189,7 @@ int main(int argc, char **argv)
                 IceFlush(SmsGetIceConnection(c));
         }
         std::vector<pollfd> fds;
+        fds.reserve(local.size() + connections.size());
         for (IceListenObj l : local)
             fds.push_back({IceGetListenConnectionNumber(l), POLLIN, 0});
         for (IceConn c : connections)

@@ -14,13 +14,14 @@ extern "C" {
 __attribute__((visibility("default"))) unsigned char *AquesTalk_Synthe(const char *koe, int iSpeed, int *size)
 {
     gLastKoe = koe ? koe : "";
-    if (iSpeed != 100 || std::strstr(koe, "REFUSE"))
+    if (iSpeed != 100 || !koe || std::strstr(koe, "REFUSE"))
         return nullptr;
     static const short kSamples[] = {1000, -1000, 3, -3};
     *size = 44 + static_cast<int>(sizeof kSamples);
     auto *wav = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(*size)));
     std::memset(wav, 0, 44);
-    std::memcpy(wav, "RIFF", 4);
+    static const unsigned char kRiff[] = {'R', 'I', 'F', 'F'};
+    std::memcpy(wav, kRiff, sizeof kRiff);
     std::memcpy(wav + 44, kSamples, sizeof kSamples);
     return wav;
 }
