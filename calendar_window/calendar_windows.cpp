@@ -144,8 +144,7 @@ std::vector<TRect> TCalendarWindows::PlaceArranged()
     TSize preferred{300, 300};
     if (CalForm[1])
         preferred = {CalForm[1]->width(), CalForm[1]->height()};
-    const std::vector<TRect> places =
-        ArrangeCalendars({work.x(), work.y(), work.width(), work.height()}, Count, preferred);
+    std::vector<TRect> places = ArrangeCalendars({work.x(), work.y(), work.width(), work.height()}, Count, preferred);
     for (int n = 1; n <= Count; ++n) {
         const TRect &r = places[n - 1];
         if (CalForm[n])

@@ -771,7 +771,7 @@ void TCalDavSync::FetchNext()
             if (it != got.end())
                 items.push_back(std::move(it->second));
         }
-        Fetched(std::move(items));
+        Fetched(items);
     });
 }
 
@@ -790,13 +790,13 @@ void TCalDavSync::FetchOneByOne(std::vector<std::string> hrefs)
         if (Is2xx(a.Status)) {
             std::vector<TFetched> one{{href, a.ETag, a.Body}};
             FToFetch.insert(FToFetch.begin(), hrefs.begin(), hrefs.end());
-            return Fetched(std::move(one));
+            return Fetched(one);
         }
         FetchOneByOne(std::move(hrefs));
     });
 }
 
-void TCalDavSync::Fetched(std::vector<TFetched> items)
+void TCalDavSync::Fetched(const std::vector<TFetched> &items)
 {
     try {
         for (auto &item : items) {

@@ -197,7 +197,7 @@ private:
     void Listed(const TMultistatus &listing, bool full);
     void FetchNext();
     void FetchOneByOne(std::vector<std::string> hrefs);
-    void Fetched(std::vector<TFetched> items);
+    void Fetched(const std::vector<TFetched> &items);
     void TakeForeign(const TFetched &item);
     void AfterFetch();
     void TakeQuietly();

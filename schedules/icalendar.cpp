@@ -34,7 +34,7 @@ const TIcalendarModule &Module()
 
 // Adds to `base` the lines of `imported` that `shown` does not yet hold as
 // often; returns how many were added.
-int AddMissing(TLineList &base, TLineList shown, const TLineList &imported)
+int AddMissing(TLineList &base, const TLineList &shown, const TLineList &imported)
 {
     std::map<std::string_view, int> have;
     for (const auto &line : shown)

@@ -75,7 +75,7 @@ std::string OneLine(const char *text)
 // The name an event is told by in a message.
 std::string Named(icalcomponent *event)
 {
-    const std::string summary = OneLine(icalcomponent_get_summary(event));
+    std::string summary = OneLine(icalcomponent_get_summary(event));
     if (!summary.empty())
         return summary;
     const char *uid = icalcomponent_get_uid(event);

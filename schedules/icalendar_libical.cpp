@@ -218,7 +218,7 @@ icalcomponent *NewEvent(const std::string &uid, std::time_t stamp)
 std::string EntrySummary(const TLineList &lines, std::int32_t mark, std::optional<bool> holiday)
 {
     for (const auto &line : lines) {
-        const std::string shown = Trimmed(WithoutControls(line));
+        std::string shown = Trimmed(WithoutControls(line));
         if (!shown.empty())
             return shown;
     }
@@ -383,7 +383,7 @@ TImportedDay OwnDay(icalcomponent *event)
     bool asWritten = true;
     if (exact) {
         if (Plain(written) == Plain(WithoutControls(*exact)))
-            text = std::move(*exact);
+            text = *exact;
         else
             asWritten = false;
     }
@@ -531,7 +531,8 @@ private:
         if (span > 0) {
             const std::int64_t endSeconds = from->Seconds + span; // from the start day's midnight
             // An end at midnight belongs to the day before.
-            lastDay = from->Day + static_cast<double>((endSeconds - 1) / 86400);
+            const std::int64_t wholeDays = (endSeconds - 1) / 86400;
+            lastDay = from->Day + static_cast<double>(wholeDays);
         }
         bool placed = false;
         const TDateTime begin = std::max(from->Day, FFirst), end = std::min(lastDay, FLast);

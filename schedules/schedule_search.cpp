@@ -98,6 +98,7 @@ std::vector<TSearchHit> SearchSchedules(const TScheduleStore &store, const std::
     if (words.empty())
         return hits;
     std::vector<std::string> folded;
+    folded.reserve(words.size());
     for (const auto &w : words)
         folded.push_back(FoldCase(w));
     for (const TSchedule &r : store.Schedule) {
@@ -131,6 +132,7 @@ std::vector<TSearchHit> SearchEvents(const TExpansion &expansion, const std::vec
     if (words.empty())
         return hits;
     std::vector<std::string> folded;
+    folded.reserve(words.size());
     for (const auto &w : words)
         folded.push_back(FoldCase(w));
     // Per event: the occurrence shown, and whether it is on or after today.

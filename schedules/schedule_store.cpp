@@ -201,7 +201,7 @@ std::string TScheduleStore::DayTextPath(TDateTime d) const
     DecodeDate(WholeDay(d), y, m, day);
     char name[64];
     std::snprintf(name, sizeof name, "%04d_%02d_%02d.txt", y, m, day);
-    const std::string path = ScheduleFolderPath(FDataFolda) + "/" + name;
+    std::string path = ScheduleFolderPath(FDataFolda) + "/" + name;
     CheckPlainName(name, path);
     return path;
 }
@@ -209,7 +209,7 @@ std::string TScheduleStore::DayTextPath(TDateTime d) const
 std::string TScheduleStore::YearlyTextPath(std::uint16_t month, std::uint16_t day) const
 {
     const std::string name = std::to_string(month) + "_" + std::to_string(day) + ".txt";
-    const std::string path = AllwaysScheduleFolderPath(FDataFolda) + "/" + name;
+    std::string path = AllwaysScheduleFolderPath(FDataFolda) + "/" + name;
     CheckPlainName(name, path);
     return path;
 }

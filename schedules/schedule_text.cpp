@@ -119,7 +119,7 @@ TDecodedText DecodeText(std::string_view bytes)
 
 std::string EncodeText(std::string_view text, TTextEncoding &encoding)
 {
-    const std::string clean = SanitizeUtf8(text);
+    std::string clean = SanitizeUtf8(text);
     switch (encoding) {
     case TTextEncoding::Cp932:
         if (auto bytes = Utf8ToCp932(clean))

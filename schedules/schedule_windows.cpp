@@ -109,7 +109,7 @@ QPoint TScheduleWindows::DayPopupPointer() const
 void TScheduleWindows::OpenSearch()
 {
     if (!FShell.IsStart())
-        SearchScheduleForm().Open();
+        SearchScheduleForm().ShowCentred();
 }
 
 void TScheduleWindows::AlarmTick()

@@ -105,7 +105,7 @@ TSearchScheduleForm::TSearchScheduleForm(const IDaySource &days, const IMonthGeo
             [this](int hitRow, int) { OpenHit(hitRow); });
 }
 
-void TSearchScheduleForm::Open()
+void TSearchScheduleForm::ShowCentred()
 {
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();

@@ -27,7 +27,7 @@ public:
     TSearchScheduleForm(const IDaySource &days, const IMonthGeometry &months, IMonthChoice &choice, IClock &clock);
 
     // Shows the window in the middle of the screen; the last results stay.
-    void Open();
+    void ShowCentred();
     void BtnSearchClick();
     void RadioGroupSortModeClick();
 

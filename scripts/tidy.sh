@@ -7,10 +7,7 @@
 #   scripts/tidy.sh [--build DIR] [--jobs N] [FILE...]
 #
 # FILE... checks only those sources, and reports on every header of ours they
-# include. Without them every source is checked except those listed in
-# `not_yet` below: the controller, the settings dialog, the schedules, the
-# set of month windows and the settings value are being reshaped, and join
-# the check, with their findings fixed, by leaving that list.
+# include. Without them every source is checked.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/test"
@@ -20,15 +17,10 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) files+=("$(realpath "$1")"); shift ;;
   esac
 done
-
-# Sources and headers left out for now: paths under the source folder that
-# begin so (the window set, the settings value and its store among them).
-not_yet=(app/ settings_dialog/ schedules/ calendar_window/calendar_windows settings/veltra_settings.
-         settings/settings_store. settings/month_looks.h)
 
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
 if [ -z "$tidy" ]; then
@@ -40,13 +32,10 @@ if [ ! -f "$build/compile_commands.json" ]; then
   build_preset test
 fi
 
-# Sources named on the command line are checked whole, headers and all.
-[ ${#files[@]} -gt 0 ] && not_yet=()
-export TIDY_HERE="$here" TIDY_BUILD="$build" TIDY_NOT_YET="${not_yet[*]}"
+export TIDY_HERE="$here" TIDY_BUILD="$build"
 mapfile -t sources < <(/usr/bin/python3 - "${files[@]}" <<'EOF'
 import json, os, sys
 here, build = os.environ["TIDY_HERE"], os.environ["TIDY_BUILD"]
-not_yet = os.environ["TIDY_NOT_YET"].split()
 wanted = set(sys.argv[1:])
 seen = set()
 for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
@@ -56,8 +45,6 @@ for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
     if rel.startswith("..") or path.startswith(build + os.sep) or rel.startswith("build" + os.sep):
         continue
     if wanted and path not in wanted:
-        continue
-    if not wanted and any(rel.startswith(p) for p in not_yet):
         continue
     if path not in seen:
         seen.add(path)
@@ -73,13 +60,12 @@ echo "== tidy: ${#sources[@]} sources, $("$tidy" --version | grep -o 'version [0
 log="$build/tidy.log"
 # Every header under the source folder is reported on, once per source that
 # includes it; the filter below keeps each finding once and drops those of
-# the headers left out and of generated ones.
+# generated ones.
 printf '%s\0' "${sources[@]}" |
   xargs -0 -n 1 -P "$jobs" "$tidy" -p "$build" --quiet --header-filter="^$here/" >"$log" 2>/dev/null || true
 /usr/bin/python3 - "$log" <<'EOF'
 import os, re, sys
 here, build = os.environ["TIDY_HERE"], os.environ["TIDY_BUILD"]
-not_yet = os.environ["TIDY_NOT_YET"].split()
 finding = re.compile(r"^(/[^:]+):(\d+):\d+: (?:warning|error): (.*) \[([^\]]+)\]$")
 seen = []
 for line in open(sys.argv[1], errors="replace"):
@@ -89,7 +75,7 @@ for line in open(sys.argv[1], errors="replace"):
     path, number, message, checks = m.groups()
     path = os.path.normpath(path)
     rel = os.path.relpath(path, here)
-    if rel.startswith("..") or path.startswith(build + os.sep) or any(rel.startswith(p) for p in not_yet):
+    if rel.startswith("..") or path.startswith(build + os.sep):
         continue
     check = checks.replace(",-warnings-as-errors", "")
     item = f"{rel}:{number}: {check}: {message}"

@@ -102,7 +102,7 @@ void TColorBox::SetSelected(TColor color)
 
 void TColorBox::Picked(int index)
 {
-    TColor chosen = FColor;
+    TColor chosen;
     if (itemData(index, kCustomRole).toBool()) {
         const auto c = ChooseCustom ? ChooseCustom(FColor) : std::nullopt;
         if (!c) {
