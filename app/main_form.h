@@ -73,7 +73,7 @@ public:
     void MonthClockAndStackStep();
     TTick Tick;
     void RepaintOneDayCalendar(TDateTime d) { Calendars->RepaintOneDayCalendar(d); }
-    std::string GetSekki(TDateTime d) const;
+    std::string GetSekki(TDateTime d) const override;
     QString TimeText() const;
     // Wheel handling for the active calendar, at a global cursor position.
     void HandleWheel(int wheelDelta, const QPoint &globalPos);

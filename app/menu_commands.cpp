@@ -230,10 +230,11 @@ void TVeltraMainForm::MenuExportSchedulesClick()
 {
     if (!ScheduleStore)
         return;
-    const QString file = PickScheduleFile ? PickScheduleFile(true)
-                                          : QFileDialog::getSaveFileName(nullptr, QStringLiteral("予定の書き出し"),
-                                                                         QDir::homePath() + "/schedules.ics",
-                                                                         QStringLiteral("iCalendar (*.ics)"));
+    const QString file = PickScheduleFile
+                             ? PickScheduleFile(true)
+                             : QFileDialog::getSaveFileName(nullptr, QStringLiteral("予定の書き出し"),
+                                                            QDir::homePath() + QStringLiteral("/schedules.ics"),
+                                                            QStringLiteral("iCalendar (*.ics)"));
     if (file.isEmpty())
         return;
     try {
