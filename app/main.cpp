@@ -1,6 +1,7 @@
 // Veltra: the desktop calendar. One instance per user; a controller that is
 // never shown, the settings object that owns the month windows, and the
 // event loop until the end command, a signal or the session's end.
+#include "app/app_log.h"
 #include "app/main_form.h"
 #include "app/program_start.h"
 #include "app/signal_watcher.h"
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <QSessionManager>
 
-#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
     // Before the first box: the "already running" message looks like the rest.
     veltra::ApplyRubyGraphiteTheme(app);
     if (!veltra::InstallJapaneseQtTexts(app))
-        std::fprintf(stderr, "Veltra: Qt's Japanese translation (qtbase_ja.qm) was not found\n");
+        qCWarning(veltra::AppLog, "Qt's Japanese translation (qtbase_ja.qm) was not found");
 
     const auto alreadyRunning = [] {
         veltra::ShowMessageBox(
@@ -92,8 +92,8 @@ int main(int argc, char *argv[])
     // Two instances would both rewrite the settings at their end, the last
     // one undoing the other; not starting is the lesser harm.
     if (locked == veltra::TSingleInstanceLock::TResult::Failed) {
-        std::fprintf(stderr, "Veltra: no place for the single-instance lock could be used "
-                             "($XDG_RUNTIME_DIR, a private folder in the temporary folder or in ~/.cache)\n");
+        qCWarning(veltra::AppLog, "no place for the single-instance lock could be used "
+                                  "($XDG_RUNTIME_DIR, a private folder in the temporary folder or in ~/.cache)");
         veltra::ShowMessageBox(
             QStringLiteral("二重起動を防ぐためのロックファイルを作れないため、「ヴェルトラ」を起動できません。\n"
                            "一時フォルダとホームフォルダの ~/.cache に書き込めるか確認してください。"));

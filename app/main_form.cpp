@@ -1,3 +1,4 @@
+#include "app/app_log.h"
 #include "app/main_form.h"
 
 #include "app/calendar_windows_host.h"
@@ -109,6 +110,8 @@ void TVeltraMainForm::FormCreate()
         std::string error;
         if (CreateDataFolder(DataFolda.toStdString(), &error))
             break;
+        // Straight to stderr, not through the log: with no box to show
+        // (VELTRA_NO_MODAL) this line is what is read of a start that waits.
         std::fprintf(stderr, "Veltra: %s\n", error.c_str());
         if (TSignalWatcher::Requested())
             return;
@@ -131,7 +134,7 @@ void TVeltraMainForm::FormCreate()
     // A folder that cannot hold the lock file cannot hold our writes either,
     // so a second program could not overwrite anything through it.
     if (claimed == TSingleInstanceLock::TResult::Failed)
-        std::fprintf(stderr, "Veltra: %s: cannot be locked\n", InstanceLockPath(DataFolda.toStdString()).c_str());
+        qCWarning(AppLog, "%s: cannot be locked", InstanceLockPath(DataFolda.toStdString()).c_str());
     // Nothing of ours writes yet: what is left from earlier runs is stale.
     RemoveStaleWrites(DataFolda.toStdString());
     qApp->installEventFilter(this);
@@ -306,10 +309,10 @@ void TVeltraMainForm::FormCloseQuery()
         // Said already, as a rule, when the run began; the frozen file is as
         // its owner wants it.
         if (!FReadOnlyNoted)
-            std::fprintf(stderr, "Veltra: %s: read-only, the layout is not stored\n", e.Path().c_str());
+            qCWarning(AppLog, "%s: read-only, the layout is not stored", e.Path().c_str());
     } catch (const std::exception &e) {
         // The session may be ending: there is nobody to show a box to.
-        std::fprintf(stderr, "Veltra: %s\n", e.what());
+        qCWarning(AppLog, "%s", e.what());
     }
 }
 

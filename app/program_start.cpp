@@ -1,3 +1,4 @@
+#include "app/app_log.h"
 #include "app/program_start.h"
 
 #include "about/version_form.h"
@@ -193,7 +194,7 @@ void TProgramCore::ConnectEvents()
     // An import wrote the folder through a store of its own.
     QObject::connect(&Main, &TVeltraMainForm::StoreChanged, events, [events] { events->Reload(); });
     QObject::connect(events, &TDayEvents::Skipped, events,
-                     [](const QString &text) { qWarning("Veltra: events left out: %s", qUtf8Printable(text)); });
+                     [](const QString &text) { qCWarning(AppLog, "events left out: %s", qUtf8Printable(text)); });
     if (Schedules) {
         Schedules->Windows.SetEvents(events);
         QObject::connect(events, &TDayEvents::DaysChanged, &Schedules->Windows, &TScheduleWindows::RefreshDayLists);

@@ -1,3 +1,4 @@
+#include "app/app_log.h"
 #include "app/schedule_watch.h"
 
 #include "schedules/event_store.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace veltra {
 
@@ -78,7 +78,7 @@ bool TScheduleWatch::CatchUp()
         changed = FStore.CatchUpWithDisk(everything ? nullptr : &FChanged, &days);
     } catch (const std::exception &e) {
         // Left as it is; the next change is read again.
-        std::fprintf(stderr, "Veltra: %s\n", e.what());
+        qCWarning(AppLog, "%s", e.what());
         return false;
     }
     FChanged.clear();

@@ -1,3 +1,4 @@
+#include "schedules/schedules_log.h"
 #include "schedules/schedule_form.h"
 
 #include "schedules/alarm_box.h"
@@ -33,7 +34,6 @@
 #include <QTextBlock>
 
 #include <cmath>
-#include <cstdio>
 
 #include <algorithm>
 
@@ -270,7 +270,7 @@ void TScheduleForm::KeepDraft()
             FDays.Store()->SaveDraft(TempScheduleDate, IsAllways, MemoText().toStdString());
         } catch (const std::exception &e) {
             // Nobody is left to answer a box.
-            std::fprintf(stderr, "Veltra: %s\n", e.what());
+            qCWarning(SchedulesLog, "%s", e.what());
         }
     }
     IsScheduleSaved = true;

@@ -1,3 +1,4 @@
+#include "settings_dialog/settings_log.h"
 #include "settings_dialog/config_form.h"
 
 #include "platform/japanese_face.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace veltra {
 namespace {
@@ -280,7 +280,7 @@ void TVeltraConfigForm::WriteFirstStartLooks()
         return;
     // The session may be ending: there is nobody to show a box to.
     const auto message = Message;
-    Message = [](const QString &text) { std::fprintf(stderr, "Veltra: %s\n", text.toUtf8().constData()); };
+    Message = [](const QString &text) { qCWarning(SettingsLog, "%s", qUtf8Printable(text)); };
     SaveCalendarLooks();
     Message = message;
 }
@@ -298,7 +298,7 @@ void TVeltraConfigForm::RewriteOldWeatherURL()
         TIniFile file(ConfigIniFile().toStdString());
         Write(file, kWeatherURL, url);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "Veltra: %s\n", e.what());
+        qCWarning(SettingsLog, "%s", e.what());
     }
 }
 
@@ -430,7 +430,7 @@ void TVeltraConfigForm::CloseForProgramEnd()
     FProgramEnding = true;
     // The end closes every window; nobody may be left to answer a box, and
     // a refused close would call the end off.
-    Message = [](const QString &text) { std::fprintf(stderr, "Veltra: %s\n", qPrintable(text)); };
+    Message = [](const QString &text) { qCWarning(SettingsLog, "%s", qUtf8Printable(text)); };
     if (isVisible()) {
         FormCloseQuery();
         hide();
