@@ -894,6 +894,7 @@ void TCalDavSync::AfterFetch()
 void TCalDavSync::TakeQuietly()
 {
     std::vector<std::string> taken;
+    std::vector<std::pair<std::string, TSyncEntry>> saves;
     for (const auto &[key, fetched] : FTheirs) {
         if (!fetched)
             continue;
@@ -908,13 +909,22 @@ void TCalDavSync::TakeQuietly()
         if (!same && !onlyThere)
             continue;
         if (onlyThere)
-            ApplyLocal(key, theirs);
-        auto &rec = FState.Entries[key];
-        rec.ETag = FTheirTags[key];
-        rec.Synced = theirs;
+            saves.emplace_back(key, theirs);
         taken.push_back(key);
     }
+    // The store's saves of a piece share one take of the folder's lock and
+    // one write of its settings file.
+    constexpr std::size_t kPiece = 500;
+    for (std::size_t from = 0; from < saves.size(); from += kPiece) {
+        FStore.SaveTogether([&] {
+            for (std::size_t i = from; i < std::min(saves.size(), from + kPiece); ++i)
+                ApplyLocal(saves[i].first, saves[i].second);
+        });
+    }
     for (const auto &key : taken) {
+        auto &rec = FState.Entries[key];
+        rec.ETag = FTheirTags[key];
+        rec.Synced = *FTheirs[key];
         FTheirs.erase(key);
         FOurChanges.erase(key);
     }
