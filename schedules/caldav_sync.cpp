@@ -641,8 +641,11 @@ void TCalDavSync::Listed(const TMultistatus &listing, bool full)
             continue;
         if (const auto ours = OurName(href)) {
             if (ours->Timed) {
+                const std::string name = ResourceName(href).substr(0, ResourceName(href).size() - 4);
                 if (!e.Gone)
-                    FTimedListed[ours->Key].insert(ResourceName(href).substr(0, ResourceName(href).size() - 4));
+                    FTimedListed[ours->Key].insert(name);
+                else if (const auto rec = FState.Entries.find(ours->Key); rec != FState.Entries.end())
+                    rec->second.Timed.erase(name);
                 continue;
             }
             FOurHrefs[ours->Key] = href;
@@ -1196,6 +1199,8 @@ void TCalDavSync::PutTimed(const std::string &key, std::vector<std::pair<std::st
             else
                 rec->second.Timed.erase(name);
         }
+        if (!put)
+            FTimedListed[key].erase(name);
         PutTimed(key, std::move(resources), std::move(stale));
     });
 }
@@ -1352,10 +1357,9 @@ void TCalDavSync::Repair()
             events.push_back(&event);
     if (!events.empty()) {
         // The old sync's window reached a year back and two ahead of each
-        // sync; the budget still bounds what an object may cost.
-        TIcsBudget budget;
-        budget.Deadline = std::chrono::seconds(10);
-        const TExpansion expansion = ExpandEvents(events, FToday - 3 * 366, FToday + 3 * 366, budget);
+        // sync; an event the budget cannot afford keeps its copies, since
+        // nothing is taken out on a guess.
+        const TExpansion expansion = ExpandEvents(events, FToday - 3 * 366, FToday + 3 * 366);
         for (const TEventOccurrence &o : expansion.Occurrences) {
             std::string title = o.Summary;
             std::replace(title.begin(), title.end(), '\r', ' ');
@@ -1442,6 +1446,12 @@ void TCalDavSync::Finish(bool ok, std::string error)
 {
     FReport.Ok = ok;
     FReport.ErrorText = std::move(error);
+    // The timed events another machine wrote for an entry are its own to
+    // remove when their times go, also after listings that no longer name
+    // them.
+    for (const auto &[key, names] : FTimedListed)
+        if (const auto rec = FState.Entries.find(key); rec != FState.Entries.end())
+            rec->second.Timed.insert(names.begin(), names.end());
     // The token moves on only with everything it stands for taken in; a
     // failed sync asks again from the old one.
     if (ok) {
