@@ -139,7 +139,7 @@ class Calendar:
         self.session.x("xdotool", "type", "--delay", "5", path)
         self.session.x("xdotool", "key", "Return")
 
-    def responsive_until(self, what, done, budget, baseline):
+    def responsive_until(self, what, done, budget, baseline, awaited="its end"):
         """Times the menu again and again until done() holds; fails when the
         menu was slow once or done() never came within the budget."""
         deadline = time.monotonic() + budget
@@ -151,7 +151,7 @@ class Calendar:
                 return result, slowest
             if time.monotonic() > deadline:
                 said = "\n".join(self.messages()[-10:]) or "nothing"
-                raise Failure(f"{what} did not end within {budget} s (the program said: {said})")
+                raise Failure(f"{what}: no {awaited} within {budget} s (the program said: {said})")
             took = self.menu_time()
             slowest = max(slowest, took)
             Check(took <= MENU_BUDGET + baseline,
@@ -199,7 +199,7 @@ def ImportCase(name):
         seen = len(cal.messages())
         cal.import_file(path)
         message, slowest = cal.responsive_until(f"the import of {name}", NewMessage(cal, seen, named),
-                                                IMPORT_BUDGET, baseline)
+                                                IMPORT_BUDGET, baseline, f"message naming {named}" if named else "message")
         Check(DataMegabytes(veltra.run.data) < MAX_DATA_MB,
               f"the data folder holds {DataMegabytes(veltra.run.data):.0f} MB after the import")
         ctx.session.stop(cal.proc, timeout=60)
@@ -226,7 +226,8 @@ def SyncedCase(name):
         baseline = min(cal.menu_time() for _ in range(3))
         # What the sync keeps it says nothing about; what it refuses it names.
         ended = NewMessage(cal, 0, named) if named else SyncEnded(veltra, cal, before)
-        message, slowest = cal.responsive_until(f"the sync of {name}", ended, SYNC_BUDGET, baseline)
+        message, slowest = cal.responsive_until(f"the sync of {name}", ended, SYNC_BUDGET, baseline,
+                                                f"message naming {named}" if named else "end")
         WaitFor("the person's own day on the server", lambda: any(f"{day:%Y%m%d}" in r.decode(errors="replace")
                                                                   for r in server.resources().values()), 60)
         Check(DataMegabytes(veltra.run.data) < MAX_DATA_MB,
