@@ -63,7 +63,7 @@ TVeltraVersionForm::TVeltraVersionForm(TMakerSite site, const QIcon &icon, QWidg
     BevelLabel1->AdjustToCaption();
     BevelLabel1->move(68, 2);
 
-    Label2 = NewPlainLabel(QStringLiteral("Ver 1.77 "), this);
+    Label2 = NewPlainLabel(QStringLiteral("Ver " VELTRA_VERSION " "), this);
     Label2->setFont(PixelFont(21, true));
     QPalette purple = Label2->palette();
     purple.setColor(QPalette::WindowText, kPurple);

@@ -38,9 +38,9 @@ std::string CalDavSecretKey(const std::string &address, const std::string &user)
     return "CalDAV " + user + " " + address;
 }
 
-TCalDavSetup::TCalDavSetup(TScheduleStore &store, const TSettingsStore &settings, IClock &clock, IProgramShell &shell,
-                           std::unique_ptr<ISecretStore> secrets)
-    : FStore(store), FSettings(settings), FClock(clock), FShell(shell), FSecrets(std::move(secrets))
+TCalDavSetup::TCalDavSetup(TScheduleStore &store, TEventStore &events, const TSettingsStore &settings, IClock &clock,
+                           IProgramShell &shell, std::unique_ptr<ISecretStore> secrets)
+    : FStore(store), FEvents(events), FSettings(settings), FClock(clock), FShell(shell), FSecrets(std::move(secrets))
 {
 }
 
@@ -96,12 +96,8 @@ void TCalDavSetup::Run(const std::string &address, const std::string &user, cons
 {
     if (!FClient)
         FClient = CreateDavClient();
-    if (!FEvents) {
-        FEvents = std::make_unique<TEventStore>(FStore.DataFolda());
-        FEvents->Load();
-    }
     if (!FSync || FSyncAddress != address) {
-        FSync = std::make_unique<TCalDavSync>(FStore, *FEvents, *FClient, SyncStatePath(FStore.DataFolda()), address);
+        FSync = std::make_unique<TCalDavSync>(FStore, FEvents, *FClient, SyncStatePath(FStore.DataFolda()), address);
         FSync->StoreChanged = [this](const TChangedDays &days) { FChanged.Add(days); };
         FSyncAddress = address;
     }

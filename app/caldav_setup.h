@@ -28,8 +28,10 @@ std::string CalDavSecretKey(const std::string &address, const std::string &user)
 class TCalDavSetup : public QObject {
     Q_OBJECT
 public:
-    TCalDavSetup(TScheduleStore &store, const TSettingsStore &settings, IClock &clock, IProgramShell &shell,
-                 std::unique_ptr<ISecretStore> secrets);
+    // `events` is the program's one store of other programs' events, which
+    // the sync fills and the editor changes.
+    TCalDavSetup(TScheduleStore &store, TEventStore &events, const TSettingsStore &settings, IClock &clock,
+                 IProgramShell &shell, std::unique_ptr<ISecretStore> secrets);
     ~TCalDavSetup() override;
 
     // The tick's step: a sync starts when one is due and none runs.
@@ -51,13 +53,12 @@ private:
     void Done(const TSyncReport &report);
 
     TScheduleStore &FStore;
+    TEventStore &FEvents;
     const TSettingsStore &FSettings;
     IClock &FClock;
     IProgramShell &FShell;
     std::unique_ptr<ISecretStore> FSecrets;
     std::unique_ptr<IDavClient> FClient;
-    // Other programs' events, loaded with the first sync.
-    std::unique_ptr<TEventStore> FEvents;
     std::unique_ptr<TCalDavSync> FSync;
     std::string FSyncAddress;
     TSyncSchedule FSchedule;

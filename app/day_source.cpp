@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "rules/almanac_lookup.h"
 #include "schedules/day_cell_source.h"
+#include "schedules/day_events.h"
 #include "schedules/schedule_store.h"
 #include "settings/jma_place.h"
 #include "settings/settings_store.h"
@@ -15,14 +16,20 @@
 namespace veltra {
 
 TDaySource::TDaySource(const TScheduleStore *store, IClock &clock, const TSettingsStore &settings,
-                       const TWeatherForecast *forecast)
-    : FStore(const_cast<TScheduleStore *>(store)), FClock(clock), FSettings(settings), FForecast(forecast)
+                       const TWeatherForecast *forecast, const TDayEvents *events)
+    : FStore(const_cast<TScheduleStore *>(store)), FClock(clock), FSettings(settings), FForecast(forecast),
+      FEvents(events)
 {
 }
 
 TDayCellData TDaySource::DayCell(TDateTime d) const
 {
-    return FStore ? DayCellFromStore(*FStore, d) : TDayCellData{};
+    return FStore ? DayCellFromStore(*FStore, d, DayEvents(d)) : TDayCellData{};
+}
+
+std::vector<TEventOccurrence> TDaySource::DayEvents(TDateTime d) const
+{
+    return FEvents ? FEvents->On(d) : std::vector<TEventOccurrence>{};
 }
 
 TDayInfo TDaySource::PlainDayInfo(TDateTime d, const TWeatherDataArray &forecast) const

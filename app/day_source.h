@@ -9,6 +9,7 @@
 namespace veltra {
 
 class IClock;
+class TDayEvents;
 class TScheduleStore;
 class TSettingsStore;
 class TWeatherForecast;
@@ -17,7 +18,7 @@ class TDaySource final : public IDaySource {
 public:
     // `forecast` may be null: a program without one.
     TDaySource(const TScheduleStore *store, IClock &clock, const TSettingsStore &settings,
-               const TWeatherForecast *forecast);
+               const TWeatherForecast *forecast, const TDayEvents *events = nullptr);
 
     TScheduleStore *Store() const override { return FStore; }
     TDayCellData DayCell(TDateTime d) const override;
@@ -25,6 +26,7 @@ public:
     // under a text, why a coming day has none.
     TDayInfo DayInfo(TDateTime d) const override;
     QImage WeatherPicture(int index) const override;
+    std::vector<TEventOccurrence> DayEvents(TDateTime d) const override;
 
     // The forecast's own words only, as the speech and the editor say them.
     TDayInfo PlainDayInfo(TDateTime d) const;
@@ -36,6 +38,7 @@ private:
     IClock &FClock;
     const TSettingsStore &FSettings;
     const TWeatherForecast *FForecast;
+    const TDayEvents *FEvents;
 };
 
 } // namespace veltra

@@ -4,7 +4,6 @@
 #include "app/main_form.h"
 
 #include "platform/x11_desktop.h"
-#include "settings_dialog/config_form.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -44,7 +43,7 @@ bool TVeltraMainForm::IsOverlappedNow(int n) const
 
 void TVeltraMainForm::OnFormActivateEvent(TplCalendarForm *form)
 {
-    if (!ConfigForm || !form || IsEditorVisible())
+    if (!form || IsEditorVisible())
         return;
     const int n = form->Tag;
     if (n < 1 || n > Calendars->Count || n != ActiveCalFormNo || !Calendars->ABackForm[n])
@@ -60,7 +59,7 @@ void TVeltraMainForm::OnFormActivateEvent(TplCalendarForm *form)
 
 void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *form)
 {
-    if (FIsStart || !ConfigForm || !form || IsEditorVisible())
+    if (FIsStart || !form || IsEditorVisible())
         return;
     const int n = form->Tag;
     if (n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
@@ -76,7 +75,7 @@ void TVeltraMainForm::OnFormDeactivateEvent(TplCalendarForm *form)
 
 void TVeltraMainForm::ApplicationEvents1Activate()
 {
-    if (FIsStart || !ConfigForm || !IsEditorVisible())
+    if (FIsStart || !IsEditorVisible())
         return;
     const int n = ActiveCalFormNo;
     QWidget *editor = VisibleScheduleEditor();
@@ -88,7 +87,7 @@ void TVeltraMainForm::ApplicationEvents1Activate()
 
 void TVeltraMainForm::ApplicationEvents1Deactivate()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     for (int k = 1; k <= Calendars->Count; ++k) {
         X11SettleDesktopWindow(Calendars->CalForm[k]);

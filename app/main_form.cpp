@@ -1,14 +1,12 @@
 #include "app/main_form.h"
 
 #include "app/calendar_windows_host.h"
-#include "app/settings_host.h"
 #include "platform/message_box.h"
 #include "platform/open_address.h"
 #include "app/signal_watcher.h"
 #include "app/theme.h"
 #include "platform/x11_desktop.h"
 #include "rules/holidays.h"
-#include "settings_dialog/config_form.h"
 #include "settings/data_folder.h"
 #include "settings/config_keys.h"
 #include "settings/ini_file.h"
@@ -64,10 +62,9 @@ std::string LookUpSekki(TDateTime d)
 
 TVeltraMainForm::TVeltraMainForm(IClock &clock, IKeyState &keys, IWindowStack &stack, TSettingsStore &settings)
     : Clock(clock), Keys(keys), Stack(stack), Settings(settings), OpenAddress(OpenWebAddress), OpenFile(OpenLocalFile),
-      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this)),
-      FSettingsHost(std::make_unique<TSettingsHost>(*this))
+      FSekki(LookUpSekki), FCalendarsHost(std::make_unique<TCalendarWindowsHost>(*this))
 {
-    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost);
+    Calendars = std::make_unique<TCalendarWindows>(*FCalendarsHost, Settings);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TVeltraMainForm::Timer1Timer);
     connect(&Settings, &TSettingsStore::Changed, this, &TVeltraMainForm::SettingsChanged);
@@ -89,16 +86,13 @@ void TVeltraMainForm::SettingsChanged(TSettingsParts parts)
 
 TVeltraMainForm::~TVeltraMainForm()
 {
-    // The windows go while everything they may call on still stands.
-    Calendars.reset();
     if (qApp)
         qApp->removeEventFilter(this);
+    // The windows go while everything they may call on still stands; what
+    // they say on their way out, as during the start, is not acted on.
+    FIsStart = true;
+    Calendars.reset();
     delete PopupMenu1;
-}
-
-ISettingsHost &TVeltraMainForm::SettingsHost()
-{
-    return *FSettingsHost;
 }
 
 void TVeltraMainForm::FormCreate()
@@ -283,9 +277,11 @@ void TVeltraMainForm::CreatePopupMenu()
 
 void TVeltraMainForm::FormCloseQuery()
 {
-    if (!ConfigForm)
+    // Before the settings set the months up there is nothing to store, and
+    // what would be written is not yet what the person has.
+    if (!Calendars->CalForm[1])
         return;
-    ConfigForm->WriteFirstStartLooks();
+    emit LayoutStoring();
     TCloseLayoutInput in;
     for (int n = 1; n <= Calendars->Count; ++n) {
         TplCalendarForm *f = Calendars->CalForm[n];
@@ -329,8 +325,6 @@ void TVeltraMainForm::Close()
         // The editor's question would hold the end, and nobody may be left
         // to answer it.
         emit Ending();
-        if (ConfigForm)
-            ConfigForm->CloseForProgramEnd();
         Timer1.stop();
         FormCloseQuery();
     }
@@ -377,10 +371,9 @@ void TVeltraMainForm::MonthClockAndStackStep()
         FormCloseQuery();
     if (!FTrayWatched)
         TrayAreaChanged();
-    if (!MenuShowCalendar->isChecked())
+    if (!Calendars->Shown())
         return;
-    if (ConfigForm && ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count &&
-        Calendars->CalForm[ShowTimeCalendarNo])
+    if (ShowTimeCalendarNo >= 2 && ShowTimeCalendarNo <= Calendars->Count && Calendars->CalForm[ShowTimeCalendarNo])
         Calendars->CalForm[ShowTimeCalendarNo]->BevelLblTime->SetCaption(TimeText() + QLatin1Char(' '));
     Calendars->RestackBackWindows();
 }
@@ -427,7 +420,7 @@ void TVeltraMainForm::SessionEnding()
 
 void TVeltraMainForm::MonthRollover(TDateTime today)
 {
-    if (!ConfigForm || TodayCalendarNo < 1 || TodayCalendarNo > Calendars->Count)
+    if (TodayCalendarNo < 1 || TodayCalendarNo > Calendars->Count)
         return;
     TplCalendarForm *shown = Calendars->CalForm[TodayCalendarNo];
     if (!shown || shown->Calendar->Month() == MonthOf(today))
@@ -468,12 +461,12 @@ const TWeekSettings &TVeltraMainForm::WeekSettings() const
 
 TColor TVeltraMainForm::HolidayTextColor(int calNo) const
 {
-    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? Calendars->HolidayTextColor[calNo] : 0xFF;
+    return calNo >= 1 && calNo <= kMaxCalendars ? Calendars->HolidayTextColor[calNo] : 0xFF;
 }
 
 TColor TVeltraMainForm::NoHolidayTextColor(int calNo) const
 {
-    return ConfigForm && calNo >= 1 && calNo <= kMaxCalendars ? Calendars->NoHolidayTextColor[calNo] : 0;
+    return calNo >= 1 && calNo <= kMaxCalendars ? Calendars->NoHolidayTextColor[calNo] : 0;
 }
 
 bool TVeltraMainForm::TextBackColorOpaque() const
@@ -494,6 +487,8 @@ bool TVeltraMainForm::IsBlinkDay(TDateTime date, bool &inverted) const
 
 TDayCellData TVeltraMainForm::DayCell(TDateTime date) const
 {
+    if (FDaySource)
+        return FDaySource->DayCell(date);
     return ScheduleStore ? DayCellFromStore(*ScheduleStore, date) : TDayCellData{};
 }
 
@@ -553,7 +548,7 @@ void TVeltraMainForm::ShowHintForm(int calNo)
 
 void TVeltraMainForm::ToggleTransparent(int calNo)
 {
-    if (!ConfigForm || !Calendars->Back(calNo))
+    if (!Calendars->Back(calNo))
         return;
     ActiveCalFormNo = calNo;
     MenuTransparentColor->setCheckable(true);
@@ -564,7 +559,7 @@ void TVeltraMainForm::ToggleTransparent(int calNo)
 void TVeltraMainForm::SeeThroughClick(bool transparent)
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
+    if (FIsStart || n < 1 || n > Calendars->Count || !Calendars->ABackForm[n])
         return;
     TCalendarOpacity &opacity = Calendars->Opacity;
     QAction *item = transparent ? MenuTransparentColor : MenuNoTransparentColor;
@@ -590,7 +585,7 @@ void TVeltraMainForm::SeeThroughClick(bool transparent)
 
 void TVeltraMainForm::MenuShowCalendarClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     const bool show = MenuShowCalendar->isChecked();
     // Without a tray icon the month windows are the only way to this menu:
@@ -604,7 +599,7 @@ void TVeltraMainForm::MenuShowCalendarClick()
 
 void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     TVeltraSettings s = Settings.Current();
     s.Looks.TextBackColorOpaque = !s.Looks.TextBackColorOpaque;
@@ -620,12 +615,12 @@ void TVeltraMainForm::MenuTextBackColorOpaqueClick()
 
 void TVeltraMainForm::NavigateTo(TDateTime first)
 {
-    if (!ConfigForm || !Calendars->CalForm[1])
+    if (!Calendars->CalForm[1])
         return;
     Timer1.stop();
     Calendars->CalForm[1]->Calendar->SetDate(first);
     Calendars->ChangeCalendarMonth();
-    ConfigForm->ShownMonthsMoved();
+    emit MonthsNavigated();
     Timer1.start();
 }
 
@@ -642,7 +637,7 @@ QRect TVeltraMainForm::WorkArea() const
 
 void TVeltraMainForm::HandleWheel(int wd, const QPoint &globalPos)
 {
-    if (wd == 0 || ActiveCalFormNo < 1 || !ConfigForm || ActiveCalFormNo > Calendars->Count)
+    if (wd == 0 || ActiveCalFormNo < 1 || ActiveCalFormNo > Calendars->Count)
         return;
     if (!MouseWheelTime.Pass(Clock.TickCount()))
         return;
@@ -674,7 +669,7 @@ bool TVeltraMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     // Only widget deliveries: the same event also passes the native window
     // object first and, when ignored, each parent widget.
-    if (!watched->isWidgetType() || FIsStart || !ConfigForm)
+    if (!watched->isWidgetType() || FIsStart)
         return false;
     switch (event->type()) {
     case QEvent::Move:

@@ -17,6 +17,7 @@
 #include "platform/top_level_windows.h"
 #include "platform/window_stack.h"
 #include "model/changed_days.h"
+#include "model/day_source.h"
 #include "model/month_geometry.h"
 #include "model/program_shell.h"
 #include "rules/almanac_lookup.h"
@@ -40,11 +41,8 @@
 
 namespace veltra {
 
-class TVeltraConfigForm;
 class TScheduleStore;
 class TCalendarWindowsHost;
-class TSettingsHost;
-class ISettingsHost;
 
 class TVeltraMainForm : public QObject, public ICalendarFormHost, public IProgramShell, public IMonthChoice {
     Q_OBJECT
@@ -55,23 +53,16 @@ public:
     // Start-up steps of the controller: data folder, tray icon, menu, the
     // values read at program start.
     void FormCreate();
-    void CreateTrayIcon();
-    // Creates the tray icon once a tray is there.
-    void TrayAreaChanged();
     // Stores the layout of the windows; never refuses.
     void FormCloseQuery();
     // The one way out: the end command, SIGTERM/SIGINT and the session's end.
     // Stores the layout the first time; every call asks the event loop to
     // end, also one made before the loop runs.
     void Close();
-    // A window moved, was resized, shown or hidden, or faded: the layout is
-    // stored at the first tick kLayoutStoreDelayMs after the last such change,
-    // so that an end that never reaches Close (a lost X server, a kill) keeps it.
-    void LayoutChanged();
     static constexpr std::uint32_t kLayoutStoreDelayMs = TLayoutStoreDelay::kDelayMs;
     // A failed write of settings, for the user: a settings file made
     // read-only is explained once a run, anything else each time.
-    void ReportWriteError(const std::exception &e);
+    void ReportWriteError(const std::exception &e) override;
 
     // The one-second tick: every step of Tick, in its order.
     void Timer1Timer();
@@ -87,34 +78,12 @@ public:
     // Wheel handling for the active calendar, at a global cursor position.
     void HandleWheel(int wheelDelta, const QPoint &globalPos);
     void ShowGridPopup(int calNo, const QPoint &globalPos);
-    // The tray's "see-through" (`transparent`) and "opaque" items on the
-    // active month: each toggles its own hold and lifts the other's.
-    void SeeThroughClick(bool transparent);
-    void MenuShowCalendarClick();
-    void MenuTextBackColorOpaqueClick();
     // The program gaining and losing the focus (app/desktop_presence.cpp).
     void ApplicationEvents1Activate();
     void ApplicationEvents1Deactivate();
-    // Whether another program's window lies over month n's CalFormRect.
-    bool IsOverlappedNow(int n) const;
-    // The other commands of the popup menu (app/menu_commands.cpp).
+    // The tray's openers of the popup menu (app/menu_commands.cpp).
     void ShowTrayPopup(const QPoint &globalPos);
     void TrayIconLeftClick();
-    void ApplyMenuPreparation(const TMenuPreparation &prep);
-    void EnableWindowItems();
-    void MenuEditScheduleClick();
-    void MenuShowConfigClick();
-    void MenuSearchScheduleClick();
-    void MenuSameSizeClick(bool fromMenuItem);
-    void MenuCalendarCountItemClick(int count);
-    void MenuArrangeClick();
-    void MenuShowTimeClick();
-    void MenuWhatDayClick();
-    void MenuShowWeatherSiteClick();
-    void MenuHelpClick();
-    void MenuVersionClick();
-    void MenuExportSchedulesClick();
-    void MenuImportSchedulesClick();
 
     // ICalendarFormHost
     bool IsStart() const override { return FIsStart; }
@@ -145,6 +114,8 @@ public:
     // IProgramShell (also IsStart and ShowMessage above)
     void OpenHelp() override { MenuHelpClick(); }
     void OpenVersion() override { emit VersionRequested(); }
+    bool HasVersion() const override { return Answered(&TVeltraMainForm::VersionRequested); }
+    bool OpenInBrowser(const QString &address) override { return OpenAddress && OpenAddress(address); }
     bool PauseTick() override;
     void ResumeTick(bool wasRunning) override;
     // IMonthChoice (also SetActiveCalFormNo above)
@@ -155,6 +126,9 @@ public:
     // popup appeared, the blinking day and its phase.
     void SetEditorVisible(bool visible) { FEditorVisible = visible; }
     void SetDayPopupPointer(QPoint pointer) { FDayPopupPointer = pointer; }
+    // What the cells show of a day, once the program knows more than the
+    // store (other programs' events); null: the store alone.
+    void SetDaySource(const IDaySource *days) { FDaySource = days; }
     void SetBlink(bool doing, TDateTime day, bool inverted);
     // A sync failed: said in the tray when there is one, else in a box.
     void ShowSyncFailure(const QString &text);
@@ -172,11 +146,8 @@ public:
     IWindowStack &Stack;
     // The settings; the tray menu's check marks follow them.
     TSettingsStore &Settings;
-    TVeltraConfigForm *ConfigForm = nullptr;
     // The month windows and their back windows.
     std::unique_ptr<TCalendarWindows> Calendars;
-    // What the settings object is created with.
-    ISettingsHost &SettingsHost();
     // Asks for the .ics file of an export (true) or an import; empty when
     // cancelled. Unset: the file dialog. Tests answer without a dialog.
     std::function<QString(bool forSaving)> PickScheduleFile;
@@ -207,9 +178,6 @@ public:
     int ActiveCalFormNo = 0;
     int ScheduleFormNo = 0;
     TDateTime TempScheduleDate = 0;
-    std::array<QRect, 13> CalFormRect{};
-    bool IsInterSectRectWindow = false;
-    TWheelThrottle MouseWheelTime;
 
     QMenu *PopupMenu1 = nullptr;
     QTimer Timer1;
@@ -219,7 +187,6 @@ public:
     QAction *MenuExportSchedules = nullptr;
     QAction *MenuImportSchedules = nullptr;
     QAction *MenuSameSize = nullptr;
-    QMenu *MenuCalendarCount = nullptr;
     QAction *MenuTextBackColorOpaque = nullptr;
     QAction *MenuTransparentColor = nullptr;
     QAction *MenuNoTransparentColor = nullptr;
@@ -244,26 +211,67 @@ signals:
     // Schedules came in from a file; the alarms read their lines again and
     // the sync passes them on.
     void StoreChanged(const veltra::TChangedDays &days);
-    // The settings changed the blink options: a running blink ends.
-    void BlinkStopRequested();
-    // The settings dialog took a CalDAV password, or changed the account.
-    void CalDavPasswordGiven(const std::string &address, const std::string &user, const std::string &password);
-    void SyncWanted();
     // The program is ending: unsaved editor text is kept as a draft and the
-    // editor closes without its question.
+    // editor closes without its question, the settings dialog stores what it
+    // holds.
     void Ending();
+    // For the settings object: a count chosen in the tray menu, the weather
+    // site's page asked for, the months moved by window 1's navigation, and
+    // the layout about to be stored (a first start's looks go with it).
+    void CalendarCountChosen(int count);
+    void WeatherSiteRequested();
+    void MonthsNavigated();
+    void LayoutStoring();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The months' places when last raised, whether another window lay over
+    // the active one, the wheel's pace, and the menu of counts.
+    std::array<QRect, 13> CalFormRect{};
+    bool IsInterSectRectWindow = false;
+    TWheelThrottle MouseWheelTime;
+    QMenu *MenuCalendarCount = nullptr;
+
     void CreatePopupMenu();
+    // The tray icon, made once a tray is there.
+    void CreateTrayIcon();
+    void TrayAreaChanged();
+    // A window moved, was resized, shown or hidden, or faded: the layout is
+    // stored at the first tick kLayoutStoreDelayMs after the last such change,
+    // so that an end that never reaches Close (a lost X server, a kill) keeps it.
+    void LayoutChanged();
+    // The tray's "see-through" (`transparent`) and "opaque" items on the
+    // active month: each toggles its own hold and lifts the other's.
+    void SeeThroughClick(bool transparent);
+    void MenuShowCalendarClick();
+    void MenuTextBackColorOpaqueClick();
+    // Whether another program's window lies over month n's CalFormRect.
+    bool IsOverlappedNow(int n) const;
+    // The popup menu's commands (app/menu_commands.cpp).
+    void ApplyMenuPreparation(const TMenuPreparation &prep);
+    void EnableWindowItems();
+    void MenuEditScheduleClick();
+    void MenuShowConfigClick();
+    void MenuSearchScheduleClick();
+    void MenuSameSizeClick(bool fromMenuItem);
+    void MenuCalendarCountItemClick(int count);
+    void MenuArrangeClick();
+    void MenuShowTimeClick();
+    void MenuWhatDayClick();
+    void MenuShowWeatherSiteClick();
+    void MenuHelpClick();
+    void MenuVersionClick();
+    void MenuExportSchedulesClick();
+    void MenuImportSchedulesClick();
     void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
 
     bool FIsStart = true;
     bool FEditorVisible = false;
     QPoint FDayPopupPointer;
+    const IDaySource *FDaySource = nullptr;
     struct {
         bool Doing = false;
         TDateTime Day = 0;
@@ -278,7 +286,6 @@ private:
     bool FTrayWatched = false;
     mutable TDayMemo FSekki;
     std::unique_ptr<TCalendarWindowsHost> FCalendarsHost;
-    std::unique_ptr<TSettingsHost> FSettingsHost;
     // Held for the whole run, beside the per-session lock of main().
     TSingleInstanceLock FDataFolderLock;
 };

@@ -10,7 +10,6 @@
 #include "platform/program_files.h"
 #include "schedules/icalendar.h"
 #include "schedules/schedule_store.h"
-#include "settings_dialog/config_form.h"
 #include "settings/config_keys.h"
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
@@ -75,7 +74,7 @@ void TVeltraMainForm::ShowTrayPopup(const QPoint &globalPos)
 
 void TVeltraMainForm::TrayIconLeftClick()
 {
-    if (MenuShowCalendar->isChecked())
+    if (Calendars->Shown())
         return;
     MenuShowCalendar->setChecked(true);
     MenuShowCalendarClick();
@@ -83,8 +82,6 @@ void TVeltraMainForm::TrayIconLeftClick()
 
 void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globalPos)
 {
-    if (!ConfigForm)
-        return;
     TMenuPlace place;
     place.CalNo = form->Tag;
     place.Transparent = Calendars->Opacity.IsCalFormTransparent[form->Tag];
@@ -95,7 +92,7 @@ void TVeltraMainForm::ShowHeaderPopup(TplCalendarForm *form, const QPoint &globa
 
 void TVeltraMainForm::ShowGridPopup(int n, const QPoint &globalPos)
 {
-    TplCalendarForm *f = ConfigForm ? Calendars->Form(n) : nullptr;
+    TplCalendarForm *f = Calendars->Form(n);
     if (!f)
         return;
     TMenuPlace place;
@@ -133,12 +130,15 @@ void TVeltraMainForm::MenuVersionClick()
 
 void TVeltraMainForm::MenuSameSizeClick(bool fromMenuItem)
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
-    // The windows, and the dialog's box and size fields once it exists,
-    // follow the menu; its check mark follows the setting.
-    if (fromMenuItem)
-        ConfigForm->SetSameSize(!Settings.Current().Looks.SameSize);
+    // The windows, the dialog's box and size fields once it exists, and the
+    // item's check mark follow the setting.
+    if (fromMenuItem) {
+        TVeltraSettings s = Settings.Current();
+        s.Looks.SameSize = !s.Looks.SameSize;
+        Settings.Apply(s, kLooksPart);
+    }
     try {
         TIniFile ini(Settings.ConfigIniFile());
         Write(ini, kCalendarSameSize, Settings.Current().Looks.SameSize);
@@ -151,19 +151,19 @@ void TVeltraMainForm::MenuCalendarCountItemClick(int count)
 {
     if (count < 1 || count > 12 || !SubMenuCalendarCount[count])
         return;
-    if (FIsStart || !ConfigForm) {
+    if (FIsStart) {
         // The radio group already moved its mark; put it back on what is shown.
         if (QAction *shown = SubMenuCalendarCount[Settings.Current().Months.Count])
             shown->setChecked(true);
         return;
     }
     SubMenuCalendarCount[count]->setChecked(true);
-    ConfigForm->ApplyCalendarCount(count);
+    emit CalendarCountChosen(count);
 }
 
 void TVeltraMainForm::MenuArrangeClick()
 {
-    if (FIsStart || !ConfigForm)
+    if (FIsStart)
         return;
     Calendars->ArrangeWindows();
 }
@@ -171,7 +171,7 @@ void TVeltraMainForm::MenuArrangeClick()
 void TVeltraMainForm::MenuShowTimeClick()
 {
     const int n = ActiveCalFormNo;
-    if (FIsStart || !ConfigForm || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
+    if (FIsStart || n < 1 || n > Calendars->Count || !Calendars->CalForm[n]) {
         MenuShowTime->setChecked(ShowTimeCalendarNo == n && n >= 1);
         return;
     }
@@ -201,7 +201,7 @@ void TVeltraMainForm::MenuWhatDayClick()
     if (TempScheduleDate < 1)
         return;
     std::string base = DefaultOf(kWhatDayArticleBase);
-    if (ConfigForm && ConfigForm->ConfigIniExists())
+    if (QFileInfo::exists(QString::fromStdString(Settings.ConfigIniFile())))
         base = Read(TIniFile(Settings.ConfigIniFile()), kWhatDayArticleBase);
     const std::string address = WhatDayAddress(base, MonthOf(TempScheduleDate), DayOf(TempScheduleDate));
     if (!OpenAddress || !OpenAddress(QString::fromStdString(address)))
@@ -210,8 +210,7 @@ void TVeltraMainForm::MenuWhatDayClick()
 
 void TVeltraMainForm::MenuShowWeatherSiteClick()
 {
-    if (ConfigForm)
-        ConfigForm->LblWeatherURLClick();
+    emit WeatherSiteRequested();
 }
 
 void TVeltraMainForm::MenuHelpClick()
@@ -268,14 +267,15 @@ void TVeltraMainForm::MenuImportSchedulesClick()
         return;
     }
     try {
-        const TIcsSplit split = SplitIcs(text);
+        const TIcsImportOptions options;
+        const TIcsSplit split = SplitIcs(text, options.Budget);
         // The terminal tool may have saved since the start: merge with the
         // files as they are now, not with what was read then.
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
         TEventStore events(data);
         events.Load();
-        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events);
+        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events, options);
         // An imported time today has to raise its alarm like one typed in.
         emit StoreChanged(TChangedDays{{}, {}, true});
         Calendars->RepaintCalendars();

@@ -12,6 +12,7 @@
 #include "app/weather_speech_setup.h"
 #include "platform/desktop_notifications.h"
 #include "platform/secret_store.h"
+#include "schedules/day_events.h"
 #include "schedules/schedule_windows.h"
 #include "settings_dialog/config_form.h"
 
@@ -60,8 +61,8 @@ struct TScheduleParts {
 class TProgramCore {
 public:
     TProgramCore(IClock &clock, IKeyState &keys, IWindowStack &stack);
-    // The parts go in the reverse order of their making, the settings object
-    // unlinked, while the controller is whole.
+    // The parts go in the reverse order of their making, while the
+    // controller is whole.
     ~TProgramCore();
     TProgramCore(const TProgramCore &) = delete;
     TProgramCore &operator=(const TProgramCore &) = delete;
@@ -80,6 +81,8 @@ public:
     std::unique_ptr<TVeltraConfigForm> Config;
     std::unique_ptr<TVersionWindow> Version;
     std::unique_ptr<TWeatherSpeech> WeatherSpeech;
+    // Other programs' events, before the parts that show or sync them.
+    std::unique_ptr<TDayEvents> Events;
     std::unique_ptr<TDaySource> Days;
     std::unique_ptr<TScheduleParts> Schedules;
     std::unique_ptr<TCalDavSetup> CalDav;
@@ -87,6 +90,7 @@ public:
 private:
     void ConnectSchedules();
     void ConnectCalDav();
+    void ConnectEvents();
     void AddTickSteps();
 
     // The version window is no QObject to end the connection with it.

@@ -1,5 +1,6 @@
 #include "app/schedule_watch.h"
 
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 #include "settings/data_folder.h"
 
@@ -29,10 +30,12 @@ TScheduleWatch::TScheduleWatch(TScheduleStore &store) : FStore(store)
     WatchFolders();
 }
 
-bool TScheduleWatch::Watching(const std::string &folder) const
+QStringList TScheduleWatch::Watched() const
 {
-    const auto &folders = FWatch.Folders();
-    return std::find(folders.begin(), folders.end(), folder) != folders.end();
+    QStringList out;
+    for (const auto &folder : FWatch.Folders())
+        out << QString::fromStdString(folder);
+    return out;
 }
 
 void TScheduleWatch::WatchFolders()
@@ -40,11 +43,12 @@ void TScheduleWatch::WatchFolders()
     const std::string data = FStore.DataFolda();
     if (data.empty())
         return;
-    for (const std::string &folder : {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data)}) {
+    for (const std::string &folder :
+         {data, ScheduleFolderPath(data), AllwaysScheduleFolderPath(data), TEventStore(data).Folder()}) {
         const QString name = QString::fromStdString(folder);
-        // A folder watched for the first time (made after the start, or
-        // made again) may have changed before: read everything once.
-        if (!Watching(folder) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
+        // A folder watched for the first time after the start (made late,
+        // or made again) may have changed unseen: read everything once.
+        if (!Watched().contains(name) && QDir(name).exists() && FWatch.Add(folder) && FStarted)
             FLost = true;
     }
     FStarted = true;
@@ -59,13 +63,19 @@ void TScheduleWatch::TakeReported()
 
 bool TScheduleWatch::CatchUp()
 {
-    TScheduleStore *store = &FStore;
     TakeReported();
     // Without a watch nothing is reported, so everything is looked at.
     const bool everything = FLost || !FWatch.Usable();
+    const std::string events = TEventStore(FStore.DataFolda()).Folder() + "/";
+    const bool eventsChanged =
+        everything || std::any_of(FChanged.begin(), FChanged.end(),
+                                  [&](const std::string &path) { return path.compare(0, events.size(), events) == 0; });
+    if (eventsChanged)
+        emit EventsChanged();
+    TChangedDays days;
     bool changed = false;
     try {
-        changed = store->CatchUpWithDisk(everything ? nullptr : &FChanged);
+        changed = FStore.CatchUpWithDisk(everything ? nullptr : &FChanged, &days);
     } catch (const std::exception &e) {
         // Left as it is; the next change is read again.
         std::fprintf(stderr, "Veltra: %s\n", e.what());
@@ -73,10 +83,9 @@ bool TScheduleWatch::CatchUp()
     }
     FChanged.clear();
     FLost = false;
-    if (!changed)
-        return false;
-    emit StoreChanged(TChangedDays{{}, {}, true});
-    return true;
+    if (changed)
+        emit StoreChanged(days);
+    return changed;
 }
 
 } // namespace veltra

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -25,10 +26,13 @@ public:
 
     // Reads the files reported changed so far (also those the kernel has
     // reported and no event has handed on yet); when the store then
-    // differs, StoreChanged tells. The program's own
-    // saves leave files and store alike, so they change nothing here.
-    // Returns whether the store changed.
+    // differs, StoreChanged tells. The program's own saves leave files and
+    // store alike, so they change nothing here. Returns whether the store
+    // changed.
     bool CatchUp();
+
+    // The folders whose files are watched.
+    QStringList Watched() const;
 
     // A burst of changes (a file, then "Config.ini") is read once, this long
     // after its first change.
@@ -37,11 +41,12 @@ public:
 signals:
     // The store took another program's change.
     void StoreChanged(const veltra::TChangedDays &days);
+    // Another program (or the sync) wrote the events' folder.
+    void EventsChanged();
 
 private:
     void WatchFolders();
     void TakeReported();
-    bool Watching(const std::string &folder) const;
 
     TScheduleStore &FStore;
     TFolderWatch FWatch;

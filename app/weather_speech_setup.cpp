@@ -5,7 +5,6 @@
 #include "platform/message_box.h"
 #include "platform/network_watch.h"
 #include "settings/settings_store.h"
-#include "settings_dialog/config_form.h"
 
 namespace veltra {
 
@@ -27,8 +26,7 @@ TSpeechDay SpeechDayOf(const TDaySource &days, TDateTime date, bool yearly, cons
 }
 
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShell &shell, const QString &folda,
-                                                      const QString &dataFolda, const TSettingsStore &settings,
-                                                      TVeltraConfigForm &configForm)
+                                                      const QString &dataFolda, const TSettingsStore &settings)
 {
     auto ws = std::make_unique<TWeatherSpeech>();
     auto show = [&shell](const QString &text) { shell.ShowMessage(text); };
@@ -50,17 +48,6 @@ std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShe
     forecast->UseJmaSource([&settings] { return settings.Current().Forecast.Source; },
                            [&settings] { return settings.Current().Forecast.Place; });
     forecast->WatchNetwork([] { return CreateNetworkWatch(); });
-    configForm.LookUpJmaAreas = [forecast, &configForm](const QString &office) {
-        forecast->LookUpAreas(office, [&configForm](const QString &o, const std::vector<TJmaArea> &areas) {
-            configForm.ShowJmaAreas(o, areas);
-        });
-    };
-    // A changed address is fetched when the settings dialog closes.
-    configForm.GetWeather = [forecast] { forecast->AddressChanged(); };
-    // The settings dialog names the forecast's place under its address field.
-    QObject::connect(forecast, &TWeatherForecast::PlaceCaptionChanged, &configForm,
-                     &TVeltraConfigForm::ShowWeatherCaption);
-
     ws->Speech = std::make_unique<TSpeech>(folda, dataFolda, show);
     return ws;
 }

@@ -13,19 +13,17 @@ class IClock;
 class IProgramShell;
 class TDaySource;
 class TSettingsStore;
-class TVeltraConfigForm;
 
 struct TWeatherSpeech {
     std::unique_ptr<TWeatherForecast> Forecast;
     std::unique_ptr<TSpeech> Speech;
 };
 
-// Creates both; the settings object gets the forecast's areas and place
-// caption and tells it of a changed address. The first forecast is asked
-// for by Forecast->StartUp().
+// Creates both, following `settings`; the program connects the settings
+// dialog to the forecast. The first forecast is asked for by
+// Forecast->StartUp().
 std::unique_ptr<TWeatherSpeech> SetUpWeatherAndSpeech(IClock &clock, IProgramShell &shell, const QString &folda,
-                                                      const QString &dataFolda, const TSettingsStore &settings,
-                                                      TVeltraConfigForm &configForm);
+                                                      const QString &dataFolda, const TSettingsStore &settings);
 
 // The summary's inputs for a day as the editor opens it: `editorText` is what
 // the editor shows (in dated mode the every-year text above the dated one).

@@ -2,6 +2,7 @@
 
 #include "calendar_window/month_window.h"
 
+#include "platform/qt_color.h"
 #include "platform/x11_desktop.h"
 
 #include <QMouseEvent>
@@ -40,10 +41,10 @@ void TBackForm::SetColor(TColor color)
 {
     FColor = color;
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+    pal.setColor(QPalette::Window, ColorToQColor(color));
     setPalette(pal);
     if (FServerFilled) {
-        X11SetWindowBackground(this, QColor(RedOf(color), GreenOf(color), BlueOf(color)).rgb());
+        X11SetWindowBackground(this, ColorToQColor(color).rgb());
         return;
     }
     update();

@@ -9,6 +9,7 @@
 #include "settings/config_keys.h"
 #include "settings/ini_file.h"
 #include "settings/qt_font_record.h"
+#include "settings/veltra_settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,14 +28,36 @@ namespace {
 // Caption shrinking stops here; the caption then overlaps rather than vanish.
 constexpr int kSmallestCaptionPoints = 6;
 
-int InRange(int value, int low, int high, int fallback)
-{
-    return value >= low && value <= high ? value : fallback;
-}
-
 } // namespace
 
-TCalendarWindows::TCalendarWindows(ICalendarWindowsHost &host) : FHost(host) {}
+TCalendarWindows::TCalendarWindows(ICalendarWindowsHost &host, TSettingsStore &settings)
+    : FHost(host), FSettings(settings), FSameSize(settings.Current().Looks.SameSize)
+{
+    connect(&FSettings, &TSettingsStore::Changed, this, &TCalendarWindows::SettingsChanged);
+}
+
+TCalendarWindowsSettings TCalendarWindows::Settings() const
+{
+    const TVeltraSettings &v = FSettings.Current();
+    TCalendarWindowsSettings s;
+    s.Count = v.Months.Count;
+    s.ShowMonth = v.Months.ShowMonth;
+    s.YearField = v.Months.YearField;
+    s.MonthField = v.Months.MonthField;
+    s.MonthMode = v.MonthMode;
+    s.SameSize = v.Looks.SameSize;
+    s.BackColor = v.Looks.BackColor;
+    s.PanelColor = v.Looks.PanelColor;
+    s.HolidayTextColor = v.Looks.HolidayTextColor;
+    s.DayTextColor = v.Looks.DayTextColor;
+    s.AlphaBlend = v.Looks.AlphaBlend;
+    s.CalendarFont = FontFromRecord(v.Looks.CalendarFont);
+    s.CalendarFontColor = ColorToQColor(v.Looks.CalendarFont.Color);
+    s.SystemFont = FontFromRecord(v.Looks.SystemFont);
+    s.FontName = QString::fromStdString(v.Looks.CalendarFont.Name);
+    s.FirstStartLooks = v.Looks.FirstStartLooks;
+    return s;
+}
 
 TCalendarWindows::~TCalendarWindows()
 {
@@ -196,10 +219,10 @@ void TCalendarWindows::ShowCalendarForm(int n, TDateTime firstMonth, const TIniF
 
 void TCalendarWindows::SetupCalendarForms()
 {
-    const TCalendarWindowsSettings s = FHost.Settings();
+    const TCalendarWindowsSettings s = Settings();
     ICalendarFormHost &formHost = FHost.FormHost();
     Count = s.Count;
-    const std::string iniPath = ConfigIniPath(FHost.DataFolder());
+    const std::string iniPath = FSettings.ConfigIniFile();
     const bool hasIni = QFileInfo::exists(QString::fromStdString(iniPath));
     std::unique_ptr<TIniFile> ini;
     if (hasIni)
@@ -214,8 +237,12 @@ void TCalendarWindows::SetupCalendarForms()
     in.CalendarCount = Count;
     in.Today = formHost.Today();
     const TFirstMonthResult first = FirstMonthShown(in);
-    if (first.FieldsChanged)
-        FHost.SetMonthFields(first.Year, first.Month);
+    if (first.FieldsChanged) {
+        TVeltraSettings fields = FSettings.Current();
+        fields.Months.YearField = std::to_string(first.Year);
+        fields.Months.MonthField = std::to_string(first.Month);
+        FSettings.Apply(fields, kMonthsPart);
+    }
 
     // A start with every month's place stored puts each month on the screen
     // as soon as it is made: the first is seen while the others are still
@@ -265,6 +292,7 @@ void TCalendarWindows::HideAll()
 void TCalendarWindows::InitDate(TDateTime dd)
 {
     FHost.FirstMonthChanged(dd);
+    emit FirstMonthChanged(dd);
 }
 
 int TCalendarWindows::TodayCalendarNo(TDateTime today) const
@@ -301,7 +329,7 @@ void TCalendarWindows::ShrinkCaptionWhile(TBevelLabel *label, const std::functio
 
 void TCalendarWindows::ChangeCalendarPanelCaption()
 {
-    const int monthMode = std::max(0, FHost.Settings().MonthMode);
+    const int monthMode = std::max(0, FSettings.Current().MonthMode);
     const int showTimeNo = FHost.ShowTimeCalendarNo();
     for (int n = 1; n <= Count; ++n) {
         TplCalendarForm *f = CalForm[n];
@@ -328,6 +356,21 @@ void TCalendarWindows::ChangeCalendarPanelCaption()
         label->move(label->x(), f->Panel->height() - label->height() - 3);
         f->ScheduleShapeUpdate();
     }
+    // Every change of the months shown passes here.
+    TDateTime first = 0, last = 0;
+    if (ShownDays(first, last))
+        emit ShownDaysChanged(first, last);
+}
+
+bool TCalendarWindows::ShownDays(TDateTime &first, TDateTime &last) const
+{
+    const TplCalendarForm *a = CalForm[1];
+    const TplCalendarForm *b = CalForm[std::clamp(Count, 1, kMaxCalendars)];
+    if (!a || !b)
+        return false;
+    first = EncodeDate(a->Calendar->Year(), a->Calendar->Month(), 1);
+    last = LastDayOfMonth(EncodeDate(b->Calendar->Year(), b->Calendar->Month(), 1));
+    return true;
 }
 
 void TCalendarWindows::ChangeCalendarMonth()
@@ -349,72 +392,158 @@ void TCalendarWindows::LoadCalendarLooks(int n, const TIniFile *ini)
     TBackForm *b = ABackForm[n];
     if (!f || !b)
         return;
-    const TCalendarWindowsSettings s = FHost.Settings();
+    const TCalendarWindowsSettings s = Settings();
     if (s.SameSize && n > 1 && CalForm[1]) {
         f->resize(CalForm[1]->size());
         b->resize(f->size());
     }
-    auto applyBack = [&](TColor c) {
-        f->SetColor(c);
-        b->SetColor(c);
-    };
-    if (ini && !s.FirstStartLooks) {
-        // Window 1's current looks are the defaults of every window, window 1
-        // included (it starts white with a money-green header).
-        const TColor back1 = CalForm[1] ? CalForm[1]->Color() : 0xFFFFFF;
-        const TColor panel1 = CalForm[1] ? CalForm[1]->PanelColor() : MakeColor(192, 220, 192);
-        applyBack(ReadOr(*ini, kCalendarBackColorOf(n), back1));
-        Opacity.IsCalFormTransparent[n] = Read(*ini, kCalendarTransparentOf(n));
-        if (Opacity.IsCalFormTransparent[n])
-            b->SetAlphaBlendValue(0);
-        f->SetPanelColor(ReadOr(*ini, kCalendarPanelColorOf(n), panel1));
-        if (!Opacity.IsCalFormTransparent[n])
-            b->SetAlphaBlendValue(
-                InRange(ReadOr(*ini, kCalendarAlphaBlendValueOf(n), s.AlphaBlend), 0, 255, s.AlphaBlend));
-        Opacity.CurrentCalFormAlphaBlendValue[n] = b->AlphaBlendValue();
-        HolidayTextColor[n] = ReadOr(*ini, kCalendarHolidayTextColorOf(n), s.HolidayTextColor);
-        NoHolidayTextColor[n] = ReadOr(*ini, kCalendarDayTextColorOf(n), s.DayTextColor);
-        f->SetTextOutline(ReadOr(*ini, kCalendarTextOutlineOf(n), n > 1 && CalForm[1] && CalForm[1]->TextOutline()));
-        if (const auto rec = ReadFontFile(PanelFontPath(FHost.DataFolder(), n))) {
-            QFont grid = FontFromRecord(*rec);
-            grid.setPointSize(std::max(1, RoundHalfEven(rec->Size / 1.3)));
-            f->Calendar->SetGridFont(grid);
-            f->Calendar->SetFontColor(ColorToQColor(NoHolidayTextColor[n]));
-            f->SetPanelFont(FontFromRecord(*rec), ColorToQColor(rec->Color));
-            f->setFont(QFont(QString::fromStdString(rec->Name)));
-            PanelFontDataExist[n] = true;
-        } else {
-            PanelFontDataExist[n] = false;
-            f->Calendar->SetGridFont(s.CalendarFont);
-            f->Calendar->SetFontColor(s.CalendarFontColor);
-            QFont header = s.CalendarFont;
-            header.setBold(true);
-            f->SetPanelFont(header, s.CalendarFontColor);
-            f->setFont(QFont(s.CalendarFont.family()));
-        }
-    } else {
-        applyBack(s.BackColor);
-        f->SetPanelColor(s.PanelColor);
+    const TLooks &looks = FSettings.Current().Looks;
+    const bool fromFile = ini && !looks.FirstStartLooks;
+    // Window 1's current looks are the defaults of every window, window 1
+    // included (it starts white with a money-green header).
+    const TMonthLooks m = fromFile ? ReadMonthLooks(*ini, n, looks.Month[1], looks) : FirstStartMonthLooks(looks);
+    ApplyMonthLooks(n, m, true);
+    // A first start leaves the see-through mark as the tray last set it.
+    if (fromFile)
+        Opacity.IsCalFormTransparent[n] = m.Transparent;
+    b->SetAlphaBlendValue(m.Alpha);
+    Opacity.CurrentCalFormAlphaBlendValue[n] = m.Alpha;
+    if (!fromFile) {
         QFont grid = s.SystemFont;
         grid.setBold(true);
         f->Calendar->SetGridFont(grid);
-        f->Calendar->SetFontColor(ColorToQColor(s.DayTextColor));
-        NoHolidayTextColor[n] = s.DayTextColor;
-        HolidayTextColor[n] = s.HolidayTextColor;
+        f->Calendar->SetFontColor(ColorToQColor(m.DayText));
         f->SetPanelFont(grid, QColor(0, 255, 0));
-        // New installations start outlined; the key is written with the
-        // first start's looks.
-        f->SetTextOutline(true);
-        b->SetAlphaBlendValue(s.AlphaBlend);
-        Opacity.CurrentCalFormAlphaBlendValue[n] = s.AlphaBlend;
         f->setFont(QFont(s.FontName));
         PanelFontDataExist[n] = false;
+    } else if (const auto rec = ReadFontFile(PanelFontPath(FSettings.DataFolder(), n))) {
+        QFont grid = FontFromRecord(*rec);
+        grid.setPointSize(std::max(1, RoundHalfEven(rec->Size / 1.3)));
+        f->Calendar->SetGridFont(grid);
+        f->Calendar->SetFontColor(ColorToQColor(m.DayText));
+        f->SetPanelFont(FontFromRecord(*rec), ColorToQColor(rec->Color));
+        f->setFont(QFont(QString::fromStdString(rec->Name)));
+        PanelFontDataExist[n] = true;
+    } else {
+        PanelFontDataExist[n] = false;
+        f->Calendar->SetGridFont(s.CalendarFont);
+        f->Calendar->SetFontColor(s.CalendarFontColor);
+        QFont header = s.CalendarFont;
+        header.setBold(true);
+        f->SetPanelFont(header, s.CalendarFontColor);
+        f->setFont(QFont(s.CalendarFont.family()));
     }
+    FLoaded[n] = true;
+    // Applied already: the settings only keep it.
+    TVeltraSettings kept = FSettings.Current();
+    kept.Looks.Month[n] = m;
+    FSettings.Apply(kept, kLooksPart);
+}
+
+void TCalendarWindows::ApplyMonthLooks(int n, const TMonthLooks &m, bool dressing)
+{
+    TplCalendarForm *f = CalForm[n];
+    if (!f || (!dressing && !FLoaded[n]))
+        return;
+    // Dressing a month sets everything; a change sets what differs, and as
+    // the dialog's apply does, with the entry fields and a repaint.
+    if (dressing || f->Color() != m.Back) {
+        f->SetColor(m.Back);
+        if (ABackForm[n])
+            ABackForm[n]->SetColor(m.Back);
+        if (!dressing) {
+            f->SetEntryFieldColor(m.Back);
+            f->Calendar->update();
+        }
+    }
+    if (dressing || f->PanelColor() != m.Panel)
+        f->SetPanelColor(m.Panel);
+    if (dressing) {
+        // The grid font's colour comes with the font.
+        NoHolidayTextColor[n] = m.DayText;
+    } else if (NoHolidayTextColor[n] != m.DayText) {
+        f->Calendar->SetFontColor(ColorToQColor(m.DayText));
+        NoHolidayTextColor[n] = m.DayText;
+        f->Calendar->update();
+    }
+    if (HolidayTextColor[n] != m.HolidayText) {
+        HolidayTextColor[n] = m.HolidayText;
+        if (!dressing)
+            f->Calendar->update();
+    }
+    if (dressing || f->TextOutline() != m.TextOutline)
+        f->SetTextOutline(m.TextOutline);
+}
+
+void TCalendarWindows::SettingsChanged(TSettingsParts parts)
+{
+    const TVeltraSettings &s = FSettings.Current();
+    if (parts.Has(kLooksPart)) {
+        for (int n = 1; n <= Count; ++n)
+            ApplyMonthLooks(n, s.Looks.Month[n], false);
+        // The windows follow here, not in the dialog: the tray menu's item
+        // must work in a run where the dialog was never built.
+        if (s.Looks.SameSize && !FSameSize && Count > 1)
+            SameSizeAsFirst();
+        FSameSize = s.Looks.SameSize;
+    }
+    if (parts.Has(kWeekPart)) {
+        ChangeCalendarPanelCaption();
+        RepaintCalendars();
+    }
+}
+
+TMonthFonts TCalendarWindows::Fonts(int n) const
+{
+    const TplCalendarForm *f = Form(n);
+    if (!f)
+        return {};
+    return {RecordFromFont(f->Calendar->GridFont(), f->Calendar->FontColor()),
+            RecordFromFont(f->PanelFont(), f->PanelFontColor())};
+}
+
+TMonthOpacity TCalendarWindows::OpacityOf(int n) const
+{
+    const TBackForm *b = Back(n);
+    return {b ? b->AlphaBlendValue() : 0, n >= 1 && n <= kMaxCalendars && Opacity.IsCalFormTransparent[n]};
+}
+
+int TCalendarWindows::Width(int n) const
+{
+    return Form(n) ? Form(n)->width() : 0;
+}
+
+int TCalendarWindows::Height(int n) const
+{
+    return Form(n) ? Form(n)->height() : 0;
+}
+
+void TCalendarWindows::SetSize(int n, int width, int height)
+{
+    if (TplCalendarForm *f = Form(n))
+        f->resize(width, height);
+}
+
+void TCalendarWindows::SetUp(bool hideFirst)
+{
+    if (hideFirst)
+        HideAll();
+    SetupCalendarForms();
+}
+
+bool TCalendarWindows::FirstShownMonth(int &year, int &month) const
+{
+    const TplCalendarForm *first = Form(1);
+    if (!first)
+        return false;
+    year = first->Calendar->Year();
+    month = first->Calendar->Month();
+    return true;
 }
 
 void TCalendarWindows::SavePanelFonts() const
 {
-    const std::string data = FHost.DataFolder();
+    const std::string data = FSettings.DataFolder();
     for (int n = 1; n <= Count; ++n)
         if (CalForm[n])
             WriteFontFile(PanelFontPath(data, n),
@@ -426,7 +555,7 @@ void TCalendarWindows::ApplyCalendarFont(int calNo)
     TplCalendarForm *f = Form(calNo);
     if (!f)
         return;
-    const TCalendarWindowsSettings s = FHost.Settings();
+    const TCalendarWindowsSettings s = Settings();
     QFont grid = f->Calendar->GridFont();
     grid.setFamily(s.CalendarFont.family());
     grid.setBold(s.CalendarFont.bold());
@@ -439,40 +568,13 @@ void TCalendarWindows::ApplyCalendarFont(int calNo)
     header.setPointSize(std::max(1, RoundHalfEven(s.CalendarFont.pointSize() * 1.3)));
     f->SetPanelFont(header, s.CalendarFontColor);
     f->setFont(QFont(s.CalendarFont.family()));
+    // The chosen size stays; the window is laid out around it.
+    const bool was = FontChangedByBtn;
+    FontChangedByBtn = true;
     SetCalendarSize(calNo);
+    FontChangedByBtn = was;
     if (calNo == FHost.ShowTimeCalendarNo())
         f->PlaceClockLabel(FHost.TimeText());
-}
-
-void TCalendarWindows::ApplyCalendarBackColor(int calNo)
-{
-    TplCalendarForm *f = Form(calNo);
-    if (!f)
-        return;
-    const TColor c = FHost.Settings().BackColor;
-    f->SetColor(c);
-    if (ABackForm[calNo])
-        ABackForm[calNo]->SetColor(c);
-    f->SetEntryFieldColor(c);
-    f->Calendar->update();
-}
-
-void TCalendarWindows::SetDayTextColor(int calNo, TColor c)
-{
-    CalForm[calNo]->Calendar->SetFontColor(ColorToQColor(c));
-    NoHolidayTextColor[calNo] = c;
-    CalForm[calNo]->Calendar->update();
-}
-
-void TCalendarWindows::SetHolidayTextColor(int calNo, TColor c)
-{
-    HolidayTextColor[calNo] = c;
-    CalForm[calNo]->Calendar->update();
-}
-
-void TCalendarWindows::SetPanelColor(int calNo, TColor c)
-{
-    CalForm[calNo]->SetPanelColor(c);
 }
 
 void TCalendarWindows::SetAlpha(int calNo, int value)
@@ -495,7 +597,7 @@ void TCalendarWindows::RepaintCalendars()
 
 void TCalendarWindows::RepaintOneDayCalendar(TDateTime d)
 {
-    if (!FHost.CalendarsShown())
+    if (!FShown)
         return;
     if (TplCalendarForm *f = FormShowing(d))
         f->Calendar->UpdateDay(DayOf(d));
@@ -513,6 +615,7 @@ void TCalendarWindows::RestackBackWindows()
 
 void TCalendarWindows::SetShown(bool show)
 {
+    FShown = show;
     for (int n = 1; n <= Count; ++n) {
         TplCalendarForm *f = CalForm[n];
         TBackForm *b = ABackForm[n];

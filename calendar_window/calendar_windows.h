@@ -10,6 +10,8 @@
 #include "calendar_window/opacity.h"
 #include "platform/window_stack.h"
 #include "settings/config_keys.h"
+#include "settings/month_looks.h"
+#include "settings/settings_store.h"
 
 #include <QFont>
 #include <QObject>
@@ -23,8 +25,7 @@ namespace veltra {
 
 class TIniFile;
 
-// The settings the windows are built and dressed from, as the settings
-// object holds them at the moment of asking.
+// The settings the windows are built and dressed from, as Qt values.
 struct TCalendarWindowsSettings {
     int Count = 1;
     int ShowMonth = 0;
@@ -48,17 +49,10 @@ public:
     // The host every month window and back window is created with.
     virtual ICalendarFormHost &FormHost() = 0;
     virtual IWindowStack &Stack() = 0;
-    virtual TCalendarWindowsSettings Settings() const = 0;
-    // The months fields, when the first month shown had to be corrected.
-    virtual void SetMonthFields(int year, int month) = 0;
-    // The folder of "Config.ini" and the font files.
-    virtual std::string DataFolder() const = 0;
     virtual int ShowTimeCalendarNo() const = 0;
     // The number of today's window as stored, for the first month at start-up.
     virtual int StoredTodayCalendarNo() const = 0;
     virtual QString TimeText() const = 0;
-    // Whether the calendar is shown at all (the tray menu's check).
-    virtual bool CalendarsShown() const = 0;
     // The first month shown is now `first`.
     virtual void FirstMonthChanged(TDateTime first) = 0;
     // The windows 1..count were arranged at `places`; a later end of any
@@ -66,11 +60,26 @@ public:
     virtual void WindowsArranged(const std::vector<TRect> &places) = 0;
 };
 
-class TCalendarWindows : public QObject, public IMonthGeometry {
+class TCalendarWindows : public QObject, public IMonthGeometry, public IMonthLooks {
     Q_OBJECT
 public:
-    explicit TCalendarWindows(ICalendarWindowsHost &host);
+    // The windows follow `settings`: their looks, the weeks, "same size".
+    TCalendarWindows(ICalendarWindowsHost &host, TSettingsStore &settings);
     ~TCalendarWindows() override;
+
+    // IMonthLooks
+    bool Exists(int n) const override { return Form(n) && Back(n); }
+    TMonthFonts Fonts(int n) const override;
+    TMonthOpacity OpacityOf(int n) const override;
+    void SetOpacity(int n, int alpha) override { SetAlpha(n, alpha); }
+    int Width(int n) const override;
+    int Height(int n) const override;
+    void SetSize(int n, int width, int height) override;
+    void FitSizes(int n, bool toAll) override { Resized(n, toAll); }
+    void ApplyCalendarFont(int calNo) override;
+    void SetUp(bool hideFirst) override;
+    bool FirstShownMonth(int &year, int &month) const override;
+    void SavePanelFonts() const override;
 
     // IMonthGeometry (calendar_windows_geometry.cpp)
     std::optional<TGridSpot> GridSpot(int calNo, const QPoint &globalPos) const override;
@@ -105,15 +114,9 @@ public:
     // shows today's month; the new first month.
     TDateTime MoveMonthsFor(TDateTime today, int todayCalendarNo);
 
-    // Per-window looks: from the settings file (null: the settings' own).
+    // Month n's looks: read as one value from the settings file (null: the
+    // settings' own), then applied and kept in the settings.
     void LoadCalendarLooks(int n, const TIniFile *ini);
-    // The header font of every shown window into its font file; throws.
-    void SavePanelFonts() const;
-    void ApplyCalendarFont(int calNo);
-    void ApplyCalendarBackColor(int calNo);
-    void SetDayTextColor(int calNo, TColor c);
-    void SetHolidayTextColor(int calNo, TColor c);
-    void SetPanelColor(int calNo, TColor c);
     // The dialog's opacity slider on month n.
     void SetAlpha(int calNo, int value);
     void RepaintCalendars();
@@ -121,6 +124,8 @@ public:
     void RestackBackWindows();
     // Shows or hides every window of the count.
     void SetShown(bool show);
+    // Whether the calendar is shown at all.
+    bool Shown() const { return FShown; }
 
     // Lays window calNo out for its current size.
     void SetCalendarSize(int calNo);
@@ -129,6 +134,9 @@ public:
     void Resized(int calNo, bool toAll);
     // Every window of the count takes window 1's size.
     void SameSizeAsFirst();
+    // The first day of window 1's month and the last of window Count's;
+    // false before the windows are made.
+    bool ShownDays(TDateTime &first, TDateTime &last) const;
 
     std::array<TplCalendarForm *, kMaxCalendars + 1> CalForm{};
     std::array<TBackForm *, kMaxCalendars + 1> ABackForm{};
@@ -141,7 +149,20 @@ public:
     std::array<bool, kMaxCalendars + 1> PanelFontDataExist{};
     TCalendarOpacity Opacity{ABackForm};
 
+signals:
+    // The months shown moved or their count changed.
+    void ShownDaysChanged(veltra::TDateTime first, veltra::TDateTime last);
+    // The first month shown is now `first`, for the lists that count from it.
+    void FirstMonthChanged(veltra::TDateTime first);
+
 private:
+    TCalendarWindowsSettings Settings() const;
+    // The settings changed: the months follow their own looks as the
+    // settings now hold them, the captions and the grids follow the weeks.
+    void SettingsChanged(TSettingsParts parts);
+    // Month n's looks onto its window: all of them when `dressing` it at
+    // its set-up, else those that differ.
+    void ApplyMonthLooks(int n, const TMonthLooks &looks, bool dressing);
     // Looks, date, size and shape of a made month, then on the screen at the
     // bottom of the stack with its back window beneath it.
     void ShowCalendarForm(int n, TDateTime firstMonth, const TIniFile *ini);
@@ -153,6 +174,12 @@ private:
     void ShrinkCaptionWhile(TBevelLabel *label, const std::function<bool()> &tooWide);
 
     ICalendarWindowsHost &FHost;
+    TSettingsStore &FSettings;
+    bool FShown = true;
+    // Months whose looks were loaded: the others are not dressed yet.
+    std::array<bool, kMaxCalendars + 1> FLoaded{};
+    // "Same size" as the windows last followed it.
+    bool FSameSize = true;
 };
 
 } // namespace veltra

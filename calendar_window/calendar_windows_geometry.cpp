@@ -58,7 +58,7 @@ void TCalendarWindows::RepaintDays(const TChangedDays &days)
         RepaintCalendars();
         return;
     }
-    if (!FHost.CalendarsShown())
+    if (!FShown)
         return;
     for (const TDateTime d : days.Dates)
         if (TplCalendarForm *f = FormShowing(d))

@@ -6,8 +6,11 @@
 #pragma once
 
 #include "model/day_cell.h"
+#include "model/day_event.h"
 #include "model/day_info.h"
 #include "platform/date_time.h"
+
+#include <vector>
 
 class QImage;
 
@@ -29,6 +32,13 @@ public:
     // The picture of forecast day `index` (TDayInfo::PictureIndex); a null
     // image when there is none.
     virtual QImage WeatherPicture(int index) const = 0;
+    // Other programs' events on the day, by start; a source without them
+    // has none.
+    virtual std::vector<TEventOccurrence> DayEvents(TDateTime d) const
+    {
+        (void)d;
+        return {};
+    }
 };
 
 } // namespace veltra

@@ -359,7 +359,7 @@ bool IsTempName(std::string_view name)
     if (name.size() <= std::string_view(".tmp-XXXXXX").size())
         return false;
     const auto stem = name.substr(0, name.size() - std::string_view(".tmp-XXXXXX").size());
-    constexpr std::string_view ours[] = {".ini", ".dat", ".txt", ".wav", ".png"};
+    constexpr std::string_view ours[] = {".ini", ".dat", ".txt", ".wav", ".png", ".event"};
     return std::any_of(std::begin(ours), std::end(ours), [&](std::string_view ext) { return stem.ends_with(ext); }) &&
            IsTempNameOf(name, stem);
 }

@@ -73,7 +73,7 @@ void RemoveFile(const std::string &path);
 // Removes what a write cut off by a crash or a kill left in `folder`: regular
 // files of this user named "<name>.tmp-XXXXXX" as WriteFileAtomically makes
 // them, for the names the program writes (*.ini, *.dat, *.txt, *.wav,
-// *.png), unless a write still under way holds them. For start-up. Returns
+// *.png, *.event), unless a write still under way holds them. For start-up. Returns
 // how many were removed.
 int RemoveStaleTempFiles(const std::string &folder);
 

@@ -11,17 +11,37 @@ namespace veltra {
 
 using TColor = std::int32_t;
 
+// The original program's system colours: 0xFF000000 with the index of one of
+// the desktop's colours (clWindow is 0xFF000005, clBtnFace 0xFF00000F), which
+// "Config.ini" holds as negative numbers. They stay stored as they are and
+// stand for what the desktop shows; -1 (no colour) is none of them.
+inline constexpr int kSystemColorCount = 31;
+inline bool IsSystemColor(TColor c)
+{
+    const auto u = static_cast<std::uint32_t>(c);
+    return (u & 0xFF000000u) == 0xFF000000u && (u & 0x00FFFFFFu) < kSystemColorCount;
+}
+// The plain colour of system colour `index`, as the original program's
+// desktop shows it by default (clWindow white, clWindowText black); drawing
+// takes the running desktop's own (qt_color.h).
+TColor DefaultSystemColor(int index);
+// `c` as 0x00BBGGRR: a system colour resolved, any other as it is.
+inline TColor PlainColor(TColor c)
+{
+    return IsSystemColor(c) ? DefaultSystemColor(c & 0xFF) : c;
+}
+
 inline int RedOf(TColor c)
 {
-    return c & 0xFF;
+    return PlainColor(c) & 0xFF;
 }
 inline int GreenOf(TColor c)
 {
-    return (c >> 8) & 0xFF;
+    return (PlainColor(c) >> 8) & 0xFF;
 }
 inline int BlueOf(TColor c)
 {
-    return (c >> 16) & 0xFF;
+    return (PlainColor(c) >> 16) & 0xFF;
 }
 inline TColor MakeColor(int r, int g, int b)
 {

@@ -74,8 +74,12 @@ private slots:
         const auto found = FShown.find(id);
         if (found == FShown.end())
             return;
-        // The callback may open windows that close this notification.
-        const auto onAction = found->second;
+        // One action per notification: a service may report a pick again
+        // (or a person double-click), and each report would queue the
+        // alarm again. Taken out before the call, which may open windows
+        // that close this notification.
+        const auto onAction = std::move(found->second);
+        FShown.erase(found);
         if (onAction)
             onAction(key.toStdString());
     }

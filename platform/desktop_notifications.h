@@ -27,9 +27,10 @@ public:
 
     // Whether a notification service is there to take one now.
     virtual bool IsAvailable() = 0;
-    // Sends without waiting for the service. `onAction` runs with an
-    // action's key each time the person picks one; `onFailed` when the
-    // service refuses it or does not answer.
+    // Sends without waiting for the service. `onAction` runs once, with the
+    // key of the first action the person picks; later reports of the same
+    // notification are ignored. `onFailed` when the service refuses it or
+    // does not answer.
     virtual void Notify(const TNotification &notification, std::function<void(const std::string &key)> onAction,
                         std::function<void()> onFailed) = 0;
 };

@@ -20,7 +20,6 @@ namespace {
 // A whole calendar's listing can be large, but not this large; a server that
 // sends more is not a calendar server we can use.
 constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
-constexpr int kTransferTimeoutMs = 60000;
 
 class TQtDavClient final : public QObject, public IDavClient {
 public:
@@ -78,7 +77,10 @@ public:
             return;
         }
         QNetworkRequest r(url);
-        r.setTransferTimeout(kTransferTimeoutMs);
+        // Silence is bounded by the deadline too: a server may think for
+        // minutes before the first byte of a large listing.
+        const auto allowed = std::max<std::chrono::milliseconds>(request.Deadline, std::chrono::milliseconds(1));
+        r.setTransferTimeout(static_cast<int>(std::min<std::chrono::milliseconds::rep>(allowed.count(), INT32_MAX)));
         r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         for (const auto &[name, value] : request.Headers)
             r.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
@@ -96,7 +98,7 @@ public:
             reply->setProperty("veltraLate", true);
             reply->abort();
         });
-        deadline->start(std::max<std::chrono::milliseconds>(request.Deadline, std::chrono::milliseconds(1)));
+        deadline->start(allowed);
         connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
             FReplies.erase(reply);
             reply->deleteLater();

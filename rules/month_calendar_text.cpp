@@ -82,7 +82,8 @@ void WriteHelp(std::ostream &out)
         << kMaxHolidayRangeYears
         << " years), one per line:\n"
            "                     YYYY-MM-DD<TAB>name\n"
-           "--help               shows this text\n";
+           "--help               shows this text\n"
+           "--version            shows the version\n";
 }
 
 int UsageError(std::ostream &err, const std::string &message)
@@ -213,6 +214,10 @@ int RunVeltraCal(const std::vector<std::string> &args, TDateTime today, const TA
     for (const std::string &arg : args) {
         if (arg == "--help" || arg == "-h") {
             WriteHelp(out);
+            return FinishOutput(out, err);
+        }
+        if (arg == "--version") {
+            out << "veltra-cal " VELTRA_VERSION "\n";
             return FinishOutput(out, err);
         }
     }

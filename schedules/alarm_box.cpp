@@ -7,6 +7,8 @@
 #include "model/program_shell.h"
 #include "platform/clock.h"
 #include "settings/settings_store.h"
+#include "schedules/day_cell_source.h"
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
 
 #include <cmath>
@@ -51,6 +53,12 @@ void TScheduleAlarms::RefreshDayLists()
         GetOneDaySchedule(*store, FListsDay, FListsDay, TodayScheduleSL, TomorrowScheduleSL);
         GetOneDaySchedule(*store, FListsDay + 1, FListsDay, TodayScheduleSL, TomorrowScheduleSL);
     }
+    // Other programs' timed events ring as the day's own timed lines do.
+    for (const auto &[day, lines] :
+         {std::pair{FListsDay, &TodayScheduleSL}, std::pair{FListsDay + 1, &TomorrowScheduleSL}})
+        for (const TEventOccurrence &o : FDays.DayEvents(day))
+            if (!o.AllDay && FirstDayOf(o) == day)
+                lines->push_back(EventLine(o, day));
 }
 
 void TScheduleAlarms::AlarmTick()

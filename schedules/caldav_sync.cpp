@@ -513,9 +513,9 @@ TCalDavSync::~TCalDavSync()
         FClient.Abort();
 }
 
-void TCalDavSync::Send(TDavRequest request, IDavClient::TDone done)
+void TCalDavSync::Send(TDavRequest request, IDavClient::TDone done, bool listing)
 {
-    request.Deadline = RequestDeadline;
+    request.Deadline = listing ? ListingDeadline : RequestDeadline;
     FClient.Send(request, [this, run = FRun, done = std::move(done)](const TDavAnswer &a) {
         if (run == FRun && Running())
             done(a);
@@ -573,21 +573,24 @@ void TCalDavSync::List(bool incremental)
                    (incremental ? "<d:sync-token>" + XmlEscaped(FState.SyncToken) + "</d:sync-token>"
                                 : std::string("<d:sync-token/>")) +
                    "<d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>\n";
-    Send(request, [this, incremental](const TDavAnswer &a) {
-        if (a.Status == 207) {
-            if (const auto listing = ParseMultistatus(a.Body)) {
-                FNewToken = listing->SyncToken;
-                return Listed(*listing, !incremental);
+    Send(
+        request,
+        [this, incremental](const TDavAnswer &a) {
+            if (a.Status == 207) {
+                if (const auto listing = ParseMultistatus(a.Body)) {
+                    FNewToken = listing->SyncToken;
+                    return Listed(*listing, !incremental);
+                }
             }
-        }
-        if (a.Status == 0 || a.Status == 401)
-            return Fail(a, "カレンダーの一覧");
-        // A token the server no longer knows: all of it again. No
-        // sync-collection at all: the ETag listing.
-        if (incremental)
-            return List(false);
-        ListByPropfind();
-    });
+            if (a.Status == 0 || a.Status == 401)
+                return Fail(a, "カレンダーの一覧");
+            // A token the server no longer knows: all of it again. No
+            // sync-collection at all: the ETag listing.
+            if (incremental)
+                return List(false);
+            ListByPropfind();
+        },
+        !incremental);
 }
 
 void TCalDavSync::ListByPropfind()
@@ -597,15 +600,18 @@ void TCalDavSync::ListByPropfind()
     request.Headers = {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}};
     request.Body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                    "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:getetag/></d:prop></d:propfind>\n";
-    Send(request, [this](const TDavAnswer &a) {
-        if (a.Status != 207)
-            return Fail(a, "カレンダーの一覧");
-        const auto listing = ParseMultistatus(a.Body);
-        if (!listing)
-            return Finish(false, "カレンダーの一覧: サーバーの応答を読めませんでした");
-        FNewToken.clear();
-        Listed(*listing, true);
-    });
+    Send(
+        request,
+        [this](const TDavAnswer &a) {
+            if (a.Status != 207)
+                return Fail(a, "カレンダーの一覧");
+            const auto listing = ParseMultistatus(a.Body);
+            if (!listing)
+                return Finish(false, "カレンダーの一覧: サーバーの応答を読めませんでした");
+            FNewToken.clear();
+            Listed(*listing, true);
+        },
+        true);
 }
 
 void TCalDavSync::Tell(const std::string &notice)
@@ -858,6 +864,11 @@ void TCalDavSync::AfterFetch()
             return Finish(false, e.what());
         }
     }
+    try {
+        TakeQuietly();
+    } catch (const std::exception &e) {
+        return Finish(false, e.what());
+    }
     // Events edited or deleted here go back to their resources.
     for (const auto &[href, rec] : FState.Foreign) {
         if (rec.Digest.empty() || rec.ETag.empty())
@@ -875,6 +886,38 @@ void TCalDavSync::AfterFetch()
         keys.insert(key);
     FQueue.assign(keys.begin(), keys.end());
     ForeignNext();
+}
+
+// What the server changed and this side did not is taken here at once,
+// many entries at a time (a first sync takes thousands); only what has to
+// go back to the server waits for its turn in the queue.
+void TCalDavSync::TakeQuietly()
+{
+    std::vector<std::string> taken;
+    for (const auto &[key, fetched] : FTheirs) {
+        if (!fetched)
+            continue;
+        const TSyncEntry theirs = FRepair ? Repaired(key, *fetched, false) : *fetched;
+        if (theirs != *fetched)
+            continue;
+        const auto now = Local(key);
+        const TSyncEntry mine = now ? *now : TSyncEntry{};
+        const auto last = FState.Entries.find(key);
+        const bool same = mine == theirs && !(mine.Empty() && FRepair);
+        const bool onlyThere = !same && ((last != FState.Entries.end() && mine == last->second.Synced) || mine.Empty());
+        if (!same && !onlyThere)
+            continue;
+        if (onlyThere)
+            ApplyLocal(key, theirs);
+        auto &rec = FState.Entries[key];
+        rec.ETag = FTheirTags[key];
+        rec.Synced = theirs;
+        taken.push_back(key);
+    }
+    for (const auto &key : taken) {
+        FTheirs.erase(key);
+        FOurChanges.erase(key);
+    }
 }
 
 void TCalDavSync::ForeignNext()
@@ -970,11 +1013,21 @@ void TCalDavSync::ForeignRefetch(const std::string &href)
 void TCalDavSync::Next()
 {
     FlushChanged();
-    if (FQueue.empty())
-        return Finish(true);
-    const std::string key = FQueue.front();
-    FQueue.pop_front();
-    Step(key);
+    // Entries with nothing to do are passed over here, not by recursion:
+    // there may be tens of thousands.
+    while (!FQueue.empty()) {
+        const std::string key = FQueue.front();
+        FQueue.pop_front();
+        const auto rec = FState.Entries.find(key);
+        const bool known = rec != FState.Entries.end();
+        if (!FOurChanges.contains(key)) {
+            const auto local = Local(key);
+            if (known ? local.value_or(TSyncEntry{}) == rec->second.Synced : !local)
+                continue;
+        }
+        return Step(key);
+    }
+    Finish(true);
 }
 
 std::optional<TSyncEntry> TCalDavSync::Local(const std::string &name) const

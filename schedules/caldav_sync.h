@@ -173,8 +173,10 @@ public:
     // Called with the days whose entries or events a sync changed here, as
     // it goes (a batch at a time: a first sync changes thousands).
     std::function<void(const TChangedDays &)> StoreChanged;
-    // Of every request, answer included.
+    // Of every request, answer included; a listing of the whole collection
+    // may take a server minutes the first time it is asked.
     std::chrono::milliseconds RequestDeadline{60000};
+    std::chrono::milliseconds ListingDeadline{std::chrono::minutes(5)};
     // The alarm of the timed events, minutes before their time.
     int AlarmLeadMinutes = 10;
     // Resources asked for in one calendar-multiget.
@@ -189,7 +191,7 @@ private:
         std::string Body;
     };
 
-    void Send(TDavRequest request, IDavClient::TDone done);
+    void Send(TDavRequest request, IDavClient::TDone done, bool listing = false);
     void List(bool incremental);
     void ListByPropfind();
     void Listed(const TMultistatus &listing, bool full);
@@ -198,6 +200,7 @@ private:
     void Fetched(std::vector<TFetched> items);
     void TakeForeign(const TFetched &item);
     void AfterFetch();
+    void TakeQuietly();
     void ForeignNext();
     void ForeignRefetch(const std::string &href);
     void Next();

@@ -1,6 +1,11 @@
 #include "schedules/day_cell_source.h"
 
+#include "schedules/event_store.h"
 #include "schedules/schedule_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace veltra {
 
@@ -13,7 +18,23 @@ std::string FirstLineText(const std::vector<std::string> &lines)
 
 TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date)
 {
+    return DayCellFromStore(store, date, {});
+}
+
+std::string EventLine(const TEventOccurrence &o, TDateTime day)
+{
+    if (o.AllDay || day != FirstDayOf(o))
+        return o.Summary;
+    const int minutes = static_cast<int>(std::lround((o.Start - FirstDayOf(o)) * 1440)) % 1440;
+    char time[16];
+    std::snprintf(time, sizeof time, "[%02d:%02d] ", minutes / 60, minutes % 60);
+    return time + o.Summary;
+}
+
+TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date, const std::vector<TEventOccurrence> &events)
+{
     TDayCellData out;
+    const std::vector<std::string> *shownLines = nullptr;
     int y, m, d;
     DecodeDate(date, y, m, d);
     const TDateTime first = EncodeDate(y, m, 1);
@@ -30,7 +51,7 @@ TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date)
                 if (i < r.MarkNo.size())
                     out.Mark = r.MarkNo[i];
                 if (i < r.SL.size())
-                    out.Text = FirstLineText(r.SL[i]);
+                    shownLines = &r.SL[i];
                 entryTaken = true;
             }
             break;
@@ -46,7 +67,16 @@ TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date)
         if (yearly->MarkNo > 0)
             out.Mark = yearly->MarkNo;
         if (!yearly->SL.empty())
-            out.Text = FirstLineText(yearly->SL);
+            shownLines = &yearly->SL;
+    }
+    if (events.empty()) {
+        if (shownLines)
+            out.Text = FirstLineText(*shownLines);
+    } else {
+        std::vector<std::string> lines = shownLines ? *shownLines : std::vector<std::string>{};
+        for (const TEventOccurrence &o : events)
+            lines.push_back(EventLine(o, date));
+        out.Text = FirstLineText(lines);
     }
     for (const TPersonalHoliday &p : store.PersonalHoliday) {
         if (p.Month != first)

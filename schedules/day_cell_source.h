@@ -2,7 +2,9 @@
 #pragma once
 
 #include "model/day_cell.h"
+#include "model/day_event.h"
 #include "platform/date_time.h"
+#include "schedules/event_store.h" // FirstDayOf, LastDayOf
 
 #include <string>
 #include <vector>
@@ -19,5 +21,12 @@ std::string FirstLineText(const std::vector<std::string> &lines);
 // mark and lines win over the dated ones when it has them. A personal
 // override is the first record of the month holding the day.
 TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date);
+// The same with other programs' events of the day after the day's own
+// lines, in the order given.
+TDayCellData DayCellFromStore(const TScheduleStore &store, TDateTime date, const std::vector<TEventOccurrence> &events);
+
+// An event as one line of `day`: its title, after its time on the day it
+// starts ("[10:00] 会議"), as the day's own lines write a time.
+std::string EventLine(const TEventOccurrence &o, TDateTime day);
 
 } // namespace veltra

@@ -146,6 +146,8 @@ void THintForm::AfterSettle()
         if (y && !y->SL.empty())
             yearly = TrimText(LinesToText(y->SL));
     }
+    if (const std::string events = PopupEventsText(FDays.DayEvents(d), d); !events.empty())
+        dated = dated.empty() ? events : dated + "\r\n" + events;
     const std::string description = TrimText(PopupDescription(info.Weather, yearly, dated));
     QPixmap picture;
     if (info.PictureIndex >= 0)

@@ -4,6 +4,7 @@
 #include "schedules/schedule_text.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace veltra {
 namespace {
@@ -51,6 +52,40 @@ std::string PopupDescription(const std::string &weather, const std::string &year
     if (schedules.empty())
         return weather;
     return weather + std::string(kCrLf) + std::string(kSeparator) + std::string(kCrLf) + schedules;
+}
+
+std::string PopupEventsText(const std::vector<TEventOccurrence> &events, TDateTime day)
+{
+    // A description is for reading in the editor; the popup gives its start.
+    constexpr std::size_t kDescriptionLines = 3;
+    const auto clock = [](TDateTime t) {
+        const int minutes = static_cast<int>(std::lround((t - std::floor(t)) * 1440)) % 1440;
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
+        return std::string(text);
+    };
+    std::string out;
+    for (const TEventOccurrence &o : events) {
+        if (!out.empty())
+            out += kCrLf;
+        const bool startsToday = std::floor(o.Start) == day;
+        if (!o.AllDay && startsToday) {
+            out += clock(o.Start) + "-";
+            // The end is exclusive: an event ending at midnight ends today.
+            if (o.End > o.Start && std::ceil(o.End) - 1 <= day)
+                out += clock(o.End);
+            out += " ";
+        }
+        out += TrimText(o.Summary);
+        if (const std::string place = TrimText(o.Location); !place.empty())
+            out += "（" + place + "）";
+        const std::vector<std::string> lines = TextToLines(TrimText(o.Description));
+        for (std::size_t i = 0; i < lines.size() && i < kDescriptionLines; ++i)
+            out += std::string(kCrLf) + "  " + lines[i];
+        if (lines.size() > kDescriptionLines)
+            out += std::string(kCrLf) + "  …";
+    }
+    return out;
 }
 
 std::vector<std::string> BracketedAddresses(std::string_view text)

@@ -1,6 +1,9 @@
 // What the day popup says and where it stands, without the window.
 #pragma once
 
+#include "model/day_event.h"
+#include "platform/date_time.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +23,11 @@ std::string PopupTitle(int month, int day, const std::string &holiday, const std
 // empty are left out, and the separator stands only between a forecast and
 // schedule text.
 std::string PopupDescription(const std::string &weather, const std::string &yearly, const std::string &dated);
+
+// Other programs' events of `day`, one after another: the time ("10:00-11:30",
+// "10:00-" when it ends on a later day, nothing for an all-day event), the
+// title and the place in brackets, then the first lines of the description.
+std::string PopupEventsText(const std::vector<TEventOccurrence> &events, TDateTime day);
 
 // Addresses written as "[http...]" in a text, lower-cased, left to right and
 // line by line. A "[http" without a later "]" on its line ends that line.

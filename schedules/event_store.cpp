@@ -1,12 +1,17 @@
 #include "schedules/event_store.h"
 
 #include "platform/atomic_file.h"
+#include "settings/data_folder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace veltra {
 namespace {
@@ -169,7 +174,7 @@ TEventStore::TEventStore(std::string dataFolda) : FDataFolda(std::move(dataFolda
 
 std::string TEventStore::Folder() const
 {
-    return FDataFolda + "/Events";
+    return EventsFolderPath(FDataFolda);
 }
 
 void TEventStore::Load()
@@ -235,6 +240,101 @@ void TEventStore::Put(TStoredEvent event)
     ++FGeneration;
 }
 
+namespace {
+
+struct TFd {
+    int Fd = -1;
+    explicit TFd(int fd) : Fd(fd) {}
+    ~TFd()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TFd(const TFd &) = delete;
+    TFd &operator=(const TFd &) = delete;
+};
+
+// Writes `data` to a new private file beside `path`; returns its name.
+std::string WriteTemp(const std::string &path, std::string_view data)
+{
+    std::string temp = path + ".tmp-XXXXXX";
+    TFd fd(::mkstemp(temp.data()));
+    if (fd.Fd < 0)
+        throw TFileError(errno, path);
+    // As a Put makes them: what the umask allows, not mkstemp's private bits.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd.Fd, 0666 & ~mask);
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd.Fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            throw TFileError(err, path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const int fd2 = fd.Fd;
+    fd.Fd = -1;
+    if (::close(fd2) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw TFileError(err, path);
+    }
+    return temp;
+}
+
+} // namespace
+
+void TEventStore::PutAll(std::vector<TStoredEvent> events)
+{
+    if (events.empty())
+        return;
+    const std::string folder = Folder();
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        throw TFileError(errno, folder);
+    // Every new text is written out first and reaches the disk in one flush
+    // before any of them replaces an entry: after a crash each entry is its
+    // old text or its new one, as with a Put each.
+    std::vector<std::string> temps;
+    auto removeTemps = [&](std::size_t from) {
+        for (std::size_t i = from; i < temps.size(); ++i)
+            ::unlink(temps[i].c_str());
+    };
+    try {
+        for (const TStoredEvent &event : events) {
+            if (event.Key.empty())
+                throw TFileError(EINVAL, folder);
+            temps.push_back(WriteTemp(folder + "/" + FileOf(event.Key), EntryText(event)));
+        }
+    } catch (...) {
+        removeTemps(0);
+        throw;
+    }
+    TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Fd < 0 || ::syncfs(dir.Fd) != 0) {
+        const int err = errno;
+        removeTemps(0);
+        throw TFileError(err, folder);
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::string name = FileOf(events[i].Key);
+        if (::rename(temps[i].c_str(), (folder + "/" + name).c_str()) != 0) {
+            const int err = errno;
+            removeTemps(i);
+            ++FGeneration;
+            throw TFileError(err, folder + "/" + name);
+        }
+        FFiles[events[i].Key] = name;
+        const std::string key = events[i].Key;
+        FEvents.insert_or_assign(key, std::move(events[i]));
+    }
+    ::fsync(dir.Fd);
+    ++FGeneration;
+}
+
 void TEventStore::Remove(std::string_view key)
 {
     const auto it = FEvents.find(key);
@@ -244,6 +344,32 @@ void TEventStore::Remove(std::string_view key)
     FFiles.erase(FFiles.find(key));
     FEvents.erase(it);
     ++FGeneration;
+}
+
+TDateTime FirstDayOf(const TEventOccurrence &occurrence)
+{
+    return std::floor(occurrence.Start);
+}
+
+TDateTime LastDayOf(const TEventOccurrence &occurrence)
+{
+    if (occurrence.End <= occurrence.Start)
+        return FirstDayOf(occurrence);
+    return std::max(FirstDayOf(occurrence), std::ceil(occurrence.End) - 1);
+}
+
+std::map<TDateTime, std::vector<const TEventOccurrence *>> OccurrencesByDay(const TExpansion &expansion, TDateTime from,
+                                                                            TDateTime to)
+{
+    std::map<TDateTime, std::vector<const TEventOccurrence *>> days;
+    from = std::floor(from);
+    to = std::floor(to);
+    for (const TEventOccurrence &o : expansion.Occurrences) {
+        const TDateTime last = std::min(LastDayOf(o), to);
+        for (TDateTime day = std::max(FirstDayOf(o), from); day <= last; day += 1)
+            days[day].push_back(&o);
+    }
+    return days;
 }
 
 } // namespace veltra

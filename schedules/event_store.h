@@ -14,6 +14,7 @@
 // from outside.
 #pragma once
 
+#include "model/day_event.h"
 #include "platform/date_time.h"
 
 #include <chrono>
@@ -65,6 +66,11 @@ public:
 
     void Put(TStoredEvent event);
     void Remove(std::string_view key);
+    // Many at once, as an import or a first sync brings them: as safe as
+    // one Put each, with one flush to the disk for all instead of one each.
+    // On a failure, the events written before it stay, the others are left
+    // as they were.
+    void PutAll(std::vector<TStoredEvent> events);
 
     // Grows with every change, so that expansions made for an older
     // generation are known to be stale.
@@ -79,22 +85,6 @@ private:
     std::map<std::string, TStoredEvent, std::less<>> FEvents;
     std::map<std::string, std::string, std::less<>> FFiles; // key -> entry's file name in Folder()
     std::uint64_t FGeneration = 0;
-};
-
-// One occurrence of an event, as the calendar shows it. Times are the
-// machine's local time, converted from the zone the object names.
-struct TEventOccurrence {
-    std::string Key;          // TStoredEvent::Key
-    std::string RecurrenceId; // empty for a single event; the occurrence's RECURRENCE-ID value otherwise
-    TDateTime Start = 0;
-    TDateTime End = 0; // exclusive; an all-day event of one day ends the next midnight
-    bool AllDay = false;
-    bool Recurring = false;
-    std::string Summary, Location, Description; // UTF-8
-    // The first VALARM's lead before the start, when it has one the
-    // program can keep; otherwise the program's own lead applies.
-    std::optional<int> AlarmLeadMinutes;
-    bool operator==(const TEventOccurrence &) const = default;
 };
 
 // What an expansion or a reading may spend on outside data. An object or a
@@ -116,5 +106,15 @@ struct TExpansion {
     std::vector<TEventOccurrence> Occurrences; // by start, then key
     std::vector<TEventSkip> Skipped;
 };
+
+// The local days an occurrence touches, first..last: the end is exclusive,
+// so an event ending at midnight is not on the next day.
+TDateTime FirstDayOf(const TEventOccurrence &occurrence);
+TDateTime LastDayOf(const TEventOccurrence &occurrence);
+
+// The occurrences of `expansion` on each day they touch, in the
+// expansion's order; only days from..to (both included) are filled.
+std::map<TDateTime, std::vector<const TEventOccurrence *>> OccurrencesByDay(const TExpansion &expansion, TDateTime from,
+                                                                            TDateTime to);
 
 } // namespace veltra

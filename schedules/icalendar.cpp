@@ -125,9 +125,7 @@ void AddOccurrenceLines(const TExpansion &expansion, TIcsContents &contents)
 {
     std::set<std::pair<std::string_view, TDateTime>> done;
     for (const TEventOccurrence &o : expansion.Occurrences) {
-        const TDateTime startDay = std::floor(o.Start);
-        // The end is exclusive: an event ending at midnight is not on the next day.
-        const TDateTime lastDay = o.End > o.Start ? std::ceil(o.End) - 1 : startDay;
+        const TDateTime startDay = FirstDayOf(o), lastDay = LastDayOf(o);
         const bool hasTime = !ScheduledTimesInLine(o.Summary).empty();
         for (TDateTime day = startDay; day <= lastDay; day += 1) {
             if (!done.insert({o.Key, day}).second)
@@ -343,6 +341,7 @@ TIcsImportReport ImportIcs(const TIcsSplit &split, TScheduleStore &schedules, TE
                                    " 件は日の予定の行にできないため (終わりのない繰り返し、件名なしなど)、"
                                    "予定のまま残しました。");
     }
+    std::vector<TStoredEvent> changed;
     for (const TStoredEvent *event : incoming) {
         if (asLines.count(event->Key))
             continue;
@@ -350,9 +349,10 @@ TIcsImportReport ImportIcs(const TIcsSplit &split, TScheduleStore &schedules, TE
         const TStoredEvent *existing = events.Find(event->Key);
         if (existing && existing->Origin == event->Origin && existing->Ics == event->Ics)
             continue;
-        events.Put(*event);
-        ++report.Added;
+        changed.push_back(*event);
     }
+    report.Added = static_cast<int>(changed.size());
+    events.PutAll(std::move(changed));
     return report;
 }
 

@@ -151,7 +151,10 @@ struct TIcsImportOptions {
     // the events store, instead of kept as events. An event whose
     // occurrences the budget cannot afford as lines is kept as an event.
     bool IntoDayTexts = false;
-    TIcsBudget Budget;
+    // A file is read whole whatever its size (up to the biggest file the
+    // program reads); the deadline only ends a reading that has gone wrong.
+    // The hostile parts (time zones, rules) have bounds of their own.
+    TIcsBudget Budget{.Deadline = std::chrono::seconds(60)};
 };
 
 struct TIcsImportReport {

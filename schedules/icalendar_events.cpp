@@ -39,10 +39,21 @@ std::string AsText(icalcomponent *c)
     return out;
 }
 
+// libical keeps one place in a component's properties and one in its
+// components, which every look-up of a property (a summary, a start) moves:
+// a loop over them must not call anything that looks one up. Loops go over
+// these copies instead.
+std::vector<icalproperty *> Properties(icalcomponent *c, icalproperty_kind kind)
+{
+    std::vector<icalproperty *> out;
+    for (icalproperty *p = icalcomponent_get_first_property(c, kind); p; p = icalcomponent_get_next_property(c, kind))
+        out.push_back(p);
+    return out;
+}
+
 std::optional<std::string> XValue(icalcomponent *event, std::string_view name)
 {
-    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+    for (icalproperty *p : Properties(event, ICAL_X_PROPERTY)) {
         const char *n = icalproperty_get_x_name(p);
         if (n && name == n) {
             const char *v = icalproperty_get_x(p);
@@ -110,24 +121,27 @@ template <typename T> int CountBy(const T *values, int size)
 
 // Time zones change their offsets a few times a year; what a zone's rule
 // may do is kept to what real zones need, so that libical's expansion of
-// the zone (from its first observance to the year asked for) stays a few
-// thousand steps.
-constexpr int kMaxZoneObservances = 2000;
+// the zone, from each observance's first year to the year asked for, in one
+// call that cannot be interrupted, stays short: a few microseconds a step,
+// a step a year of a yearly rule. A zone written from the year 1601 (as some
+// programs write every zone) to the year 9999 is some 17,000 steps.
+constexpr int kMaxZoneObservances = 1000;
 constexpr int kMaxZoneDates = 5000;
+constexpr std::int64_t kMaxZoneSteps = 50000;
 
-std::optional<std::string> ZoneProblem(icalcomponent *zone)
+// With `untilYear`, also whether expanding the zone to that year costs more
+// than it may.
+std::optional<std::string> ZoneProblem(icalcomponent *zone, std::optional<int> untilYear = std::nullopt)
 {
     int observances = 0, dates = 0;
-    for (icalcomponent *part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
-         part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+    std::int64_t steps = 0;
+    for (icalcomponent *part : Children(zone, ICAL_ANY_COMPONENT)) {
         if (++observances > kMaxZoneObservances)
             return "変わり目が多すぎます";
-        for (icalproperty *p = icalcomponent_get_first_property(part, ICAL_RDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(part, ICAL_RDATE_PROPERTY))
-            if (++dates > kMaxZoneDates)
-                return "変わり目が多すぎます";
-        for (icalproperty *p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
-             p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+        dates += static_cast<int>(Properties(part, ICAL_RDATE_PROPERTY).size());
+        if (dates > kMaxZoneDates)
+            return "変わり目が多すぎます";
+        for (icalproperty *p : Properties(part, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
             if (rule.freq != ICAL_YEARLY_RECURRENCE && rule.freq != ICAL_MONTHLY_RECURRENCE)
                 return "変わり目の規則が細かすぎます";
@@ -136,27 +150,71 @@ std::optional<std::string> ZoneProblem(icalcomponent *zone)
                 CountBy(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) || CountBy(rule.by_day, ICAL_BY_DAY_SIZE) > 7 ||
                 CountBy(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE) > 7)
                 return "変わり目の規則が細かすぎます";
+            if (untilYear) {
+                const icaltimetype from = icalcomponent_get_dtstart(part);
+                const int years = *untilYear - (icaltime_is_null_time(from) ? 0 : from.year) + 1;
+                steps += std::max(0, years) * (rule.freq == ICAL_MONTHLY_RECURRENCE ? 12 : 1);
+                if (steps > kMaxZoneSteps)
+                    return "変わり目の計算が多すぎます";
+            }
         }
     }
+    return std::nullopt;
+}
+
+// libical looks for a rule's next occurrence one step of its frequency at a
+// time, inside one call that cannot be interrupted: a rule every second or
+// minute filtered to a month or a day of the year (FREQ=SECONDLY;BYMONTH=2;
+// BYMONTHDAY=30 never matches) would step for ever. Filters that leave at
+// most a week between matches are let through; a step of an hour takes a
+// few million steps to reach the end of libical's years whatever the filter,
+// except by the week of the year or the day of the year, which are refused.
+std::optional<std::string> RuleProblem(const icalrecurrencetype &rule)
+{
+    const bool byMonthOrDay =
+        CountBy(rule.by_month, ICAL_BY_MONTH_SIZE) || CountBy(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const bool byYear =
+        CountBy(rule.by_year_day, ICAL_BY_YEARDAY_SIZE) || CountBy(rule.by_week_no, ICAL_BY_WEEKNO_SIZE);
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+    case ICAL_MINUTELY_RECURRENCE:
+        if (byMonthOrDay || byYear)
+            return "繰り返しの規則が細かすぎます";
+        break;
+    case ICAL_HOURLY_RECURRENCE:
+        if (byYear)
+            return "繰り返しの規則が細かすぎます";
+        break;
+    case ICAL_NO_RECURRENCE:
+        return "繰り返しの規則を読めません";
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RulesProblem(icalcomponent *event)
+{
+    for (icalproperty *p : Properties(event, ICAL_RRULE_PROPERTY))
+        if (auto why = RuleProblem(icalproperty_get_rrule(p)))
+            return why;
     return std::nullopt;
 }
 
 // Every TZID an event's properties name.
 void NamedZones(icalcomponent *c, std::set<std::string> &out)
 {
-    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
-         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY))
+    for (icalproperty *p : Properties(c, ICAL_ANY_PROPERTY))
         if (icalparameter *tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
             if (const char *id = icalparameter_get_tzid(tz))
                 out.insert(id);
-    for (icalcomponent *sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
-         sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+    for (icalcomponent *sub : Children(c, ICAL_ANY_COMPONENT))
         NamedZones(sub, out);
 }
 
 // The zone problems of the time zones `events` name, as a reason to skip.
 std::optional<TEventSkip> ZoneSkip(icalcomponent *calendar, const std::vector<icalcomponent *> &events,
-                                   std::set<std::string> *zonesNamed = nullptr)
+                                   std::optional<int> untilYear = std::nullopt)
 {
     std::set<std::string> zones;
     for (icalcomponent *e : events)
@@ -165,9 +223,7 @@ std::optional<TEventSkip> ZoneSkip(icalcomponent *calendar, const std::vector<ic
         const char *id = TzidOf(z);
         if (!id || !zones.count(id))
             continue;
-        if (auto why = ZoneProblem(z)) {
-            if (zonesNamed)
-                zonesNamed->insert(id);
+        if (auto why = ZoneProblem(z, untilYear)) {
             return TEventSkip{Named(events.front()), "時間帯 " + std::string(id) + " の" + *why, ""};
         }
     }
@@ -212,6 +268,16 @@ TComponentPtr ParseCalendars(std::string_view text, std::vector<icalcomponent *>
     return root;
 }
 
+std::string StamplessText(icalcomponent *event)
+{
+    const TComponentPtr copy(icalcomponent_new_clone(event));
+    while (icalproperty *p = icalcomponent_get_first_property(copy.get(), ICAL_DTSTAMP_PROPERTY)) {
+        icalcomponent_remove_property(copy.get(), p);
+        icalproperty_free(p);
+    }
+    return AsText(copy.get());
+}
+
 TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
 {
     const auto deadline = TClock::now() + budget.Deadline;
@@ -238,9 +304,10 @@ TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
                 }
             }
             const char *uid = icalcomponent_get_uid(e);
-            // Without a UID (old exports), the event's own text names it:
-            // importing the same file again finds the same event.
-            std::string key = uid && *uid ? std::string(uid) : "no-uid-" + std::to_string(Fnv1a(AsText(e)));
+            // Without a UID (old exports), the event's own text names it,
+            // less the stamp of the export: importing the same event again
+            // finds it.
+            std::string key = uid && *uid ? std::string(uid) : "no-uid-" + std::to_string(Fnv1a(StamplessText(e)));
             auto [it, added] = byUid.try_emplace(key);
             if (added)
                 order.push_back(key);
@@ -264,6 +331,10 @@ TIcsSplit Split(std::string_view text, const TIcsBudget &budget)
             }
             if (auto skip = ZoneSkip(cal, events)) {
                 out.Skipped.push_back(std::move(*skip));
+                continue;
+            }
+            if (auto why = RulesProblem(events.front())) {
+                out.Skipped.push_back({Named(events.front()), *why, ""});
                 continue;
             }
             TComponentPtr one = NewCalendar(cal);
@@ -485,6 +556,132 @@ icaltimetype WallTime(std::int64_t instant, icaltimetype like)
     return t;
 }
 
+// The date of a DTSTART, DTEND, RECURRENCE-ID or UNTIL value: its first
+// eight digits.
+std::optional<TDateTime> ValueDate(std::string_view value)
+{
+    if (value.size() < 8)
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < widths[i]; ++k, ++at) {
+            if (value[at] < '0' || value[at] > '9')
+                return std::nullopt;
+            parts[i] = parts[i] * 10 + (value[at] - '0');
+        }
+    }
+    TDateTime day;
+    if (!TryEncodeDate(parts[0], parts[1], parts[2], day))
+        return std::nullopt;
+    return day;
+}
+
+// Whether a glance at the text shows that none of the object's occurrences
+// can touch first..last: each event in it single, or repeating until before
+// the first day, and its dates away from the days asked. Most of a large
+// calendar is events of other days; reading each of them with libical for
+// every month shown would cost most of the deadline. Anything unusual
+// (RDATE, DURATION, an unreadable date) says no, and is read in full.
+bool PlainlyOutside(std::string_view ics, TDateTime first, TDateTime last)
+{
+    // Zones put a time up to a day either side of its local date.
+    constexpr int kMargin = 2;
+    std::string text;
+    text.reserve(ics.size());
+    for (std::size_t i = 0; i < ics.size(); ++i) {
+        // Unfolding: a line break followed by a blank goes on the line before.
+        if (ics[i] == '\r' && i + 2 < ics.size() && ics[i + 1] == '\n' && (ics[i + 2] == ' ' || ics[i + 2] == '\t')) {
+            i += 2;
+            continue;
+        }
+        if (ics[i] == '\n' && i + 1 < ics.size() && (ics[i + 1] == ' ' || ics[i + 1] == '\t')) {
+            ++i;
+            continue;
+        }
+        text += ics[i];
+    }
+    bool inEvent = false, sawEvent = false;
+    std::optional<TDateTime> start, end;
+    bool repeating = false;
+    std::optional<TDateTime> until;
+    auto eventOutside = [&] {
+        if (!start)
+            return false;
+        const TDateTime to = end ? std::max(*end, *start) : *start + 1;
+        if (repeating) {
+            if (!until)
+                return *start > last + kMargin;
+            return *start > last + kMargin || *until + (to - *start) < first - kMargin;
+        }
+        return *start > last + kMargin || to < first - kMargin;
+    };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos)
+            eol = text.size();
+        std::string_view line(text.data() + pos, eol - pos);
+        pos = eol + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        auto named = [&](std::string_view name) {
+            return line.size() > name.size() && line.substr(0, name.size()) == name &&
+                   (line[name.size()] == ':' || line[name.size()] == ';');
+        };
+        auto value = [&] {
+            const std::size_t colon = line.rfind(':');
+            return colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+        };
+        if (line == "BEGIN:VEVENT") {
+            inEvent = sawEvent = true;
+            start.reset();
+            end.reset();
+            until.reset();
+            repeating = false;
+        } else if (line == "END:VEVENT") {
+            if (!eventOutside())
+                return false;
+            inEvent = false;
+        } else if (!inEvent) {
+            continue;
+        } else if (line.substr(0, 6) == "BEGIN:") {
+            // A VALARM's properties are not the event's; skip to its end.
+            const std::string endLine = "END:" + std::string(line.substr(6));
+            const std::size_t close = text.find(endLine, pos);
+            if (close == std::string::npos)
+                return false;
+            pos = close + endLine.size();
+        } else if (named("RDATE") || named("DURATION") || named("EXRULE")) {
+            return false;
+        } else if (named("RRULE")) {
+            repeating = true;
+            const std::size_t at = line.find("UNTIL=");
+            if (at == std::string_view::npos)
+                until.reset();
+            else if (!(until = ValueDate(line.substr(at + 6))))
+                return false;
+            if (at == std::string_view::npos && line.find("COUNT=") != std::string_view::npos)
+                return false; // how far a count reaches needs the rule worked out
+        } else if (named("DTSTART") || named("RECURRENCE-ID")) {
+            const auto day = ValueDate(value());
+            if (!day)
+                return false;
+            // A moved occurrence counts where it was and where it went.
+            start = start ? std::min(*start, *day) : *day;
+            if (named("RECURRENCE-ID"))
+                end = end ? std::max(*end, *day + 1) : *day + 1;
+        } else if (named("DTEND")) {
+            const auto day = ValueDate(value());
+            if (!day)
+                return false;
+            end = end ? std::max(*end, *day) : *day;
+        }
+    }
+    return sawEvent && !inEvent;
+}
+
 class TExpander {
 public:
     TExpander(TExpansion &out, TDateTime first, TDateTime last, const TIcsBudget &budget)
@@ -505,6 +702,8 @@ public:
             FOut.Skipped.push_back({stored.Uid.empty() ? stored.Key : stored.Uid, "大きすぎます", stored.Key});
             return;
         }
+        if (PlainlyOutside(stored.Ics, FFirst, FLast))
+            return;
         const std::size_t mark = FOut.Occurrences.size();
         auto why = Expand(stored);
         if (!why && FOut.Occurrences.size() - mark > static_cast<std::size_t>(FBudget.MaxOccurrencesPerEvent))
@@ -522,7 +721,6 @@ private:
     TClock::time_point FDeadline;
     bool FTimedOut = false;
     std::string FName;
-    std::set<std::string> FZonesNamed;
 
     // The reason the event is left out, if it is.
     std::optional<std::string> Expand(const TStoredEvent &stored)
@@ -548,7 +746,8 @@ private:
                 master = e;
         }
         FName = Named(master ? master : events.front());
-        if (auto skip = ZoneSkip(cal, events, &FZonesNamed))
+        // Every time converted lies before the year after the last day.
+        if (auto skip = ZoneSkip(cal, events, YearOf(FLast) + 1))
             return skip->Why;
 
         std::vector<icaltimetype> movedIds;
@@ -593,8 +792,7 @@ private:
             return std::nullopt;
         }
         std::vector<icaltimetype> excluded;
-        for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
+        for (icalproperty *p : Properties(master, ICAL_EXDATE_PROPERTY))
             excluded.push_back(ValueWithZone(icalproperty_get_exdate(p), p, cal, start.zone));
         auto counts = [&](icaltimetype t) {
             auto same = [&](icaltimetype x) { return SameOccurrence(x, t); };
@@ -610,14 +808,13 @@ private:
 
         // The series' first occurrence is its start, whether or not the
         // rule would give it.
-        if (counts(start))
-            Emit(stored, master, start, length, ValueText(start), true);
+        const bool startShown = counts(start) && Emit(stored, master, start, length, ValueText(start), true);
+        const TDateTime startDay = std::floor(start.is_date ? DayOfDate(start) : LocalOf(Instant(start)));
 
-        for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY); p;
-             p = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
+        for (icalproperty *p : Properties(master, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            if (rule.freq == ICAL_NO_RECURRENCE)
-                return "繰り返しの規則を読めません";
+            if (auto why = RuleProblem(rule))
+                return why;
             std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, start),
                                                                                    icalrecur_iterator_free);
             if (!it)
@@ -627,11 +824,12 @@ private:
             const bool canSkip = rule.count == 0;
             const bool belowDay = rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
                                   rule.freq == ICAL_HOURLY_RECURRENCE;
-            const icaltimetype from =
-                WallTime(LocalMidnight(FFirst) - length.Seconds - 86400LL * (length.Days + 1), start);
+            // The earliest start whose occurrence can reach the first day.
+            const std::int64_t reach = LocalMidnight(FFirst) - (start.is_date ? 86400LL * length.Days : length.Seconds);
+            const icaltimetype from = WallTime(reach, start);
             if (canSkip && icaltime_compare(from, start) > 0)
                 icalrecur_iterator_set_start(it.get(), from);
-            TDateTime lastDay = -1e9;
+            TDateTime lastDay = startShown ? startDay : -1e9;
             for (;;) {
                 if (spent())
                     return steps > FBudget.MaxRuleStepsPerEvent ? "繰り返しの計算が多すぎます"
@@ -651,16 +849,21 @@ private:
                 // over, not stepped through.
                 if (belowDay && day == lastDay)
                     continue;
-                if (Emit(stored, master, t, length, ValueText(t), true))
+                const bool emitted = Emit(stored, master, t, length, ValueText(t), true);
+                if (emitted)
                     lastDay = day;
                 if (tooMany())
                     return "繰り返しが多すぎます";
-                if (belowDay && canSkip && day == lastDay)
-                    icalrecur_iterator_set_start(it.get(), WallTime(LocalMidnight(day + 1), start));
+                // Past a day shown, or short of the days asked: on to where
+                // the next occurrence that matters can start.
+                if (belowDay && canSkip && (emitted || day < FFirst)) {
+                    const std::int64_t next = emitted ? LocalMidnight(day + 1) : reach;
+                    if (next > Instant(t))
+                        icalrecur_iterator_set_start(it.get(), WallTime(next, start));
+                }
             }
         }
-        for (icalproperty *p = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
+        for (icalproperty *p : Properties(master, ICAL_RDATE_PROPERTY)) {
             if (spent())
                 return "繰り返しの計算が多すぎます";
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
@@ -833,6 +1036,33 @@ void Apply(icalcomponent *event, const TEventEdit &edit)
     Bump(event);
 }
 
+// A series moved in time keeps its removed and its moved occurrences: their
+// EXDATE and RECURRENCE-ID name the occurrences by their old starts, and
+// move with them.
+void ShiftOccurrenceNames(icalcomponent *master, const std::vector<icalcomponent *> &moved, icaltimetype before,
+                          icaltimetype after)
+{
+    if (before.is_date != after.is_date)
+        return; // a date names the day whatever the time; a time kept as it was
+    const std::int64_t seconds = before.is_date ? 86400 * (DaysFromCivil(after.year, after.month, after.day) -
+                                                           DaysFromCivil(before.year, before.month, before.day))
+                                                : Instant(after) - Instant(before);
+    if (seconds == 0)
+        return;
+    auto shifted = [&](icaltimetype t) {
+        if (t.is_date)
+            icaltime_adjust(&t, static_cast<int>(seconds / 86400), 0, 0, 0);
+        else
+            icaltime_adjust(&t, 0, 0, 0, static_cast<int>(seconds));
+        return t;
+    };
+    for (icalproperty *p : Properties(master, ICAL_EXDATE_PROPERTY))
+        icalproperty_set_exdate(p, shifted(icalproperty_get_exdate(p)));
+    for (icalcomponent *e : moved)
+        if (icalproperty *p = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY))
+            icalproperty_set_recurrenceid(p, shifted(icalproperty_get_recurrenceid(p)));
+}
+
 std::string Edit(const std::string &ics, const TEventEdit &edit)
 {
     std::vector<icalcomponent *> calendars;
@@ -852,7 +1082,10 @@ std::string Edit(const std::string &ics, const TEventEdit &edit)
             return "";
         if (!master)
             throw TIcsError("予定がありません");
+        const icaltimetype before = icalcomponent_get_dtstart(master);
         Apply(master, edit);
+        if (o.Recurring && edit.Start)
+            ShiftOccurrenceNames(master, moved, before, icalcomponent_get_dtstart(master));
         return AsText(root.get());
     }
     if (!master)

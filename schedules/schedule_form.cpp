@@ -7,7 +7,9 @@
 #include "platform/open_address.h"
 #include "platform/qt_color.h"
 #include "rules/holidays.h"
+#include "schedules/day_events.h"
 #include "schedules/day_popup_text.h"
+#include "schedules/event_edit_dialog.h"
 #include "schedules/outside_change.h"
 #include "schedules/schedule_boxes.h"
 #include "schedules/schedule_editor_content.h"
@@ -21,6 +23,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -145,6 +148,31 @@ TScheduleForm::TScheduleForm(IDaySource &days, IMonthGeometry &months, IMonthCho
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     OpenAddress = [](const QString &address) { return OpenWebAddress(address); };
+    AskEventEdit = [this](const TEventOccurrence &occurrence) -> std::optional<TEventEdit> {
+        TEventEditDialog dialog(occurrence, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.Edit();
+    };
+    AskEventDelete = [this](const TEventOccurrence &occurrence) {
+        return AskDeleteOnlyThisOccurrence(this, occurrence);
+    };
+
+    // Other programs' events of the day, below the day's own; shown only on
+    // a day that has some.
+    ListEvents = new QListWidget(this);
+    ListEvents->setGeometry(5, 318, 277, 78);
+    ListEvents->setToolTip(QStringLiteral("ほかのソフト(スマートフォンなど)の予定です。"));
+    BtnEditEvent = new QPushButton(QStringLiteral("編集…"), this);
+    BtnEditEvent->setGeometry(120, 400, 78, 24);
+    BtnDeleteEvent = new QPushButton(QStringLiteral("削除"), this);
+    BtnDeleteEvent->setGeometry(204, 400, 78, 24);
+    for (QWidget *w : {static_cast<QWidget *>(ListEvents), static_cast<QWidget *>(BtnEditEvent),
+                       static_cast<QWidget *>(BtnDeleteEvent)})
+        w->hide();
+    connect(BtnEditEvent, &QPushButton::clicked, this, &TScheduleForm::BtnEditEventClick);
+    connect(BtnDeleteEvent, &QPushButton::clicked, this, &TScheduleForm::BtnDeleteEventClick);
+    connect(ListEvents, &QListWidget::itemDoubleClicked, this, &TScheduleForm::BtnEditEventClick);
 
     connect(BtnSaveSchedule, &QPushButton::clicked, this, [this] { BtnSaveScheduleClick(); });
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] { BtnSaveScheduleClick(); });
@@ -271,6 +299,68 @@ void TScheduleForm::FormInit()
     CheckBoxDayBackColorChangedByProc = false;
     SetSwatch(c.Colour ? *c.Colour : WindowColor());
     CheckBoxIsHolidayChangedByProc = false;
+    FillEvents();
+}
+
+void TScheduleForm::FillEvents()
+{
+    FListed = FEvents && !IsAllways ? FEvents->On(TempScheduleDate) : std::vector<TEventOccurrence>{};
+    ListEvents->clear();
+    for (const TEventOccurrence &o : FListed) {
+        // Plain text whatever the event's maker wrote.
+        auto *item = new QListWidgetItem(
+            QString::fromStdString(PopupEventsText({o}, TempScheduleDate)).split(QStringLiteral("\r\n"))[0],
+            ListEvents);
+        item->setToolTip(QString::fromStdString(o.Description));
+    }
+    if (!FListed.empty())
+        ListEvents->setCurrentRow(0);
+    const bool shown = !FListed.empty();
+    for (QWidget *w : {static_cast<QWidget *>(ListEvents), static_cast<QWidget *>(BtnEditEvent),
+                       static_cast<QWidget *>(BtnDeleteEvent)})
+        w->setVisible(shown);
+    setFixedSize(290, shown ? 430 : 318);
+}
+
+void TScheduleForm::BtnEditEventClick()
+{
+    const int row = ListEvents->currentRow();
+    if (row < 0 || row >= static_cast<int>(FListed.size()))
+        return;
+    if (const std::optional<TEventEdit> edit = AskEventEdit(FListed[row]))
+        ApplyEventEdit(*edit);
+}
+
+void TScheduleForm::BtnDeleteEventClick()
+{
+    const int row = ListEvents->currentRow();
+    if (row < 0 || row >= static_cast<int>(FListed.size()))
+        return;
+    const std::optional<bool> onlyThis = AskEventDelete(FListed[row]);
+    if (!onlyThis)
+        return;
+    TEventEdit edit;
+    edit.Occurrence = FListed[row];
+    edit.Delete = true;
+    edit.OnlyThisOccurrence = *onlyThis;
+    ApplyEventEdit(edit);
+}
+
+void TScheduleForm::ApplyEventEdit(const TEventEdit &edit)
+{
+    if (!FEvents)
+        return;
+    try {
+        FEvents->Apply(edit);
+    } catch (const std::exception &e) {
+        FShell.ShowMessage(QStringLiteral("予定を変更できませんでした: ") + QString::fromStdString(e.what()));
+        return;
+    }
+    // The list shows the change once the days are worked out again; until
+    // then the changed entry is not offered a second time.
+    FListed.clear();
+    ListEvents->clear();
+    emit Saved();
 }
 
 bool TScheduleForm::BtnSaveScheduleClick()

@@ -2,6 +2,7 @@
 // every-year entry of its month and day.
 #pragma once
 
+#include "model/day_event.h"
 #include "platform/date_time.h"
 
 #include <QDialog>
@@ -9,10 +10,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -22,7 +25,9 @@ class IDaySource;
 class IMonthChoice;
 class IMonthGeometry;
 class IProgramShell;
+class TDayEvents;
 class TScheduleAlarms;
+struct TEventEdit;
 class TSettingsStore;
 
 class TScheduleForm : public QDialog {
@@ -47,6 +52,14 @@ public:
     // The editor's text with CR LF line breaks, as the store takes it.
     QString MemoText() const;
 
+    // Other programs' events, listed under the day's text of a dated entry.
+    void SetEvents(TDayEvents *events) { FEvents = events; }
+    // The events' days were worked out again.
+    void RefreshEvents() { FillEvents(); }
+    // The listed event's edit (its own dialog) and deletion (asked first).
+    void BtnEditEventClick();
+    void BtnDeleteEventClick();
+
     // The day being edited and the month window it was opened over.
     TDateTime TempScheduleDate = 0;
     int ScheduleFormNo = 0;
@@ -60,12 +73,18 @@ public:
     QPushButton *PanelDayBackColor = nullptr;
     QGroupBox *RadioGroupMark = nullptr;
     QButtonGroup *MarkButtons = nullptr;
+    QListWidget *ListEvents = nullptr;
+    QPushButton *BtnEditEvent = nullptr, *BtnDeleteEvent = nullptr;
 
     // Seams for the dialogs the editor opens; tests answer them.
     std::function<std::optional<QColor>(const QColor &initial)> PickColor;
     std::function<bool()> AskSaveOnClose;
     std::function<bool()> AskRestoreDraft;
     std::function<bool(const QString &address)> OpenAddress;
+    // The event's edit as the person gave it, or none when cancelled.
+    std::function<std::optional<TEventEdit>(const TEventOccurrence &occurrence)> AskEventEdit;
+    // Of a deletion: only this occurrence (true), all of it (false), or none.
+    std::function<std::optional<bool>(const TEventOccurrence &occurrence)> AskEventDelete;
 
 signals:
     // Filled for a day and about to show: the day's summary may be spoken,
@@ -94,6 +113,8 @@ private:
     void RadioGroupMarkClick();
     void MemoScheduleDblClick();
     void RepaintCalendar();
+    void FillEvents();
+    void ApplyEventEdit(const TEventEdit &edit);
 
     IDaySource &FDays;
     IMonthGeometry &FMonths;
@@ -101,6 +122,8 @@ private:
     IProgramShell &FShell;
     const TSettingsStore &FSettings;
     TScheduleAlarms &FAlarms;
+    TDayEvents *FEvents = nullptr;
+    std::vector<TEventOccurrence> FListed;
     bool CheckBoxDayBackColorChangedByProc = false;
     bool CheckBoxIsHolidayChangedByProc = false;
     int FSwatch = 0xFFFFFF;

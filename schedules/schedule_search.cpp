@@ -6,6 +6,9 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
 
 namespace veltra {
 namespace {
@@ -117,6 +120,47 @@ std::vector<TSearchHit> SearchSchedules(const TScheduleStore &store, const std::
         for (const std::string &line : y.SL)
             if (ContainsAll(FoldCase(line), folded))
                 hits.push_back({date, line, d, true});
+    }
+    return hits;
+}
+
+std::vector<TSearchHit> SearchEvents(const TExpansion &expansion, const std::vector<std::string> &words,
+                                     TDateTime today)
+{
+    std::vector<TSearchHit> hits;
+    if (words.empty())
+        return hits;
+    std::vector<std::string> folded;
+    for (const auto &w : words)
+        folded.push_back(FoldCase(w));
+    // Per event: the occurrence shown, and whether it is on or after today.
+    std::map<std::string_view, const TEventOccurrence *> chosen;
+    std::vector<std::string_view> order;
+    for (const TEventOccurrence &o : expansion.Occurrences) {
+        auto [it, added] = chosen.try_emplace(o.Key, &o);
+        if (added) {
+            if (!ContainsAll(FoldCase(o.Summary + "\n" + o.Location + "\n" + o.Description), folded)) {
+                it->second = nullptr;
+                continue;
+            }
+            order.push_back(o.Key);
+            continue;
+        }
+        // Occurrences come by start: move on while the one kept is past.
+        if (it->second && std::floor(it->second->Start) < std::floor(today))
+            it->second = &o;
+    }
+    for (const std::string_view key : order) {
+        const TEventOccurrence &o = *chosen[key];
+        std::string line = o.Summary;
+        if (!o.AllDay) {
+            const int minutes = static_cast<int>(std::lround((o.Start - std::floor(o.Start)) * 1440)) % 1440;
+            char time[16];
+            std::snprintf(time, sizeof time, "[%02d:%02d] ", minutes / 60, minutes % 60);
+            line = time + line;
+        }
+        const TDateTime day = std::floor(o.Start);
+        hits.push_back({SlashDate(day), std::move(line), day, false, o.Key});
     }
     return hits;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/date_time.h"
+#include "schedules/event_store.h"
 
 #include <string>
 #include <string_view>
@@ -25,12 +26,21 @@ struct TSearchHit {
     std::string Line;
     TDateTime Date = 0; // the day the hit opens in the editor
     bool Yearly = false;
+    std::string EventKey = {}; // another program's event (TStoredEvent::Key); empty for a line
 };
 
 // Lines that contain every word, letter case ignored: dated entries in store
 // order, then yearly entries, each given the current year.
 std::vector<TSearchHit> SearchSchedules(const TScheduleStore &store, const std::vector<std::string> &words,
                                         int currentYear);
+
+// Other programs' events whose title, place or description holds every
+// word, letter case ignored, one hit an event: of the occurrences in
+// `expansion` (the days the caller looks through), the first on or after
+// `today`, else the last before it. The line is the title, after the start
+// time "[HH:MM] " of a timed event.
+std::vector<TSearchHit> SearchEvents(const TExpansion &expansion, const std::vector<std::string> &words,
+                                     TDateTime today);
 
 // The sort key of a hit: its date text, a comma and the two cells as comma
 // text (a cell with a blank, a comma or a double quote goes between double

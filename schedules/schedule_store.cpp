@@ -610,7 +610,7 @@ template <class F> void TScheduleStore::Saving(F &&save)
     note();
 }
 
-bool TScheduleStore::TakeTextFile(const std::string &path)
+bool TScheduleStore::TakeTextFile(const std::string &path, TChangedDays *days)
 {
     // A dated file "yyyy_MM_dd.txt" or a yearly one "M_d.txt" of an entry
     // the store has; the names are matched by making them again.
@@ -620,14 +620,17 @@ bool TScheduleStore::TakeTextFile(const std::string &path)
     int y = 0, m = 0, d = 0;
     TLineList *lines = nullptr;
     TTextEncoding *encoding = nullptr;
+    TChangedDays touched;
     if (folder == ScheduleFolderPath(FDataFolda) && std::sscanf(name.c_str(), "%d_%d_%d", &y, &m, &d) == 3 &&
         IsValidDate(y, m, d) && DayTextPath(EncodeDate(y, m, d)) == path) {
         const auto ref = FindDayEntry(EncodeDate(y, m, d));
         if (!ref)
             return false;
+        // The store's own record, reached through the look-up.
         auto &record = const_cast<TSchedule &>(*ref->Record);
         lines = &record.SL[ref->K];
         encoding = &record.Encoding[ref->K];
+        touched.Dates.push_back(EncodeDate(y, m, d));
     } else if (folder == AllwaysScheduleFolderPath(FDataFolda) && std::sscanf(name.c_str(), "%d_%d", &m, &d) == 2 &&
                m > 0 && m <= 0xFFFF && d > 0 && d <= 0xFFFF &&
                YearlyTextPath(static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)) == path) {
@@ -637,6 +640,7 @@ bool TScheduleStore::TakeTextFile(const std::string &path)
         auto &record = const_cast<TAllwaysSchedule &>(*yearly);
         lines = &record.SL;
         encoding = &record.Encoding;
+        touched.Yearly.emplace_back(m, d);
     } else {
         return false;
     }
@@ -647,10 +651,12 @@ bool TScheduleStore::TakeTextFile(const std::string &path)
         return false;
     *lines = std::move(fresh);
     *encoding = freshEncoding;
+    if (days)
+        days->Add(touched);
     return true;
 }
 
-bool TScheduleStore::CatchUpWithDisk(const std::set<std::string> *changed)
+bool TScheduleStore::CatchUpWithDisk(const std::set<std::string> *changed, TChangedDays *days)
 {
     const std::string iniPath = ConfigIniPath(FDataFolda);
     if (!changed || !(StampOf(iniPath) == FIniStamp)) {
@@ -666,11 +672,13 @@ bool TScheduleStore::CatchUpWithDisk(const std::set<std::string> *changed)
             return false;
         }
         *this = std::move(fresh);
+        if (days)
+            days->All = true;
         return true;
     }
     bool any = false;
     for (const auto &path : *changed)
-        any = TakeTextFile(path) || any;
+        any = TakeTextFile(path, days) || any;
     return any;
 }
 

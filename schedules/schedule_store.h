@@ -9,6 +9,7 @@
 // look-up matches, so leaving them out changes no result.
 #pragma once
 
+#include "model/changed_days.h"
 #include "platform/atomic_file.h"
 #include "platform/date_time.h"
 #include "schedules/schedule_text.h"
@@ -96,8 +97,8 @@ public:
     // this store last saw, so the store's own saves cost nothing here.
     // Without `changed` (changes were lost), everything is read again. A
     // settings file that cannot be read leaves the store as it is. Returns
-    // whether the store changed.
-    bool CatchUpWithDisk(const std::set<std::string> *changed);
+    // whether the store changed, and adds to `days` (when given) which.
+    bool CatchUpWithDisk(const std::set<std::string> *changed, TChangedDays *days = nullptr);
 
     // Look-ups; the first match in record order wins.
     std::optional<TDayEntryRef> FindDayEntry(TDateTime d) const;
@@ -161,7 +162,7 @@ private:
     template <class F> void Saving(F &&save);
     // Load, taking the texts of files not in `changed` from `previous`.
     void LoadReusing(const TIniFile &ini, const TScheduleStore *previous, const std::set<std::string> *changed);
-    bool TakeTextFile(const std::string &path);
+    bool TakeTextFile(const std::string &path, TChangedDays *days);
     void Reindex();
 
     // Where each month's (and yearly day's) first record is, so that a

@@ -44,12 +44,20 @@ TScheduleForm &TScheduleWindows::ScheduleForm()
     if (!FScheduleForm) {
         FScheduleForm = std::make_unique<TScheduleForm>(FDays, FMonths, FChoice, FShell, FSettings, *Alarms);
         TScheduleForm *form = FScheduleForm.get();
+        form->SetEvents(FEvents);
         connect(form, &TScheduleForm::Saved, this, &TScheduleWindows::SchedulesSaved);
         connect(form, &TScheduleForm::VisibilityChanged, this, &TScheduleWindows::EditorVisibilityChanged);
         connect(form, &TScheduleForm::Opened, this, &TScheduleWindows::EditorOpened);
         connect(form, &TScheduleForm::OutsideChangeFound, this, &TScheduleWindows::OutsideChangeFound);
     }
     return *FScheduleForm;
+}
+
+void TScheduleWindows::SetEvents(TDayEvents *events)
+{
+    FEvents = events;
+    if (FScheduleForm)
+        FScheduleForm->SetEvents(events);
 }
 
 TSearchScheduleForm &TScheduleWindows::SearchScheduleForm()
@@ -121,6 +129,8 @@ void TScheduleWindows::StopBlink()
 
 void TScheduleWindows::RefreshDayLists()
 {
+    if (FScheduleForm && FScheduleForm->isVisible())
+        FScheduleForm->RefreshEvents();
     Alarms->RefreshDayLists();
 }
 

@@ -21,6 +21,7 @@ class IMonthChoice;
 class IMonthGeometry;
 class IProgramShell;
 class THintForm;
+class TDayEvents;
 class TScheduleForm;
 class TSearchScheduleForm;
 class TSettingsStore;
@@ -59,6 +60,9 @@ public:
     TSearchScheduleForm &SearchScheduleForm();
 
     std::unique_ptr<TScheduleAlarms> Alarms;
+    // Other programs' events, which the editor lists and changes; none in a
+    // program without them.
+    void SetEvents(TDayEvents *events);
 
 signals:
     // The editor stored an entry.
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<THintForm> FHintForm;
     std::unique_ptr<TScheduleForm> FScheduleForm;
     std::unique_ptr<TSearchScheduleForm> FSearchScheduleForm;
+    TDayEvents *FEvents = nullptr;
 };
 
 } // namespace veltra

@@ -2,8 +2,10 @@
 """Fails on any #include "folder/..." that runs against the layers.
 
 A folder may include its own headers and those of folders on a lower layer;
-never a higher one, never a sideways neighbour. Tests, benchmarks and fuzz
-targets stand outside the layers and may include anything.
+never a higher one, never a sideways neighbour. Some headers are further kept
+to the places named for them: the settings object is reached only where the
+program is put together, everything else reads the settings store. Tests,
+benchmarks and fuzz targets stand outside the layers and may include anything.
 """
 import argparse
 import pathlib
@@ -24,7 +26,12 @@ LAYERS = {
     "app": 5,
     "tools": 5,
 }
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.MULTILINE)
+# Header -> the folders (ending in "/") and files that alone may include it.
+KEPT_TO = {
+    "settings_dialog/config_form.h": ("settings_dialog/", "app/main.cpp", "app/program_start.h",
+                                      "app/program_start.cpp"),
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"(([a-z_]+)/[^"]+)"', re.MULTILINE)
 SOURCES = ("*.h", "*.hpp", "*.c", "*.cpp")
 
 
@@ -36,8 +43,14 @@ def violations(root: pathlib.Path):
         for pattern in SOURCES:
             for path in sorted(base.rglob(pattern)):
                 text = path.read_text(encoding="utf-8", errors="replace")
+                name = path.relative_to(root).as_posix()
                 for match in INCLUDE.finditer(text):
-                    target = match.group(1)
+                    header, target = match.group(1), match.group(2)
+                    allowed = KEPT_TO.get(header)
+                    if allowed and not any(name == a or (a.endswith("/") and name.startswith(a)) for a in allowed):
+                        line = text.count("\n", 0, match.start()) + 1
+                        yield f"{name}:{line}: {header} is included only by {', '.join(allowed)}"
+                        continue
                     if target == folder or target not in LAYERS:
                         continue
                     if LAYERS[target] < layer:

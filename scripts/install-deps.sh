@@ -18,8 +18,9 @@ packages=(
   mecab libmecab-dev mecab-ipadic-utf8 espeak-ng libespeak-ng-dev
   # the Japanese face, and the one used where it is missing (the tests draw in both)
   fonts-ipafont-gothic fonts-noto-cjk
-  # iCalendar export and import of the schedules
-  libical-dev
+  # iCalendar export and import of the schedules; the tests read calendars
+  # that Python's icalendar module writes
+  libical-dev python3-icalendar
   # the CalDAV sync's password in the desktop's secret store
   qtkeychain-qt6-dev
   # the forecast and version tests make a certificate for their loopback TLS server

@@ -36,6 +36,12 @@ fail() { echo "package-test.sh: $*" >&2; exit 1; }
 # Checks read whole outputs: with pipefail, `cmd | grep -q` fails at random
 # when grep stops reading before cmd has written everything.
 
+# The program's version, which its version window shows, is the package's.
+version=$(dpkg-deb --field "$deb" Version)
+[ "$version" = "$(sed -n 's/^project(Veltra VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")" ] ||
+  fail "the package's version $version is not the program's"
+grep -q '^ ;' <<<"$(dpkg-deb --field "$deb" Description)" && fail "a description line starts with ';'"
+
 echo "== apt install"
 installed=1
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
@@ -57,6 +63,8 @@ grep -q 'libhoshimi.so.1 ' <<<"$(ldconfig -p)" || fail "libhoshimi.so.1 is not k
 echo "== terminal tools"
 export TZ=Asia/Tokyo
 grep -q 'こどもの日' <<<"$(veltra-cal 2024-05)" || fail "veltra-cal shows no holidays"
+[ "$(veltra-cal --version)" = "veltra-cal $version" ] || fail "veltra-cal --version is not the package's $version"
+[ "$(pkg-config --modversion hoshimi)" != "$version" ] || fail "hoshimi.pc carries the program's version"
 hoshimi month 2024-02 >/dev/null || fail "hoshimi failed"
 grep -q 'Japanese almanac' <<<"$(MANWIDTH=80 man -P cat hoshimi 2>/dev/null)" || fail "man hoshimi"
 grep -q 'holidays' <<<"$(MANWIDTH=80 man -P cat veltra-cal 2>/dev/null)" || fail "man veltra-cal"

@@ -140,7 +140,12 @@ int RemoveStaleWrites(const std::string &dataFolda)
 {
     return RemoveStaleTempFiles(dataFolda) + RemoveStaleTempFiles(ScheduleFolderPath(dataFolda)) +
            RemoveStaleTempFiles(AllwaysScheduleFolderPath(dataFolda)) +
-           RemoveStaleTempFiles(WeatherIconFolderPath(dataFolda));
+           RemoveStaleTempFiles(WeatherIconFolderPath(dataFolda)) + RemoveStaleTempFiles(EventsFolderPath(dataFolda));
+}
+
+std::string EventsFolderPath(const std::string &dataFolda)
+{
+    return dataFolda + "/Events";
 }
 
 std::string ConfigIniPath(const std::string &dataFolda)

@@ -32,7 +32,8 @@ bool CreateDataFolder(const std::string &dataFolda, std::string *error = nullptr
 
 // The start-up sweep: temporary files of writes that a crash or a kill cut
 // off, in the data folder (the settings, the font records, the spoken
-// sound), the two schedule text folders and the forecast pictures' folder.
+// sound), the two schedule text folders, the forecast pictures' folder and
+// the events store's folder.
 // Returns how many were removed.
 int RemoveStaleWrites(const std::string &dataFolda);
 
@@ -42,6 +43,7 @@ std::string PanelFontPath(const std::string &dataFolda, int calNo);  // .../Font
 std::string ScheduleFolderPath(const std::string &dataFolda);        // .../Schedule
 std::string AllwaysScheduleFolderPath(const std::string &dataFolda); // .../AllwaysSchedule
 std::string WeatherIconFolderPath(const std::string &dataFolda);     // .../WeatherIcon
+std::string EventsFolderPath(const std::string &dataFolda);          // .../Events
 std::string InstanceLockPath(const std::string &dataFolda);          // .../Veltra.lock
 
 } // namespace veltra

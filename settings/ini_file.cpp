@@ -5,6 +5,7 @@
 #include "platform/file_lock.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -65,6 +66,11 @@ void CheckName(std::string_view name, std::string_view forbidden)
     if (name.empty() || Trim(name).size() != name.size() || name.find_first_of(forbidden) != std::string_view::npos ||
         name.front() == ';' || name.front() == '#' || name.front() == '[')
         throw std::invalid_argument("unusable name in the settings file: " + std::string(name));
+}
+
+bool IsAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string OneLine(std::string_view value)
@@ -194,6 +200,7 @@ void TIniFile::Reload()
     FStatus = ReadFileBounded(FFileName, bytes, kMaxIniBytes, &FReadError);
     if (FStatus != TReadStatus::Ok)
         bytes.clear();
+    FBytesRead = bytes.size();
     Parse(bytes);
 }
 
@@ -468,12 +475,14 @@ void TIniFile::EndUpdate()
 std::string TIniFile::Serialize(bool utf8) const
 {
     std::string out;
+    out.reserve(FBytesRead + 4096);
     if (utf8)
         out += kUtf8Bom;
     auto put = [&](const TLine &line) -> bool {
         if (line.HasRaw && utf8 == FUtf8Bom) {
             out += line.Raw;
-        } else if (utf8) {
+        } else if (utf8 || IsAscii(line.Text)) {
+            // Nearly every line of a settings file: the same bytes either way.
             out += line.Text;
         } else if (auto bytes = Utf8ToCp932(line.Text)) {
             out += *bytes;

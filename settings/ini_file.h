@@ -136,6 +136,7 @@ private:
     std::string FFileName;
     TReadStatus FStatus = TReadStatus::Missing;
     TFileStamp FStamp;
+    std::size_t FBytesRead = 0;
     int FReadError = 0;
     bool FUtf8Bom = false;
     int FUpdateDepth = 0;

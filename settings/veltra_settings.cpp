@@ -88,6 +88,40 @@ TMonthLooks ReadMonthLooks(const TIniFile &ini, int n, const TMonthLooks &first,
     return m;
 }
 
+std::vector<TIniWrite> LooksWrites(const TVeltraSettings &s, const std::vector<TMonthLooks> &months)
+{
+    std::vector<TIniWrite> w;
+    const int count = static_cast<int>(months.size());
+    auto perMonth = [&](auto key, auto member) {
+        for (int n = 1; n <= count; ++n)
+            w.push_back(Set(key(n), months[n - 1].*member));
+    };
+    const TLooks &l = s.Looks;
+    w.push_back(Set(kCalendarBackColor, l.BackColor));
+    perMonth(kCalendarBackColorOf, &TMonthLooks::Back);
+    perMonth(kCalendarTransparentOf, &TMonthLooks::Transparent);
+    w.push_back(Set(kCalendarPanelColor, l.PanelColor));
+    perMonth(kCalendarPanelColorOf, &TMonthLooks::Panel);
+    w.push_back(Set(kCalendarHolidayTextColor, l.HolidayTextColor));
+    perMonth(kCalendarHolidayTextColorOf, &TMonthLooks::HolidayText);
+    w.push_back(Set(kCalendarDayTextColor, l.DayTextColor));
+    perMonth(kCalendarDayTextColorOf, &TMonthLooks::DayText);
+    w.push_back(Set(kCalendarAlphaBlendValue, l.AlphaBlend));
+    perMonth(kCalendarAlphaBlendValueOf, &TMonthLooks::Alpha);
+    perMonth(kCalendarTextOutlineOf, &TMonthLooks::TextOutline);
+    for (int i = 0; i < 7; ++i)
+        w.push_back(Set(kCalendarHolidayOfWeek(i), s.Week.HolidayAll[i]));
+    for (int i = 0; i < 5; ++i)
+        w.push_back(Set(kCalendarHolidayOfWeekNumberOf(i), s.Week.HolidayNumberOf[i]));
+    for (int i = 0; i < 7; ++i)
+        w.push_back(Set(kCalendarHolidayOfWeekPartOf(i), s.Week.HolidayPartOf[i]));
+    w.push_back(Set(kCalendarStartOfWeek, s.Week.StartOfWeek));
+    w.push_back(Set(kCalendarMonthMode, s.MonthMode));
+    w.push_back(Set(kCalendarWeekDayMode, s.Week.WeekDayMode));
+    w.push_back(Set(kCalendarSameSize, l.SameSize));
+    return w;
+}
+
 TMonthLooks FirstStartMonthLooks(const TLooks &looks)
 {
     TMonthLooks m;

@@ -16,6 +16,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace veltra {
 
@@ -129,6 +130,11 @@ TMonthLooks ReadMonthLooks(const TIniFile &ini, int n, const TMonthLooks &first,
 // Month n's looks without "Config.ini": the dialog's colours and opacity,
 // the outline of a new installation.
 TMonthLooks FirstStartMonthLooks(const TLooks &looks);
+
+// The looks and the weeks as the dialog's close writes them to section
+// "Calendar": each dialog value, then the same key of each month in
+// `months` (windows 1 … count), then the weeks and "same size".
+std::vector<TIniWrite> LooksWrites(const TVeltraSettings &s, const std::vector<TMonthLooks> &months);
 
 inline TAlarmStyle AlarmStyleOf(int stored)
 {

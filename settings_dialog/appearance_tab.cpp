@@ -193,7 +193,7 @@ std::vector<QComboBox *> TAppearanceTab::TekiyoLists() const
 
 bool TAppearanceTab::Quiet() const
 {
-    return Form.UiLoading || Form.Host().IsStart();
+    return Form.UiLoading || Form.Shell().IsStart();
 }
 
 std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
@@ -202,9 +202,9 @@ std::vector<int> TAppearanceTab::Targets(const QComboBox *list) const
     std::vector<int> out;
     if (k == 0) {
         for (int n = 1; n <= Form.CalendarCount(); ++n)
-            if (Form.Host().WindowExists(n))
+            if (Form.Months().Exists(n))
                 out.push_back(n);
-    } else if (k >= 1 && k <= Form.CalendarCount() && Form.Host().WindowExists(k)) {
+    } else if (k >= 1 && k <= Form.CalendarCount() && Form.Months().Exists(k)) {
         out.push_back(k);
     }
     return out;
@@ -263,32 +263,45 @@ void TAppearanceTab::LoadFromFields()
     LblFontName->setFont(QFont(Form.FontName()));
 }
 
+const TMonthLooks &TAppearanceTab::MonthLooks(int n) const
+{
+    return Form.Store().Current().Looks.Month[n];
+}
+
+void TAppearanceTab::ApplyToMonths(const QComboBox *list, const std::function<void(TMonthLooks &)> &change)
+{
+    for (int n : Targets(list))
+        change(Form.Edit.Looks.Month[n]);
+    Form.ApplyEdit(kLooksPart);
+}
+
 void TAppearanceTab::ShowFontName(int calNo)
 {
-    if (!Form.Host().WindowExists(calNo))
+    if (!Form.Months().Exists(calNo))
         return;
-    const TWindowLooksView f = Form.Host().WindowLooks(calNo);
-    const QFont grid = f.GridFont;
-    QFont shown(grid.family());
-    shown.setBold(f.PanelFont.bold());
-    shown.setItalic(f.PanelFont.italic());
-    LblFontName->setText(grid.family());
+    const TMonthFonts fonts = Form.Months().Fonts(calNo);
+    const QString face = QString::fromStdString(fonts.Grid.Name);
+    QFont shown(face);
+    shown.setBold(fonts.Panel.Style & fsBold);
+    shown.setItalic(fonts.Panel.Style & fsItalic);
+    LblFontName->setText(face);
     LblFontName->setFont(shown);
     LblFontName->setAutoFillBackground(true);
-    LblFontName->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }")
-                                   .arg(f.PanelFontColor.name(), ColorToQColor(f.Panel).name()));
+    LblFontName->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; }")
+            .arg(ColorToQColor(fonts.Panel.Color).name(), ColorToQColor(MonthLooks(calNo).Panel).name()));
 }
 
 void TAppearanceTab::TekiyoPicked(QComboBox *list)
 {
-    if (Form.Host().IsStart())
+    if (Form.Shell().IsStart())
         return;
     const bool chosen = list->currentIndex() >= 0;
     const int k = ShownWindow(list);
-    const bool exists = Form.Host().WindowExists(k);
+    const bool exists = Form.Months().Exists(k);
     if (chosen && !exists)
         return;
-    const TWindowLooksView f = exists ? Form.Host().WindowLooks(k) : TWindowLooksView{};
+    const TMonthLooks f = exists ? MonthLooks(k) : TMonthLooks{};
     Form.ConfigChangedByComboBox = true;
     if (list == ComboBoxFontTekiyo) {
         BtnCalendarFont->setEnabled(chosen);
@@ -297,8 +310,8 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxDayTextColorTekiyo) {
         ColorBoxDayTextColor->setEnabled(chosen);
         if (chosen) {
-            Form.Edit.Looks.DayTextColor = f.NoHolidayText;
-            ColorBoxDayTextColor->SetSelected(f.NoHolidayText);
+            Form.Edit.Looks.DayTextColor = f.DayText;
+            ColorBoxDayTextColor->SetSelected(f.DayText);
         }
     } else if (list == ComboBoxHolidayTextColorTekiyo) {
         ColorBoxHolidayTextColor->setEnabled(chosen);
@@ -309,7 +322,7 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxCalendarBackColorTekiyo) {
         ColorBoxCalendarBackColor->setEnabled(chosen);
         if (chosen)
-            ColorBoxCalendarBackColor->SetSelected(f.BackWindow);
+            ColorBoxCalendarBackColor->SetSelected(f.Back);
     } else if (list == ComboBoxYearMonthBackColorTekiyo) {
         CheckBoxSameMonthBackColor->setEnabled(chosen);
         ColorBoxYearMonthBackColor->setEnabled(chosen && !CheckBoxSameMonthBackColor->isChecked());
@@ -318,7 +331,7 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
     } else if (list == ComboBoxAlphaBlendTekiyo) {
         TrackBarAlphaBlend->setEnabled(chosen);
         if (chosen) {
-            TrackBarAlphaBlend->setValue(f.Alpha);
+            TrackBarAlphaBlend->setValue(Form.Months().OpacityOf(k).Alpha);
             Form.Edit.Looks.AlphaBlend = TrackBarAlphaBlend->value();
         }
     } else if (list == ComboBoxTextOutlineTekiyo) {
@@ -329,8 +342,8 @@ void TAppearanceTab::TekiyoPicked(QComboBox *list)
         LECalendarWidth->setEnabled(chosen);
         LECalendarHeight->setEnabled(chosen);
         if (chosen && (list->currentIndex() >= 1 || Form.SameSize())) {
-            LECalendarWidth->setText(QString::number(f.Size.width()));
-            LECalendarHeight->setText(QString::number(f.Size.height()));
+            LECalendarWidth->setText(QString::number(Form.Months().Width(k)));
+            LECalendarHeight->setText(QString::number(Form.Months().Height(k)));
         }
     }
     Form.ConfigChangedByComboBox = false;
@@ -344,8 +357,7 @@ void TAppearanceTab::DayTextColorChanged(TColor c)
         return;
     Form.Edit.Looks.DayTextColor = c;
     Form.ApplyEdit(kLooksPart);
-    for (int n : Targets(ComboBoxDayTextColorTekiyo))
-        Form.Host().SetDayTextColor(n, c);
+    ApplyToMonths(ComboBoxDayTextColorTekiyo, [c](TMonthLooks &m) { m.DayText = c; });
 }
 
 void TAppearanceTab::HolidayTextColorChanged(TColor c)
@@ -354,8 +366,7 @@ void TAppearanceTab::HolidayTextColorChanged(TColor c)
         return;
     Form.Edit.Looks.HolidayTextColor = c;
     Form.ApplyEdit(kLooksPart);
-    for (int n : Targets(ComboBoxHolidayTextColorTekiyo))
-        Form.Host().SetHolidayTextColor(n, c);
+    ApplyToMonths(ComboBoxHolidayTextColorTekiyo, [c](TMonthLooks &m) { m.HolidayText = c; });
 }
 
 void TAppearanceTab::BackColorChanged(TColor c)
@@ -364,8 +375,7 @@ void TAppearanceTab::BackColorChanged(TColor c)
         return;
     Form.Edit.Looks.BackColor = c;
     Form.ApplyEdit(kLooksPart);
-    for (int n : Targets(ComboBoxCalendarBackColorTekiyo))
-        Form.Host().ApplyCalendarBackColor(n);
+    ApplyToMonths(ComboBoxCalendarBackColorTekiyo, [c](TMonthLooks &m) { m.Back = c; });
 }
 
 void TAppearanceTab::PanelColorChanged(TColor c)
@@ -374,8 +384,7 @@ void TAppearanceTab::PanelColorChanged(TColor c)
         return;
     Form.Edit.Looks.PanelColor = c;
     Form.ApplyEdit(kLooksPart);
-    for (int n : Targets(ComboBoxYearMonthBackColorTekiyo))
-        Form.Host().SetPanelColor(n, c);
+    ApplyToMonths(ComboBoxYearMonthBackColorTekiyo, [c](TMonthLooks &m) { m.Panel = c; });
 }
 
 void TAppearanceTab::AlphaChanged(int value)
@@ -385,7 +394,7 @@ void TAppearanceTab::AlphaChanged(int value)
     Form.Edit.Looks.AlphaBlend = value;
     Form.ApplyEdit(kLooksPart);
     for (int n : Targets(ComboBoxAlphaBlendTekiyo))
-        Form.Host().SetAlpha(n, value);
+        Form.Months().SetOpacity(n, value);
 }
 
 void TAppearanceTab::SameMonthBackColorClick(bool checked)
@@ -393,11 +402,10 @@ void TAppearanceTab::SameMonthBackColorClick(bool checked)
     if (Quiet() || Form.ConfigChangedByComboBox)
         return;
     if (checked && ComboBoxYearMonthBackColorTekiyo->currentIndex() >= 0) {
-        for (int n : Targets(ComboBoxYearMonthBackColorTekiyo))
-            Form.Host().SetPanelColor(n, Form.Host().WindowLooks(n).FormBack);
+        ApplyToMonths(ComboBoxYearMonthBackColorTekiyo, [](TMonthLooks &m) { m.Panel = m.Back; });
         const int k = ShownWindow(ComboBoxYearMonthBackColorTekiyo);
-        if (Form.Host().WindowExists(k)) {
-            const TColor panel = Form.Host().WindowLooks(k).Panel;
+        if (Form.Months().Exists(k)) {
+            const TColor panel = MonthLooks(k).Panel;
             ColorBoxYearMonthBackColor->SetSelected(panel);
             Form.Edit.Looks.PanelColor = panel;
             Form.ApplyEdit(kLooksPart);
@@ -410,8 +418,7 @@ void TAppearanceTab::TextOutlineClick(bool checked)
 {
     if (Quiet())
         return;
-    for (int n : Targets(ComboBoxTextOutlineTekiyo))
-        Form.Host().SetTextOutline(n, checked);
+    ApplyToMonths(ComboBoxTextOutlineTekiyo, [checked](TMonthLooks &m) { m.TextOutline = checked; });
 }
 
 void TAppearanceTab::BtnCalendarFontClick()
@@ -421,19 +428,17 @@ void TAppearanceTab::BtnCalendarFontClick()
         return;
     }
     const int k = ShownWindow(ComboBoxFontTekiyo);
-    if (!Form.Host().WindowExists(k))
+    if (!Form.Months().Exists(k))
         return;
-    const TWindowLooksView looks = Form.Host().WindowLooks(k);
-    QFont font = looks.GridFont;
-    QColor color = looks.PanelFontColor;
+    const TMonthFonts fonts = Form.Months().Fonts(k);
+    QFont font = FontFromRecord(fonts.Grid);
+    QColor color = ColorToQColor(fonts.Panel.Color);
     if (!ChooseFont || !ChooseFont(font, color))
         return;
     Form.Edit.Looks.CalendarFont = RecordFromFont(InPoints(font), color);
     Form.ApplyEdit(kLooksPart);
-    Form.Host().SetFontChangedByBtn(true);
     for (int n : Targets(ComboBoxFontTekiyo))
-        Form.Host().ApplyCalendarFont(n);
-    Form.Host().SetFontChangedByBtn(false);
+        Form.Months().ApplyCalendarFont(n);
     ShowFontName(k);
 }
 
@@ -450,24 +455,23 @@ void TAppearanceTab::ShowSameSize(bool sameSize)
     const bool chosen = ComboBoxCalendarSizeTekiyo->currentIndex() >= 0;
     LECalendarWidth->setEnabled(chosen);
     LECalendarHeight->setEnabled(chosen);
-    if (!sameSize || Form.CalendarCount() <= 1 || !Form.Host().WindowExists(1))
+    if (!sameSize || Form.CalendarCount() <= 1 || !Form.Months().Exists(1))
         return;
-    const QSize first = Form.Host().WindowLooks(1).Size;
-    LECalendarWidth->setText(QString::number(first.width()));
-    LECalendarHeight->setText(QString::number(first.height()));
+    LECalendarWidth->setText(QString::number(Form.Months().Width(1)));
+    LECalendarHeight->setText(QString::number(Form.Months().Height(1)));
 }
 
 void TAppearanceTab::BtnChangeCalendarSizeClick()
 {
     const int k = ComboBoxCalendarSizeTekiyo->currentIndex();
-    if (k < 0 || Form.Host().IsStart())
+    if (k < 0 || Form.Shell().IsStart())
         return;
     const QSize screen = ScreenSize();
     const bool all = k == 0 || Form.SameSize();
     const int target = all ? 1 : std::min(k, Form.CalendarCount());
-    if (!Form.Host().WindowExists(target))
+    if (!Form.Months().Exists(target))
         return;
-    QSize size = Form.Host().WindowLooks(target).Size;
+    QSize size(Form.Months().Width(target), Form.Months().Height(target));
     const TSizeField w = CheckCalendarSize(LECalendarWidth->text().toStdString(), screen.width());
     if (!w.Valid) {
         Form.Message(QStringLiteral("横サイズが不正です。"));
@@ -476,7 +480,7 @@ void TAppearanceTab::BtnChangeCalendarSizeClick()
     if (w.Corrected)
         LECalendarWidth->setText(QString::number(w.Value));
     size.setWidth(w.Value);
-    Form.Host().SetWindowSize(target, size);
+    Form.Months().SetSize(target, size.width(), size.height());
     const TSizeField h = CheckCalendarSize(LECalendarHeight->text().toStdString(), screen.height());
     if (!h.Valid) {
         Form.Message(QStringLiteral("縦サイズが不正です。"));
@@ -484,10 +488,10 @@ void TAppearanceTab::BtnChangeCalendarSizeClick()
     }
     if (h.Corrected)
         LECalendarHeight->setText(QString::number(h.Value));
-    size = Form.Host().WindowLooks(target).Size;
+    size = QSize(Form.Months().Width(target), Form.Months().Height(target));
     size.setHeight(h.Value);
-    Form.Host().SetWindowSize(target, size);
-    Form.Host().Resized(target, all);
+    Form.Months().SetSize(target, size.width(), size.height());
+    Form.Months().FitSizes(target, all);
     if (all && k == 0 && !Form.SameSize())
         Form.SetSameSize(true);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/color_math.h"
+#include "settings/veltra_settings.h"
 
 #include <QWidget>
 
@@ -75,6 +76,10 @@ private:
     void SameMonthBackColorClick(bool checked);
     void TextOutlineClick(bool checked);
     void LoadTekiyoValues();
+    // Month n's looks as the settings hold them.
+    const TMonthLooks &MonthLooks(int n) const;
+    // `change` on the looks of the months a list stands for, applied at once.
+    void ApplyToMonths(const QComboBox *list, const std::function<void(TMonthLooks &)> &change);
     std::vector<QComboBox *> TekiyoLists() const;
 
     TVeltraConfigForm &Form;

@@ -57,10 +57,10 @@ TConfigDialogUi::TConfigDialogUi(TVeltraConfigForm &form) : Form(form)
     QAction *version = MainMenu->addAction(QStringLiteral("バージョン情報(&V)"));
     layout->setMenuBar(MainMenu);
     // The same guide and message as the popup menu's help.
-    QObject::connect(help, &QAction::triggered, &Form, [this] { Form.Host().ShowHelp(); });
+    QObject::connect(help, &QAction::triggered, &Form, [this] { Form.Shell().OpenHelp(); });
     QObject::connect(version, &QAction::triggered, &Form, [this] {
-        if (Form.Host().CanShowVersion())
-            Form.Host().ShowVersion();
+        if (Form.Shell().HasVersion())
+            Form.Shell().OpenVersion();
     });
     MenuVersion = version;
 
@@ -117,7 +117,7 @@ void TConfigDialogUi::LoadFromFields()
 void TConfigDialogUi::PrepareShow()
 {
     PageControl1->setCurrentIndex(0);
-    MenuVersion->setEnabled(Form.Host().CanShowVersion());
+    MenuVersion->setEnabled(Form.Shell().HasVersion());
     LblHelp->hide();
     Form.setFixedSize(kConfigDialogWidth, kConfigDialogHeight);
     LoadFromFields();

@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace veltra {
@@ -52,11 +53,11 @@ QString TabCaptionFace()
 
 } // namespace
 
-TVeltraConfigForm::TVeltraConfigForm(ISettingsHost &host, TSettingsStore &store)
-    : QDialog(nullptr), FHost(host), FStore(store)
+TVeltraConfigForm::TVeltraConfigForm(TSettingsStore &store, IMonthLooks &months, IProgramShell &shell, IClock &clock)
+    : QDialog(nullptr), FStore(store), FMonths(months), FShell(shell), FClock(clock)
 {
     setWindowTitle(QStringLiteral("ヴェルトラの設定"));
-    Message = [this](const QString &text) { FHost.ShowMessage(text); };
+    Message = [this](const QString &text) { FShell.ShowMessage(text); };
     Edit = FStore.Current();
     connect(&FStore, &TSettingsStore::Changed, this, &TVeltraConfigForm::StoreChanged);
 }
@@ -79,13 +80,25 @@ void TVeltraConfigForm::StoreChanged(TSettingsParts parts)
         Edit.Alarms = now.Alarms;
     if (parts.Has(kSpeechPart))
         Edit.SpeakPlan = now.SpeakPlan;
+    // The box, the size list and the size fields follow "same size", from
+    // the dialog or the tray menu.
+    if (now.Looks.SameSize != FSameSizeShown) {
+        FSameSizeShown = now.Looks.SameSize;
+        if (Ui)
+            Ui->SameSizeChanged(FSameSizeShown);
+    }
 }
 
 TVeltraConfigForm::~TVeltraConfigForm() = default;
 
+TDateTime TVeltraConfigForm::Today() const
+{
+    return std::floor(FClock.Now());
+}
+
 QString TVeltraConfigForm::ConfigIniFile() const
 {
-    return QString::fromStdString(ConfigIniPath(FHost.DataFolder()));
+    return QString::fromStdString(FStore.ConfigIniFile());
 }
 
 bool TVeltraConfigForm::ConfigIniExists() const
@@ -97,7 +110,7 @@ void TVeltraConfigForm::FormCreate()
 {
     // The looks every window falls back on: the desktop's icon-title face,
     // bold, in the weekday colour.
-    TVeltraSettings start = FirstStartSettings(FHost.Today());
+    TVeltraSettings start = FirstStartSettings(Today());
     TFontFileRecord face;
     face.Name = IconTitleFace().toStdString();
     face.Size = 10;
@@ -118,19 +131,18 @@ void TVeltraConfigForm::FormCreate()
 
 void TVeltraConfigForm::ReadSettings()
 {
-    FIniExistedAtStart = ConfigIniExists();
-    if (!FIniExistedAtStart) {
+    if (!ConfigIniExists()) {
         // A first start: its looks stay until they are written.
         Edit.Looks.FirstStartLooks = true;
         ApplyEdit(kAllParts);
         return;
     }
     const TIniFile ini(ConfigIniFile().toStdString());
-    Edit = ReadVeltraSettings(ini, Edit, FHost.Today());
+    Edit = ReadVeltraSettings(ini, Edit, Today());
     CalendarMonthsText = QString::number(Edit.Months.Count);
     RewriteOldWeatherURL();
-    if (const auto rec = ReadFontFile(CalendarFontPath(FHost.DataFolder()))) {
-        if (QFontDatabase::families().contains(QString::fromStdString(rec->Name)))
+    if (const auto rec = ReadFontFile(CalendarFontPath(FStore.DataFolder()))) {
+        if (FaceIsInstalled(rec->Name))
             Edit.Looks.CalendarFont = *rec;
     }
     ApplyEdit(kAllParts);
@@ -138,11 +150,11 @@ void TVeltraConfigForm::ReadSettings()
 
 void TVeltraConfigForm::FinishCreation()
 {
-    FHost.SetupWindows(false);
+    FMonths.SetUp(false);
     StartMark("windows set up");
-    FHost.UpdateTodayCalendarNo();
+    emit ShownMonthsChanged();
     // The first forecast is fetched here once the forecast exists.
-    FHost.FinishStart();
+    emit StartFinished();
 }
 
 void TVeltraConfigForm::ApplyCalendarCount(int count)
@@ -163,20 +175,19 @@ void TVeltraConfigForm::BtnOKClick()
         return;
     }
     // The tick moves months on and restacks windows; not while they are rebuilt.
-    const bool ticking = FHost.PauseTick();
+    const bool ticking = FShell.PauseTick();
     Edit.Months.Count = count;
     ApplyEdit(kMonthsPart);
-    FHost.SetupWindows(true);
+    FMonths.SetUp(true);
     if (isVisible()) {
         raise();
         activateWindow();
     }
-    FHost.UpdateTodayCalendarNo();
+    emit ShownMonthsChanged();
     WriteShownMonths(count);
     if (Ui)
         Ui->LoadFromFields();
-    if (ticking || !FHost.IsStart())
-        FHost.StartTick();
+    FShell.ResumeTick(ticking || !FShell.IsStart());
 }
 
 void TVeltraConfigForm::InitDate(TDateTime dd)
@@ -189,9 +200,9 @@ void TVeltraConfigForm::InitDate(TDateTime dd)
 void TVeltraConfigForm::ShownMonthsMoved()
 {
     int year = 0, month = 0;
-    if (!FHost.FirstShownMonth(year, month))
+    if (!FMonths.FirstShownMonth(year, month))
         return;
-    const TDateTime today = FHost.Today();
+    const TDateTime today = Today();
     if (year == YearOf(today) && month == MonthOf(today)) {
         Edit.Months.ShowMonth = 0;
     } else {
@@ -200,7 +211,7 @@ void TVeltraConfigForm::ShownMonthsMoved()
         Edit.Months.MonthField = std::to_string(month);
     }
     ApplyEdit(kMonthsPart);
-    FHost.UpdateTodayCalendarNo();
+    emit ShownMonthsChanged();
     WriteShownMonths(0);
 }
 
@@ -214,48 +225,44 @@ void TVeltraConfigForm::WriteShownMonths(int count)
         // A month the fields cannot name is stored as today's.
         TDateTime month = 0;
         if (!TryEncodeDate(FieldToInt(Edit.Months.YearField), FieldToInt(Edit.Months.MonthField), 1, month))
-            month = FHost.Today();
+            month = Today();
         writes.push_back(Set(kCalendarMonth, month));
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, writes);
     } catch (const std::exception &e) {
-        FHost.ReportWriteError(e);
+        FShell.ReportWriteError(e);
     }
 }
 
-TLooksState TVeltraConfigForm::CurrentLooks() const
+std::vector<TIniWrite> TVeltraConfigForm::LooksWrites() const
 {
     const TVeltraSettings &s = FStore.Current();
-    TLooksState st;
-    st.BackColor = s.Looks.BackColor;
-    st.PanelColor = s.Looks.PanelColor;
-    st.HolidayTextColor = s.Looks.HolidayTextColor;
-    st.DayTextColor = s.Looks.DayTextColor;
-    st.AlphaBlend = s.Looks.AlphaBlend;
-    for (const TWindowLooksView &w : FHost.ShownLooks())
-        st.Windows.push_back({w.GridBack, w.Panel, w.HolidayText, w.DayText, w.Transparent, w.Alpha, w.TextOutline});
-    st.HolidayAll = s.Week.HolidayAll;
-    st.HolidayNumberOf = s.Week.HolidayNumberOf;
-    st.HolidayPartOf = s.Week.HolidayPartOf;
-    st.StartOfWeek = s.Week.StartOfWeek;
-    st.MonthMode = s.MonthMode;
-    st.WeekDayMode = s.Week.WeekDayMode;
-    st.SameSize = s.Looks.SameSize;
-    return st;
+    std::vector<TMonthLooks> months;
+    for (int n = 1; n <= s.Months.Count && FMonths.Exists(n); ++n) {
+        TMonthLooks m = s.Looks.Month[n];
+        // The opacity is the window's own now; the weekday colour as stored
+        // is the grid font's.
+        const TMonthOpacity opacity = FMonths.OpacityOf(n);
+        m.Alpha = opacity.Alpha;
+        m.Transparent = opacity.Transparent;
+        m.DayText = FMonths.Fonts(n).Grid.Color;
+        months.push_back(m);
+    }
+    return veltra::LooksWrites(s, months);
 }
 
 void TVeltraConfigForm::SaveCalendarLooks()
 {
-    const std::string dataFolder = FHost.DataFolder();
+    const std::string dataFolder = FStore.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
-        ApplyIniWrites(ini, LooksWrites(CurrentLooks()));
+        ApplyIniWrites(ini, LooksWrites());
         WriteFontFile(CalendarFontPath(dataFolder), AsWritten(FStore.Current().Looks.CalendarFont));
-        FHost.SavePanelFonts();
+        FMonths.SavePanelFonts();
         LooksWritten();
     } catch (const std::exception &e) {
         if (dynamic_cast<const TReadOnlyFileError *>(&e))
-            FHost.ReportWriteError(e);
+            FShell.ReportWriteError(e);
         else
             Message(QString::fromStdString(e.what()));
     }
@@ -297,7 +304,7 @@ void TVeltraConfigForm::RewriteOldWeatherURL()
 
 void TVeltraConfigForm::OpenDialog()
 {
-    if (FHost.IsStart())
+    if (FShell.IsStart())
         return;
     if (isVisible()) {
         raise();
@@ -333,8 +340,8 @@ TConfigDialogUi &TVeltraConfigForm::DialogUi()
 bool TVeltraConfigForm::FormCloseQuery()
 {
     int firstYear = 0, firstMonth = 0;
-    if (CalendarMonthsConfigChanged && FHost.FirstShownMonth(firstYear, firstMonth)) {
-        const TMonthsFields tidy = TidyMonthsEdits(firstYear, firstMonth, MonthOf(FHost.Today()));
+    if (CalendarMonthsConfigChanged && FMonths.FirstShownMonth(firstYear, firstMonth)) {
+        const TMonthsFields tidy = TidyMonthsEdits(firstYear, firstMonth, MonthOf(Today()));
         Edit.Months.ShowMonth = tidy.ShowMonth;
         if (tidy.SetYearMonth) {
             Edit.Months.YearField = std::to_string(tidy.Year);
@@ -359,7 +366,7 @@ bool TVeltraConfigForm::FormCloseQuery()
     opt.JmaArea = Edit.Forecast.Place.Area;
     opt.AlarmStyle = StoredAlarmStyle(Edit.Alarms.Style);
     bool refused = false;
-    std::vector<TIniWrite> writes = LooksWrites(CurrentLooks());
+    std::vector<TIniWrite> writes = LooksWrites();
     const std::vector<TIniWrite> options = OptionsWrites(opt, refused);
     writes.insert(writes.end(), options.begin(), options.end());
     const std::vector<TIniWrite> source = WeatherSourceWrites(opt);
@@ -370,22 +377,22 @@ bool TVeltraConfigForm::FormCloseQuery()
     const std::string calDavUser = QString::fromStdString(Edit.CalDav.User).trimmed().toStdString();
     writes.push_back(calDavAddress.empty() ? Erase(kCalDavAddress) : Set(kCalDavAddress, calDavAddress));
     writes.push_back(calDavUser.empty() ? Erase(kCalDavUser) : Set(kCalDavUser, calDavUser));
-    const std::string dataFolder = FHost.DataFolder();
+    const std::string dataFolder = FStore.DataFolder();
     try {
         TIniFile ini(ConfigIniFile().toStdString());
         ApplyIniWrites(ini, writes);
         WriteFontFile(CalendarFontPath(dataFolder), AsWritten(FStore.Current().Looks.CalendarFont));
-        FHost.SavePanelFonts();
+        FMonths.SavePanelFonts();
         LooksWritten();
     } catch (const std::exception &e) {
         Message(QString::fromStdString(e.what()));
     }
     if (!CalDavPassword.isEmpty() && !calDavAddress.empty())
-        FHost.StoreCalDavPassword(calDavAddress, calDavUser, CalDavPassword.toStdString());
+        emit CalDavPasswordGiven(calDavAddress, calDavUser, CalDavPassword.toStdString());
     CalDavPassword.clear();
+    // The sync follows a changed account.
     Edit.CalDav = {calDavAddress, calDavUser};
     ApplyEdit(kCalDavPart);
-    FHost.CalDavSettingsChanged();
     if (refused) {
         Message(QStringLiteral("天気予報のURLが不正です。\n天気予報を表示するのなら再度設定してください。\n"
                                "表示しないならURL欄の文字を削除してください。"));
@@ -448,7 +455,7 @@ void TVeltraConfigForm::LblWeatherURLClick()
 {
     const TWeatherSite &site = Edit.Forecast.Site;
     const std::string address = WeatherSiteAddress(WeatherURL.toStdString(), site);
-    if (FHost.OpenAddress(QString::fromStdString(address)))
+    if (FShell.OpenInBrowser(QString::fromStdString(address)))
         return;
     Message(HasAddressOpener() ? QString::fromStdString(site.Name) + QStringLiteral("に接続できませんでした。")
                                : NoAddressOpenerText());
@@ -456,16 +463,12 @@ void TVeltraConfigForm::LblWeatherURLClick()
 
 void TVeltraConfigForm::SetSameSize(bool sameSize)
 {
-    if (FHost.IsStart())
+    if (FShell.IsStart())
         return;
+    // The windows follow the setting: the tray menu's item works in a run
+    // where the dialog was never built.
     Edit.Looks.SameSize = sameSize;
     ApplyEdit(kLooksPart);
-    // The windows follow here, not in the tab: the tray menu's item must work
-    // in a run where the dialog was never built.
-    if (sameSize && CalendarCount() > 1 && FHost.WindowExists(1))
-        FHost.SameSizeAsFirst();
-    if (Ui)
-        Ui->SameSizeChanged(sameSize);
 }
 
 } // namespace veltra

@@ -1,7 +1,9 @@
-// The settings object: holds every setting of the program and hands what
-// changes to the program through ISettingsHost. Created once at start-up
-// and kept for the whole run; the dialog's tabs are built on top of it the
-// first time the dialog opens, so a calendar nobody configures never holds them.
+// The settings object: reads the settings into the store, and as a dialog
+// edits a copy of them and applies it. What it asks of the month windows
+// goes through IMonthLooks, of the program through IProgramShell; what it
+// does to the rest it signals. Created once at start-up and kept for the
+// whole run; the dialog's tabs are built on top of it the first time the
+// dialog opens, so a calendar nobody configures never holds them.
 #pragma once
 
 #include "platform/autostart.h"
@@ -10,7 +12,9 @@
 #include "settings/jma_place.h"
 #include "settings/settings_store.h"
 #include "settings/weather_site.h"
-#include "settings_dialog/settings_host.h"
+#include "model/program_shell.h"
+#include "platform/clock.h"
+#include "settings/month_looks.h"
 
 #include <QDialog>
 #include <QFont>
@@ -24,12 +28,11 @@ namespace veltra {
 
 class TIniFile;
 class TConfigDialogUi;
-struct TLooksState;
 
 class TVeltraConfigForm : public QDialog {
     Q_OBJECT
 public:
-    TVeltraConfigForm(ISettingsHost &host, TSettingsStore &store);
+    TVeltraConfigForm(TSettingsStore &store, IMonthLooks &months, IProgramShell &shell, IClock &clock);
     ~TVeltraConfigForm() override;
 
     // Creation: reads the settings, then sets up and shows the month windows
@@ -67,7 +70,9 @@ public:
     void LblWeatherURLClick();
     // "Same size for all", from the dialog or the tray menu item.
     void SetSameSize(bool sameSize);
-    ISettingsHost &Host() const { return FHost; }
+    IMonthLooks &Months() const { return FMonths; }
+    IProgramShell &Shell() const { return FShell; }
+    TDateTime Today() const;
     // The first month shown is now `dd`: the "apply to" lists count from it.
     void InitDate(TDateTime dd);
     // After the month navigation of window 1: the months fields follow the
@@ -76,7 +81,7 @@ public:
 
     // The looks of the settings and of each window.
     void SaveCalendarLooks();
-    TLooksState CurrentLooks() const;
+    std::vector<TIniWrite> LooksWrites() const;
 
     QString ConfigIniFile() const;
     bool ConfigIniExists() const;
@@ -141,6 +146,14 @@ public:
     // Empty until the dialog is first opened.
     std::unique_ptr<TConfigDialogUi> Ui;
 
+signals:
+    // The creation ended: the start-up phase is over and the tick may run.
+    void StartFinished();
+    // The months shown moved or grew: which one shows today may have changed.
+    void ShownMonthsChanged();
+    // A CalDAV password typed into the dialog, for the desktop's secret store.
+    void CalDavPasswordGiven(const std::string &address, const std::string &user, const std::string &password);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -157,9 +170,11 @@ private:
     // The store's changes from outside the dialog reach its copy.
     void StoreChanged(TSettingsParts parts);
 
-    ISettingsHost &FHost;
     TSettingsStore &FStore;
-    bool FIniExistedAtStart = false;
+    IMonthLooks &FMonths;
+    IProgramShell &FShell;
+    IClock &FClock;
+    bool FSameSizeShown = true;
     bool FProgramEnding = false;
     // The first month the "apply to" lists count from.
     TDateTime FTekiyoDate = 0;

@@ -99,39 +99,6 @@ TMonthsFields TidyMonthsEdits(int window1Year, int window1Month, int todayMonth)
     return out;
 }
 
-std::vector<TIniWrite> LooksWrites(const TLooksState &s)
-{
-    std::vector<TIniWrite> w;
-    const int count = static_cast<int>(s.Windows.size());
-    auto perWindow = [&](auto key, auto value) {
-        for (int n = 1; n <= count; ++n)
-            w.push_back(Set(key(n), value(s.Windows[n - 1])));
-    };
-    w.push_back(Set(kCalendarBackColor, s.BackColor));
-    perWindow(kCalendarBackColorOf, [](const TWindowLooks &l) { return l.Back; });
-    perWindow(kCalendarTransparentOf, [](const TWindowLooks &l) { return l.Transparent; });
-    w.push_back(Set(kCalendarPanelColor, s.PanelColor));
-    perWindow(kCalendarPanelColorOf, [](const TWindowLooks &l) { return l.Panel; });
-    w.push_back(Set(kCalendarHolidayTextColor, s.HolidayTextColor));
-    perWindow(kCalendarHolidayTextColorOf, [](const TWindowLooks &l) { return l.HolidayText; });
-    w.push_back(Set(kCalendarDayTextColor, s.DayTextColor));
-    perWindow(kCalendarDayTextColorOf, [](const TWindowLooks &l) { return l.DayText; });
-    w.push_back(Set(kCalendarAlphaBlendValue, s.AlphaBlend));
-    perWindow(kCalendarAlphaBlendValueOf, [](const TWindowLooks &l) { return l.Alpha; });
-    perWindow(kCalendarTextOutlineOf, [](const TWindowLooks &l) { return l.TextOutline; });
-    for (int i = 0; i < 7; ++i)
-        w.push_back(Set(kCalendarHolidayOfWeek(i), s.HolidayAll[i]));
-    for (int i = 0; i < 5; ++i)
-        w.push_back(Set(kCalendarHolidayOfWeekNumberOf(i), s.HolidayNumberOf[i]));
-    for (int i = 0; i < 7; ++i)
-        w.push_back(Set(kCalendarHolidayOfWeekPartOf(i), s.HolidayPartOf[i]));
-    w.push_back(Set(kCalendarStartOfWeek, s.StartOfWeek));
-    w.push_back(Set(kCalendarMonthMode, s.MonthMode));
-    w.push_back(Set(kCalendarWeekDayMode, s.WeekDayMode));
-    w.push_back(Set(kCalendarSameSize, s.SameSize));
-    return w;
-}
-
 std::vector<TIniWrite> OptionsWrites(const TOptionsState &s, bool &weatherRefused)
 {
     std::vector<TIniWrite> w;

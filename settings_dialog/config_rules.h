@@ -53,25 +53,6 @@ struct TMonthsFields {
 };
 TMonthsFields TidyMonthsEdits(int window1Year, int window1Month, int todayMonth);
 
-struct TWindowLooks {
-    std::int32_t Back = 0, Panel = 0, HolidayText = 0, DayText = 0;
-    bool Transparent = false;
-    int Alpha = 0;
-    bool TextOutline = false;
-};
-// The appearance and week keys of section "Calendar".
-struct TLooksState {
-    std::int32_t BackColor = 0, PanelColor = 0, HolidayTextColor = 0, DayTextColor = 0;
-    int AlphaBlend = 0;
-    std::vector<TWindowLooks> Windows; // windows 1..CalendarCount
-    std::array<bool, 7> HolidayAll{};
-    std::array<bool, 5> HolidayNumberOf{};
-    std::array<bool, 7> HolidayPartOf{};
-    int StartOfWeek = 0, MonthMode = 0, WeekDayMode = 0;
-    bool SameSize = true;
-};
-std::vector<TIniWrite> LooksWrites(const TLooksState &s);
-
 // The weather address, speech and alarm keys. `AcceptedAddress` is what the
 // weather site makes of the field (empty when it refuses it).
 struct TOptionsState {

@@ -178,7 +178,7 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
     });
     connect(LECalendarMonths, &QLineEdit::returnPressed, this, [this] { BtnOK->click(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] {
-        if (!Form.Host().IsStart())
+        if (!Form.Shell().IsStart())
             Form.BtnOKClick();
     });
     connect(ComboBoxMonthMode, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -186,21 +186,18 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
             return;
         Form.Edit.MonthMode = index;
         Form.ApplyEdit(kWeekPart);
-        Form.Host().ChangeCaptions();
     });
     connect(RadioGroupWeekDayMode, &QButtonGroup::idClicked, this, [this](int id) {
         if (Quiet())
             return;
         Form.Edit.Week.WeekDayMode = id;
         Form.ApplyEdit(kWeekPart);
-        Form.Host().RepaintCalendars();
     });
     connect(RadioGroupFirstDayOfWeek, &QButtonGroup::idClicked, this, [this](int id) {
         if (Quiet())
             return;
         Form.Edit.Week.StartOfWeek = id;
         Form.ApplyEdit(kWeekPart);
-        Form.Host().RepaintCalendars();
     });
     for (QListWidget *list : {CheckListBoxHolidayAll, CheckListBoxHolidayNumberOf, CheckListBoxHolidayPartOf})
         connect(list, &QListWidget::itemChanged, this, [this] { HolidayListChanged(); });
@@ -208,7 +205,7 @@ TMonthsTab::TMonthsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(paren
 
 bool TMonthsTab::Quiet() const
 {
-    return Form.UiLoading || Form.Host().IsStart();
+    return Form.UiLoading || Form.Shell().IsStart();
 }
 
 void TMonthsTab::MonthsFieldEdited(bool renewExamples)
@@ -227,7 +224,6 @@ void TMonthsTab::HolidayListChanged()
     ReadChecks(CheckListBoxHolidayNumberOf, week.HolidayNumberOf);
     ReadChecks(CheckListBoxHolidayPartOf, week.HolidayPartOf);
     Form.ApplyEdit(kWeekPart);
-    Form.Host().RepaintCalendars();
 }
 
 void TMonthsTab::LoadFromFields()
@@ -252,7 +248,7 @@ void TMonthsTab::LoadFromFields()
 
 void TMonthsTab::UpdateMonthModeItems()
 {
-    const TDateTime today = Form.Host().Today();
+    const TDateTime today = Form.Today();
     const auto items = MonthModeItems(YearOf(today), MonthOf(today), EraYearText(today));
     const QSignalBlocker quiet(ComboBoxMonthMode);
     for (int i = 0; i < static_cast<int>(items.size()) && i < ComboBoxMonthMode->count(); ++i)

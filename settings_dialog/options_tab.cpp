@@ -269,7 +269,7 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         if (Form.UiLoading)
             return;
         Form.WeatherURL = text;
-        if (Form.Host().IsStart())
+        if (Form.Shell().IsStart())
             return;
         Form.ShowWeatherCaption(QStringLiteral("天気予報URL:"));
         Form.WeatherURLChanged = true;
@@ -329,24 +329,22 @@ TOptionsTab::TOptionsTab(TVeltraConfigForm &form, QWidget *parent) : QWidget(par
         if (Quiet())
             return;
         Form.Edit.Alarms.Blink = on;
+        // A running blink ends when the alarms follow this.
         Form.ApplyEdit(kAlarmsPart);
-        if (!on)
-            Form.Host().StopBlink();
     });
     connect(ComboBoxScheduleTenmetuTime, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (Quiet())
             return;
         Form.Edit.Alarms.BlinkLead = LeadTimeToWrite(text.toStdString(), DefaultOf(kScheduleTenmetuTime));
+        // A running blink ends when the alarms follow this; the next one
+        // starts from the new lead time.
         Form.ApplyEdit(kAlarmsPart);
-        // A running blink ends; the next one starts from the new lead time.
-        if (Form.Edit.Alarms.Blink)
-            Form.Host().StopBlink();
     });
 }
 
 bool TOptionsTab::Quiet() const
 {
-    return Form.UiLoading || Form.Host().IsStart();
+    return Form.UiLoading || Form.Shell().IsStart();
 }
 
 void TOptionsTab::CheckBoxStartUpClick(bool checked)

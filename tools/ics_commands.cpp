@@ -64,7 +64,9 @@ int Import(const std::string &file, bool intoDayTexts, const std::string &dataFo
     }
     // Refused before anything is made: a file that is no calendar leaves no
     // data folder behind.
-    const TIcsSplit split = SplitIcs(ics);
+    TIcsImportOptions options;
+    options.IntoDayTexts = intoDayTexts;
+    const TIcsSplit split = SplitIcs(ics, options.Budget);
     std::string why;
     if (!CreateDataFolder(dataFolda, &why)) {
         err << "veltra-cal: " << why << "\n";
@@ -75,10 +77,75 @@ int Import(const std::string &file, bool intoDayTexts, const std::string &dataFo
     TScheduleStore store = LoadStore(dataFolda);
     TEventStore events(dataFolda);
     events.Load();
-    TIcsImportOptions options;
-    options.IntoDayTexts = intoDayTexts;
     out << ImportReportText(ImportIcs(split, store, events, options)) << "\n";
     return 0;
+}
+
+std::string Clock(TDateTime t)
+{
+    const int minutes = static_cast<int>(std::lround((t - std::floor(t)) * 1440)) % 1440;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
+    return buf;
+}
+
+std::string IsoDate(TDateTime day)
+{
+    int y, m, d;
+    DecodeDate(day, y, m, d);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+    return buf;
+}
+
+// How an occurrence reads on one of its days.
+std::string EventLine(const TEventOccurrence &o, TDateTime day)
+{
+    std::string line = "  * ";
+    if (o.AllDay)
+        line += "終日 ";
+    else if (day == FirstDayOf(o))
+        line += Clock(o.Start) + "-" + Clock(o.End) + " ";
+    else
+        line += "(続き) ";
+    line += o.Summary;
+    if (!o.Location.empty())
+        line += " (" + o.Location + ")";
+    return line;
+}
+
+// The day texts and other programs' events of first..last, day by day;
+// days without either are left out.
+int List(TDateTime first, TDateTime last, const std::string &dataFolda, std::ostream &out, std::ostream &err)
+{
+    const TScheduleStore store = LoadStore(dataFolda);
+    TEventStore events(dataFolda);
+    events.Load();
+    for (const std::string &name : events.Damaged)
+        err << "veltra-cal: " << events.Folder() << "/" << name << ": 読めない予定です\n";
+    std::vector<const TStoredEvent *> all;
+    for (const auto &[key, event] : events.All())
+        all.push_back(&event);
+    TExpansion expansion;
+    if (!all.empty())
+        expansion = ExpandEvents(all, first, last);
+    for (const TEventSkip &skip : expansion.Skipped)
+        err << "veltra-cal: " << skip.What << ": " << skip.Why << "\n";
+    const auto byDay = OccurrencesByDay(expansion, first, last);
+    for (TDateTime day = first; day <= last; day += 1) {
+        const TLineList lines = store.OneDaySchedule(day);
+        const auto shown = byDay.find(day);
+        if (lines.empty() && shown == byDay.end())
+            continue;
+        out << IsoDate(day) << "\n";
+        for (const std::string &line : lines)
+            out << "  " << line << "\n";
+        if (shown != byDay.end())
+            for (const TEventOccurrence *o : shown->second)
+                out << EventLine(*o, day) << "\n";
+    }
+    out.flush();
+    return out ? 0 : 1;
 }
 
 std::optional<TDateTime> ParseDay(const std::string &text)
@@ -135,7 +202,8 @@ int ListEvents(TDateTime first, TDateTime last, const std::string &dataFolda, st
 
 bool IsIcsCommand(const std::vector<std::string> &args)
 {
-    return !args.empty() && (args[0] == "--export-ics" || args[0] == "--import-ics" || args[0] == "--events");
+    return !args.empty() && (args[0] == "--export-ics" || args[0] == "--import-ics" || args[0] == "--schedules" ||
+                             args[0] == "--events");
 }
 
 int RunIcsCommand(const std::vector<std::string> &args, const std::string &dataFolda, TDateTime, std::time_t now,
@@ -153,6 +221,18 @@ int RunIcsCommand(const std::vector<std::string> &args, const std::string &dataF
                 month = ym;
             }
             return Export(args[1], month, dataFolda, now, out);
+        }
+        if (args[0] == "--schedules") {
+            TDateTime day;
+            TYearMonth ym;
+            if (args.size() != 2)
+                return UsageError(err, "--schedules needs YYYY-MM or YYYY-MM-DD");
+            if (ParseIsoDate(args[1], day))
+                return List(day, day, dataFolda, out, err);
+            if (ParseYearMonth(args[1], ym.Year, ym.Month))
+                return List(EncodeDate(ym.Year, ym.Month, 1),
+                            EncodeDate(ym.Year, ym.Month, DaysInMonth(ym.Year, ym.Month)), dataFolda, out, err);
+            return UsageError(err, "not a month or a day: '" + args[1] + "'");
         }
         if (args.at(0) == "--events") {
             const auto first = args.size() == 3 ? ParseDay(args[1]) : std::nullopt;
@@ -184,6 +264,9 @@ void WriteIcsHelp(std::ostream &out)
            "                     events as events; with --into-days those become lines\n"
            "                     of the days they fall on (a rule without end stays an\n"
            "                     event)\n"
+           "--schedules YYYY-MM[-DD]\n"
+           "                     lists the day texts and other programs' events of the\n"
+           "                     month or the day\n"
            "--events FIRST LAST  lists other programs' events on the days FIRST to LAST\n"
            "                     (YYYY-MM-DD): day, start time, title, one line a day\n";
 }

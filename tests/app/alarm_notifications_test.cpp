@@ -189,6 +189,28 @@ private slots:
         QCOMPARE(Service.Calls.size(), 2);
     }
 
+    void aNotificationActsOnceHoweverOftenItsActionIsReported()
+    {
+        // A service that reports a pick again (or a person double-clicking)
+        // must not queue the alarm twice or open it after a snooze.
+        TProgram p;
+        p.Schedule("会議 [10:00]", 1);
+        p.TickAt(9, 55, 0);
+        QTRY_COMPARE(Service.Calls.size(), 1);
+        for (const char *key : {"snooze", "snooze", "snooze", "open"})
+            emit Service.ActionInvoked(1, QString::fromLatin1(key));
+        QTRY_COMPARE(p.Alarms().SnoozedCount(), std::size_t(1));
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
+        QCoreApplication::processEvents();
+        QCOMPARE(p.Alarms().SnoozedCount(), std::size_t(1));
+        QVERIFY(!p.Editor().isVisible());
+        p.TickAt(10, 0, 0);
+        QTRY_COMPARE(Service.Calls.size(), 2);
+        p.TickAt(10, 5, 0);
+        QVERIFY(ServiceCaughtUp(Bus.baseService()));
+        QCOMPARE(Service.Calls.size(), 2);
+    }
+
     void openShowsTheEditorOfTheAlarmsDay()
     {
         TProgram p;

@@ -54,7 +54,7 @@ void GiveAccount(test::TProgram &p, const test::TRadicale &server)
     p.EditSettings(kCalDavPart, [&server](TVeltraSettings &s) {
         s.CalDav = {server.Collection(), std::string(test::kRadicaleUser)};
     });
-    emit p.Main.CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
+    emit p.Config->CalDavPasswordGiven(server.Collection(), test::kRadicaleUser, test::kRadicalePassword);
 }
 
 } // namespace
@@ -148,7 +148,6 @@ void CalDavWiringTest::syncsAfterASaveAndEveryQuarterHour()
 // are painted again, not the month.
 void CalDavWiringTest::aSyncRepaintsOnlyTheDaysItChanged()
 {
-    test::TRadicale &server = *Server;
     auto other = OtherMachine();
     int created = 0;
     for (const int day : {21, 22}) {
@@ -160,7 +159,7 @@ void CalDavWiringTest::aSyncRepaintsOnlyTheDaysItChanged()
     QTRY_COMPARE_WITH_TIMEOUT(created, 2, 20000);
 
     test::TProgram p(SyncOptions());
-    GiveAccount(p, server);
+    GiveAccount(p, *Server);
     auto *grid = p.Form(1)->Calendar;
     QVERIFY(QTest::qWaitForWindowExposed(p.Form(1)));
     test::TPaintRecorder painted(grid, p.Form(1));

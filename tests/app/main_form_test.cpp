@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
@@ -375,11 +376,11 @@ private slots:
         QCOMPARE(p.Form(2)->Calendar->GridFont().pointSize(), 10);
         QCOMPARE(p.Form(2)->PanelFont().pointSize(), 13);
         // Cream background: entry fields turn white; any other colour, cream.
-        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.BackColor = 15793151; });
-        p.Main.Calendars->ApplyCalendarBackColor(1);
+        // Window 1 is cream already: another colour first, so that cream is a change.
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 0x808080; });
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 15793151; });
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#ffffff"));
-        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.BackColor = 0x808080; });
-        p.Main.Calendars->ApplyCalendarBackColor(1);
+        p.EditSettings(kLooksPart, [](TVeltraSettings &s) { s.Looks.Month[1].Back = 0x808080; });
         QCOMPARE(p.Form(1)->LEYear->palette().color(QPalette::Base), QColor("#fffbf0"));
         QCOMPARE(p.Main.Calendars->ABackForm[1]->Color(), 0x808080);
 
@@ -393,6 +394,38 @@ private slots:
         QVERIFY(saved.has_value());
         QCOMPARE(saved->Size, 13);
         QVERIFY(ReadFontFile(CalendarFontPath(data.toStdString())).has_value());
+    }
+
+    // Font records as the original program writes them come back from a save
+    // byte for byte: a face named in the other language than the one the
+    // font list uses here, Tahoma's character set 0, a system colour.
+    void fontRecordsReadAndWrittenBackAreUnchanged()
+    {
+        if (!QFontDatabase::hasFamily(QStringLiteral("IPAPGothic")))
+            QSKIP("the IPA P Gothic face (fonts-ipafont-gothic) is not installed");
+        const QString english = QStringLiteral("IPAPGothic"), japanese = QStringLiteral("IPA Pゴシック");
+        const QString other = QFontDatabase::families().contains(english) ? japanese : english;
+        const std::string data = (Home->Path() + "/Documents/Quenlo/VeltraData").toStdString();
+        QVERIFY(QDir().mkpath(QString::fromStdString(data)));
+        const auto bytesOf = [](const std::string &path) {
+            QFile f(QString::fromStdString(path));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const TFontFileRecord calendar{other.toStdString(), 128, 11, fsItalic, static_cast<TColor>(0xFF000008)};
+        const TFontFileRecord header{"Tahoma", 0, 12, fsBold, 0x0000FF};
+        WriteFontFile(CalendarFontPath(data), calendar);
+        WriteFontFile(PanelFontPath(data, 1), header);
+        const QByteArray calendarBytes = bytesOf(CalendarFontPath(data));
+        const QByteArray headerBytes = bytesOf(PanelFontPath(data, 1));
+        {
+            QFile f(QString::fromStdString(data) + "/Config.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Calendar]\r\nCount=1\r\n");
+        }
+        TProgram p;
+        p.Config->SaveCalendarLooks();
+        QCOMPARE(bytesOf(CalendarFontPath(data)), calendarBytes);
+        QCOMPARE(bytesOf(PanelFontPath(data, 1)), headerBytes);
     }
 
     void dayInformationFromTheAlmanac()

@@ -1,6 +1,7 @@
 // The popup menu driven through its actions, with the controller and the
 // settings object on the offscreen platform in a home folder of their own.
 #include "schedules/event_store.h"
+#include "platform/program_files.h"
 #include "schedules/schedule_store.h"
 #include "settings/ini_file.h"
 #include "tests/support/test_program.h"
@@ -92,9 +93,9 @@ private slots:
         QCOMPARE(opened, 1);
 
         // Calendars hidden: a left click on the icon brings them back.
+        // (Hidden by hand: without a tray the menu item refuses to hide them.)
         p.Main.MenuShowCalendar->setChecked(false);
-        p.Form(1)->hide();
-        p.Main.Calendars->ABackForm[1]->hide();
+        p.Main.Calendars->SetShown(false);
         p.Main.TrayIconLeftClick();
         QVERIFY(p.Main.MenuShowCalendar->isChecked());
         QVERIFY(p.Form(1)->isVisible());
@@ -423,6 +424,24 @@ private slots:
         p.Config->WeatherURL = "https://weather.example.jp/forecast/3/16/4410/13101/";
         p.Main.MenuShowWeatherSite->trigger();
         QCOMPARE(p.Opened, QStringList{p.Config->WeatherURL});
+    }
+
+    // The help file names each command as the menu shows it, "終了(E)": the
+    // "&" before a mnemonic is the toolkit's mark, which it draws as an
+    // underline.
+    void readMeNamesEachCommandAsTheMenuShowsIt()
+    {
+        TProgram p;
+        QFile readMe(QString::fromStdString(FindProgramFile(p.Main.Folda.toStdString(), "ReadMe.txt")));
+        QVERIFY(readMe.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readMe.readAll());
+        QVERIFY(!text.contains(QStringLiteral("(&")));
+        for (const QAction *a : p.Main.PopupMenu1->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString shown = QString(a->text()).remove(QLatin1Char('&')).remove(QStringLiteral("…"));
+            QVERIFY2(text.contains(shown), qPrintable(shown));
+        }
     }
 
     // Without a program to hand addresses to, the person is told that, not

@@ -6,7 +6,9 @@
 #include "about/version_form.h"
 #include "app/program_start.h"
 #include "schedules/alarm_box.h"
+#include "schedules/day_events.h"
 #include "schedules/day_popup_form.h"
+#include "schedules/icalendar.h"
 #include "schedules/schedule_form.h"
 #include "schedules/schedule_store.h"
 #include "schedules/search_form.h"
@@ -24,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +90,80 @@ private slots:
         CloseBoxes();
         SetWriteFaultHookForTesting(nullptr);
         Home.reset();
+    }
+
+    // A phone's weekly event, kept as the event it is: every Thursday's cell
+    // shows it after the day's own lines, and tomorrow's alarm list has it.
+    void otherProgramsEventsShowOnEveryDayTheyRecur()
+    {
+        TProgram p;
+        TDayEvents &events = *p.Core.Events;
+        TStoredEvent weekly;
+        weekly.Key = "ics:weekly@phone";
+        weekly.Uid = "weekly@phone";
+        weekly.Ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\n"
+                     "UID:weekly@phone\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261210T010000Z\r\n"
+                     "DTEND:20261210T020000Z\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:定例会\r\nLOCATION:会議室\r\n"
+                     "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        p.Store().SaveDayEntry(EncodeDate(2026, 12, 24), "大掃除\r\n", 0, -1);
+        events.Store().Put(weekly);
+        events.Changed();
+        // 01:00 UTC is 10:00 here.
+        QTRY_COMPARE(p.Main.DayCell(EncodeDate(2026, 12, 10)).Text, std::string("[10:00] 定例会"));
+        for (const int day : {17, 31})
+            QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, day)).Text, std::string("[10:00] 定例会"));
+        QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, 24)).Text, std::string("大掃除 他"));
+        QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, 16)).Text, std::string());
+        QCOMPARE(p.Alarms().TomorrowScheduleSL, TLineList{"[10:00] 定例会"});
+        // Gone from the store, gone from the days.
+        events.Store().Remove(weekly.Key);
+        events.Changed();
+        QTRY_COMPARE(p.Main.DayCell(EncodeDate(2026, 12, 10)).Text, std::string());
+        QVERIFY(p.Alarms().TomorrowScheduleSL.empty());
+    }
+
+    // The editor lists the day's events; one occurrence deleted leaves the
+    // series, a new title for all of them shows on every one.
+    void theEditorDeletesAnOccurrenceAndRenamesTheSeries()
+    {
+        TProgram p;
+        TDayEvents &events = *p.Core.Events;
+        TStoredEvent weekly;
+        weekly.Key = "ics:weekly@phone";
+        weekly.Uid = "weekly@phone";
+        weekly.Ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\n"
+                     "UID:weekly@phone\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261210T010000Z\r\n"
+                     "DTEND:20261210T020000Z\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:定例会\r\nEND:VEVENT\r\n"
+                     "END:VCALENDAR\r\n";
+        events.Store().Put(weekly);
+        events.Changed();
+        QTRY_COMPARE(p.Main.DayCell(EncodeDate(2026, 12, 17)).Text, std::string("[10:00] 定例会"));
+
+        p.Editor().Open(1, EncodeDate(2026, 12, 17), false);
+        QVERIFY(p.Editor().ListEvents->isVisible());
+        QCOMPARE(p.Editor().ListEvents->count(), 1);
+        QCOMPARE(p.Editor().ListEvents->item(0)->text(), QStringLiteral("10:00-11:00 定例会"));
+        p.Editor().AskEventDelete = [](const TEventOccurrence &o) {
+            return o.Recurring ? std::optional<bool>(true) : std::nullopt;
+        };
+        p.Editor().BtnDeleteEvent->click();
+        QTRY_COMPARE(p.Main.DayCell(EncodeDate(2026, 12, 17)).Text, std::string());
+        QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, 31)).Text, std::string("[10:00] 定例会"));
+        QTRY_VERIFY(!p.Editor().ListEvents->isVisible());
+        p.Editor().close();
+
+        p.Editor().Open(1, EncodeDate(2026, 12, 24), false);
+        QCOMPARE(p.Editor().ListEvents->count(), 1);
+        p.Editor().AskEventEdit = [](const TEventOccurrence &o) {
+            TEventEdit edit;
+            edit.Occurrence = o;
+            edit.Summary = "定例会 (会議室B)";
+            return std::optional<TEventEdit>(edit);
+        };
+        p.Editor().BtnEditEvent->click();
+        QTRY_COMPARE(p.Main.DayCell(EncodeDate(2026, 12, 31)).Text, std::string("[10:00] 定例会 (会議室B)"));
+        QCOMPARE(p.Main.DayCell(EncodeDate(2026, 12, 17)).Text, std::string());
+        p.Editor().close();
     }
 
     void clickOpensTheEditorAndSaveWritesTheDay()

@@ -7,7 +7,9 @@ A SIGTERM at any moment must end the program (exit code 0 once the handler is
 installed, the default death before that) and never leave it running deaf to
 every later SIGTERM and to its own end command. A FIFO in place of
 "Config.ini", "Font.dat", "Font_1.dat" or a schedule text must neither hold
-start-up nor be replaced by a file.
+start-up nor be replaced by a file. An almanac library without one of the
+exports the program calls stops the program (and veltra-cal) before anything
+is written, naming the missing export.
 
     e2e_hardening.py --program build/bin/Veltra --out build/tests/e2e
 """
@@ -153,8 +155,41 @@ def LeftoversOfKilledWritesAreSwept(session, args):
     Say("ok: the temporary files of killed writes are gone after the next start")
 
 
+def AlmanacLibraryWithoutAnExport(session, args):
+    """A copy of libhoshimi whose RokuyoDll goes by another name, found first
+    through LD_LIBRARY_PATH: the program must not start on it."""
+    found = subprocess.run(["ldd", args.program], capture_output=True, text=True, check=True).stdout
+    library = next((line.split("=>")[1].split("(")[0].strip() for line in found.splitlines()
+                    if "libhoshimi.so" in line and "=>" in line), None)
+    Check(library and os.path.isfile(library), f"libhoshimi not found among the program's libraries:\n{found}")
+    run = VeltraRun(session, args.program, args.out)
+    folder = os.path.join(run.root, "lib")
+    os.makedirs(folder)
+    with open(library, "rb") as f:
+        image = f.read()
+    # Same length, so the file stays a valid library; only the name differs.
+    Check(b"\0RokuyoDll\0" in image, "no RokuyoDll in the library's names")
+    with open(os.path.join(folder, os.path.basename(library)), "wb") as f:
+        f.write(image.replace(b"\0RokuyoDll\0", b"\0RokuyoDlX\0"))
+    env = {"LD_LIBRARY_PATH": folder, "VELTRA_NO_MODAL": "1"}
+    tool = os.path.join(os.path.dirname(args.program), "veltra-cal")
+    for name, argv in (("veltra-no-rokuyo", [args.program]), ("veltra-cal-no-rokuyo", [tool])):
+        if not os.path.exists(argv[0]):
+            continue
+        proc = session.spawn(name, argv, env=run.env(env), cwd=run.home)
+        rc = WaitForEnd(session, proc, name, "a start without RokuyoDll")
+        output = LogTail(session, name)
+        Check(rc != 0, f"{name}: ended with 0 without RokuyoDll; its output:\n{output}")
+        Check("RokuyoDll" in output, f"{name}: the missing export is not named; its output:\n{output}")
+        Check(not os.path.exists(os.path.join(run.home, "Documents", "Quenlo")),
+              f"{name}: wrote its data folder before stopping; its output:\n{output}")
+    Say("ok: without RokuyoDll in the almanac library neither the program nor veltra-cal starts, and nothing "
+        "is written")
+
+
 def main():
     def checks(session, args):
+        AlmanacLibraryWithoutAnExport(session, args)
         LeftoversOfKilledWritesAreSwept(session, args)
         FifoInPlaceOfADataFile(session, args)
         SignalDuringStart(session, args)

@@ -25,6 +25,8 @@ clean = {
     "settings/ini_file.cpp": '#include "settings/ini_file.h"\n#include "platform/cp932.h"\n',
     "schedules/store.cpp": '#include "settings/ini_file.h"\n#include <vector>\n',
     "app/main.cpp": '#include "schedules/store.h"\n#include "about/version_form.h"\n',
+    "app/program_start.h": '#include "settings_dialog/config_form.h"\n',
+    "settings_dialog/months_tab.cpp": '#include "settings_dialog/config_form.h"\n',
     "tests/x_test.cpp": '#include "app/main_form.h"\n',
 }
 code, out = run(clean)
@@ -38,4 +40,8 @@ assert code == 1 and "schedules/bad.h:1: sideways include of calendar_window/" i
 
 code, out = run({**clean, "rules/bad.cpp": '#include "settings/ini_file.h"\n'})
 assert code == 1 and "sideways" in out, out
+# The settings object only where the program is put together.
+code, out = run({**clean, "app/main_form.cpp": '#include "settings_dialog/config_form.h"\n'})
+assert code == 1 and "app/main_form.cpp:1: settings_dialog/config_form.h is included only by" in out, out
+
 print("ok")

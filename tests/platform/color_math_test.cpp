@@ -7,6 +7,32 @@
 namespace veltra {
 namespace {
 
+// The original program's settings may hold its system colours, negative
+// numbers that name a desktop colour; read as RGB from their low bytes,
+// clWindow came out near black.
+TEST(ColorMath, SystemColoursStandForTheDesktopsColours)
+{
+    const TColor clWindow = static_cast<TColor>(0xFF000005), clWindowText = static_cast<TColor>(0xFF000008),
+                 clBtnFace = static_cast<TColor>(0xFF00000F), clHighlight = static_cast<TColor>(0xFF00000D);
+    struct Case {
+        TColor Color;
+        int Red, Green, Blue;
+    } cases[] = {
+        {clWindow, 255, 255, 255},  {clWindowText, 0, 0, 0},       {clBtnFace, 240, 240, 240},
+        {clHighlight, 0, 120, 215}, {MakeColor(5, 0, 0), 5, 0, 0}, {-1, 255, 255, 255},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RedOf(c.Color), c.Red) << c.Color;
+        EXPECT_EQ(GreenOf(c.Color), c.Green) << c.Color;
+        EXPECT_EQ(BlueOf(c.Color), c.Blue) << c.Color;
+    }
+    EXPECT_TRUE(IsSystemColor(clWindow));
+    EXPECT_FALSE(IsSystemColor(-1));
+    EXPECT_FALSE(IsSystemColor(static_cast<TColor>(0xFF0000FF)));
+    EXPECT_DOUBLE_EQ(ContrastRatio(clWindowText, clWindow), 21.0);
+    EXPECT_EQ(HighlightColor(clWindow), HighlightColor(MakeColor(255, 255, 255)));
+}
+
 TEST(ColorMath, RoundHalfEvenTakesHalvesToTheEvenNeighbour)
 {
     EXPECT_EQ(RoundHalfEven(0.5), 0);

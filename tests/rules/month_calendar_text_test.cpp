@@ -95,6 +95,8 @@ TEST(RunVeltraCal, GoodArguments)
         {{}, "    2024年5月"},
         {{"1989-01"}, "    1989年1月 (平成1年)"},
         {{"--help"}, "Usage: veltra-cal"},
+        // The version the version window shows.
+        {{"--version"}, "veltra-cal 1.77\n"},
         {{"--holidays", "2024-05-03", "2024-05-06"}, "2024-05-03\t憲法記念日\n2024-05-04\tみどりの日\n"},
         {{"--holidays", "2024-05-07", "2024-05-07"}, ""},
     };

@@ -362,7 +362,7 @@ TEST_F(CalDavSyncTest, TricklingServerFailsWithinTheDeadline)
     });
     drip.start(200);
     TMachine a("http://127.0.0.1:" + std::to_string(trickle.serverPort()) + "/alice/cal/");
-    a.Sync.RequestDeadline = std::chrono::milliseconds(1500);
+    a.Sync.RequestDeadline = a.Sync.ListingDeadline = std::chrono::milliseconds(1500);
     a.Day(2027, 3, 1, "予定\r\n");
     QElapsedTimer t;
     t.start();
@@ -407,6 +407,18 @@ TEST_F(CalDavSyncTest, FirstSyncAtScale)
         const TDateTime day = EncodeDate(2000, 1, 1) + i;
         std::ofstream(Server.CalendarFolder() + "/" + SyncKeyName({false, day}) + ".ics", std::ios::binary)
             << EntryIcs(false, day, {"予定 " + std::to_string(i)}, i % 6, -1, 0);
+    }
+    // The server reads what was put in its folder behind its back once,
+    // before any sync is timed.
+    {
+        auto warm = NewQtDavClient();
+        warm->SetAccount(Server.Collection(), kUser, kPassword);
+        std::optional<int> status;
+        warm->Send({"PROPFIND", "", {{"Depth", "1"}}, "", std::chrono::hours(1)},
+                   [&](const TDavAnswer &a) { status = a.Status; });
+        while (!status)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_EQ(*status, 207);
     }
     TMachine b(Server.Collection());
     b.Patience = std::chrono::hours(1);

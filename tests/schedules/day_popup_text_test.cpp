@@ -32,6 +32,38 @@ TEST(DayPopupText, DescriptionTable)
         EXPECT_EQ(PopupDescription(c.w, c.y, c.s), c.expected) << c.w << "|" << c.y << "|" << c.s;
 }
 
+// Other programs' events under the day's texts: time, title, place, the
+// start of the description; a day a long event only passes has no time.
+TEST(DayPopupText, EventsWithTimePlaceAndDescription)
+{
+    const TDateTime day = EncodeDate(2027, 1, 6), hour = 1.0 / 24;
+    TEventOccurrence timed;
+    timed.Start = day + 10 * hour;
+    timed.End = day + 11.5 * hour;
+    timed.Summary = "定例会";
+    timed.Location = " 会議室 ";
+    TEventOccurrence allDay;
+    allDay.Start = day;
+    allDay.End = day + 1;
+    allDay.AllDay = true;
+    allDay.Summary = "休暇";
+    allDay.Description = "一行目\n二行目\n三行目\n四行目";
+    TEventOccurrence overnight;
+    overnight.Start = day + 22 * hour;
+    overnight.End = day + 1 + 2 * hour;
+    overnight.Summary = "夜行";
+    TEventOccurrence untilMidnight = timed;
+    untilMidnight.End = day + 1;
+    untilMidnight.Location.clear();
+
+    EXPECT_EQ(PopupEventsText({timed, allDay}, day),
+              "10:00-11:30 定例会（会議室）\r\n休暇\r\n  一行目\r\n  二行目\r\n  三行目\r\n  …");
+    EXPECT_EQ(PopupEventsText({overnight}, day), "22:00- 夜行");
+    EXPECT_EQ(PopupEventsText({overnight}, day + 1), "夜行");
+    EXPECT_EQ(PopupEventsText({untilMidnight}, day), "10:00-00:00 定例会");
+    EXPECT_EQ(PopupEventsText({}, day), "");
+}
+
 TEST(DayPopupText, AddressesInBrackets)
 {
     using V = std::vector<std::string>;

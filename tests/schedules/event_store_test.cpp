@@ -95,6 +95,29 @@ TEST_F(EventStoreTest, ReplacesAndRemovesEntriesAndCountsGenerations)
     EXPECT_EQ(again.Find("dav:/cal/1.ics")->ETag, "\"2\"");
 }
 
+TEST_F(EventStoreTest, PutsManyAtOnceOrNone)
+{
+    TEventStore store(Dir.Path());
+    store.Put(Imported("kept", "old"));
+    std::vector<TStoredEvent> many;
+    for (int i = 0; i < 50; ++i)
+        many.push_back(Imported("n" + std::to_string(i)));
+    many.push_back(Imported("kept", "new"));
+    store.PutAll(many);
+    EXPECT_EQ(store.All().size(), 51u);
+    EXPECT_EQ(Files().size(), 51u); // no temporary file left behind
+    const TEventStore again = Loaded();
+    EXPECT_EQ(again.All().size(), 51u);
+    EXPECT_EQ(again.Find("ics:kept")->Ics, "new");
+
+    // One that cannot be written: none is, and nothing is left in the folder.
+    const auto generation = store.Generation();
+    EXPECT_THROW(store.PutAll({Imported("late", "x"), TStoredEvent{}}), TFileError);
+    EXPECT_EQ(store.Find("ics:late"), nullptr);
+    EXPECT_EQ(store.Generation(), generation);
+    EXPECT_EQ(Files().size(), 51u);
+}
+
 // The calendar and the terminal tool each hold a store of the same folder;
 // both writing one event must leave one entry, not two.
 TEST_F(EventStoreTest, TwoWritersOfOneEventShareItsEntry)
@@ -163,6 +186,36 @@ TEST_F(EventStoreTest, AFailedWriteLeavesTheStoreAsItWas)
     EXPECT_EQ(store.Find("ics:added"), nullptr);
     EXPECT_EQ(store.Generation(), generation);
     EXPECT_EQ(Loaded().Find("ics:kept")->Ics, "old");
+}
+
+// The days an occurrence is shown on; the end is exclusive.
+TEST(OccurrencesByDay, PutsEachOccurrenceOnTheDaysItTouches)
+{
+    const TDateTime d = EncodeDate(2027, 1, 10);
+    const struct {
+        const char *Name;
+        TDateTime Start, End;
+        std::vector<TDateTime> Days;
+    } cases[] = {
+        {"all day", d, d + 1, {d}},
+        {"three days", d, d + 3, {d, d + 1, d + 2}},
+        {"ends at midnight", d + 22.0 / 24, d + 1, {d}},
+        {"crosses midnight", d + 22.0 / 24, d + 1 + 1.0 / 24, {d, d + 1}},
+        {"no length", d + 0.5, d + 0.5, {d}},
+        {"clipped to the days asked", d - 5, d + 20, {d - 1, d, d + 1, d + 2, d + 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExpansion x;
+        x.Occurrences.push_back({"ics:a", "", c.Start, c.End, false, false, "a", "", "", std::nullopt});
+        const auto days = OccurrencesByDay(x, d - 1, d + 3);
+        std::vector<TDateTime> shown;
+        for (const auto &[day, list] : days) {
+            shown.push_back(day);
+            EXPECT_EQ(list.size(), 1u);
+        }
+        EXPECT_EQ(shown, c.Days);
+    }
 }
 
 } // namespace

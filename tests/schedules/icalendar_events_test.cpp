@@ -125,15 +125,24 @@ TEST_F(IcalendarEventsTest, ExpandsOtherProgramsEventsOnTheirDays)
                                  "\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5\r\nDESCRIPTION:" +
                                      LongJapanese() + "\r\n") +
         Event("utc@service", "DTSTART:20270130T150000Z\r\nDTEND:20270130T160000Z\r\nSUMMARY:Late\r\n") +
-        Event("past@service", "DTSTART;VALUE=DATE:20190401\r\nSUMMARY:Long ago\r\n"));
+        Event("past@service", "DTSTART;VALUE=DATE:20190401\r\nSUMMARY:Long ago\r\n") +
+        // From before the days asked into them.
+        Event("yearend@x", "DTSTART;VALUE=DATE:20261225\r\nDTEND;VALUE=DATE:20270103\r\nSUMMARY:Year end\r\n") +
+        Event("nyeve@khal", "DTSTART;TZID=America/New_York:20261231T200000\r\n"
+                            "DTEND;TZID=America/New_York:20261231T210000\r\nSUMMARY:NY eve\r\n") +
+        Event("old@x", "DTSTART:20261201T090000\r\nRRULE:FREQ=WEEKLY;UNTIL=20261231T000000\r\nSUMMARY:Old\r\n") +
+        Event("old@x", "RECURRENCE-ID:20261229T090000\r\nDTSTART:20270102T090000\r\nSUMMARY:Old (moved)\r\n"));
 
     const TExpansion x = Expanded(ics, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
     EXPECT_TRUE(Split.Skipped.empty());
-    EXPECT_EQ(Split.Read, 8);
-    EXPECT_EQ(Split.Events.size(), 8u);
+    EXPECT_EQ(Split.Read, 11);
+    EXPECT_EQ(Split.Events.size(), 11u);
     EXPECT_TRUE(x.Skipped.empty());
 
     const std::vector<TShown> expected = {
+        {"Year end", "2026-12-25 00:00", "2027-01-03 00:00", true},
+        {"NY eve", "2027-01-01 10:00", "2027-01-01 11:00", false},
+        {"Old (moved)", "2027-01-02 09:00", "2027-01-02 09:00", false},
         {"Standup", "2027-01-04 10:00", "2027-01-04 11:00", false},
         {"Choir", "2027-01-05 19:00", "2027-01-05 20:00", false},
         {"Holiday", "2027-01-10 00:00", "2027-01-11 00:00", true},
@@ -200,6 +209,21 @@ TEST_F(IcalendarEventsTest, HostileObjectsEndWithinTheirBudget)
     ASSERT_EQ(zx.Skipped.size(), 1u);
     EXPECT_EQ(zx.Skipped[0].Key, "dav:/z.ics");
 
+    // A zone of many yearly rules from the year 1: each fine alone, together
+    // hundreds of thousands of steps for libical to reach 2027.
+    std::string manyRules = "BEGIN:VTIMEZONE\r\nTZID:Many/Rules\r\n";
+    for (int i = 0; i < 100; ++i)
+        manyRules += "BEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nDTSTART:00010101T000000\r\n"
+                     "RRULE:FREQ=YEARLY;BYMONTH=" +
+                     std::to_string(1 + i % 12) + ";BYDAY=1SU\r\nEND:STANDARD\r\n";
+    manyRules += "END:VTIMEZONE\r\n";
+    const TExpansion costly = Expanded(
+        Calendar(manyRules + Event("r@x", "DTSTART;TZID=Many/Rules:20270104T100000\r\nSUMMARY:Costly zone\r\n")),
+        EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
+    EXPECT_TRUE(costly.Occurrences.empty());
+    ASSERT_EQ(costly.Skipped.size(), 1u);
+    EXPECT_NE(costly.Skipped[0].Why.find("Many/Rules"), std::string::npos);
+
     // Every minute for two years: one occurrence a day it touches.
     const TExpansion minutely =
         Expanded(Calendar(Event("m@x", "DTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY;UNTIL=20280101T000000Z\r\n"
@@ -217,6 +241,27 @@ TEST_F(IcalendarEventsTest, HostileObjectsEndWithinTheirBudget)
     EXPECT_TRUE(counted.Occurrences.empty());
     ASSERT_EQ(counted.Skipped.size(), 1u);
     EXPECT_EQ(counted.Skipped[0].What, "Counted");
+
+    // Rules whose next occurrence libical would look for second by second
+    // for ever, inside one call.
+    for (const char *rule : {"FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=31", "FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30",
+                             "FREQ=SECONDLY;BYYEARDAY=366;BYMONTH=1", "FREQ=HOURLY;BYWEEKNO=53;BYMONTH=1"}) {
+        SCOPED_TRACE(rule);
+        const std::string never =
+            Calendar(Event("n@x", "DTSTART:20270101T000000Z\r\nRRULE:" + std::string(rule) + "\r\nSUMMARY:Never\r\n"));
+        const TIcsSplit refused = SplitIcs(never);
+        EXPECT_TRUE(refused.Events.empty());
+        ASSERT_EQ(refused.Skipped.size(), 1u);
+        EXPECT_EQ(refused.Skipped[0].What, "Never");
+        const TStoredEvent stored{"dav:/n.ics", TEventOrigin::Synced, "/n.ics", "", "n@x", never};
+        EXPECT_EQ(ExpandEvents({&stored}, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31)).Skipped.size(), 1u);
+    }
+    // A plain hourly rule on some weekdays is no trouble.
+    EXPECT_EQ(Expanded(Calendar(Event("h@x", "DTSTART:20270101T000000\r\nRRULE:FREQ=HOURLY;BYDAY=MO,FR\r\n"
+                                             "SUMMARY:Hourly\r\n")),
+                       EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31))
+                  .Occurrences.size(),
+              9u); // Fridays 1, 8, 15, 22, 29 and Mondays 4, 11, 18, 25
 
     // Two thousand events every second since 1900: each shown once a day,
     // or, past the deadline, named.
@@ -238,9 +283,50 @@ TEST_F(IcalendarEventsTest, KeepsEventsWithoutUidOrWithOddPartsAndNamesWhatItSki
     EXPECT_EQ(first.Read, 2);
     ASSERT_EQ(first.Events.size(), 1u);
     EXPECT_EQ(first.Events[0].Key, second.Events[0].Key); // named by its text, the same each time
+    // Exported again later: a new DTSTAMP, the same event.
+    const std::string later = Calendar("BEGIN:VEVENT\r\nDTSTAMP:20300101T000000Z\r\nDTSTART;VALUE=DATE:20270104\r\n"
+                                       "SUMMARY:No uid\r\nEND:VEVENT\r\n");
+    EXPECT_EQ(SplitIcs(later).Events.at(0).Key, first.Events[0].Key);
     ASSERT_EQ(first.Skipped.size(), 1u);
     EXPECT_EQ(first.Skipped[0].What, "No start");
     EXPECT_THROW(SplitIcs("not a calendar"), TIcsError);
+}
+
+// A calendar written by Python's icalendar module, as a phone's CalDAV
+// library writes one (its own folding and escaping, TZID=UTC beside a Z).
+TEST_F(IcalendarEventsTest, ReadsWhatPythonsIcalendarWrites)
+{
+    const std::string command =
+        "/usr/bin/python3 '" + std::string(SCHEDULES_TEST_DATA_DIR) + "/other_program_events.py' 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string ics;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
+        ics.append(buf, n);
+    if (pclose(pipe) != 0 || ics.empty())
+        GTEST_SKIP() << "python3-icalendar is not installed";
+
+    const TExpansion x = Expanded(ics, EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 31));
+    EXPECT_TRUE(Split.Skipped.empty());
+    EXPECT_EQ(Split.Read, 3);
+    EXPECT_TRUE(x.Skipped.empty());
+    std::vector<std::string> shown;
+    for (const TEventOccurrence &o : x.Occurrences)
+        shown.push_back(o.Summary + " " + Local(o.Start) + "-" + Local(o.End).substr(11));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Practice, weekly; \"bring shoes\" 2027-01-06 08:00-09:00", // 18:00 EST
+                         "\xE8\xAA\x95\xE7\x94\x9F\xE6\x97\xA5 2027-01-15 00:00-00:00",
+                         "Practice (moved) 2027-01-21 08:00-09:00",
+                         "Practice, weekly; \"bring shoes\" 2027-01-27 08:00-09:00",
+                         "Flight 2027-01-31 00:30-02:30",
+                     }));
+    ASSERT_EQ(x.Occurrences.size(), 5u);
+    std::string description;
+    for (int i = 0; i < 60; ++i)
+        description += "\xE9\x95\xB7\xE3\x81\x84\xE8\xAA\xAC\xE6\x98\x8E\xE3\x80\x82"; // 長い説明。
+    EXPECT_EQ(x.Occurrences[1].Description, description);
+    EXPECT_EQ(x.Occurrences[4].Location, "Gate 5, Terminal 2");
 }
 
 // What an event shows in January 2027, one "summary start" an occurrence.
@@ -258,6 +344,11 @@ TEST_F(IcalendarEventsTest, EditsAnOccurrenceOrTheWholeSeries)
     const std::string weekly =
         Calendar(Event("w@caldav", "DTSTART;TZID=Asia/Tokyo:20270105T190000\r\nDURATION:PT1H\r\n"
                                    "RRULE:FREQ=WEEKLY;UNTIL=20270120T000000Z\r\nSUMMARY:Choir\r\n"));
+    const std::string withGaps = Calendar(
+        Event("g@caldav", "DTSTART;TZID=Asia/Tokyo:20270105T190000\r\nDURATION:PT1H\r\n"
+                          "RRULE:FREQ=WEEKLY;COUNT=4\r\nEXDATE;TZID=Asia/Tokyo:20270112T190000\r\nSUMMARY:Choir\r\n") +
+        Event("g@caldav", "RECURRENCE-ID;TZID=Asia/Tokyo:20270119T190000\r\n"
+                          "DTSTART;TZID=Asia/Tokyo:20270121T200000\r\nDURATION:PT1H\r\nSUMMARY:Moved\r\n"));
     const std::string single =
         Calendar(Event("s@x", "DTSTART:20270104T010000Z\r\nDTEND:20270104T020000Z\r\nSUMMARY:Dentist\r\n"));
     const auto occurrence = [](const std::string &ics, int n) {
@@ -296,6 +387,11 @@ TEST_F(IcalendarEventsTest, EditsAnOccurrenceOrTheWholeSeries)
          0,
          {.Start = EncodeDate(2027, 1, 5) + 20.0 / 24},
          {"Choir 2027-01-05 20:00", "Choir 2027-01-12 20:00", "Choir 2027-01-19 20:00"}},
+        {"series with gaps moved a day",
+         withGaps,
+         0,
+         {.Start = EncodeDate(2027, 1, 6) + 19.0 / 24},
+         {"Choir 2027-01-06 19:00", "Moved 2027-01-21 20:00", "Choir 2027-01-27 19:00"}},
         {"series deleted", weekly, 1, {.Delete = true}, {}},
         {"single described and moved",
          single,
@@ -391,6 +487,25 @@ TEST_F(IcsImportTest, KeepsEveryEventOfAPastSchoolYearAndChangesNothingTheSecond
     const TExpansion april = ExpandEvents(all, EncodeDate(2019, 4, 9), EncodeDate(2019, 4, 10));
     ASSERT_EQ(april.Occurrences.size(), 1u);
     EXPECT_EQ(april.Occurrences[0].Key, "ics:school-0@calendar.example");
+}
+
+// An event that the sync already keeps is not kept a second time by an
+// import of the same calendar: it would show twice.
+TEST_F(IcsImportTest, LeavesOutWhatTheSyncAlreadyKeeps)
+{
+    TScheduleStore schedules = test::LoadedStore(Data);
+    TEventStore events(Data);
+    const std::string ics = Calendar(Event("same@x", "DTSTART;VALUE=DATE:20270104\r\nSUMMARY:Same\r\n") +
+                                     Event("other@x", "DTSTART;VALUE=DATE:20270105\r\nSUMMARY:Other\r\n"));
+    events.Put({"dav:/cal/same.ics", TEventOrigin::Synced, "/cal/same.ics", "\"1\"", "same@x", ics});
+    const TIcsImportReport report = ImportIcs(ics, schedules, events);
+    EXPECT_EQ(report.Read, 2);
+    EXPECT_EQ(report.Kept, 1);
+    ASSERT_EQ(report.Skipped.size(), 1u);
+    EXPECT_EQ(report.Skipped[0].What, "same@x");
+    EXPECT_EQ(events.All().size(), 2u);
+    EXPECT_NE(events.Find("ics:other@x"), nullptr);
+    EXPECT_NE(ImportReportText(report).find("same@x: "), std::string::npos);
 }
 
 // The option of the old way: lines of the day texts, for every date, at most

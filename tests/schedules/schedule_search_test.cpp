@@ -91,5 +91,40 @@ TEST(ScheduleSearchSort, KeysQuoteCellsAndLinesSurviveWhole)
     EXPECT_EQ(hits[1].Line, "say \"hi\", then go");
 }
 
+// One hit an event, found by its title, place or description, on the
+// occurrence nearest ahead of today.
+TEST(ScheduleSearchEvents, FindsEachEventOnceOnItsNextOccurrence)
+{
+    const TDateTime d = EncodeDate(2027, 1, 11);
+    auto occurrence = [](const char *key, TDateTime start, bool allDay, const char *summary, const char *location = "",
+                         const char *description = "") {
+        return TEventOccurrence{key,  "",      start,    start + 1.0 / 24, allDay,
+                                true, summary, location, description,      std::nullopt};
+    };
+    TExpansion x;
+    x.Occurrences = {
+        occurrence("ics:w", d - 7 + 10.0 / 24, false, "Standup"),
+        occurrence("ics:b", d - 3, true, "Birthday"),
+        occurrence("ics:w", d + 10.0 / 24, false, "Standup"),
+        occurrence("ics:w", d + 7 + 10.0 / 24, false, "Standup"),
+        occurrence("ics:r", d + 1 + 0.75, false, "Dinner", "Ginza", "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xA7 TABLE 4"),
+    };
+    const auto lines = [&](const char *words) {
+        std::vector<std::string> out;
+        for (const TSearchHit &h : SearchEvents(x, SearchWords(words), d)) {
+            out.push_back(h.DateText + " " + h.Line);
+            EXPECT_FALSE(h.EventKey.empty());
+        }
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(lines("standup"), V{"2027/01/11 [10:00] Standup"});
+    EXPECT_EQ(lines("birthday"), V{"2027/01/08 Birthday"}); // only past ones: the last of them
+    EXPECT_EQ(lines("ginza table"), V{"2027/01/12 [18:00] Dinner"});
+    EXPECT_EQ(lines("\xE6\x9D\xB1\xE4\xBA\xAC"), V{"2027/01/12 [18:00] Dinner"});
+    EXPECT_EQ(lines("standup dinner"), V{});
+    EXPECT_EQ(lines(""), V{});
+}
+
 } // namespace
 } // namespace veltra

@@ -409,9 +409,12 @@ TEST_F(ScheduleStoreTest, CatchingUpReadsOnlyWhatChanged)
     EXPECT_EQ(store.OneDaySchedule(d3), TLineList{"new month"});
     EXPECT_EQ(store.OneDaySchedule(d2), TLineList{"two"});
 
-    const std::set<std::string> text{store.DayTextPath(d2)};
-    EXPECT_TRUE(store.CatchUpWithDisk(&text));
+    const std::set<std::string> text{store.DayTextPath(d2), store.DayTextPath(d1)};
+    TChangedDays days;
+    EXPECT_TRUE(store.CatchUpWithDisk(&text, &days));
     EXPECT_EQ(store.OneDaySchedule(d2), TLineList{"two, unreported"});
+    EXPECT_EQ(days.Dates, std::vector<TDateTime>{d2}); // d1 read again, the same
+    EXPECT_FALSE(days.All);
     WriteBytes(YearFile("4_1.txt"), "every other year\r\n");
     const std::set<std::string> yearly{store.YearlyTextPath(4, 1), Data + "/Schedule/notes.txt"};
     EXPECT_TRUE(store.CatchUpWithDisk(&yearly));
@@ -424,8 +427,10 @@ TEST_F(ScheduleStoreTest, CatchingUpReadsOnlyWhatChanged)
     TScheduleStore(Loaded()).SaveDayEntry(d3 + 1, "theirs", 0, -1);
     store.SaveDayEntry(d3 + 2, "mine", 0, -1);
     const std::set<std::string> none;
-    EXPECT_TRUE(store.CatchUpWithDisk(&none));
+    days = {};
+    EXPECT_TRUE(store.CatchUpWithDisk(&none, &days));
     EXPECT_EQ(store.OneDaySchedule(d3 + 1), TLineList{"theirs"});
+    EXPECT_TRUE(days.All);
 }
 
 // A loaded store looks up through its index; one whose arrays were filled

@@ -217,6 +217,21 @@ TEST(AtomicFile, StaleTemporaryFilesAreSweptAtStart)
     ::close(lock);
 }
 
+TEST(AtomicFile, StaleWritesOfTheEventsStoreAreSwept)
+{
+    test::TTempFolder dir;
+    const std::string data = dir.Path();
+    ASSERT_TRUE(CreateDataFolder(data));
+    fs::create_directory(data + "/Events");
+    const std::string stale = data + "/Events/0123456789abcdef.event.tmp-Ab12Cd";
+    const std::string kept = data + "/Events/0123456789abcdef.event";
+    WriteBytes(stale, "cut off");
+    WriteBytes(kept, "keep");
+    EXPECT_EQ(RemoveStaleWrites(data), 1);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(kept));
+}
+
 TEST(AtomicFile, StaleSoundAndPictureWritesAreSweptToo)
 {
     test::TTempFolder dir;

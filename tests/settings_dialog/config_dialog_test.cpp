@@ -9,7 +9,6 @@
 #include "settings_dialog/config_form.h"
 #include "settings_dialog/months_tab.h"
 #include "settings_dialog/options_tab.h"
-#include "settings_dialog/settings_host.h"
 #include "tests/support/fake_machine.h"
 
 #include <QButtonGroup>
@@ -32,63 +31,58 @@ namespace {
 
 // The program without month windows: the data folder in the test's home,
 // the fake clock's today, and nothing behind the windows' calls.
-class TStandInHost final : public ISettingsHost {
+class TStandInShell final : public IProgramShell {
 public:
-    TStandInHost() : FDataFolder(DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess())))
-    {
-        CreateDataFolder(FDataFolder);
-    }
-
     bool IsStart() const override { return FIsStart; }
-    TDateTime Today() const override { return std::floor(Clock.Now()); }
-    std::string DataFolder() const override { return FDataFolder; }
     void ShowMessage(const QString &) override {}
-    void ReportWriteError(const std::exception &) override {}
-    bool OpenAddress(const QString &) override { return false; }
-    void ShowHelp() override {}
-    bool CanShowVersion() const override { return false; }
-    void ShowVersion() override {}
-    void StopBlink() override {}
-    void FinishStart() override { FIsStart = false; }
+    void OpenHelp() override {}
+    void OpenVersion() override {}
+    bool HasVersion() const override { return false; }
     bool PauseTick() override { return false; }
-    void StartTick() override {}
-    void SetupWindows(bool) override {}
-    void UpdateTodayCalendarNo() override {}
-    bool WindowExists(int) const override { return false; }
-    TWindowLooksView WindowLooks(int) const override { return {}; }
-    std::vector<TWindowLooksView> ShownLooks() const override { return {}; }
-    bool FirstShownMonth(int &, int &) const override { return false; }
-    void SavePanelFonts() const override {}
-    void ChangeCaptions() override {}
-    void RepaintCalendars() override {}
-    void ApplyCalendarFont(int) override {}
-    void ApplyCalendarBackColor(int) override {}
-    void SetDayTextColor(int, TColor) override {}
-    void SetHolidayTextColor(int, TColor) override {}
-    void SetPanelColor(int, TColor) override {}
-    void SetAlpha(int, int) override {}
-    void SetTextOutline(int, bool) override {}
-    void SetFontChangedByBtn(bool) override {}
-    void SetWindowSize(int, QSize) override {}
-    void Resized(int, bool) override {}
-    void SameSizeAsFirst() override {}
-
-    TFakeClock Clock;
+    void ResumeTick(bool) override {}
+    void ReportWriteError(const std::exception &) override {}
+    bool OpenInBrowser(const QString &) override { return false; }
+    void StartFinished() { FIsStart = false; }
 
 private:
-    std::string FDataFolder;
     bool FIsStart = true;
 };
 
+class TNoMonths final : public IMonthLooks {
+public:
+    bool Exists(int) const override { return false; }
+    TMonthFonts Fonts(int) const override { return {}; }
+    TMonthOpacity OpacityOf(int) const override { return {}; }
+    void SetOpacity(int, int) override {}
+    int Width(int) const override { return 0; }
+    int Height(int) const override { return 0; }
+    void SetSize(int, int, int) override {}
+    void FitSizes(int, bool) override {}
+    void ApplyCalendarFont(int) override {}
+    void SetUp(bool) override {}
+    bool FirstShownMonth(int &, int &) const override { return false; }
+    void SavePanelFonts() const override {}
+};
+
+std::string TestDataFolder()
+{
+    const std::string folder = DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess()));
+    CreateDataFolder(folder);
+    return folder;
+}
+
 struct TProgram {
-    TStandInHost Host;
-    TSettingsStore Settings{Host.DataFolder()};
+    TFakeClock Clock;
+    TStandInShell Shell;
+    TNoMonths NoMonths;
+    TSettingsStore Settings{TestDataFolder()};
     TVeltraConfigForm *Config = nullptr;
     QStringList Messages;
 
     TProgram()
     {
-        Config = new TVeltraConfigForm(Host, Settings);
+        Config = new TVeltraConfigForm(Settings, NoMonths, Shell, Clock);
+        QObject::connect(Config, &TVeltraConfigForm::StartFinished, [this] { Shell.StartFinished(); });
         Config->Message = [this](const QString &text) { Messages << text; };
         Config->FormCreate();
     }

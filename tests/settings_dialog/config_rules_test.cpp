@@ -2,6 +2,7 @@
 
 #include "settings/jma_place.h"
 #include "settings/ini_file.h"
+#include "settings/veltra_settings.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +83,11 @@ std::vector<std::string> Keys(const std::vector<TIniWrite> &ops)
 
 TEST(ConfigRules, LooksAreWrittenDialogValueFirstThenEachShownWindow)
 {
-    TLooksState s;
-    s.BackColor = 1;
-    s.Windows = {{11, 12, 13, 14, true, 0, false}, {21, 22, 23, 24, false, 120, true}};
+    TVeltraSettings s;
+    s.Looks.BackColor = 1;
     s.MonthMode = 4;
-    s.WeekDayMode = 1;
-    const auto ops = LooksWrites(s);
+    s.Week.WeekDayMode = 1;
+    const auto ops = LooksWrites(s, {{11, 12, 13, 14, true, 0, false}, {21, 22, 23, 24, false, 120, true}});
     const std::vector<std::string> head{
         "Calendar/BackColor",         "Calendar/BackColor_1",       "Calendar/BackColor_2",
         "Calendar/Transparent1",      "Calendar/Transparent2",      "Calendar/PanelColor",
@@ -105,6 +105,62 @@ TEST(ConfigRules, LooksAreWrittenDialogValueFirstThenEachShownWindow)
     EXPECT_EQ(ops[17].Integer, 0); // TextOutline1
     EXPECT_EQ(ops[18].Integer, 1);
     EXPECT_EQ(keys.back(), "Calendar/SameSize");
+}
+
+// What the close writes reads back as it was: a key written under another
+// name, type or number than it is read would come back as its default.
+TEST(ConfigRules, SettingsReadBackAsTheCloseWroteThem)
+{
+    TVeltraSettings s = FirstStartSettings(46372);
+    s.Months.Count = 2;
+    s.Looks.BackColor = 0x010203;
+    s.Looks.PanelColor = 0x040506;
+    s.Looks.HolidayTextColor = 0x070809;
+    s.Looks.DayTextColor = 0x0A0B0C;
+    s.Looks.AlphaBlend = 200;
+    s.Looks.SameSize = false;
+    s.Week = {3, 0, {false, true, false, false, false, false, false}, {false, true, false, false, true}, {true}};
+    s.MonthMode = 6;
+    s.Alarms = {true, 7, true, 45, TAlarmStyle::Both};
+    s.SpeakPlan = false;
+    s.Forecast.Source = TWeatherSource::Jma;
+    s.Forecast.Place.Office = "130000";
+    s.Forecast.Place.Area = "130010";
+    const std::vector<TMonthLooks> months{{11, 12, 13, 14, false, 90, true}, {21, 22, 23, 24, true, 0, false}};
+
+    TOptionsState o;
+    o.SpeakPlan = s.SpeakPlan;
+    o.IsAlarm = s.Alarms.Alarm;
+    o.AlarmTime = s.Alarms.AlarmLead;
+    o.IsTenmetu = s.Alarms.Blink;
+    o.TenmetuTime = s.Alarms.BlinkLead;
+    o.UseJma = true;
+    o.JmaOffice = s.Forecast.Place.Office;
+    o.JmaArea = s.Forecast.Place.Area;
+    o.AlarmStyle = StoredAlarmStyle(s.Alarms.Style);
+    bool refused = false;
+    std::vector<TIniWrite> writes = LooksWrites(s, months);
+    for (const auto &more : {OptionsWrites(o, refused), WeatherSourceWrites(o), AlarmStyleWrites(o)})
+        writes.insert(writes.end(), more.begin(), more.end());
+    writes.push_back(Set(kCalendarCount, s.Months.Count));
+
+    test::TTempFolder dir;
+    TIniFile ini(dir / "Config.ini");
+    ApplyIniWrites(ini, writes);
+    const TVeltraSettings back = ReadVeltraSettings(ini, FirstStartSettings(46372), 46372);
+    EXPECT_EQ(back.Months.Count, 2);
+    EXPECT_EQ(back.Week, s.Week);
+    EXPECT_EQ(back.MonthMode, s.MonthMode);
+    EXPECT_EQ(back.Alarms, s.Alarms);
+    EXPECT_EQ(back.SpeakPlan, s.SpeakPlan);
+    EXPECT_EQ(back.Forecast.Source, s.Forecast.Source);
+    EXPECT_EQ(back.Forecast.Place, s.Forecast.Place);
+    TLooks looks = back.Looks;
+    looks.CalendarFont = s.Looks.CalendarFont; // Font.dat, not Config.ini
+    looks.SystemFont = s.Looks.SystemFont;
+    EXPECT_EQ(looks, s.Looks);
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_EQ(ReadMonthLooks(ini, n, back.Looks.Month[1], back.Looks), months[n - 1]) << n;
 }
 
 TEST(ConfigRules, OptionsAtCloseAndTheRefusedAddress)

@@ -5,6 +5,7 @@
 #include "settings/data_folder.h"
 #include "settings/ini_file.h"
 #include "tests/support/loaded_store.h"
+#include "tests/support/local_zone.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdio>
@@ -68,6 +69,36 @@ TEST_F(IcsCommandsTest, ImportKeepsWhatTheRunningCalendarSaved)
     const TScheduleStore b = Loaded(DataB);
     EXPECT_EQ(b.OneDaySchedule(EncodeDate(2024, 6, 5)), (TLineList{"from the calendar", "from the file"}));
     EXPECT_EQ(b.FindDayEntry(EncodeDate(2024, 6, 5))->Record->MarkNo[0], 1);
+}
+
+// A month's days as the terminal shows them: the day's own lines, then the
+// events of other programs on every day they touch.
+TEST_F(IcsCommandsTest, ListsTheDayTextsAndTheEventsOfAMonthOrADay)
+{
+    const test::LocalZone japan("JST-9");
+    ASSERT_TRUE(CreateDataFolder(DataA));
+    Loaded(DataA).SaveDayEntry(EncodeDate(2027, 1, 4), "mine\r\n", 0, -1);
+    const std::string file = Dir / "theirs.ics";
+    test::WriteBytes(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                           "BEGIN:VEVENT\r\nUID:w@t\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20261228T010000Z\r\n"
+                           "DTEND:20261228T020000Z\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Standup\r\n"
+                           "LOCATION:Room 4\r\nEND:VEVENT\r\n"
+                           "BEGIN:VEVENT\r\nUID:t@t\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20270110\r\n"
+                           "DTEND;VALUE=DATE:20270112\r\nSUMMARY:Trip\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(Run({"--import-ics", file}, DataA), 0) << Err.str();
+    ASSERT_EQ(Run({"--schedules", "2027-01"}, DataA), 0) << Err.str();
+    EXPECT_EQ(Out.str(), "2027-01-04\n"
+                         "  mine\n"
+                         "  * 10:00-11:00 Standup (Room 4)\n"
+                         "2027-01-10\n"
+                         "  * 終日 Trip\n"
+                         "2027-01-11\n"
+                         "  * 終日 Trip\n"
+                         "  * 10:00-11:00 Standup (Room 4)\n"); // the third and last
+    ASSERT_EQ(Run({"--schedules", "2026-12-28"}, DataA), 0) << Err.str();
+    EXPECT_EQ(Out.str(), "2026-12-28\n  * 10:00-11:00 Standup (Room 4)\n");
+    EXPECT_EQ(Run({"--schedules", "2027-02-30"}, DataA), 2);
+    EXPECT_NE(Err.str().find("not a month or a day"), std::string::npos);
 }
 
 TEST_F(IcsCommandsTest, ReportsBadArgumentsAndFiles)
