@@ -98,7 +98,7 @@ TVeltraMainForm::~TVeltraMainForm()
 void TVeltraMainForm::FormCreate()
 {
     Folda = QCoreApplication::applicationDirPath();
-    DataFolda = QString::fromStdString(DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess())));
+    DataFolda = QString::fromStdString(FindDataFolder(TUserFolders::FromProcess()));
     FIsStart = true;
     CurrentDate = Today();
     ScheduleStore = std::make_unique<TScheduleStore>(DataFolda.toStdString());
