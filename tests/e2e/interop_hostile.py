@@ -139,7 +139,7 @@ class Calendar:
         self.session.x("xdotool", "type", "--delay", "5", path)
         self.session.x("xdotool", "key", "Return")
 
-    def responsive_until(self, what, done, budget, baseline, awaited="its end"):
+    def responsive_until(self, what, done, budget, baseline, awaited="end"):
         """Times the menu again and again until done() holds; fails when the
         menu was slow once or done() never came within the budget."""
         deadline = time.monotonic() + budget
@@ -251,7 +251,7 @@ def SyncEnded(veltra, cal, before):
     return lambda: os.path.exists(path) and os.stat(path).st_mtime_ns != before and quiet()
 
 
-def ServerCase(fault, needle, runs=1, own_day_arrives=False):
+def ServerCase(fault, needle, runs=1, own_day_arrives=False, budget=SYNC_BUDGET):
     """A sync (or `runs` of them, one a start) with a server that does the
     fault: each ends within its budget with the menu responsive, the person
     is told once in all, naming the needle, and the rest still syncs."""
@@ -271,8 +271,11 @@ def ServerCase(fault, needle, runs=1, own_day_arrives=False):
                 before = StateStamp(veltra)
                 cal = Calendar(ctx.session, veltra, f"veltra-{fault}-{k + 1}")
                 baseline = min(cal.menu_time() for _ in range(3))
+                # A sync that fails ends with its message, one that goes through with its state.
+                synced, told_now = SyncEnded(veltra, cal, before), NewMessage(cal, 0, named)
                 _, took = cal.responsive_until(f"sync {k + 1} with a server that does {fault}",
-                                               SyncEnded(veltra, cal, before), SYNC_BUDGET, baseline)
+                                               lambda: synced() or told_now(), budget, baseline,
+                                               f"end or message naming {named}")
                 slowest = max(slowest, took)
                 ctx.session.stop(cal.proc, timeout=60)
                 said = "\n".join(cal.messages())
@@ -339,7 +342,8 @@ def SchoolYear(ctx):
 
 
 CASES = {"school_year": SchoolYear, "plain_http_named_host": PlainHttpToNamedHost,
-         "trickling_server": ServerCase("trickle", lambda day: "同期"),
+         # A listing may take minutes from a large collection, not for ever.
+         "trickling_server": ServerCase("trickle", lambda day: "同期", budget=330),
          "listed_elsewhere": ServerCase("elsewhere", lambda day: "elsewhere.example", own_day_arrives=True),
          # Refused again and again, the entry is named once, not at every sync.
          "uploads_refused": ServerCase("refuse", lambda day: f"day-{day:%Y%m%d}", runs=5)}
