@@ -155,6 +155,8 @@ void TVeltraMainForm::FormCreate()
         if (IsReadOnlyFile(ini.toStdString()))
             FReadOnlyAtStart = ini.toStdString();
         TIniFile file(ini.toStdString());
+        if (file.Status() == TReadStatus::Failed || file.Status() == TReadStatus::TooLarge)
+            FUnusableAtStart = ini.toStdString();
         ScheduleStore->Load(file);
         TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
         ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
@@ -172,6 +174,17 @@ void TVeltraMainForm::SetIsStart(bool v)
         FReadOnlyAtStart.clear();
         QMetaObject::invokeMethod(
             this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
+    }
+    if (!v && !FUnusableAtStart.empty() && !FUnusableNoted) {
+        FUnusableNoted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ShowMessage(QStringLiteral("%1 を設定ファイルとして読み書きできないため、設定は既定のままになり、"
+                                           "変更も保存されません。\n通常のファイルに戻すか、取り除いてください。")
+                                .arg(QString::fromStdString(FUnusableAtStart)));
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -342,6 +355,12 @@ void TVeltraMainForm::ReportWriteError(const std::exception &e)
         ShowMessage(QStringLiteral("%1 は読み取り専用のため、設定の変更は保存されません。\n"
                                    "保存するには、このファイルに書き込みを許可してください。")
                         .arg(QString::fromStdString(readOnly->Path())));
+        return;
+    }
+    // Said once, when the run began.
+    if (const auto *file = dynamic_cast<const TFileError *>(&e);
+        file && FUnusableNoted && file->Path() == FUnusableAtStart) {
+        std::fprintf(stderr, "Veltra: %s\n", e.what());
         return;
     }
     ShowMessage(QString::fromStdString(e.what()));

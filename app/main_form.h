@@ -61,7 +61,7 @@ public:
     void Close();
     static constexpr std::uint32_t kLayoutStoreDelayMs = TLayoutStoreDelay::kDelayMs;
     // A failed write of settings, for the user: a settings file made
-    // read-only is explained once a run, anything else each time.
+    // read-only or unusable is explained once a run, anything else each time.
     void ReportWriteError(const std::exception &e) override;
 
     // The one-second tick: every step of Tick, in its order.
@@ -282,6 +282,10 @@ private:
     bool FClosed = false;
     TLayoutStoreDelay FLayoutStore;
     bool FReadOnlyNoted = false;
+    // "Config.ini" found but not readable as one (a folder, a pipe, a
+    // device), told once the start is over, and its write errors then once.
+    std::string FUnusableAtStart;
+    bool FUnusableNoted = false;
     // Told by the display connection when a tray appears; else asked each tick.
     bool FTrayWatched = false;
     mutable TDayMemo FSekki;

@@ -9,7 +9,8 @@ every later SIGTERM and to its own end command. A FIFO in place of
 "Config.ini", "Font.dat", "Font_1.dat" or a schedule text must neither hold
 start-up nor be replaced by a file. A data folder made below the home folder,
 on a desktop without a Documents folder, stays in use once one appears; a
-"Config.ini" in UTF-8 is written back in code page 932.
+"Config.ini" in UTF-8 is written back in code page 932, and one that is no
+file the program can use is told.
 An almanac library without one of the
 exports the program calls stops the program (and veltra-cal) before anything
 is written, naming the missing export.
@@ -250,8 +251,32 @@ def Utf8ConfigIniComesBackInCodePage932(session, args):
     Say("ok: a UTF-8 Config.ini is read and written back in code page 932, the value it cannot hold escaped")
 
 
+def UnusableConfigIniIsTold(session, args):
+    """A "Config.ini" that is a folder, a pipe or a link to a device cannot be
+    read or written: the program says so once its start is over."""
+    def folder(path):
+        os.makedirs(path)
+
+    def device(path):
+        os.symlink("/dev/zero", path)
+
+    for label, make in (("a folder", folder), ("a pipe", Fifo), ("a link to /dev/zero", device)):
+        run = VeltraRun(session, args.program, args.out)
+        os.makedirs(run.data)
+        make(os.path.join(run.data, "Config.ini"))
+        name = "veltra-unusable-ini-" + label.split()[-1].replace("/", "")
+        proc = StartUntilShown(session, run, name)
+        try:
+            WaitFor("the message about Config.ini", lambda: "設定ファイルとして読み書きできない" in LogTail(session, name),
+                    START_TIMEOUT)
+        finally:
+            Terminate(session, proc, name)
+        Say(f"ok: a Config.ini that is {label} is told")
+
+
 def main():
     def checks(session, args):
+        UnusableConfigIniIsTold(session, args)
         Utf8ConfigIniComesBackInCodePage932(session, args)
         DataFolderStaysWhenDocumentsAppears(session, args)
         AlmanacLibraryWithoutAnExport(session, args)
