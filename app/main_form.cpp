@@ -86,6 +86,10 @@ void TVeltraMainForm::SettingsChanged(TSettingsParts parts)
 
 TVeltraMainForm::~TVeltraMainForm()
 {
+    // A split under way ends within its budget; what it posts is dropped
+    // with this object.
+    if (FImportWorker.joinable())
+        FImportWorker.join();
     if (qApp)
         qApp->removeEventFilter(this);
     // The windows go while everything they may call on still stands; what

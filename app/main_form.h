@@ -21,6 +21,7 @@
 #include "model/month_geometry.h"
 #include "model/program_shell.h"
 #include "rules/almanac_lookup.h"
+#include "schedules/icalendar.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace veltra {
@@ -265,11 +267,18 @@ private:
     void MenuVersionClick();
     void MenuExportSchedulesClick();
     void MenuImportSchedulesClick();
+    // The import's second half, on this thread with what the worker read.
+    void FinishImport(const QString &file, const std::shared_ptr<const TIcsSplit> &split, const QString &failure,
+                      bool critical);
     void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
 
     bool FIsStart = true;
     bool FEditorVisible = false;
+    // Reads and splits an import's file away from the interface, which
+    // keeps answering whatever the file holds; one import at a time.
+    std::thread FImportWorker;
+    bool FImporting = false;
     QPoint FDayPopupPointer;
     const IDaySource *FDaySource = nullptr;
     struct {
