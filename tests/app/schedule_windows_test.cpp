@@ -121,6 +121,17 @@ private slots:
         search.BtnSearchClick();
         QCOMPARE(search.StringGridSearchResult->rowCount(), 1);
         QCOMPARE(search.StringGridSearchResult->item(0, 0)->text(), QStringLiteral("2026/12/17"));
+        // An event every hour is one line of its day, not twenty-four.
+        TStoredEvent hourly = weekly;
+        hourly.Key = "ics:hourly@phone";
+        hourly.Ics.replace(hourly.Ics.find("FREQ=WEEKLY"), 11, "FREQ=HOURLY");
+        hourly.Ics.replace(hourly.Ics.find("UID:weekly"), 10, "UID:hourly");
+        events.Store().Put(hourly);
+        events.Changed();
+        QTRY_COMPARE(events.On(EncodeDate(2026, 12, 17)).size(), std::size_t(2));
+        events.Store().Remove(hourly.Key);
+        events.Changed();
+        QTRY_COMPARE(events.On(EncodeDate(2026, 12, 17)).size(), std::size_t(1));
         // Gone from the store, gone from the days.
         events.Store().Remove(weekly.Key);
         events.Changed();
