@@ -146,7 +146,7 @@ std::string DataFolderOf(const std::string &documentsFolder)
 
 std::string FindDataFolder(const TUserFolders &folders)
 {
-    const std::string chosen = DataFolderOf(FindDocumentsFolder(folders));
+    std::string chosen = DataFolderOf(FindDocumentsFolder(folders));
     const std::string home = StripTrailingSlashes(folders.Home);
     if (home.empty() || DirectoryExists(chosen))
         return chosen;
