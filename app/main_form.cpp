@@ -87,6 +87,10 @@ void TVeltraMainForm::SettingsChanged(TSettingsParts parts)
 
 TVeltraMainForm::~TVeltraMainForm()
 {
+    // A split under way ends within its budget; what it posts is dropped
+    // with this object.
+    if (FImportWorker.joinable())
+        FImportWorker.join();
     if (qApp)
         qApp->removeEventFilter(this);
     // The windows go while everything they may call on still stands; what
@@ -99,7 +103,7 @@ TVeltraMainForm::~TVeltraMainForm()
 void TVeltraMainForm::FormCreate()
 {
     Folda = QCoreApplication::applicationDirPath();
-    DataFolda = QString::fromStdString(DataFolderOf(FindDocumentsFolder(TUserFolders::FromProcess())));
+    DataFolda = QString::fromStdString(FindDataFolder(TUserFolders::FromProcess()));
     FIsStart = true;
     CurrentDate = Today();
     ScheduleStore = std::make_unique<TScheduleStore>(DataFolda.toStdString());
@@ -158,6 +162,8 @@ void TVeltraMainForm::FormCreate()
         if (IsReadOnlyFile(ini.toStdString()))
             FReadOnlyAtStart = ini.toStdString();
         TIniFile file(ini.toStdString());
+        if (file.Status() == TReadStatus::Failed || file.Status() == TReadStatus::TooLarge)
+            FUnusableAtStart = ini.toStdString();
         ScheduleStore->Load(file);
         TodayCalendarNo = Read(file, kCalendarTodayCalendarNo);
         ShowTimeCalendarNo = Read(file, kShowTimeCalendarNo);
@@ -175,6 +181,17 @@ void TVeltraMainForm::SetIsStart(bool v)
         FReadOnlyAtStart.clear();
         QMetaObject::invokeMethod(
             this, [this, notice] { ReportWriteError(notice); }, Qt::QueuedConnection);
+    }
+    if (!v && !FUnusableAtStart.empty() && !FUnusableNoted) {
+        FUnusableNoted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ShowMessage(QStringLiteral("%1 を設定ファイルとして読み書きできないため、設定は既定のままになり、"
+                                           "変更も保存されません。\n通常のファイルに戻すか、取り除いてください。")
+                                .arg(QString::fromStdString(FUnusableAtStart)));
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -345,6 +362,12 @@ void TVeltraMainForm::ReportWriteError(const std::exception &e)
         ShowMessage(QStringLiteral("%1 は読み取り専用のため、設定の変更は保存されません。\n"
                                    "保存するには、このファイルに書き込みを許可してください。")
                         .arg(QString::fromStdString(readOnly->Path())));
+        return;
+    }
+    // Said once, when the run began.
+    if (const auto *file = dynamic_cast<const TFileError *>(&e);
+        file && FUnusableNoted && file->Path() == FUnusableAtStart) {
+        std::fprintf(stderr, "Veltra: %s\n", e.what());
         return;
     }
     ShowMessage(QString::fromStdString(e.what()));

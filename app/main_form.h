@@ -21,6 +21,7 @@
 #include "model/month_geometry.h"
 #include "model/program_shell.h"
 #include "rules/almanac_lookup.h"
+#include "schedules/icalendar.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace veltra {
@@ -61,7 +63,7 @@ public:
     void Close();
     static constexpr std::uint32_t kLayoutStoreDelayMs = TLayoutStoreDelay::kDelayMs;
     // A failed write of settings, for the user: a settings file made
-    // read-only is explained once a run, anything else each time.
+    // read-only or unusable is explained once a run, anything else each time.
     void ReportWriteError(const std::exception &e) override;
 
     // The one-second tick: every step of Tick, in its order.
@@ -265,11 +267,18 @@ private:
     void MenuVersionClick();
     void MenuExportSchedulesClick();
     void MenuImportSchedulesClick();
+    // The import's second half, on this thread with what the worker read.
+    void FinishImport(const QString &file, const std::shared_ptr<const TIcsSplit> &split, const QString &failure,
+                      bool critical);
     void SettingsChanged(TSettingsParts parts);
     void MonthRollover(TDateTime today);
 
     bool FIsStart = true;
     bool FEditorVisible = false;
+    // Reads and splits an import's file away from the interface, which
+    // keeps answering whatever the file holds; one import at a time.
+    std::thread FImportWorker;
+    bool FImporting = false;
     QPoint FDayPopupPointer;
     const IDaySource *FDaySource = nullptr;
     struct {
@@ -282,6 +291,10 @@ private:
     bool FClosed = false;
     TLayoutStoreDelay FLayoutStore;
     bool FReadOnlyNoted = false;
+    // "Config.ini" found but not readable as one (a folder, a pipe, a
+    // device), told once the start is over, and its write errors then once.
+    std::string FUnusableAtStart;
+    bool FUnusableNoted = false;
     // Told by the display connection when a tray appears; else asked each tick.
     bool FTrayWatched = false;
     mutable TDayMemo FSekki;

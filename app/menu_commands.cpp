@@ -248,7 +248,7 @@ void TVeltraMainForm::MenuExportSchedulesClick()
 
 void TVeltraMainForm::MenuImportSchedulesClick()
 {
-    if (!ScheduleStore)
+    if (!ScheduleStore || FImporting)
         return;
     const QString file = PickScheduleFile
                              ? PickScheduleFile(false)
@@ -256,27 +256,57 @@ void TVeltraMainForm::MenuImportSchedulesClick()
                                                             QStringLiteral("iCalendar (*.ics);;すべてのファイル (*)"));
     if (file.isEmpty())
         return;
-    std::string text;
-    int error = 0;
-    const TReadStatus status = ReadFileBounded(file.toStdString(), text, kMaxFileBytes, &error);
-    if (status != TReadStatus::Ok) {
-        const TFileError failure(status == TReadStatus::Missing    ? ENOENT
-                                 : status == TReadStatus::TooLarge ? EFBIG
-                                                                   : error,
-                                 file.toStdString());
-        ShowMessageBox(QString::fromStdString(failure.what()), TMessageKind::Critical);
+    if (FImportWorker.joinable())
+        FImportWorker.join();
+    FImporting = true;
+    // Reading and splitting cost what the file makes them cost, up to the
+    // budget's deadline: never on the interface thread.
+    FImportWorker = std::thread([this, file] {
+        std::string text;
+        int error = 0;
+        const TReadStatus status = ReadFileBounded(file.toStdString(), text, kMaxFileBytes, &error);
+        std::shared_ptr<const TIcsSplit> split;
+        QString failure;
+        bool critical = false;
+        if (status != TReadStatus::Ok) {
+            const TFileError e(status == TReadStatus::Missing    ? ENOENT
+                               : status == TReadStatus::TooLarge ? EFBIG
+                                                                 : error,
+                               file.toStdString());
+            failure = QString::fromStdString(e.what());
+            critical = true;
+        } else {
+            try {
+                split = std::make_shared<const TIcsSplit>(SplitIcs(text, TIcsImportOptions{}.Budget));
+            } catch (const TIcsError &e) {
+                failure = file + QStringLiteral(": ") + QString::fromStdString(e.what());
+                critical = true;
+            } catch (const std::exception &e) {
+                failure = QString::fromStdString(e.what());
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [this, file, split, failure, critical] { FinishImport(file, split, failure, critical); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TVeltraMainForm::FinishImport(const QString &file, const std::shared_ptr<const TIcsSplit> &split,
+                                   const QString &failure, bool critical)
+{
+    FImporting = false;
+    if (!split) {
+        ShowMessageBox(failure, critical ? TMessageKind::Critical : TMessageKind::Information);
         return;
     }
     try {
-        const TIcsImportOptions options;
-        const TIcsSplit split = SplitIcs(text, options.Budget);
         // The terminal tool may have saved since the start: merge with the
         // files as they are now, not with what was read then.
         const std::string data = DataFolda.toStdString();
         ScheduleStore->Load(TIniFile(ConfigIniPath(data)));
         TEventStore events(data);
         events.Load();
-        const TIcsImportReport report = ImportIcs(split, *ScheduleStore, events, options);
+        const TIcsImportReport report = ImportIcs(*split, *ScheduleStore, events, TIcsImportOptions{});
         // An imported time today has to raise its alarm like one typed in.
         emit StoreChanged(TChangedDays{{}, {}, true});
         Calendars->RepaintCalendars();

@@ -641,8 +641,11 @@ void TCalDavSync::Listed(const TMultistatus &listing, bool full)
             continue;
         if (const auto ours = OurName(href)) {
             if (ours->Timed) {
+                const std::string name = ResourceName(href).substr(0, ResourceName(href).size() - 4);
                 if (!e.Gone)
-                    FTimedListed[ours->Key].insert(ResourceName(href).substr(0, ResourceName(href).size() - 4));
+                    FTimedListed[ours->Key].insert(name);
+                else if (const auto rec = FState.Entries.find(ours->Key); rec != FState.Entries.end())
+                    rec->second.Timed.erase(name);
                 continue;
             }
             FOurHrefs[ours->Key] = href;
@@ -894,6 +897,7 @@ void TCalDavSync::AfterFetch()
 void TCalDavSync::TakeQuietly()
 {
     std::vector<std::string> taken;
+    std::vector<std::pair<std::string, TSyncEntry>> saves;
     for (const auto &[key, fetched] : FTheirs) {
         if (!fetched)
             continue;
@@ -908,13 +912,22 @@ void TCalDavSync::TakeQuietly()
         if (!same && !onlyThere)
             continue;
         if (onlyThere)
-            ApplyLocal(key, theirs);
-        auto &rec = FState.Entries[key];
-        rec.ETag = FTheirTags[key];
-        rec.Synced = theirs;
+            saves.emplace_back(key, theirs);
         taken.push_back(key);
     }
+    // The store's saves of a piece share one take of the folder's lock and
+    // one write of its settings file.
+    constexpr std::size_t kPiece = 500;
+    for (std::size_t from = 0; from < saves.size(); from += kPiece) {
+        FStore.SaveTogether([&] {
+            for (std::size_t i = from; i < std::min(saves.size(), from + kPiece); ++i)
+                ApplyLocal(saves[i].first, saves[i].second);
+        });
+    }
     for (const auto &key : taken) {
+        auto &rec = FState.Entries[key];
+        rec.ETag = FTheirTags[key];
+        rec.Synced = *FTheirs[key];
         FTheirs.erase(key);
         FOurChanges.erase(key);
     }
@@ -1186,6 +1199,8 @@ void TCalDavSync::PutTimed(const std::string &key, std::vector<std::pair<std::st
             else
                 rec->second.Timed.erase(name);
         }
+        if (!put)
+            FTimedListed[key].erase(name);
         PutTimed(key, std::move(resources), std::move(stale));
     });
 }
@@ -1342,10 +1357,9 @@ void TCalDavSync::Repair()
             events.push_back(&event);
     if (!events.empty()) {
         // The old sync's window reached a year back and two ahead of each
-        // sync; the budget still bounds what an object may cost.
-        TIcsBudget budget;
-        budget.Deadline = std::chrono::seconds(10);
-        const TExpansion expansion = ExpandEvents(events, FToday - 3 * 366, FToday + 3 * 366, budget);
+        // sync; an event the budget cannot afford keeps its copies, since
+        // nothing is taken out on a guess.
+        const TExpansion expansion = ExpandEvents(events, FToday - 3 * 366, FToday + 3 * 366);
         for (const TEventOccurrence &o : expansion.Occurrences) {
             std::string title = o.Summary;
             std::replace(title.begin(), title.end(), '\r', ' ');
@@ -1432,6 +1446,12 @@ void TCalDavSync::Finish(bool ok, std::string error)
 {
     FReport.Ok = ok;
     FReport.ErrorText = std::move(error);
+    // The timed events another machine wrote for an entry are its own to
+    // remove when their times go, also after listings that no longer name
+    // them.
+    for (const auto &[key, names] : FTimedListed)
+        if (const auto rec = FState.Entries.find(key); rec != FState.Entries.end())
+            rec->second.Timed.insert(names.begin(), names.end());
     // The token moves on only with everything it stands for taken in; a
     // failed sync asks again from the old one.
     if (ok) {

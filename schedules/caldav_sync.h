@@ -176,7 +176,7 @@ public:
     // Of every request, answer included; a listing of the whole collection
     // may take a server minutes the first time it is asked.
     std::chrono::milliseconds RequestDeadline{60000};
-    std::chrono::milliseconds ListingDeadline{std::chrono::minutes(5)};
+    std::chrono::milliseconds ListingDeadline{std::chrono::minutes(2)};
     // The alarm of the timed events, minutes before their time.
     int AlarmLeadMinutes = 10;
     // Resources asked for in one calendar-multiget.

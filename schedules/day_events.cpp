@@ -3,6 +3,8 @@
 #include "schedules/day_cell_source.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace veltra {
 
@@ -82,11 +84,15 @@ void TDayEvents::Ask()
 
 void TDayEvents::Take(TExpansionAsked asked, const std::shared_ptr<const TExpansion> &expansion)
 {
+    // One occurrence an event a day, its first: a rule every minute would
+    // otherwise give a cell, the popup and the alarms 1,440 of one event.
     std::map<TDateTime, std::vector<TEventOccurrence>> byDay;
+    std::set<std::pair<TDateTime, std::string_view>> taken;
     for (const TEventOccurrence &o : expansion->Occurrences) {
         const TDateTime first = std::max(FirstDayOf(o), asked.First), last = std::min(LastDayOf(o), asked.Last);
         for (TDateTime d = first; d <= last; d += 1)
-            byDay[d].push_back(o);
+            if (taken.insert({d, o.Key}).second)
+                byDay[d].push_back(o);
     }
     TChangedDays changed;
     for (const auto &[day, list] : byDay) {

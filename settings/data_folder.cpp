@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,24 @@ bool MakeFolderWithParents(const std::string &path, std::string *error)
     return MakeFolder(path, error);
 }
 
+// Whether a data folder holds anything beyond what a start makes in it:
+// empty sub-folders and the instance lock.
+bool HoldsData(const std::string &dataFolda)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataFolda, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path &entry = it->path();
+        if (entry.filename() == fs::path(InstanceLockPath(dataFolda)).filename())
+            continue;
+        std::error_code inner;
+        if (it->is_directory(inner) && !it->is_symlink(inner) && fs::is_empty(entry, inner) && !inner)
+            continue;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TUserFolders TUserFolders::FromProcess()
@@ -123,6 +142,16 @@ std::string FindDocumentsFolder(const TUserFolders &folders)
 std::string DataFolderOf(const std::string &documentsFolder)
 {
     return StripTrailingSlashes(documentsFolder) + "/Quenlo/VeltraData";
+}
+
+std::string FindDataFolder(const TUserFolders &folders)
+{
+    std::string chosen = DataFolderOf(FindDocumentsFolder(folders));
+    const std::string home = StripTrailingSlashes(folders.Home);
+    if (home.empty() || DirectoryExists(chosen))
+        return chosen;
+    const std::string earlier = DataFolderOf(home);
+    return earlier != chosen && HoldsData(earlier) ? earlier : chosen;
 }
 
 bool CreateDataFolder(const std::string &dataFolda, std::string *error)

@@ -25,6 +25,13 @@ std::string FindDocumentsFolder(const TUserFolders &folders);
 // documents + "/Quenlo/VeltraData", without a trailing separator.
 std::string DataFolderOf(const std::string &documentsFolder);
 
+// The data folder the program and veltra-cal use: the one below the
+// Documents folder, except while that one does not exist and the one below
+// the home folder (where it lives on a desktop without a Documents folder)
+// holds settings or schedules. A Documents folder made later by the
+// desktop's user-dirs update then leaves the data where it is.
+std::string FindDataFolder(const TUserFolders &folders);
+
 // Creates the data folder with any missing parents, then "Schedule",
 // "AllwaysSchedule" and "WeatherIcon" in it. Returns false with the system's
 // error text in `error` when a folder could not be made; the caller retries.

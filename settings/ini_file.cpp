@@ -64,7 +64,7 @@ std::string_view ValueOf(std::string_view line)
 void CheckName(std::string_view name, std::string_view forbidden)
 {
     if (name.empty() || Trim(name).size() != name.size() || name.find_first_of(forbidden) != std::string_view::npos ||
-        name.front() == ';' || name.front() == '#' || name.front() == '[')
+        name.front() == ';' || name.front() == '#' || name.front() == '[' || !Utf8ToCp932(name))
         throw std::invalid_argument("unusable name in the settings file: " + std::string(name));
 }
 
@@ -80,6 +80,101 @@ std::string OneLine(std::string_view value)
         if (c == '\r' || c == '\n')
             c = ' ';
     return out;
+}
+
+// A value code page 932 cannot hold is written as this mark followed by the
+// value, with each character the code page lacks (and "%") as the %XX of its
+// UTF-8 bytes: the file stays readable by every program that reads code page
+// 932, and the rest of such a value stays legible. An ordinary value that
+// begins with the mark is written the same way, so that it reads back as it
+// was; the original program writes no value of that form.
+constexpr std::string_view kEscapeMark = "=?utf-8?";
+
+bool StartsWith(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+void AppendPercent(std::string &out, unsigned char byte)
+{
+    constexpr char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+// `text` with every character code page 932 cannot hold, and "%", as %XX.
+std::string EscapeUnholdable(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const size_t n = DecodeUtf8At(text, i, c);
+        const std::string_view one = text.substr(i, n == 0 ? 1 : n);
+        if (one == "%" || n == 0 || (n > 1 && !Utf8ToCp932(one)))
+            for (const char byte : one)
+                AppendPercent(out, static_cast<unsigned char>(byte));
+        else
+            out += one;
+        i += one.size();
+    }
+    return out;
+}
+
+// The value as the file holds it. Reads take a value without the spaces
+// around it, and so does the escaped form.
+std::string ValueForFile(std::string_view value)
+{
+    const std::string_view trimmed = Trim(value);
+    if (!StartsWith(trimmed, kEscapeMark) && Utf8ToCp932(value))
+        return std::string(value);
+    return std::string(kEscapeMark) + EscapeUnholdable(trimmed);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The value a file's value stands for.
+std::string ValueFromFile(std::string_view value)
+{
+    if (!StartsWith(value, kEscapeMark))
+        return std::string(value);
+    value.remove_prefix(kEscapeMark.size());
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const int high = value[i] == '%' && i + 2 < value.size() ? HexDigit(value[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(value[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += value[i];
+        }
+    }
+    return SanitizeUtf8(out);
+}
+
+// A line of a UTF-8 file as a code page 932 file holds it.
+std::string LineForCodePage932(std::string text)
+{
+    if (KeyOf(text)) {
+        const std::string_view value = ValueOf(text);
+        if (StartsWith(value, kEscapeMark) || !Utf8ToCp932(value))
+            return text.substr(0, text.find('=')) + "=" + ValueForFile(value);
+    }
+    if (Utf8ToCp932(text))
+        return text;
+    return EscapeUnholdable(text);
 }
 
 bool ParseDigits(std::string_view s, int base, std::uint64_t limit, std::uint64_t &out)
@@ -246,8 +341,11 @@ void TIniFile::Parse(std::string_view bytes)
         else
             pos = end + 1;
 
-        std::string text = FUtf8Bom ? SanitizeUtf8(raw) : Cp932ToUtf8Lossy(raw);
-        const bool keepRaw = text != raw;
+        // A file in UTF-8, as an earlier version wrote it, is written back as
+        // code page 932; its lines take that form now, so reads before and
+        // after agree.
+        std::string text = FUtf8Bom ? LineForCodePage932(SanitizeUtf8(raw)) : Cp932ToUtf8Lossy(raw);
+        const bool keepRaw = !FUtf8Bom && text != raw;
         AddLine(std::move(text), keepRaw ? std::string(raw) : std::string(), keepRaw);
     }
 }
@@ -321,7 +419,7 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std
     if (const TSection *s = FindSection(section))
         for (const auto &line : s->Body)
             if (const auto key = KeyOf(line.Text))
-                out.emplace_back(std::string(*key), std::string(ValueOf(line.Text)));
+                out.emplace_back(std::string(*key), ValueFromFile(ValueOf(line.Text)));
     return out;
 }
 
@@ -330,7 +428,7 @@ std::optional<std::string> TIniFile::ReadValue(std::string_view section, std::st
     const TLine *line = FindLine(section, key);
     if (!line)
         return std::nullopt;
-    return std::string(ValueOf(line->Text));
+    return ValueFromFile(ValueOf(line->Text));
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
@@ -370,7 +468,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     CheckName(section, "]\r\n");
     CheckName(key, "=\r\n");
     TOneWrite write(*this);
-    const std::string v = OneLine(value);
+    const std::string v = ValueForFile(OneLine(value));
     TSection *s = FindSection(section);
     if (!s) {
         TSection fresh;
@@ -452,32 +550,30 @@ void TIniFile::EndUpdate()
         Save();
 }
 
-std::string TIniFile::Serialize(bool utf8) const
+std::string TIniFile::Serialize() const
 {
     std::string out;
     out.reserve(FBytesRead + 4096);
-    if (utf8)
-        out += kUtf8Bom;
-    auto put = [&](const TLine &line) -> bool {
-        if (line.HasRaw && utf8 == FUtf8Bom) {
+    auto put = [&](const TLine &line) {
+        if (line.HasRaw) {
             out += line.Raw;
-        } else if (utf8 || IsAscii(line.Text)) {
-            // Nearly every line of a settings file: the same bytes either way.
+        } else if (IsAscii(line.Text)) {
+            // Nearly every line of a settings file.
             out += line.Text;
         } else if (auto bytes = Utf8ToCp932(line.Text)) {
             out += *bytes;
         } else {
-            return false;
+            // Not reached: lines read or written hold only what code page
+            // 932 can, and what is escaped is held character by character.
+            out += Utf8ToCp932(EscapeUnholdable(line.Text)).value_or(std::string());
         }
         out += "\r\n";
-        return true;
     };
     for (const auto &s : FSections) {
-        if (s.HasHeader && !put(s.Header))
-            return {};
+        if (s.HasHeader)
+            put(s.Header);
         for (const auto &line : s.Body)
-            if (!put(line))
-                return {};
+            put(line);
     }
     return out;
 }
@@ -488,25 +584,15 @@ void TIniFile::Save()
         throw TFileError(EFBIG, FFileName);
     if (FStatus == TReadStatus::Failed)
         throw TFileError(FReadError != 0 ? FReadError : EIO, FFileName);
-    std::string bytes;
-    bool utf8 = FUtf8Bom;
-    if (!utf8) {
-        bytes = Serialize(false);
-        // An empty result with content means a line code page 932 cannot hold.
-        if (bytes.empty() && (FSections.size() > 1 || !FSections[0].Body.empty()))
-            utf8 = true;
-    }
-    if (utf8)
-        bytes = Serialize(true);
     try {
-        WriteFileAtomically(FFileName, bytes);
+        WriteFileAtomically(FFileName, Serialize());
     } catch (const TFileError &) {
         // Reads from this object must not show what never reached the disk.
         Reload();
         throw;
     }
     FStamp = StampOf(FFileName);
-    FUtf8Bom = utf8;
+    FUtf8Bom = false;
     FStatus = TReadStatus::Ok;
     FDirty = false;
 }

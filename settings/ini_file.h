@@ -11,9 +11,12 @@
 //
 // On disk the file is code page 932 with CR LF line ends, as the program has
 // always written it. Lines the object does not change are written back byte
-// for byte, comments and blank lines included. If a value cannot be held in
-// code page 932, the whole file is written as UTF-8 with a byte-order mark
-// instead (and stays so), because writing "?" would lose what the user typed.
+// for byte, comments and blank lines included. A value code page 932 cannot
+// hold is written in an escaped form of code page 932 characters that the
+// reads here give back as it was, so that one such value neither loses what
+// the user typed nor makes the rest of the file unreadable to older readers.
+// A file in UTF-8 with a byte-order mark, as an earlier version wrote it, is
+// read, and written back as code page 932.
 #pragma once
 
 #include "platform/date_time.h"
@@ -64,6 +67,7 @@ public:
     TReadStatus Status() const { return FStatus; }
     // Why the file could not be read: EFBIG when too large, else the errno.
     int ReadError() const { return FStatus == TReadStatus::TooLarge ? EFBIG : FReadError != 0 ? FReadError : EIO; }
+    // Whether the file was read as UTF-8 with a byte-order mark.
     bool Utf8WithBom() const { return FUtf8Bom; }
     // The file as this object last read or wrote it; another writer since
     // then gives the file another stamp.
@@ -87,8 +91,8 @@ public:
 
     // Writes throw TFileError when the file cannot be replaced (the system's
     // error text is in what()); the file on disk is then as it was, and so
-    // are this object's reads. Section
-    // and key names that would break the file's syntax throw
+    // are this object's reads. Section and key names that would break the
+    // file's syntax, or that code page 932 cannot hold, throw
     // std::invalid_argument. Line breaks in a value become spaces.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
@@ -132,7 +136,7 @@ private:
     void AddLine(std::string text, std::string raw, bool hasRaw);
     class TOneWrite;
     void Save();
-    std::string Serialize(bool utf8) const;
+    std::string Serialize() const;
 
     std::string FFileName;
     TReadStatus FStatus = TReadStatus::Missing;

@@ -148,16 +148,6 @@ int List(TDateTime first, TDateTime last, const std::string &dataFolda, std::ost
     return out ? 0 : 1;
 }
 
-std::optional<TDateTime> ParseDay(const std::string &text)
-{
-    int y = 0, m = 0, d = 0;
-    char rest = 0;
-    TDateTime day = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3 || !TryEncodeDate(y, m, d, day))
-        return std::nullopt;
-    return day;
-}
-
 std::string OneLine(std::string text)
 {
     for (char &c : text)
@@ -167,7 +157,7 @@ std::string OneLine(std::string text)
 }
 
 // Every day of first..last that an occurrence of the events store touches,
-// one line each, as the calendar shows them: the day, the start time on its
+// one line each, for other programs to read: the day, the start time on its
 // first day when the occurrence is timed (empty otherwise) and the title.
 int ListEvents(TDateTime first, TDateTime last, const std::string &dataFolda, std::ostream &out, std::ostream &err)
 {
@@ -176,25 +166,14 @@ int ListEvents(TDateTime first, TDateTime last, const std::string &dataFolda, st
     std::vector<const TStoredEvent *> all;
     for (const auto &[key, event] : events.All())
         all.push_back(&event);
-    const TExpansion expansion = ExpandEvents(all, first, last);
-    for (const TEventOccurrence &o : expansion.Occurrences) {
-        const TDateTime startDay = std::floor(o.Start);
-        // The end is exclusive: an end at midnight belongs to the day before.
-        const TDateTime endDay = std::max(startDay, std::ceil(o.End) - 1);
-        for (TDateTime day = std::max(startDay, first); day <= std::min(endDay, last); day += 1) {
-            int y, m, d;
-            DecodeDate(day, y, m, d);
-            char date[16], time[8] = "";
-            std::snprintf(date, sizeof date, "%04d-%02d-%02d", y, m, d);
-            if (!o.AllDay && day == startDay) {
-                const long minutes = std::lround((o.Start - startDay) * 1440.0);
-                std::snprintf(time, sizeof time, "%02ld:%02ld", minutes / 60 % 24, minutes % 60);
-            }
-            out << date << '\t' << time << '\t' << OneLine(o.Summary) << '\n';
-        }
-    }
+    const TExpansion expansion = all.empty() ? TExpansion{} : ExpandEvents(all, first, last);
+    for (const auto &[day, shown] : OccurrencesByDay(expansion, first, last))
+        for (const TEventOccurrence *o : shown)
+            out << IsoDate(day) << '\t' << (!o->AllDay && day == FirstDayOf(*o) ? Clock(o->Start) : "") << '\t'
+                << OneLine(o->Summary) << '\n';
     for (const TEventSkip &skip : expansion.Skipped)
         err << "veltra-cal: " << OneLine(skip.What) << ": " << OneLine(skip.Why) << "\n";
+    out.flush();
     return out ? 0 : 1;
 }
 
@@ -235,11 +214,10 @@ int RunIcsCommand(const std::vector<std::string> &args, const std::string &dataF
             return UsageError(err, "not a month or a day: '" + args[1] + "'");
         }
         if (args.at(0) == "--events") {
-            const auto first = args.size() == 3 ? ParseDay(args[1]) : std::nullopt;
-            const auto last = args.size() == 3 ? ParseDay(args[2]) : std::nullopt;
-            if (!first || !last || *last < *first)
+            TDateTime first = 0, last = 0;
+            if (args.size() != 3 || !ParseIsoDate(args[1], first) || !ParseIsoDate(args[2], last) || last < first)
                 return UsageError(err, "--events needs FIRST and LAST days (YYYY-MM-DD)");
-            return ListEvents(*first, *last, dataFolda, out, err);
+            return ListEvents(first, last, dataFolda, out, err);
         }
         const bool intoDayTexts = args.size() == 3 && args[2] == "--into-days";
         if (args.size() != 2 && !intoDayTexts)

@@ -32,7 +32,7 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (veltra::IsIcsCommand(args)) {
-        const std::string data = veltra::DataFolderOf(veltra::FindDocumentsFolder(veltra::TUserFolders::FromProcess()));
+        const std::string data = veltra::FindDataFolder(veltra::TUserFolders::FromProcess());
         return veltra::RunIcsCommand(args, data, Today(), std::time(nullptr), std::cout, std::cerr);
     }
     auto lookup = [](veltra::TDateTime d) { return veltra::TDayAlmanac{veltra::GetRokuyo(d), veltra::GetSekki(d)}; };

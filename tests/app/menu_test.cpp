@@ -59,9 +59,10 @@ private slots:
         int refreshed = 0;
         QObject::connect(&p.Main, &TVeltraMainForm::StoreChanged, [&] { ++refreshed; });
         p.Main.MenuImportSchedules->trigger();
+        // The file is read and split away from the interface.
+        QTRY_COMPARE(refreshed, 1);
         // Another program's event stays an event, beside the day's own text.
         QCOMPARE(p.Main.ScheduleStore->OneDaySchedule(day), (TLineList{"mine"}));
-        QCOMPARE(refreshed, 1);
         TScheduleStore reread(p.Main.DataFolda.toStdString());
         reread.Load(TIniFile(p.Main.DataFolda.toStdString() + "/Config.ini"));
         QCOMPARE(reread.OneDaySchedule(day), (TLineList{"mine"}));

@@ -75,6 +75,20 @@ void CloseBoxes()
     QCoreApplication::processEvents();
 }
 
+// A phone's event every Thursday at 10:00 from 10 December 2026, with
+// `more` lines of its own.
+TStoredEvent WeeklyPhoneEvent(const std::string &more = {})
+{
+    TStoredEvent weekly;
+    weekly.Key = "ics:weekly@phone";
+    weekly.Uid = "weekly@phone";
+    weekly.Ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\n"
+                 "UID:weekly@phone\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261210T010000Z\r\n"
+                 "DTEND:20261210T020000Z\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:定例会\r\n" +
+                 more + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    return weekly;
+}
+
 } // namespace
 
 class ScheduleWindowsTest : public QObject {
@@ -98,13 +112,7 @@ private slots:
     {
         TProgram p;
         TDayEvents &events = *p.Core.Events;
-        TStoredEvent weekly;
-        weekly.Key = "ics:weekly@phone";
-        weekly.Uid = "weekly@phone";
-        weekly.Ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\n"
-                     "UID:weekly@phone\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261210T010000Z\r\n"
-                     "DTEND:20261210T020000Z\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:定例会\r\nLOCATION:会議室\r\n"
-                     "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        const TStoredEvent weekly = WeeklyPhoneEvent("LOCATION:会議室\r\n");
         p.Store().SaveDayEntry(EncodeDate(2026, 12, 24), "大掃除\r\n", 0, -1);
         events.Store().Put(weekly);
         events.Changed();
@@ -121,6 +129,17 @@ private slots:
         search.BtnSearchClick();
         QCOMPARE(search.StringGridSearchResult->rowCount(), 1);
         QCOMPARE(search.StringGridSearchResult->item(0, 0)->text(), QStringLiteral("2026/12/17"));
+        // An event every hour is one line of its day, not twenty-four.
+        TStoredEvent hourly = weekly;
+        hourly.Key = "ics:hourly@phone";
+        hourly.Ics.replace(hourly.Ics.find("FREQ=WEEKLY"), 11, "FREQ=HOURLY");
+        hourly.Ics.replace(hourly.Ics.find("UID:weekly"), 10, "UID:hourly");
+        events.Store().Put(hourly);
+        events.Changed();
+        QTRY_COMPARE(events.On(EncodeDate(2026, 12, 17)).size(), std::size_t(2));
+        events.Store().Remove(hourly.Key);
+        events.Changed();
+        QTRY_COMPARE(events.On(EncodeDate(2026, 12, 17)).size(), std::size_t(1));
         // Gone from the store, gone from the days.
         events.Store().Remove(weekly.Key);
         events.Changed();
@@ -151,13 +170,7 @@ private slots:
     {
         TProgram p;
         TDayEvents &events = *p.Core.Events;
-        TStoredEvent weekly;
-        weekly.Key = "ics:weekly@phone";
-        weekly.Uid = "weekly@phone";
-        weekly.Ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\n"
-                     "UID:weekly@phone\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261210T010000Z\r\n"
-                     "DTEND:20261210T020000Z\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:定例会\r\nEND:VEVENT\r\n"
-                     "END:VCALENDAR\r\n";
+        const TStoredEvent weekly = WeeklyPhoneEvent();
         events.Store().Put(weekly);
         events.Changed();
         QTRY_COMPARE(p.Main.DayCell(EncodeDate(2026, 12, 17)).Text, std::string("[10:00] 定例会"));

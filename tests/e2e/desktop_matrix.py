@@ -675,9 +675,16 @@ def CheckOverlap(session, args, m):
         time.sleep(1.0)
         session.stop(cover)
         time.sleep(1.5)
-        img = m.shot(f"overlap-{front}")
-        bleed, own = Share(img, inner, colour[behind], 12), Share(img, inner, colour[front], 12)
-        green = Share(img, inner, (0, 0xFF, 0), 12)
+        # A loaded machine may take longer to paint what was uncovered: looked
+        # at again for a few seconds before it counts as not drawn.
+        deadline = time.monotonic() + 6
+        while True:
+            img = m.shot(f"overlap-{front}")
+            bleed, own = Share(img, inner, colour[behind], 12), Share(img, inner, colour[front], 12)
+            green = Share(img, inner, (0, 0xFF, 0), 12)
+            if (bleed < 0.01 and green < 0.01 and 0.2 < own < 0.98) or time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
         Check(bleed < 0.01, f"with month {front} in front, {bleed:.0%} of the overlap shows month {behind}'s colour")
         Check(green < 0.01, f"{green:.0%} of the overlap still shows the window that covered it: not repainted")
         Check(0.2 < own < 0.98, f"with month {front} in front, {own:.0%} of the overlap is its background: "

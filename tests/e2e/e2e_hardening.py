@@ -7,7 +7,11 @@ A SIGTERM at any moment must end the program (exit code 0 once the handler is
 installed, the default death before that) and never leave it running deaf to
 every later SIGTERM and to its own end command. A FIFO in place of
 "Config.ini", "Font.dat", "Font_1.dat" or a schedule text must neither hold
-start-up nor be replaced by a file. An almanac library without one of the
+start-up nor be replaced by a file. A data folder made below the home folder,
+on a desktop without a Documents folder, stays in use once one appears; a
+"Config.ini" in UTF-8 is written back in code page 932, and one that is no
+file the program can use is told.
+An almanac library without one of the
 exports the program calls stops the program (and veltra-cal) before anything
 is written, naming the missing export.
 
@@ -187,8 +191,94 @@ def AlmanacLibraryWithoutAnExport(session, args):
         "is written")
 
 
+def DataFolderStaysWhenDocumentsAppears(session, args):
+    """A first desktop session without a Documents folder keeps its data below
+    the home folder; the folder the user-dirs update makes later must not
+    take the program, nor veltra-cal, to a new empty data folder."""
+    run = VeltraRun(session, args.program, args.out)
+    documents = os.path.join(run.home, "Documents")
+    os.rmdir(documents)
+    earlier = os.path.join(run.home, "Quenlo", "VeltraData")
+    Terminate(session, StartUntilShown(session, run, "veltra-no-documents"), "veltra-no-documents")
+    Check(os.path.isfile(os.path.join(earlier, "Config.ini")), f"no Config.ini in {earlier} after the first run")
+
+    os.makedirs(documents)
+    config = os.path.join(run.root, "config")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "user-dirs.dirs"), "w") as f:
+        f.write('XDG_DOCUMENTS_DIR="$HOME/Documents"\n')
+    Terminate(session, StartUntilShown(session, run, "veltra-documents-later"), "veltra-documents-later")
+    tool = os.path.join(os.path.dirname(args.program), "veltra-cal")
+    if os.path.exists(tool):
+        ics = os.path.join(run.root, "one.ics")
+        with open(ics, "w") as f:
+            f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//e2e//EN\r\nBEGIN:VEVENT\r\nUID:one@e2e\r\n"
+                    "DTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20260105\r\nSUMMARY:one\r\nEND:VEVENT\r\n"
+                    "END:VCALENDAR\r\n")
+        done = subprocess.run([tool, "--import-ics", ics], env=run.env(), cwd=run.home, capture_output=True,
+                              text=True, timeout=60)
+        Check(done.returncode == 0, f"veltra-cal --import-ics failed: {done.stderr}")
+        events = os.path.join(earlier, "Events")
+        Check(os.path.isdir(events) and os.listdir(events), f"veltra-cal did not import into {earlier}")
+    Check(not os.path.exists(os.path.join(documents, "Quenlo")),
+          "a new data folder was made below Documents while the old one holds the settings")
+    Say("ok: once Documents appears, the program and veltra-cal keep the data folder below the home folder")
+
+
+def Utf8ConfigIniComesBackInCodePage932(session, args):
+    """A "Config.ini" in UTF-8 with a byte-order mark, as an earlier version
+    wrote it once one value did not fit code page 932: read, and written
+    back in code page 932 with that value escaped, so that the original
+    program can read the file again."""
+    run = VeltraRun(session, args.program, args.out)
+    os.makedirs(run.data)
+    ini = os.path.join(run.data, "Config.ini")
+    with open(ini, "wb") as f:
+        f.write("\ufeff[Calendar]\r\nCount=2\r\n[Note]\r\nText=caf\u00e9 \u6771\u4eac\r\n".encode("utf-8"))
+    proc = StartUntilShown(session, run, "veltra-utf8-ini")
+    WaitFor("month window 2", lambda: 2 in MonthWindows(session, proc.pid).list()[0], START_TIMEOUT)
+    Terminate(session, proc, "veltra-utf8-ini")
+    with open(ini, "rb") as f:
+        data = f.read()
+    Check(not data.startswith(b"\xef\xbb\xbf"), "Config.ini still begins with a byte-order mark")
+    try:
+        text = data.decode("cp932")
+    except UnicodeDecodeError as err:
+        raise Failure(f"Config.ini is not code page 932 after the end: {err}") from None
+    Check("\r\nText==?utf-8?caf%C3%A9 \u6771\u4eac\r\n" in text and "[CalForm2]" in text,
+          f"Config.ini lacks the escaped value or the layout:\n{text}")
+    Check("\n" not in text.replace("\r\n", ""), f"Config.ini has line ends other than CR LF:\n{text!r}")
+    Say("ok: a UTF-8 Config.ini is read and written back in code page 932, the value it cannot hold escaped")
+
+
+def UnusableConfigIniIsTold(session, args):
+    """A "Config.ini" that is a folder, a pipe or a link to a device cannot be
+    read or written: the program says so once its start is over."""
+    def folder(path):
+        os.makedirs(path)
+
+    def device(path):
+        os.symlink("/dev/zero", path)
+
+    for label, make in (("a folder", folder), ("a pipe", Fifo), ("a link to /dev/zero", device)):
+        run = VeltraRun(session, args.program, args.out)
+        os.makedirs(run.data)
+        make(os.path.join(run.data, "Config.ini"))
+        name = "veltra-unusable-ini-" + label.split()[-1].replace("/", "")
+        proc = StartUntilShown(session, run, name)
+        try:
+            WaitFor("the message about Config.ini", lambda: "設定ファイルとして読み書きできない" in LogTail(session, name),
+                    START_TIMEOUT)
+        finally:
+            Terminate(session, proc, name)
+        Say(f"ok: a Config.ini that is {label} is told")
+
+
 def main():
     def checks(session, args):
+        UnusableConfigIniIsTold(session, args)
+        Utf8ConfigIniComesBackInCodePage932(session, args)
+        DataFolderStaysWhenDocumentsAppears(session, args)
         AlmanacLibraryWithoutAnExport(session, args)
         LeftoversOfKilledWritesAreSwept(session, args)
         FifoInPlaceOfADataFile(session, args)

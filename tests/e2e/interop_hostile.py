@@ -39,7 +39,7 @@ MAX_DATA_MB = 20
 
 
 def Hostile(today):
-    """{name: (ics text, the name a message must give for it)}."""
+    """{name: (ics text, what a message must name, or None)}."""
     stamp = "DTSTAMP:20260101T000000Z\r\n"
     head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//hostile//EN\r\n"
     seconds_zone = (head + "BEGIN:VTIMEZONE\r\nTZID:Hostile/Seconds\r\nBEGIN:STANDARD\r\n"
@@ -54,11 +54,22 @@ def Hostile(today):
     many = head + "".join(f"BEGIN:VEVENT\r\nUID:s{k}@hostile\r\n{stamp}DTSTART:19000101T000000Z\r\n"
                           f"RRULE:FREQ=SECONDLY\r\nSUMMARY:every second {k}\r\nEND:VEVENT\r\n"
                           for k in range(2000)) + "END:VCALENDAR\r\n"
+    # The zone no reader can afford is refused and named; the rules are kept
+    # and shown within their budget, so any message will do for them.
     return {
         "secondly_zone": (seconds_zone, "Hostile/Seconds"),
-        "minutely_two_years": (minutely, "every minute"),
-        "two_thousand_every_second": (many, "every second"),
+        "minutely_two_years": (minutely, None),
+        "two_thousand_every_second": (many, None),
     }
+
+
+def OnePerUid(text):
+    """The calendar split into one calendar per event, each with the
+    calendar's time zones."""
+    head, _, rest = text.partition("BEGIN:VEVENT\r\n")
+    body, _, _ = ("BEGIN:VEVENT\r\n" + rest).rpartition("END:VCALENDAR\r\n")
+    events = ["BEGIN:VEVENT\r\n" + e for e in body.split("BEGIN:VEVENT\r\n") if e]
+    return [head + e + "END:VCALENDAR\r\n" for e in events]
 
 
 # -- the menu, timed -----------------------------------------------------------
@@ -128,7 +139,7 @@ class Calendar:
         self.session.x("xdotool", "type", "--delay", "5", path)
         self.session.x("xdotool", "key", "Return")
 
-    def responsive_until(self, what, done, budget, baseline):
+    def responsive_until(self, what, done, budget, baseline, awaited="end"):
         """Times the menu again and again until done() holds; fails when the
         menu was slow once or done() never came within the budget."""
         deadline = time.monotonic() + budget
@@ -140,7 +151,7 @@ class Calendar:
                 return result, slowest
             if time.monotonic() > deadline:
                 said = "\n".join(self.messages()[-10:]) or "nothing"
-                raise Failure(f"{what} brought no message within {budget} s (the program said: {said})")
+                raise Failure(f"{what}: no {awaited} within {budget} s (the program said: {said})")
             took = self.menu_time()
             slowest = max(slowest, took)
             Check(took <= MENU_BUDGET + baseline,
@@ -188,7 +199,7 @@ def ImportCase(name):
         seen = len(cal.messages())
         cal.import_file(path)
         message, slowest = cal.responsive_until(f"the import of {name}", NewMessage(cal, seen, named),
-                                                IMPORT_BUDGET, baseline)
+                                                IMPORT_BUDGET, baseline, f"message naming {named}" if named else "message")
         Check(DataMegabytes(veltra.run.data) < MAX_DATA_MB,
               f"the data folder holds {DataMegabytes(veltra.run.data):.0f} MB after the import")
         ctx.session.stop(cal.proc, timeout=60)
@@ -202,36 +213,45 @@ def SyncedCase(name):
     def run(ctx):
         text, named = Hostile(ctx.today)[name]
         server, khal, phone, veltra = ctx.peers
-        with open(os.path.join(server.folder, f"{name}.ics"), "w", encoding="utf-8", newline="") as f:
-            f.write(text)
+        # A resource holds the events of one UID, as a server keeps them.
+        for k, one in enumerate(OnePerUid(text)):
+            with open(os.path.join(server.folder, f"{name}-{k}.ics"), "w", encoding="utf-8", newline="") as f:
+                f.write(one)
         # One day of the person's own, which must still reach the server.
         day = ctx.today + datetime.timedelta(days=3)
         veltra.day(day, "通院")
         veltra.write_store()
+        before = StateStamp(veltra)
         cal = Calendar(ctx.session, veltra, f"veltra-sync-{name}")
         baseline = min(cal.menu_time() for _ in range(3))
-        message, slowest = cal.responsive_until(f"the sync of {name}", NewMessage(cal, 0, named), SYNC_BUDGET,
-                                                baseline)
+        # What the sync keeps it says nothing about; what it refuses it names.
+        ended = NewMessage(cal, 0, named) if named else SyncEnded(veltra, cal, before)
+        message, slowest = cal.responsive_until(f"the sync of {name}", ended, SYNC_BUDGET, baseline,
+                                                f"message naming {named}" if named else "end")
         WaitFor("the person's own day on the server", lambda: any(f"{day:%Y%m%d}" in r.decode(errors="replace")
                                                                   for r in server.resources().values()), 60)
         Check(DataMegabytes(veltra.run.data) < MAX_DATA_MB,
               f"the data folder holds {DataMegabytes(veltra.run.data):.0f} MB after the sync")
         ctx.session.stop(cal.proc, timeout=60)
         AtMostOneLineADay(ctx, veltra, "every minute")
-        Say(f"ok: syncing {name} ended with {message!r}; menu at most {slowest:.2f} s, peak {cal.peak_mb} MB")
+        Say(f"ok: syncing {name} ended{f' with {message!r}' if named else ''}; menu at most {slowest:.2f} s, peak {cal.peak_mb} MB")
     return run
 
 
-def SyncEnded(veltra, cal):
-    """True once the sync at the start has written its state and all has
-    been quiet since."""
+def StateStamp(veltra):
     path = veltra.state_file()
-    before = os.stat(path).st_mtime_ns if os.path.exists(path) else 0
+    return os.stat(path).st_mtime_ns if os.path.exists(path) else 0
+
+
+def SyncEnded(veltra, cal, before):
+    """True once the sync at the start has written its state (which was at
+    `before` when the program started) and all has been quiet since."""
+    path = veltra.state_file()
     quiet = veltra._quiet(cal.proc, cal.name)
     return lambda: os.path.exists(path) and os.stat(path).st_mtime_ns != before and quiet()
 
 
-def ServerCase(fault, needle, runs=1, own_day_arrives=False):
+def ServerCase(fault, needle, runs=1, own_day_arrives=False, budget=SYNC_BUDGET):
     """A sync (or `runs` of them, one a start) with a server that does the
     fault: each ends within its budget with the menu responsive, the person
     is told once in all, naming the needle, and the rest still syncs."""
@@ -248,10 +268,14 @@ def ServerCase(fault, needle, runs=1, own_day_arrives=False):
             veltra.write_store()
             slowest = 0
             for k in range(runs):
+                before = StateStamp(veltra)
                 cal = Calendar(ctx.session, veltra, f"veltra-{fault}-{k + 1}")
                 baseline = min(cal.menu_time() for _ in range(3))
-                _, took = cal.responsive_until(f"sync {k + 1} with a server that does {fault}", SyncEnded(veltra, cal),
-                                               SYNC_BUDGET, baseline)
+                # A sync that fails ends with its message, one that goes through with its state.
+                synced, told_now = SyncEnded(veltra, cal, before), NewMessage(cal, 0, named)
+                _, took = cal.responsive_until(f"sync {k + 1} with a server that does {fault}",
+                                               lambda: synced() or told_now(), budget, baseline,
+                                               f"end or message naming {named}")
                 slowest = max(slowest, took)
                 ctx.session.stop(cal.proc, timeout=60)
                 said = "\n".join(cal.messages())
@@ -318,7 +342,8 @@ def SchoolYear(ctx):
 
 
 CASES = {"school_year": SchoolYear, "plain_http_named_host": PlainHttpToNamedHost,
-         "trickling_server": ServerCase("trickle", lambda day: "同期"),
+         # A listing may take minutes from a large collection, not for ever.
+         "trickling_server": ServerCase("trickle", lambda day: "同期", budget=330),
          "listed_elsewhere": ServerCase("elsewhere", lambda day: "elsewhere.example", own_day_arrives=True),
          # Refused again and again, the entry is named once, not at every sync.
          "uploads_refused": ServerCase("refuse", lambda day: f"day-{day:%Y%m%d}", runs=5)}

@@ -617,8 +617,9 @@ class FaultyFront:
                     return
                 request = urllib.request.Request(f"http://127.0.0.1:{server.port}{self.path}", data=body or None,
                                                  method=self.command)
+                # Answers come back uncompressed, so that a fault can be written into them.
                 for k, v in self.headers.items():
-                    if k.lower() not in ("host", "content-length", "connection"):
+                    if k.lower() not in ("host", "content-length", "connection", "accept-encoding"):
                         request.add_header(k, v)
                 try:
                     answer = urllib.request.urlopen(request, timeout=60)

@@ -430,9 +430,15 @@ def KhalAlarm(ctx):
     wait = (own_lead_point - datetime.datetime.now(TOKYO)).total_seconds() - 30
     try:
         WaitFor(f"the alarm of 服薬 at {lead_point:%H:%M}, 15 minutes before {start:%H:%M}", box, wait, interval=0.5)
-    except Failure as err:
-        raise Failure(f"{err}: no alarm by {datetime.datetime.now(TOKYO):%H:%M:%S}; the program's own lead would "
-                      f"raise it at {own_lead_point:%H:%M}") from None
+    except Failure:
+        # Whether it rings at the program's own lead instead, or not at all.
+        late = (own_lead_point - datetime.datetime.now(TOKYO)).total_seconds() + 60
+        try:
+            WaitFor("the alarm at the program's own lead", box, max(late, 1), interval=0.5)
+            when = f"it rang at {datetime.datetime.now(TOKYO):%H:%M:%S}, at the program's own lead"
+        except Failure:
+            when = f"nor by {datetime.datetime.now(TOKYO):%H:%M:%S}, past the program's own lead"
+        raise Failure(f"no alarm of 服薬 at {lead_point:%H:%M}, 15 minutes before {start:%H:%M}; {when}") from None
     came = datetime.datetime.now(TOKYO)
     ctx.session.screenshot(os.path.join(ctx.args.out, "interop-alarm.png"))
     Check(came >= lead_point - datetime.timedelta(seconds=5), f"the alarm came at {came:%H:%M:%S}, before its time")

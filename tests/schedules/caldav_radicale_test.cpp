@@ -305,16 +305,16 @@ TEST_F(CalDavSyncTest, ForeignHostAndRefusedUploadAreToldOnce)
         if (answer.Status != 207 || open == std::string::npos || end == std::string::npos)
             return;
         const std::string prefix = answer.Body.substr(open + 2, end - open - 2);
-        answer.Body.insert(open, "<" + prefix + "response><" + prefix + "href>https://elsewhere.test/cal/x.ics</" +
-                                     prefix + "href><" + prefix + "propstat><" + prefix + "prop><" + prefix +
-                                     "getetag>\"1\"</" + prefix + "getetag></" + prefix + "prop></" + prefix +
-                                     "propstat></" + prefix + "response>");
+        answer.Body.insert(open, "<" + prefix + "response><" + prefix +
+                                     "href>http://elsewhere.example/alice/cal/far-away.ics</" + prefix + "href><" +
+                                     prefix + "propstat><" + prefix + "prop><" + prefix + "getetag>\"1\"</" + prefix +
+                                     "getetag></" + prefix + "prop></" + prefix + "propstat></" + prefix + "response>");
     };
     TSyncReport r = a.Run();
     ASSERT_TRUE(r.Ok) << r.ErrorText;
     EXPECT_EQ(r.Uploaded, 2);
     ASSERT_EQ(r.Notices.size(), 1u);
-    EXPECT_NE(r.Notices[0].find("elsewhere.test"), std::string::npos);
+    EXPECT_NE(r.Notices[0].find("elsewhere.example"), std::string::npos);
     r = a.Run();
     EXPECT_TRUE(r.Notices.empty());
 

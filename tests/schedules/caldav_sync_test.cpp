@@ -487,6 +487,17 @@ TEST(CalDavSync, OwnResourcesSpeakTheClientsLanguage)
     m.Day(kDay, "");
     m.RunOk();
     EXPECT_EQ(m.Server.Names(), std::vector<std::string>{});
+
+    // Also the timed event another machine wrote, long after it was listed.
+    TMachine a, b;
+    a.Day(kDay, "[09:00] 朝会\r\n");
+    a.RunOk();
+    b.Server.CopyFrom(a.Server);
+    b.RunOk();
+    b.RunOk();
+    b.Day(kDay, "朝会は中止\r\n");
+    b.RunOk();
+    EXPECT_EQ(b.Server.Names(), std::vector<std::string>{"day-20261224.ics"});
 }
 
 // Another calendar changed the title or the description of one of ours.

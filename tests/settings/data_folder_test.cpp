@@ -74,5 +74,43 @@ TEST_F(DataFolderTest, CreatesTheDataFolderWithItsSubFolders)
     EXPECT_NE(error.find("blocked"), std::string::npos);
 }
 
+TEST_F(DataFolderTest, AFolderWithDataStaysWhenTheDocumentsFolderAppears)
+{
+    // A desktop without a Documents folder: the data lives below the home folder.
+    const std::string earlier = Home + "/Quenlo/VeltraData";
+    const std::string documents = Home + "/\xE3\x83\x89\xE3\x82\xAD\xE3\x83\xA5\xE3\x83\xA1\xE3\x83\xB3\xE3\x83\x88";
+    const std::string later = documents + "/Quenlo/VeltraData";
+    EXPECT_EQ(FindDataFolder({Home, ""}), earlier);
+    ASSERT_TRUE(CreateDataFolder(earlier));
+    test::WriteBytes(InstanceLockPath(earlier), "");
+
+    // Then the desktop's user-dirs update makes the (localised) Documents folder.
+    fs::create_directories(documents);
+    UserDirs(Home + "/.config", "XDG_DOCUMENTS_DIR=\"$HOME/" + fs::path(documents).filename().string() + "\"");
+    // What every start makes is no data: the new place is taken.
+    EXPECT_EQ(FindDataFolder({Home, ""}), later);
+
+    const struct {
+        const char *What;
+        std::string File;
+    } data[] = {
+        {"settings", ConfigIniPath(earlier)},
+        {"a day's schedule", ScheduleFolderPath(earlier) + "/2026_12_24.txt"},
+        {"a yearly schedule", AllwaysScheduleFolderPath(earlier) + "/12_24.txt"},
+        {"other programs' events", EventsFolderPath(earlier) + "/a.ics"},
+    };
+    for (const auto &d : data) {
+        fs::create_directories(fs::path(d.File).parent_path());
+        test::WriteBytes(d.File, "x");
+        EXPECT_EQ(FindDataFolder({Home, ""}), earlier) << d.What;
+        fs::remove(d.File);
+    }
+
+    // Once the folder below Documents exists, it is the data folder.
+    test::WriteBytes(ConfigIniPath(earlier), "[Calendar]\r\nCount=3\r\n");
+    ASSERT_TRUE(CreateDataFolder(later));
+    EXPECT_EQ(FindDataFolder({Home, ""}), later);
+}
+
 } // namespace
 } // namespace veltra

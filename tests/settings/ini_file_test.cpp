@@ -1,5 +1,7 @@
 #include "settings/ini_file.h"
 
+#include "platform/cp932.h"
+
 #include "tests/support/temp_folder.h"
 
 #include <atomic>
@@ -182,23 +184,77 @@ TEST(IniValues, Dates)
     EXPECT_EQ(SlashDate(EncodeDate(987, 12, 31)), "0987/12/31");
 }
 
-TEST_F(IniFileTest, TextCodePage932CannotHoldTurnsTheFileIntoUtf8)
+const std::string kBlossom = "\xF0\x9F\x8C\xB8"; // an emoji: U+1F338
+const std::string kTokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";
+const std::string kCafe = "caf\xC3\xA9";
+
+TEST_F(IniFileTest, AValueCodePage932CannotHoldLeavesTheFileInIt)
 {
     WriteBytes(Path, kLegacy);
-    const std::string emoji = "http://example.jp/\xF0\x9F\x8C\xB8";
     {
         TIniFile ini(Path);
-        ini.WriteString("Weather", "URL", emoji);
+        ini.WriteString("Weather", "URL", "http://example.jp/" + kBlossom);
+        ini.WriteString("Mark", "Text", kTokyo + " " + kCafe);
     }
-    const std::string bytes = ReadBytes(Path);
-    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    // Code page 932 with CR LF throughout, every other line as it was, so the
+    // original program still reads the file; the kanji stay legible in it.
+    std::string expected = kLegacy;
+    expected.replace(expected.find("URL="), expected.find("\r\n[Schedule]") - expected.find("URL="),
+                     "URL==?utf-8?http://example.jp/%F0%9F%8C%B8");
+    expected += "[Mark]\r\nText==?utf-8?\x93\x8C\x8B\x9E caf%C3%A9\r\n";
+    EXPECT_EQ(ReadBytes(Path), expected);
+
+    // Each reads back exactly, also the values that only look escaped.
+    const std::string values[] = {
+        kCafe,
+        "http://example.jp/" + kBlossom + "?q=100%",
+        "\xE3\x80\x9C",      // WAVE DASH, which the code page would turn into a look-alike
+        "=?utf-8?caf%C3%A9", // typed as it stands
+        "=?utf-8?",
+        "100%25 " + kTokyo, // ordinary, and written as typed
+        kTokyo + "=?utf-8?%41",
+    };
+    {
+        TIniFile ini(Path);
+        for (size_t i = 0; i < std::size(values); ++i)
+            ini.WriteString("Values", "V" + std::to_string(i), values[i]);
+    }
+    TIniFile ini(Path);
+    EXPECT_FALSE(ini.Utf8WithBom());
+    EXPECT_TRUE(Cp932ToUtf8(ReadBytes(Path)));
+    EXPECT_EQ(ini.ReadString("Weather", "URL", ""), "http://example.jp/" + kBlossom);
+    EXPECT_EQ(ini.ReadInteger("Calendar", "Count", 0), 3);
+    const auto read = ini.ReadSectionValues("Values");
+    ASSERT_EQ(read.size(), std::size(values));
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].second, values[i]) << read[i].first;
+        EXPECT_EQ(ini.ReadString("Values", read[i].first, ""), values[i]) << read[i].first;
+    }
+    // A value with spaces around it reads without them, escaped or not.
+    ini.WriteString("Values", "Spaced", "  " + kCafe + " ");
+    EXPECT_EQ(TIniFile(Path).ReadString("Values", "Spaced", ""), kCafe);
+}
+
+TEST_F(IniFileTest, AUtf8FileOfAnEarlierVersionIsReadAndWrittenBackAsCodePage932)
+{
+    WriteBytes(Path, "\xEF\xBB\xBF[Calendar]\r\nCount=3\r\n[Weather]\r\nURL=http://example.jp/" + kTokyo + kBlossom +
+                         "\r\n[Mark]\r\nText=" + kCafe + "\r\nTyped==?utf-8?%41\r\n; " + kBlossom + "\r\n");
     TIniFile ini(Path);
     EXPECT_TRUE(ini.Utf8WithBom());
-    EXPECT_EQ(ini.ReadString("Weather", "URL", ""), emoji);
     EXPECT_EQ(ini.ReadInteger("Calendar", "Count", 0), 3);
-    // Once UTF-8, it stays UTF-8 for plain writes too.
-    ini.WriteInteger("Calendar", "Count", 5);
-    EXPECT_EQ(ReadBytes(Path).substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(ini.ReadString("Weather", "URL", ""), "http://example.jp/" + kTokyo + kBlossom);
+    EXPECT_EQ(ini.ReadString("Mark", "Text", ""), kCafe);
+    EXPECT_EQ(ini.ReadString("Mark", "Typed", ""), "=?utf-8?%41");
+
+    ini.WriteInteger("Calendar", "Count", 4);
+    EXPECT_EQ(ReadBytes(Path), "[Calendar]\r\nCount=4\r\n[Weather]\r\nURL==?utf-8?http://example.jp/\x93\x8C\x8B\x9E"
+                               "%F0%9F%8C%B8\r\n[Mark]\r\nText==?utf-8?caf%C3%A9\r\nTyped==?utf-8?=?utf-8?%2541\r\n"
+                               "; %F0%9F%8C%B8\r\n");
+    TIniFile again(Path);
+    EXPECT_FALSE(again.Utf8WithBom());
+    EXPECT_EQ(again.ReadString("Weather", "URL", ""), "http://example.jp/" + kTokyo + kBlossom);
+    EXPECT_EQ(again.ReadString("Mark", "Text", ""), kCafe);
+    EXPECT_EQ(again.ReadString("Mark", "Typed", ""), "=?utf-8?%41");
 }
 
 TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileAndIsReported)
@@ -257,6 +313,7 @@ TEST_F(IniFileTest, NamesThatWouldBreakTheFileAreRefused)
     EXPECT_THROW(ini.WriteString("A", "k=1", "v"), std::invalid_argument);
     EXPECT_THROW(ini.WriteString("A", "k\nl", "v"), std::invalid_argument);
     EXPECT_THROW(ini.WriteString("A", "", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.WriteString("A", kCafe, "v"), std::invalid_argument);
 }
 
 TEST_F(IniFileTest, ManySectionsAndABatchOfWrites)
