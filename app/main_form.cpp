@@ -367,7 +367,7 @@ void TVeltraMainForm::ReportWriteError(const std::exception &e)
     // Said once, when the run began.
     if (const auto *file = dynamic_cast<const TFileError *>(&e);
         file && FUnusableNoted && file->Path() == FUnusableAtStart) {
-        std::fprintf(stderr, "Veltra: %s\n", e.what());
+        qCWarning(AppLog, "%s", e.what());
         return;
     }
     ShowMessage(QString::fromStdString(e.what()));
