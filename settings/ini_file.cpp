@@ -345,6 +345,10 @@ void TIniFile::Parse(std::string_view bytes)
         // code page 932; its lines take that form now, so reads before and
         // after agree.
         std::string text = FUtf8Bom ? LineForCodePage932(SanitizeUtf8(raw)) : Cp932ToUtf8Lossy(raw);
+        // What is kept is what will be written: a line the code page still
+        // cannot hold is escaped now, not only at the write.
+        if (FUtf8Bom && !Utf8ToCp932(text))
+            text = EscapeUnholdable(text);
         const bool keepRaw = !FUtf8Bom && text != raw;
         AddLine(std::move(text), keepRaw ? std::string(raw) : std::string(), keepRaw);
     }

@@ -257,6 +257,19 @@ TEST_F(IniFileTest, AUtf8FileOfAnEarlierVersionIsReadAndWrittenBackAsCodePage932
     EXPECT_EQ(again.ReadString("Mark", "Typed", ""), "=?utf-8?%41");
 }
 
+// A name with bytes that are no UTF-8 (found by the fuzzer): read as it will be
+// written, so a read before and after a write agree.
+TEST_F(IniFileTest, AnEarlierUtf8FilesUnholdableNameReadsAsItIsWritten)
+{
+    WriteBytes(Path, "\xEF\xBB\xBF[Weather]\r\nU\xA0\xA0RL=http://example.jp/" + kBlossom + "\r\n");
+    TIniFile ini(Path);
+    const auto before = ini.ReadSectionValues("Weather");
+    ASSERT_EQ(before.size(), 1u);
+    ini.WriteInteger("Calendar", "Count", 4);
+    TIniFile again(Path);
+    EXPECT_EQ(again.ReadSectionValues("Weather"), before);
+}
+
 TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileAndIsReported)
 {
     WriteBytes(Path, kLegacy);
