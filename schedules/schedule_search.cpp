@@ -91,16 +91,27 @@ std::vector<std::string> SearchWords(std::string_view text)
     return words;
 }
 
+namespace {
+
+// The words as the lines are compared: case folded once, not per line.
+std::vector<std::string> FoldedWords(const std::vector<std::string> &words)
+{
+    std::vector<std::string> folded;
+    folded.reserve(words.size());
+    for (const auto &w : words)
+        folded.push_back(FoldCase(w));
+    return folded;
+}
+
+} // namespace
+
 std::vector<TSearchHit> SearchSchedules(const TScheduleStore &store, const std::vector<std::string> &words,
                                         int currentYear)
 {
     std::vector<TSearchHit> hits;
     if (words.empty())
         return hits;
-    std::vector<std::string> folded;
-    folded.reserve(words.size());
-    for (const auto &w : words)
-        folded.push_back(FoldCase(w));
+    const std::vector<std::string> folded = FoldedWords(words);
     for (const TSchedule &r : store.Schedule) {
         for (std::size_t k = 0; k < r.Date.size(); ++k) {
             for (const std::string &line : r.SL[k]) {
@@ -131,10 +142,7 @@ std::vector<TSearchHit> SearchEvents(const TExpansion &expansion, const std::vec
     std::vector<TSearchHit> hits;
     if (words.empty())
         return hits;
-    std::vector<std::string> folded;
-    folded.reserve(words.size());
-    for (const auto &w : words)
-        folded.push_back(FoldCase(w));
+    const std::vector<std::string> folded = FoldedWords(words);
     // Per event: the occurrence shown, and whether it is on or after today.
     std::map<std::string_view, const TEventOccurrence *> chosen;
     std::vector<std::string_view> order;
