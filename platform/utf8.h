@@ -25,6 +25,18 @@ std::string SanitizeUtf8(std::string_view text);
 // ASCII letters lowered; every other byte stays, so UTF-8 text stays whole.
 std::string AsciiLower(std::string_view text);
 
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 // Texts from web pages and the summary are measured in characters, not bytes.
 // Invalid sequences become U+FFFD, so a page in another encoding still gives
 // lines (in which no Japanese marker matches).

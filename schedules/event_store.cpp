@@ -1,6 +1,7 @@
 #include "schedules/event_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/utf8.h"
 #include "settings/data_folder.h"
 
 #include <algorithm>
@@ -44,17 +45,6 @@ std::string EscapeValue(std::string_view value)
     return out;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::optional<std::string> UnescapeValue(std::string_view value)
 {
     std::string out;
@@ -66,7 +56,7 @@ std::optional<std::string> UnescapeValue(std::string_view value)
         }
         if (i + 2 >= value.size())
             return std::nullopt;
-        const int high = HexDigit(value[i + 1]), low = HexDigit(value[i + 2]);
+        const int high = HexDigitValue(value[i + 1]), low = HexDigitValue(value[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out += static_cast<char>(high * 16 + low);
